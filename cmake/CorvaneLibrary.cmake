@@ -1,0 +1,43 @@
+# corvane_library(<name> DEPENDS <targets...>)
+# Builds every .cpp of the calling folder into one static library named
+# corvane_<name>. Sources are globbed so that parallel work on one folder never
+# collides in a hand-kept file list.
+function(corvane_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(sources)
+    add_library(corvane_${name} STATIC ${sources})
+    target_include_directories(corvane_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(corvane_${name} PUBLIC ${ARG_DEPENDS})
+  else()
+    # A folder whose code has not been written yet still gives a target, so
+    # the libraries above it link unchanged when it arrives.
+    add_library(corvane_${name} INTERFACE)
+    target_include_directories(corvane_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(corvane_${name} INTERFACE ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# corvane_test_suite(<name> DEPENDS <targets...> [QT])
+# One test binary per tested folder, from every *_test.cpp beside the call.
+# Discovery happens when ctest runs, so a binary that needs a display or a
+# simulated unit is never started during the build.
+function(corvane_test_suite name)
+  cmake_parse_arguments(ARG "QT" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  if(ARG_QT)
+    set(entry corvane_test_main_qt)  # makes the QApplication, offscreen unless told otherwise
+  else()
+    set(entry corvane_test_main)
+  endif()
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} ${entry} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}_tests
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVANE_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()

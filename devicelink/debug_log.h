@@ -1,0 +1,62 @@
+#pragma once
+// The debug log: one plain-text file in the program folder that every part of
+// the program appends to from any thread, written in batches by one writer
+// thread, stamped, and rotated when idle. Beside it: the error-id list, the
+// crash-surviving blackbox trace and the debug console sink.
+//
+// Text handed to these functions is data and is written verbatim; it is
+// never used as a format.
+#include <cstdint>
+#include <string>
+
+namespace devicelink {
+
+// Paths are set by start-up before LogStart.
+void LogSetPaths(const std::string& logPath, const std::string& previousPath);
+void LogStart();
+void LogStop();
+bool LogIsOpen();
+void LogText(const std::string& text);
+void LogStamp(const std::string& tag);
+void LogReopen();
+// Limit in KB; see the rules of the size limit. Returns the limit in force.
+int LogSetLimit(int limitKb);
+void LogSetTimingFlag(bool on);
+void LogTiming(const std::string& tag);
+// Writes straight into the open log file under the log mutex (the received
+// bytes of the byte reader); does nothing while no file is open.
+void LogDirect(const std::string& text);
+
+// Error-id list (errors.txt in the current folder).
+void ErrorIdWrite(unsigned id);
+unsigned ErrorIdCount();
+// Opens errors.txt in the text viewer, started from an argument vector with
+// an absolute path.
+void ShowErrorsFile();
+
+// Blackbox trace (bbox.txt in the current folder).
+int BlackboxCreate(unsigned traceId, const std::string& text);
+void BlackboxMark(unsigned traceId, int progress);
+void BlackboxClose(unsigned traceId);
+int BlackboxRecover();
+
+// Debug console: a sink behind one interface; the UI plugs a text window in.
+class ConsoleSink {
+public:
+  virtual ~ConsoleSink() = default;
+  virtual void Open(const std::string& title) = 0;
+  virtual void Close() = 0;
+  virtual void Write(const std::string& text) = 0;
+};
+void SetConsoleSink(ConsoleSink* sink);
+void SetConsoleEnabled(bool enabled);
+bool ConsoleEnabled();
+// 0 closed, 1 open, 2 open and held by a running monitor.
+int ConsoleState();
+void SetConsoleState(int state);
+void OpenDebugConsole();
+void CloseDebugConsole();
+// Writes to the console when it is open (state 1 or 2).
+void ConsoleWrite(const std::string& text);
+
+}  // namespace devicelink
