@@ -6,6 +6,7 @@
 // result codes that callers add up into error sums.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/cstring.h"
 
@@ -34,15 +35,21 @@ int SqlPrepare(sqlite3* db, const char* sql, int byteLength, unsigned trace, sql
                const char** tail, char kind);
 int SqlStep(sqlite3_stmt* stmt, unsigned trace, char kind);
 
-// Binds one text parameter (1-based) for statements that carry outside
-// values; SQLITE_OK or the error code.
-int SqlBindText(sqlite3_stmt* stmt, int index, const CString& value);
+// Values from outside (user text, imported files, device replies) are bound
+// as parameters, never pasted into the SQL text: each '?' of the statement
+// takes the next value, as text.
+using SqlParams = std::vector<CString>;
+int SqlExec(sqlite3* db, const char* sql, unsigned trace, const SqlParams& params);
+int SqlQueryInt(sqlite3* db, const char* sql, unsigned trace, const SqlParams& params);
+CString SqlQueryText(sqlite3* db, const char* sql, unsigned trace, const SqlParams& params);
+// Binds the values in order; SQLITE_OK or the first error code.
+int SqlBindAll(sqlite3_stmt* stmt, const SqlParams& params);
 
 // Row reader: prepares with kind 'P', steps with kind 'S', finalizes on
 // destruction.
 class SqlRows {
 public:
-  SqlRows(sqlite3* db, const char* sql, unsigned trace);
+  SqlRows(sqlite3* db, const char* sql, unsigned trace, const SqlParams& params = {});
   ~SqlRows();
   SqlRows(const SqlRows&) = delete;
   SqlRows& operator=(const SqlRows&) = delete;

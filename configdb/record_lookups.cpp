@@ -1,0 +1,118 @@
+#include "configdb/record_lookups.h"
+
+#include <bitset>
+#include <sqlite3.h>
+
+#include "configdb/sql_helpers.h"
+#include "configdb/text_utils.h"
+
+namespace configdb {
+
+int GetSystemId(sqlite3* db, const CString& systemName) {
+  return SqlQueryInt(db, "SELECT SystemID FROM TempSystems WHERE SystemName = ?", __LINE__, {systemName});
+}
+
+int GetMaxSystemId(sqlite3* db) { return SqlQueryInt(db, "SELECT MAX(SystemID) FROM TempSystems", __LINE__); }
+
+int TouchSystemModified(sqlite3* db, int systemId) {
+  return SqlExec(db, "UPDATE TempSystems SET LastModifyTime = datetime('now') WHERE SystemID = " + IntToStr(systemId),
+                 __LINE__);
+}
+
+int GetUnitSystemId(sqlite3* db, int unitId) {
+  return SqlQueryInt(db, "SELECT SystemID FROM TempBaseUnit WHERE UnitID =" + IntToStr(unitId), __LINE__);
+}
+
+int GetParamNameId(sqlite3* catalogue, const CString& paramName) {
+  return SqlQueryInt(catalogue, "SELECT ParamNameID FROM IOParamNames WHERE ParamName = ?", __LINE__, {paramName});
+}
+
+CString GetParamName(sqlite3* catalogue, int paramNameId) {
+  return SqlQueryText(catalogue, "SELECT ParamName FROM IOParamNames WHERE ParamNameID = " + IntToStr(paramNameId),
+                      __LINE__);
+}
+
+CString GetSystemModifyStamp(sqlite3* db, const CString& systemName) {
+  return SqlQueryText(db,
+                      "SELECT strftime('%Y%m%d_%H%M%S', LastModifyTime, 'localtime') FROM Systems WHERE SystemName = ?",
+                      __LINE__, {systemName});
+}
+
+CString GetLatestModifyStamp(sqlite3* db) {
+  return SqlQueryText(db, "SELECT strftime('%Y%m%d_%H%M%S', MAX(LastModifyTime), 'localtime') FROM Systems", __LINE__);
+}
+
+bool SystemHasBaseUnit(sqlite3* db, int systemId) {
+  SqlRows rows(db,
+               "SELECT TempBaseUnit.UnitID FROM TempBaseUnit INNER JOIN TempCards ON TempBaseUnit.UnitID=TempCards.UnitID "
+               "WHERE TempCards.CardNumber=1 AND TempCards.CardType='764' AND TempBaseUnit.SystemID=" +
+                   IntToStr(systemId),
+               __LINE__);
+  return rows.Next();
+}
+
+CString GetUnitDescription(sqlite3* db, int unitId) {
+  return SqlQueryText(db, "SELECT Description FROM TempBaseUnit WHERE UnitID=" + IntToStr(unitId), __LINE__);
+}
+
+CString GetSystemName(sqlite3* db, int systemId) {
+  return SqlQueryText(db, "SELECT SystemName FROM TempSystems WHERE SystemID=" + IntToStr(systemId), __LINE__);
+}
+
+int GetSystemTypeId(sqlite3* db, int systemId) {
+  return SqlQueryInt(db, "SELECT SystemTypeID FROM TempSystems WHERE SystemID = " + IntToStr(systemId), __LINE__);
+}
+
+CString GetUnitType(sqlite3* db, int unitId) {
+  return SqlQueryText(db, "SELECT UnitType FROM TempBaseUnit WHERE UnitID=" + IntToStr(unitId), __LINE__);
+}
+
+bool IsHostUnit(sqlite3* db, int unitId) {
+  return SqlQueryInt(db, "SELECT IsHost FROM TempBaseUnit WHERE UnitID = " + IntToStr(unitId), __LINE__) != 0;
+}
+
+CString GetUnitLabel(sqlite3* db, int unitId) {
+  const int systemId = GetUnitSystemId(db, unitId);
+  const int systemType = GetSystemTypeId(db, systemId);
+  CString esn, description, firmwareName, firmwareVersion;
+  {
+    SqlRows rows(db,
+                 "SELECT UnitType, ESN, Description, Version, FirmwareName, FirmwareVersion FROM TempBaseUnit WHERE UnitID = " +
+                     IntToStr(unitId),
+                 __LINE__);
+    if (rows.Next()) {
+      esn = rows.Text(1);
+      description = rows.Text(2);
+      firmwareName = rows.Text(4);
+      firmwareVersion = rows.Text(5);
+    }
+  }
+  CString prefix;
+  if (systemType == kSystemTypeTwoWire) {
+    const int w2sId = SqlQueryInt(db, "SELECT W2sID FROM TempBaseUnit WHERE UnitID = " + IntToStr(unitId), __LINE__);
+    CString field = CString::Printf("%3u", static_cast<unsigned>(w2sId));
+    for (int i = 0; i < field.GetLength() && field[i] == ' '; ++i) field.SetAt(i, '_');
+    prefix = "( " + field + " ) ";
+  }
+  if (firmwareName.IsEmpty() || firmwareVersion.IsEmpty())
+    return "Unit " + esn + "     (Part Defined)    " + prefix + description;
+  return "Unit " + esn + "    " + prefix + description;
+}
+
+int GetFreeW2sId(sqlite3* db, int systemId) {
+  std::bitset<256> used;
+  SqlRows rows(db, "SELECT W2sID FROM TempBaseUnit WHERE SystemID = " + IntToStr(systemId), __LINE__);
+  if (!rows.Prepared()) return 0;
+  while (rows.Next()) {
+    if (rows.IsNull(0)) continue;
+    const int id = rows.Int(0);
+    if (id >= 1 && id <= 255) used.set(static_cast<std::size_t>(id));
+  }
+  if (rows.LastStep() != SQLITE_DONE) return 0;
+  for (int id = 1; id <= 255; ++id) {
+    if (!used.test(static_cast<std::size_t>(id))) return id;
+  }
+  return 0;
+}
+
+}  // namespace configdb
