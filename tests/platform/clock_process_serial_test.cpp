@@ -34,6 +34,7 @@ TEST(ClockTest, ManualClockSleepsUntilAdvanced) {
     platform::GetClock().Sleep(1000);
     woke = true;
   });
+  ASSERT_TRUE(clock.WaitForSleepers(1));
   clock.Advance(999);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(woke);

@@ -34,10 +34,23 @@ void FakeClock::Sleep(uint32_t ms) {
     return;
   }
   const uint64_t wake = elapsedMs_ + ms;
+  ++sleepers_;
+  advanced_.notify_all();
   // The real bound keeps a forgotten Advance() from hanging a test forever.
   auto realLimit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (elapsedMs_ < wake && std::chrono::steady_clock::now() < realLimit)
     advanced_.wait_until(lock, realLimit);
+  --sleepers_;
+}
+
+int FakeClock::Sleepers() {
+  std::lock_guard lock(mutex_);
+  return sleepers_;
+}
+
+bool FakeClock::WaitForSleepers(int count) {
+  std::unique_lock lock(mutex_);
+  return advanced_.wait_for(lock, std::chrono::seconds(5), [&] { return sleepers_ >= count; });
 }
 
 int FakeClock::PollFor(pollfd* fds, nfds_t count, uint32_t ms) {

@@ -27,6 +27,11 @@ public:
   int PollFor(pollfd* fds, nfds_t count, uint32_t ms) override;
 
   void Advance(uint32_t ms);
+  // Threads blocked in Sleep() in manual mode; lets a test wait until a
+  // worker is asleep before it moves time.
+  int Sleepers();
+  // Waits (really) until at least `count` threads sleep; false after 5 s.
+  bool WaitForSleepers(int count);
   void SetNow(std::time_t when);
   void SetTick(uint32_t tick);
   // Real milliseconds PollFor waits before it counts a poll as silent.
@@ -37,6 +42,7 @@ private:
   std::mutex mutex_;
   std::condition_variable advanced_;
   uint64_t elapsedMs_ = 0;  // since construction
+  int sleepers_ = 0;
   std::time_t start_;
   uint32_t startTick_;
   int realPollSliceMs_ = 20;
