@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/jobs/crc32.h"
 #include "ioconfig/jobs/lz77.h"
 
 using namespace ioconfig;
@@ -35,13 +34,6 @@ Bytes Decompress(const Bytes& stream, std::size_t limit, std::size_t* result = n
 }
 
 Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-TEST(Crc32, CheckValuesAndPieces) {
-  EXPECT_EQ(Crc32Update(0, "123456789", 9), 0xCBF43926u);
-  EXPECT_EQ(Crc32Update(0, "abc", 3), 0x352441C2u);
-  EXPECT_EQ(Crc32Update(Crc32Update(0, "1234", 4), "56789", 5), 0xCBF43926u);
-  EXPECT_EQ(Crc32Update(0x12345678u, "", 0), 0x12345678u);
-}
 
 TEST(Lz77, StreamsTheFormatDefines) {
   struct Case {

@@ -1,9 +1,9 @@
-#include "ioconfig/jobs/crc32.h"
+#include "configdb/crc32.h"
 
 #include <climits>
 #include <zlib.h>
 
-namespace ioconfig {
+namespace configdb {
 
 uint32_t Crc32Update(uint32_t previous, const void* bytes, std::size_t length) {
   uLong crc = previous;
@@ -18,4 +18,4 @@ uint32_t Crc32Update(uint32_t previous, const void* bytes, std::size_t length) {
   return static_cast<uint32_t>(crc);
 }
 
-}  // namespace ioconfig
+}  // namespace configdb

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace ioconfig {
+namespace configdb {
 
 uint32_t Crc32Update(uint32_t previous, const void* bytes, std::size_t length);
 
-}  // namespace ioconfig
+}  // namespace configdb
