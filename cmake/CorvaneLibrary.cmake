@@ -41,3 +41,22 @@ function(corvane_test_suite name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVANE_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# corvane_fuzz_target(<name> SOURCE <file> CORPUS <dir> DEPENDS <targets...>)
+# The source defines LLVMFuzzerTestOneInput. Every build replays the corpus
+# through it as an ordinary test (<name>_replay); with CORVANE_FUZZ=ON and
+# clang a libFuzzer binary <name>_fuzz is built as well, for long runs:
+#   build/fuzz/bin/<name>_fuzz -max_total_time=300 <corpus dir>
+function(corvane_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPENDS" ${ARGN})
+  add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/main/fuzz_replay_main.cpp)
+  target_link_libraries(${name}_replay PRIVATE ${ARG_DEPENDS})
+  add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
+  set_tests_properties(${name}_corpus PROPERTIES TIMEOUT 300)
+  if(CORVANE_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name}_fuzz ${ARG_SOURCE})
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzz PRIVATE ${ARG_DEPENDS})
+  endif()
+endfunction()
