@@ -7,6 +7,7 @@
 // Text handed to these functions is data and is written verbatim; it is
 // never used as a format.
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace devicelink {
@@ -18,6 +19,9 @@ void LogStop();
 bool LogIsOpen();
 void LogText(const std::string& text);
 void LogStamp(const std::string& tag);
+// The stamp block LogStamp appends: CR LF, "[[[tag H:MM:SS D/MM/YY]]]", CR LF
+// in local time.
+std::string LogFormatStamp(const std::string& tag, std::time_t when);
 void LogReopen();
 // Limit in KB; see the rules of the size limit. Returns the limit in force.
 int LogSetLimit(int limitKb);
@@ -30,8 +34,9 @@ void LogDirect(const std::string& text);
 // Error-id list (errors.txt in the current folder).
 void ErrorIdWrite(unsigned id);
 unsigned ErrorIdCount();
-// Opens errors.txt in the text viewer, started from an argument vector with
-// an absolute path.
+// Opens errors.txt in the desktop's viewer (xdg-open found on PATH), started
+// from an argument vector with absolute paths; quietly does nothing when no
+// viewer can be started.
 void ShowErrorsFile();
 
 // Blackbox trace (bbox.txt in the current folder).
@@ -41,6 +46,10 @@ void BlackboxClose(unsigned traceId);
 int BlackboxRecover();
 
 // Debug console: a sink behind one interface; the UI plugs a text window in.
+// The sink receives bytes as a console would show them (received bytes may
+// have any value; the bell 7 arrives as 0xE1 so that it shows instead of
+// ringing). A window behind it must not end the program when the user
+// closes it.
 class ConsoleSink {
 public:
   virtual ~ConsoleSink() = default;
@@ -48,6 +57,7 @@ public:
   virtual void Close() = 0;
   virtual void Write(const std::string& text) = 0;
 };
+// The caller keeps ownership; nullptr removes the sink.
 void SetConsoleSink(ConsoleSink* sink);
 void SetConsoleEnabled(bool enabled);
 bool ConsoleEnabled();
