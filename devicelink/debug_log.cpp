@@ -132,7 +132,11 @@ void LogWriterThread(std::string logPath, std::string previousPath) {
       s.lastWriteTick = clock.TickCount() | 1u;
     }
     uint32_t last = s.lastWriteTick.load();
-    if (last != 0 && static_cast<uint32_t>(clock.TickCount() - last) > kIdleCloseMs) {
+    // Forcing bit 0 can put the last-write tick 1 ms ahead of the clock; a
+    // plain unsigned difference would then read as a huge idle time and
+    // close and rotate the file straight after a write. The signed
+    // difference keeps that case at "not idle" and stays wrap-safe.
+    if (last != 0 && static_cast<int32_t>(clock.TickCount() - last) > static_cast<int32_t>(kIdleCloseMs)) {
       std::lock_guard fileLock(s.fileMutex);
       s.lastWriteTick = 0;
       CloseFd(s.fd);
