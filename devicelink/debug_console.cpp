@@ -35,7 +35,8 @@ void SetConsoleState(int state) { g_state = state; }
 void OpenDebugConsole() {
   if (g_enabled.load()) {
     std::lock_guard lock(g_consoleMutex);
-    if (g_sink) g_sink->Open(kConsoleTitle);
+    // An open window is kept rather than opened a second time.
+    if (g_state.load() == 0 && g_sink) g_sink->Open(kConsoleTitle);
     g_state = 1;
   }
   LogStamp("Open Console");
@@ -50,6 +51,12 @@ void CloseDebugConsole() {
     }
   }
   LogStamp("Close Console");
+}
+
+void ToggleDebugConsole(bool portOpen) {
+  if (g_enabled.load() && g_state.load() != 0) CloseDebugConsole();
+  g_enabled = !g_enabled.load();
+  if (g_enabled.load() && g_state.load() == 0 && portOpen) OpenDebugConsole();
 }
 
 void ConsoleWrite(const std::string& text) {

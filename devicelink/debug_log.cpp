@@ -118,8 +118,9 @@ void FlushPending(LogState& s, bool closing) {
 
 void LogWriterThread(std::string logPath, std::string previousPath) {
   LogState& s = State();
-  platform::Clock& clock = platform::GetClock();
   for (;;) {
+    // Fetched each cycle so that a clock installed later takes over.
+    platform::Clock& clock = platform::GetClock();
     clock.Sleep(kWriterCycleMs);
     bool pending;
     {
@@ -202,8 +203,7 @@ void LogStop() {
   }
   if (!writer.joinable()) return;
   s.stop = true;
-  platform::Clock& clock = platform::GetClock();
-  while (s.stop.load()) clock.Sleep(kStopPollMs);
+  while (s.stop.load()) platform::GetClock().Sleep(kStopPollMs);
   writer.join();
 }
 

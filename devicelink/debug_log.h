@@ -15,6 +15,8 @@ namespace devicelink {
 // Paths are set by start-up before LogStart.
 void LogSetPaths(const std::string& logPath, const std::string& previousPath);
 void LogStart();
+// Flushes what was appended, closes the log and ends the writer. It waits on
+// the installed clock: with a manual test clock, time must move to return.
 void LogStop();
 bool LogIsOpen();
 void LogText(const std::string& text);
@@ -66,6 +68,10 @@ int ConsoleState();
 void SetConsoleState(int state);
 void OpenDebugConsole();
 void CloseDebugConsole();
+// The About box command: closes the console when it is enabled and open,
+// toggles the enable flag, and opens the console when it is now enabled, not
+// open, and the port is open.
+void ToggleDebugConsole(bool portOpen);
 // Writes to the console when it is open (state 1 or 2).
 void ConsoleWrite(const std::string& text);
 

@@ -492,6 +492,35 @@ TEST_F(ManualClockLogTest, ConsoleOpensOnlyWhenEnabledAndAlwaysStamps) {
   EXPECT_EQ(LogContent(), open + close + open + close);
 }
 
+TEST_F(DebugLogTest, AboutBoxToggleFollowsThePort) {
+  RecordingSink sink;
+  SetConsoleSink(&sink);
+  struct Step {
+    bool portOpen;
+    bool enabledAfter;
+    int stateAfter;
+    std::vector<std::string> events;
+  } steps[] = {
+      {false, true, 0, {}},                                     // enabled, but no port to echo
+      {true, false, 0, {}},                                     // disabled again
+      {true, true, 1, {"open Corvane Comms Debug"}},            // enabled with the port open
+      {true, false, 0, {"open Corvane Comms Debug", "close"}},  // closed first, then disabled
+  };
+  for (const Step& step : steps) {
+    ToggleDebugConsole(step.portOpen);
+    EXPECT_EQ(ConsoleEnabled(), step.enabledAfter);
+    EXPECT_EQ(ConsoleState(), step.stateAfter);
+    EXPECT_EQ(sink.events, step.events);
+  }
+  // Held by a monitor and opened again: one window, state back to 1.
+  SetConsoleEnabled(true);
+  OpenDebugConsole();
+  SetConsoleState(2);
+  OpenDebugConsole();
+  EXPECT_EQ(ConsoleState(), 1);
+  EXPECT_EQ(sink.events.size(), 3u);
+}
+
 TEST_F(DebugLogTest, ConsoleWithoutSinkKeepsItsState) {
   SetConsoleEnabled(true);
   OpenDebugConsole();
