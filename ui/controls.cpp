@@ -1,0 +1,417 @@
+#include "ui/controls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabBar>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ui/internal_widgets.h"
+#include "ui/menu.h"
+
+namespace ui {
+
+QString ToQ(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string FromQ(const QString& text) { return text.toUtf8().toStdString(); }
+Rect FromQRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+namespace {
+Color FromQColor(const QColor& c) {
+  return Color{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()), static_cast<std::uint8_t>(c.blue())};
+}
+QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
+}  // namespace
+
+Color GetSystemColor(SystemColor which) {
+  const QPalette palette = QApplication::palette();
+  switch (which) {
+    case SystemColor::Window: return FromQColor(palette.color(QPalette::Base));
+    case SystemColor::WindowText: return FromQColor(palette.color(QPalette::Text));
+    case SystemColor::Highlight: return FromQColor(palette.color(QPalette::Highlight));
+    case SystemColor::HighlightText: return FromQColor(palette.color(QPalette::HighlightedText));
+  }
+  return Color{};
+}
+
+// ---- Control ----
+
+int Control::Id() const { return IdOf(w_); }
+
+std::string Control::GetText() const {
+  if (!w_) return {};
+  if (auto* x = qobject_cast<QLabel*>(w_)) return FromQ(x->text());
+  if (auto* x = qobject_cast<QAbstractButton*>(w_)) return FromQ(x->text());
+  if (auto* x = qobject_cast<QLineEdit*>(w_)) return FromQ(x->text());
+  if (auto* x = qobject_cast<QPlainTextEdit*>(w_)) return FromQ(x->toPlainText());
+  if (auto* x = qobject_cast<QGroupBox*>(w_)) return FromQ(x->title());
+  if (auto* x = qobject_cast<QComboBox*>(w_)) return FromQ(x->currentText());
+  return FromQ(w_->windowTitle());
+}
+
+void Control::SetText(const std::string& text) {
+  if (!w_) return;
+  QString q = ToQ(text);
+  if (auto* x = qobject_cast<QLabel*>(w_)) x->setText(q);
+  else if (auto* x = qobject_cast<QAbstractButton*>(w_)) x->setText(q);
+  else if (auto* x = qobject_cast<QLineEdit*>(w_)) x->setText(q);
+  else if (auto* x = qobject_cast<QPlainTextEdit*>(w_)) x->setPlainText(q.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  else if (auto* x = qobject_cast<QGroupBox*>(w_)) x->setTitle(q);
+  else w_->setWindowTitle(q);
+}
+
+int Control::GetInt() const { return std::atoi(GetText().c_str()); }
+void Control::SetInt(int value) { SetText(std::to_string(value)); }
+void Control::Enable(bool on) { if (w_) w_->setEnabled(on); }
+bool Control::IsEnabled() const { return w_ && w_->isEnabled(); }
+void Control::Show(bool on) { if (w_) w_->setVisible(on); }
+bool Control::IsVisible() const { return w_ && !w_->isHidden(); }
+Rect Control::GetRect() const { return w_ ? FromQRect(w_->geometry()) : Rect{}; }
+void Control::Move(const Rect& rect) { if (w_) w_->setGeometry(ToQRect(rect)); }
+void Control::SetFocus() { if (w_) w_->setFocus(); }
+bool Control::HasFocus() const { return w_ && w_->hasFocus(); }
+
+void Control::SetRedraw(bool on) {
+  if (!w_) return;
+  w_->setUpdatesEnabled(on);
+  if (on) w_->update();
+}
+
+void Control::Invalidate() { if (w_) w_->update(); }
+
+void Control::SetFont(int points, int weight) {
+  if (!w_) return;
+  QFont font = w_->font();
+  font.setPointSize(points);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  w_->setFont(font);
+}
+
+int Control::TextWidth(const std::string& text) const {
+  return w_ ? w_->fontMetrics().horizontalAdvance(ToQ(text)) : 0;
+}
+
+int Control::FontHeight() const { return w_ ? w_->fontMetrics().height() : 0; }
+
+bool Control::CaptionClipped() const {
+  if (!w_) return false;
+  const QFontMetrics fm = w_->fontMetrics();
+  const int width = w_->width();
+  const int height = w_->height();
+  if (auto* x = qobject_cast<QLabel*>(w_)) {
+    if (x->text().isEmpty()) return false;
+    const QRect needed = fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | x->alignment(), x->text());
+    return needed.width() > width || needed.height() > height;
+  }
+  if (qobject_cast<QCheckBox*>(w_) || qobject_cast<QRadioButton*>(w_)) {
+    const int indicator = w_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w_) +
+                          w_->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w_);
+    const QString text = ToQ(StripMnemonic(FromQ(static_cast<QAbstractButton*>(w_)->text())));
+    return indicator + fm.horizontalAdvance(text) > width || fm.height() > height;
+  }
+  if (auto* x = qobject_cast<QPushButton*>(w_)) {
+    const QString text = ToQ(StripMnemonic(FromQ(x->text())));
+    return fm.horizontalAdvance(text) + 8 > width || fm.height() + 4 > height;
+  }
+  if (auto* x = qobject_cast<QGroupBox*>(w_)) return fm.horizontalAdvance(x->title()) + 16 > width;
+  if (qobject_cast<QLineEdit*>(w_)) return fm.height() + 2 > height;
+  if (auto* x = qobject_cast<QPlainTextEdit*>(w_)) {
+    const QStringList lines = x->toPlainText().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+    const int frame = 2 * x->frameWidth() + 2 * static_cast<int>(x->document()->documentMargin());
+    return widest + frame > width || static_cast<int>(lines.size()) * fm.lineSpacing() + frame > height;
+  }
+  return false;
+}
+
+// ---- buttons and edits ----
+
+bool ButtonCtrl::GetCheck() const {
+  auto* b = qobject_cast<QAbstractButton*>(w_);
+  return b && b->isChecked();
+}
+
+void ButtonCtrl::SetCheck(bool on) {
+  auto* b = qobject_cast<QAbstractButton*>(w_);
+  if (!b) return;
+  QButtonGroup* group = b->group();
+  if (group && !on) group->setExclusive(false);
+  b->setChecked(on);
+  if (group && !on) group->setExclusive(true);
+}
+
+void EditCtrl::SetReadOnly(bool on) {
+  if (auto* x = qobject_cast<QLineEdit*>(w_)) x->setReadOnly(on);
+  if (auto* x = qobject_cast<QPlainTextEdit*>(w_)) x->setReadOnly(on);
+}
+
+int EditCtrl::GetLineCount() const {
+  if (auto* x = qobject_cast<QPlainTextEdit*>(w_)) return x->document()->blockCount();
+  return w_ ? 1 : 0;
+}
+
+// ---- combo and list box ----
+
+namespace {
+int CompareNoCase(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
+
+struct ItemList {
+  QComboBox* combo;
+  QListWidget* list;
+  bool sorted() const {
+    if (combo) return static_cast<ComboWidget*>(combo)->sorted;
+    return list && list->property("sorted").toBool();
+  }
+  int count() const { return combo ? combo->count() : list ? list->count() : 0; }
+  QString text(int i) const { return combo ? combo->itemText(i) : list->item(i)->text(); }
+};
+
+ItemList Items(QWidget* w) { return ItemList{dynamic_cast<ComboWidget*>(w), qobject_cast<QListWidget*>(w)}; }
+}  // namespace
+
+int ListCtrlBase::AddString(const std::string& text) {
+  ItemList items = Items(w_);
+  int index = items.count();
+  if (items.sorted()) {
+    const QString q = ToQ(text);
+    index = 0;
+    while (index < items.count() && CompareNoCase(items.text(index), q) <= 0) ++index;
+  }
+  return InsertString(index, text);
+}
+
+int ListCtrlBase::InsertString(int index, const std::string& text) {
+  ItemList items = Items(w_);
+  if (!items.combo && !items.list) return -1;
+  if (index < 0 || index > items.count()) index = items.count();
+  QSignalBlocker block(w_);
+  if (items.combo) items.combo->insertItem(index, ToQ(text));
+  else items.list->insertItem(index, ToQ(text));
+  if (items.combo && items.combo->count() == 1) items.combo->setCurrentIndex(-1);
+  return index;
+}
+
+int ListCtrlBase::DeleteString(int index) {
+  ItemList items = Items(w_);
+  if (index < 0 || index >= items.count()) return -1;
+  QSignalBlocker block(w_);
+  if (items.combo) items.combo->removeItem(index);
+  else delete items.list->takeItem(index);
+  return items.count();
+}
+
+void ListCtrlBase::ResetContent() {
+  ItemList items = Items(w_);
+  QSignalBlocker block(w_);
+  if (items.combo) items.combo->clear();
+  if (items.list) items.list->clear();
+}
+
+int ListCtrlBase::GetCount() const { return Items(w_).count(); }
+
+int ListCtrlBase::GetCurSel() const {
+  ItemList items = Items(w_);
+  if (items.combo) return items.combo->currentIndex();
+  if (items.list) {
+    auto selected = items.list->selectedItems();
+    return selected.isEmpty() ? -1 : items.list->row(selected.first());
+  }
+  return -1;
+}
+
+int ListCtrlBase::SetCurSel(int index) {
+  ItemList items = Items(w_);
+  if (index >= items.count()) return -1;
+  QSignalBlocker block(w_);
+  if (items.combo) items.combo->setCurrentIndex(index);
+  if (items.list) {
+    items.list->clearSelection();
+    if (index >= 0) {
+      items.list->setCurrentRow(index);
+      items.list->item(index)->setSelected(true);
+    }
+  }
+  return index;
+}
+
+std::string ListCtrlBase::GetItemText(int index) const {
+  ItemList items = Items(w_);
+  if (index < 0 || index >= items.count()) return {};
+  return FromQ(items.text(index));
+}
+
+int ListCtrlBase::FindStringExact(const std::string& text) const {
+  ItemList items = Items(w_);
+  const QString q = ToQ(text);
+  for (int i = 0; i < items.count(); ++i)
+    if (CompareNoCase(items.text(i), q) == 0) return i;
+  return -1;
+}
+
+int ListCtrlBase::SelectString(const std::string& text) {
+  const int index = FindStringExact(text);
+  return index < 0 ? -1 : SetCurSel(index);
+}
+
+void ListCtrlBase::SetItemData(int index, std::intptr_t data) {
+  ItemList items = Items(w_);
+  if (index < 0 || index >= items.count()) return;
+  if (items.combo) items.combo->setItemData(index, QVariant::fromValue<qlonglong>(data));
+  else items.list->item(index)->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(data));
+}
+
+std::intptr_t ListCtrlBase::GetItemData(int index) const {
+  ItemList items = Items(w_);
+  if (index < 0 || index >= items.count()) return 0;
+  return static_cast<std::intptr_t>(items.combo ? items.combo->itemData(index).toLongLong()
+                                                : items.list->item(index)->data(Qt::UserRole).toLongLong());
+}
+
+// ---- tabs, progress, spin ----
+
+int TabCtrl::InsertItem(int index, const std::string& text) {
+  auto* tabs = qobject_cast<QTabBar*>(w_);
+  if (!tabs) return -1;
+  QSignalBlocker block(tabs);
+  return tabs->insertTab(index, ToQ(text));
+}
+
+int TabCtrl::GetItemCount() const {
+  auto* tabs = qobject_cast<QTabBar*>(w_);
+  return tabs ? tabs->count() : 0;
+}
+
+int TabCtrl::GetCurSel() const {
+  auto* tabs = qobject_cast<QTabBar*>(w_);
+  return tabs ? tabs->currentIndex() : -1;
+}
+
+int TabCtrl::SetCurSel(int index) {
+  auto* tabs = qobject_cast<QTabBar*>(w_);
+  if (!tabs || index < 0 || index >= tabs->count()) return -1;
+  const int previous = tabs->currentIndex();
+  QSignalBlocker block(tabs);
+  tabs->setCurrentIndex(index);
+  return previous;
+}
+
+void TabCtrl::DeleteAllItems() {
+  auto* tabs = qobject_cast<QTabBar*>(w_);
+  if (!tabs) return;
+  QSignalBlocker block(tabs);
+  while (tabs->count()) tabs->removeTab(0);
+}
+
+void ProgressCtrl::SetRange(int low, int high) {
+  if (auto* bar = qobject_cast<QProgressBar*>(w_)) bar->setRange(low, high);
+}
+
+void ProgressCtrl::SetPos(int pos) {
+  if (auto* bar = qobject_cast<QProgressBar*>(w_)) bar->setValue(pos);
+}
+
+int ProgressCtrl::GetPos() const {
+  auto* bar = qobject_cast<QProgressBar*>(w_);
+  return bar ? std::max(bar->value(), bar->minimum()) : 0;
+}
+
+int ProgressCtrl::GetUpper() const {
+  auto* bar = qobject_cast<QProgressBar*>(w_);
+  return bar ? bar->maximum() : 0;
+}
+
+void ProgressCtrl::SetStep(int step) {
+  if (w_) w_->setProperty("step", step);
+}
+
+int ProgressCtrl::StepIt() {
+  auto* bar = qobject_cast<QProgressBar*>(w_);
+  if (!bar) return 0;
+  const int previous = GetPos();
+  const QVariant step = bar->property("step");
+  int next = previous + (step.isValid() ? step.toInt() : 10);
+  // Past the end the bar starts again from the bottom, as a stepped bar does.
+  if (next > bar->maximum()) next = bar->minimum() + (next - bar->maximum());
+  bar->setValue(next);
+  return previous;
+}
+
+void SpinCtrl::SetRange(int low, int high) {
+  if (auto* spin = qobject_cast<QSpinBox*>(w_)) {
+    QSignalBlocker block(spin);
+    spin->setRange(low, high);
+    spin->setProperty("lastValue", spin->value());
+  }
+}
+
+void SpinCtrl::SetPos(int pos) {
+  if (auto* spin = qobject_cast<QSpinBox*>(w_)) {
+    QSignalBlocker block(spin);
+    spin->setValue(pos);
+    spin->setProperty("lastValue", spin->value());
+  }
+}
+
+int SpinCtrl::GetPos() const {
+  auto* spin = qobject_cast<QSpinBox*>(w_);
+  return spin ? spin->value() : 0;
+}
+
+// ---- painter ----
+
+void Painter::FillRect(const Rect& rect, Color color) { p_->fillRect(ToQRect(rect), ToQColor(color)); }
+
+void Painter::DrawText(const Rect& rect, const std::string& text, Color color, unsigned align) {
+  p_->save();
+  p_->setPen(ToQColor(color));
+  Qt::Alignment h = align == kCenter ? Qt::AlignHCenter : align == kRightAlign ? Qt::AlignRight : Qt::AlignLeft;
+  p_->drawText(ToQRect(rect), static_cast<int>(h | Qt::AlignVCenter | Qt::TextSingleLine), ToQ(text));
+  p_->restore();
+}
+
+void Painter::DrawFocusRect(const Rect& rect) {
+  p_->save();
+  QPen pen(Qt::DotLine);
+  p_->setPen(pen);
+  p_->drawRect(ToQRect(rect).adjusted(0, 0, -1, -1));
+  p_->restore();
+}
+
+int Painter::TextWidth(const std::string& text) const { return p_->fontMetrics().horizontalAdvance(ToQ(text)); }
+
+}  // namespace ui
+
+namespace ui {
+
+void ComboWidget::hidePopup() {
+  QComboBox::hidePopup();
+  if (!popupOpen) return;
+  popupOpen = false;
+  RaiseNotify(this, CBN_CLOSEUP, currentIndex());
+}
+
+void ComboWidget::showPopup() {
+  RaiseNotify(this, CBN_DROPDOWN, currentIndex());
+  popupOpen = true;
+  QComboBox::showPopup();
+}
+
+}  // namespace ui

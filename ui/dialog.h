@@ -1,0 +1,161 @@
+#pragma once
+// The dialog base. A Dialog object exists without a window until it is run
+// modally (DoModal) or created modeless (Create); its controls, addressed by
+// id, exist while the window does. Notifications reach handlers through the
+// message map; every command passes OnCommand first. Private messages can be
+// posted or sent from any thread: a send from a worker blocks until the UI
+// thread's handler has returned its result.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/dialog_template.h"
+#include "ui/types.h"
+
+namespace ui {
+
+class Menu;
+struct DialogWindow;
+
+class Dialog {
+public:
+  // className is what the debug log is told when the dialog opens
+  // ("Dialog " + className).
+  Dialog(DialogTemplate tmpl, Dialog* parent = nullptr, std::string className = "");
+  virtual ~Dialog();
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+
+  // Runs the dialog and returns what EndDialog was given (-1 when the window
+  // could not be made).
+  int DoModal();
+  void EndDialog(int result);  // from any thread
+  bool IsModal() const;
+
+  // Modeless use.
+  bool Create();
+  void ShowWindow(bool show = true);
+  void DestroyWindow();
+  bool HasWindow() const;
+  bool IsWindowVisible() const;
+
+  // Caption, size and position of the window.
+  std::string GetCaption() const;
+  void SetCaption(const std::string& caption);
+  Rect GetClientRect() const;
+  Rect GetWindowRect() const;  // position on screen and outer size
+  void Resize(int clientWidth, int clientHeight);
+  void Move(int x, int y);
+  void CenterWindow();
+
+  const DialogTemplate& Template() const { return template_; }
+  // The window as an opaque handle for the framework; nullptr without one.
+  QWidget* Window() const;
+  const std::string& ClassName() const { return className_; }
+  Dialog* Parent() const { return parent_; }
+
+  // Controls by id (an invalid handle when the id or the window is missing).
+  Control Item(int id) const;
+  ButtonCtrl Button(int id) const { return ButtonCtrl(Item(id).Widget()); }
+  EditCtrl Edit(int id) const { return EditCtrl(Item(id).Widget()); }
+  ComboCtrl Combo(int id) const { return ComboCtrl(Item(id).Widget()); }
+  ListBoxCtrl ListBox(int id) const { return ListBoxCtrl(Item(id).Widget()); }
+  ReportCtrl Report(int id) const { return ReportCtrl(Item(id).Widget()); }
+  TreeCtrl Tree(int id) const { return TreeCtrl(Item(id).Widget()); }
+  TabCtrl Tab(int id) const { return TabCtrl(Item(id).Widget()); }
+  ProgressCtrl Progress(int id) const { return ProgressCtrl(Item(id).Widget()); }
+  SpinCtrl Spin(int id) const { return SpinCtrl(Item(id).Widget()); }
+  std::string GetItemText(int id) const { return Item(id).GetText(); }
+  void SetItemText(int id, const std::string& text) { Item(id).SetText(text); }
+  int GetItemInt(int id) const { return Item(id).GetInt(); }
+  void SetItemInt(int id, int value) { Item(id).SetInt(value); }
+  // Radio group starting at firstId: index of the checked button, -1 when none.
+  int GetCheckedRadio(int firstId) const;
+  void CheckRadio(int firstId, int index);  // -1 clears the group; no notification
+  std::vector<int> ControlIds() const;
+
+  // The message map.
+  using Handler = std::function<void()>;
+  using NotifyHandler = std::function<void(Notify&)>;
+  using MessageHandler = std::function<LResult(WParam, LParam)>;
+  void On(int code, int id, Handler handler);
+  void OnNotify(int code, int id, NotifyHandler handler);
+  void OnMessage(unsigned message, MessageHandler handler);
+
+  // Private messages, from any thread.
+  void PostMessage(unsigned message, WParam w = 0, LParam l = 0);
+  LResult SendMessage(unsigned message, WParam w = 0, LParam l = 0);
+
+  // Window timers. SetTimer returns the id, or 0 when refused (id 0, no
+  // window, or refused by the timer policy tests install).
+  int SetTimer(int id, int periodMs);
+  bool KillTimer(int id);
+  // Asks for id, id + step, id + 2 step ... until a timer is granted.
+  int StartTimerFrom(int id, int periodMs, int step);
+  bool HasTimer(int id) const;
+  void FireTimer(int id);  // runs OnTimer(id) now, as if the timer had elapsed
+
+  // Pops the menu up at a screen point and returns the chosen command id (0
+  // when none was chosen). With sendCommand the choice also goes through
+  // OnCommand as a menu command.
+  int TrackPopupMenu(const Menu& menu, Point screenPoint, bool sendCommand = true);
+
+  // Redraw off and on for the whole dialog.
+  void SetRedraw(bool on);
+
+  // Renders the window (shown or not) into a PNG file.
+  bool SaveScreenshot(const std::string& path);
+  // Controls whose caption or text does not fit on one line inside them.
+  std::vector<int> ClippedControls() const;
+
+  // Dispatch of a notification as a control would raise it; user-input
+  // drivers and the controls themselves call this.
+  void Dispatch(Notify& notify);
+
+protected:
+  virtual bool OnInitDialog() { return true; }
+  virtual void OnOK() { EndDialog(IDOK); }
+  virtual void OnCancel() { EndDialog(IDCANCEL); }
+  // Sees every command (button clicks, menu choices, edit and combo changes)
+  // before the message map; return true when handled.
+  virtual bool OnCommand(int id, int code);
+  virtual void OnTimer(int /*id*/) {}
+  virtual void OnDestroy() {}
+  // Called after the window is resized by the user or by code.
+  virtual void OnSize(int /*width*/, int /*height*/) {}
+
+private:
+  friend struct DialogWindow;
+  bool BuildWindow();
+  void TearDownWindow();
+  void DispatchMessage(unsigned message, WParam w, LParam l, LResult* result);
+
+  DialogTemplate template_;
+  Dialog* parent_;
+  std::string className_;
+  std::unique_ptr<DialogWindow> window_;
+  std::map<std::pair<int, int>, NotifyHandler> map_;
+  std::map<unsigned, MessageHandler> messages_;
+  struct Shared;
+  std::shared_ptr<Shared> shared_;  // outlives the window for posts in flight
+};
+
+// Hooks for the whole program: what every dialog does when it opens.
+void SetDialogLogger(std::function<void(const std::string& text)> logger);
+// Tests make SetTimer refuse ids; nullptr accepts all (but 0).
+void SetTimerPolicy(std::function<bool(int id)> accept);
+
+// Busy cursor for the lifetime of the object.
+class WaitCursor {
+public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace ui

@@ -1,0 +1,71 @@
+#pragma once
+// A dialog's template: the data a resource file would hold. Rectangles are
+// in dialog units (quarter of the average character width, eighth of the
+// character height of the dialog font) unless the template says pixels.
+#include <string>
+#include <vector>
+
+#include "ui/types.h"
+
+namespace ui {
+
+enum class ControlKind {
+  Static,
+  GroupBox,
+  PushButton,
+  DefPushButton,
+  CheckBox,
+  Radio,
+  Edit,
+  Combo,
+  ListBox,
+  ReportList,
+  Tree,
+  Tab,
+  Progress,
+  Spin,
+};
+
+enum ControlStyle : unsigned {
+  kNoStyle = 0,
+  kHidden = 1u << 0,
+  kDisabled = 1u << 1,
+  kGroup = 1u << 2,       // a radio that starts a new group
+  kMultiLine = 1u << 3,   // edit
+  kReadOnly = 1u << 4,    // edit
+  kSorted = 1u << 5,      // combo, list box: order without regard to case
+  kOwnerData = 1u << 6,   // report list: rows come from a callback
+  kCenter = 1u << 7,      // static text alignment
+  kRight = 1u << 8,
+  kNumber = 1u << 9,      // edit: digits only
+  kVScroll = 1u << 10,
+  kSingleSelect = 1u << 11,  // report list
+  kShowSelAlways = 1u << 12,
+  kHasButtons = 1u << 13,    // tree: expand buttons and lines
+};
+
+struct ControlTemplate {
+  int id = 0;
+  ControlKind kind = ControlKind::Static;
+  std::string caption;
+  Rect rect;  // left, top, right, bottom
+  unsigned style = kNoStyle;
+};
+
+struct DialogTemplate {
+  int id = 0;
+  std::string caption;
+  int fontPoints = 8;
+  int width = 0;   // client size
+  int height = 0;
+  std::vector<ControlTemplate> controls;
+  bool pixels = false;  // rectangles and size are pixels, not dialog units
+};
+
+// Convenience for writing templates as tables: {id, kind, caption, {l, t, w, h}}.
+inline ControlTemplate Ctl(int id, ControlKind kind, std::string caption, int x, int y, int w, int h,
+                           unsigned style = kNoStyle) {
+  return ControlTemplate{id, kind, std::move(caption), Rect{x, y, x + w, y + h}, style};
+}
+
+}  // namespace ui

@@ -1,0 +1,223 @@
+// The hook every interaction passes, the platform message-box adapter that
+// brings boxes of non-UI code here, and the real windows used when no
+// script answers.
+#include "ui/interaction.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ui/dialog.h"
+#include "ui/internal_widgets.h"
+#include "ui/script_hook.h"
+
+namespace ui {
+namespace {
+
+std::atomic<InteractionHook*> g_hook{nullptr};
+
+QWidget* WidgetOf(const Dialog* owner) { return owner ? owner->Window() : nullptr; }
+
+class WindowedHook final : public InteractionHook {
+public:
+  int MessageBox(const platform::MessageBoxRequest& request) override {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(ToQ(request.caption));
+    box.setText(ToQ(request.text));
+    switch (request.style & platform::kMbIconMask) {
+      case platform::kMbIconError: box.setIcon(QMessageBox::Critical); break;
+      case platform::kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
+      case platform::kMbIconWarning: box.setIcon(QMessageBox::Warning); break;
+      case platform::kMbIconInformation: box.setIcon(QMessageBox::Information); break;
+      default: break;
+    }
+    struct B { QMessageBox::StandardButton button; int answer; };
+    std::vector<B> buttons;
+    switch (request.style & platform::kMbButtonMask) {
+      case platform::kMbOkCancel: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+      case platform::kMbAbortRetryIgnore: buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}}; break;
+      case platform::kMbYesNoCancel: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
+      case platform::kMbYesNo: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+      case platform::kMbRetryCancel: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+      default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const B& b : buttons) set |= b.button;
+    box.setStandardButtons(set);
+    const std::size_t def = (request.style & platform::kMbDefButton3) ? 2 : (request.style & platform::kMbDefButton2) ? 1 : 0;
+    if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
+    const int pressed = box.exec();
+    for (const B& b : buttons)
+      if (b.button == pressed) return b.answer;
+    return platform::DefaultAnswer(request.style);
+  }
+
+  int ChooseMenu(const MenuRequest& request) override {
+    QMenu menu(WidgetOf(request.owner));
+    for (const MenuItem& item : request.menu->Items()) {
+      if (item.id == 0 && item.text.empty()) {
+        menu.addSeparator();
+        continue;
+      }
+      QAction* action = menu.addAction(ToQ(item.text));
+      action->setData(item.id);
+      action->setEnabled(!item.grayed);
+      action->setCheckable(item.checked);
+      action->setChecked(item.checked);
+    }
+    QAction* chosen = menu.exec(QPoint(request.point.x, request.point.y));
+    return chosen ? chosen->data().toInt() : 0;
+  }
+
+  bool Prompt(const PromptRequest& request, std::string* answer) override {
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQ(request.caption), ToQ(request.label),
+                                               QLineEdit::Normal, ToQ(request.initial), &ok);
+    if (ok && answer) *answer = FromQ(text);
+    return ok;
+  }
+
+  bool ChooseFile(const FileRequest& request, std::string* path) override {
+    // "Text files (*.txt)|*.txt|All files (*)|*": the descriptions carry the
+    // patterns in the form Qt reads.
+    QStringList parts = ToQ(request.filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i < parts.size(); i += 2)
+      if (!parts[i].isEmpty()) filters << parts[i];
+    const QString filter = filters.join(QStringLiteral(";;"));
+    const QString chosen = request.save
+        ? QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQ(request.caption), ToQ(request.initialPath), filter)
+        : QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQ(request.caption), ToQ(request.initialPath), filter);
+    if (chosen.isEmpty()) return false;
+    if (path) *path = FromQ(chosen);
+    return true;
+  }
+
+  bool ChooseFolder(const FolderRequest& request, std::string* path) override {
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(request.caption), ToQ(request.initialPath));
+    if (chosen.isEmpty()) return false;
+    if (path) *path = FromQ(chosen);
+    return true;
+  }
+};
+
+WindowedHook& Windowed() {
+  static WindowedHook hook;
+  return hook;
+}
+
+InteractionHook& Current() {
+  InteractionHook* hook = g_hook.load();
+  return hook ? *hook : Windowed();
+}
+
+// A worker's request runs on the UI thread while the worker waits.
+template <typename Fn>
+auto OnUiThread(Fn fn) -> decltype(fn()) {
+  using Result = decltype(fn());
+  if (IsUiThread() || !QCoreApplication::instance()) return fn();
+  Result result{};
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { result = fn(); }, Qt::BlockingQueuedConnection);
+  return result;
+}
+
+// Boxes of code below ui/ arrive through the platform hook.
+class PlatformAdapter final : public platform::MessageBoxHook {
+public:
+  int Show(const platform::MessageBoxRequest& request) override {
+    return ui::MessageBox(request.text, request.caption, request.style);
+  }
+};
+
+PlatformAdapter& Adapter() {
+  static PlatformAdapter adapter;
+  return adapter;
+}
+
+std::unique_ptr<ScriptHook> g_programScript;
+
+}  // namespace
+
+InteractionHook* SetInteractionHook(InteractionHook* hook) {
+  platform::SetMessageBoxHook(&Adapter());
+  return g_hook.exchange(hook);
+}
+
+InteractionHook* GetInteractionHook() { return g_hook.load(); }
+
+bool InstallInteraction() {
+  const char* script = std::getenv("CORVANE_UI_SCRIPT");
+  if (!script || !*script) {
+    SetInteractionHook(nullptr);
+    return true;
+  }
+  g_programScript = std::make_unique<ScriptHook>();
+  std::string error;
+  if (!g_programScript->LoadFile(script, &error)) {
+    std::fprintf(stderr, "Corvane: UI script %s: %s\n", script, error.c_str());
+    g_programScript.reset();
+    SetInteractionHook(nullptr);
+    return false;
+  }
+  SetInteractionHook(g_programScript.get());
+  return true;
+}
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned style, const Dialog*) {
+  platform::MessageBoxRequest request{text, caption, style};
+  return OnUiThread([&] { return Current().MessageBox(request); });
+}
+
+int ChooseFromMenu(const Menu& menu, Point screenPoint, const Dialog* owner) {
+  MenuRequest request{&menu, owner, screenPoint};
+  const int chosen = OnUiThread([&] { return Current().ChooseMenu(request); });
+  // A grayed or unknown id is no choice.
+  const MenuItem* item = menu.Find(chosen);
+  return item && !item->grayed ? chosen : 0;
+}
+
+bool Prompt(const std::string& caption, const std::string& label, std::string* answer) {
+  PromptRequest request{caption, label, answer ? *answer : std::string()};
+  return OnUiThread([&] { return Current().Prompt(request, answer); });
+}
+
+bool ChooseFile(const FileRequest& request, std::string* path) {
+  return OnUiThread([&] { return Current().ChooseFile(request, path); });
+}
+
+bool ChooseFolder(const std::string& caption, std::string* path) {
+  FolderRequest request{caption, path ? *path : std::string()};
+  return OnUiThread([&] { return Current().ChooseFolder(request, path); });
+}
+
+bool IsUiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+void PumpEvents(int forMs) {
+  if (!QCoreApplication::instance()) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents, forMs);
+  QCoreApplication::sendPostedEvents();
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() >= timeoutMs) return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+  }
+  return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,82 @@
+#pragma once
+// The one hook for every interaction that waits for a person: message
+// boxes, popup-menu choices, prompts, file dialogs and folder pickers, and
+// the moment a modal dialog opens. The framework installs itself as the
+// platform message-box hook, so boxes raised by non-UI code pass here too.
+// Calls may come from any thread: the framework carries a worker's request
+// over to the UI thread and the worker waits for the answer.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "ui/menu.h"
+#include "ui/types.h"
+
+namespace ui {
+
+class Dialog;
+
+struct MenuRequest {
+  const Menu* menu = nullptr;
+  const Dialog* owner = nullptr;
+  Point point;
+};
+
+struct PromptRequest {
+  std::string caption;
+  std::string label;
+  std::string initial;
+};
+
+struct FileRequest {
+  bool save = false;
+  std::string caption;
+  std::string initialPath;
+  std::string filter;  // "Text files (*.txt)|*.txt|All files (*)|*"
+};
+
+struct FolderRequest {
+  std::string caption;
+  std::string initialPath;
+};
+
+class InteractionHook {
+public:
+  virtual ~InteractionHook() = default;
+  // Called on the UI thread.
+  virtual int MessageBox(const platform::MessageBoxRequest& request) = 0;
+  virtual int ChooseMenu(const MenuRequest& request) = 0;                     // command id, 0 = none
+  virtual bool Prompt(const PromptRequest& request, std::string* answer) = 0;  // false = cancelled
+  virtual bool ChooseFile(const FileRequest& request, std::string* path) = 0;
+  virtual bool ChooseFolder(const FolderRequest& request, std::string* path) = 0;
+  // A modal dialog has opened and runs its loop; a script may act on it.
+  virtual void ModalOpened(Dialog& /*dialog*/) {}
+};
+
+// Installs the hook (nullptr goes back to real windows) and makes the
+// framework the platform message-box hook. Returns the previous hook.
+InteractionHook* SetInteractionHook(InteractionHook* hook);
+InteractionHook* GetInteractionHook();
+
+// Installs the program's hook: the script named by CORVANE_UI_SCRIPT when
+// set, real windows otherwise. Call once on the UI thread after the
+// QApplication exists. Returns false when the script could not be read.
+bool InstallInteraction();
+
+// The calls dialog code makes. From a worker thread they wait for the UI
+// thread, which must be running its event loop.
+int MessageBox(const std::string& text, const std::string& caption, unsigned style = platform::kMbOk,
+               const Dialog* owner = nullptr);
+int ChooseFromMenu(const Menu& menu, Point screenPoint, const Dialog* owner = nullptr);
+bool Prompt(const std::string& caption, const std::string& label, std::string* answer);
+bool ChooseFile(const FileRequest& request, std::string* path);
+bool ChooseFolder(const std::string& caption, std::string* path);
+
+// Event-loop helpers for the UI thread.
+bool IsUiThread();
+void PumpEvents(int forMs = 0);
+// Runs the event loop until the condition holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
+
+}  // namespace ui

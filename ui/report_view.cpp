@@ -1,0 +1,390 @@
+// The report list: a flat model that either stores its rows or asks the
+// owner for each cell it shows, and a view that paints whole rows through
+// the owner's drawing callback when one is set.
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "ui/controls.h"
+#include "ui/internal_widgets.h"
+
+namespace ui {
+
+int ReportModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return ownerData ? ownerCount : static_cast<int>(rows.size());
+}
+
+int ReportModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns.size());
+}
+
+std::string ReportModel::Cell(int row, int column) const {
+  if (row < 0 || column < 0 || column >= static_cast<int>(columns.size())) return {};
+  if (ownerData) return (source && row < ownerCount) ? source(row, column) : std::string();
+  if (row >= static_cast<int>(rows.size())) return {};
+  const Row& r = rows[static_cast<std::size_t>(row)];
+  return column < static_cast<int>(r.cells.size()) ? r.cells[static_cast<std::size_t>(column)] : std::string();
+}
+
+QVariant ReportModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  if (role == Qt::DisplayRole) return ToQ(Cell(index.row(), index.column()));
+  if (role == Qt::TextAlignmentRole) {
+    const int align = columns[static_cast<std::size_t>(index.column())].align;
+    return static_cast<int>((align == ReportCtrl::kAlignRight ? Qt::AlignRight : align == ReportCtrl::kAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns.size())) return {};
+  if (role == Qt::DisplayRole) return ToQ(columns[static_cast<std::size_t>(section)].heading);
+  return {};
+}
+
+void ReportModel::Reset() {
+  beginResetModel();
+  endResetModel();
+}
+
+ReportView::ReportView(QWidget* parent, bool ownerData) : QTreeView(parent) {
+  model.ownerData = ownerData;
+  setModel(&model);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);  // the view then never measures rows it does not show
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setTextElideMode(Qt::ElideRight);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  textColor = GetSystemColor(SystemColor::WindowText);
+  textBackground = GetSystemColor(SystemColor::Window);
+  background = textBackground;
+  QObject::connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { RaiseNotify(this, LVN_COLUMNCLICK, -1, column); });
+  QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                   [this] { RaiseNotify(this, LVN_ITEMCHANGED, currentIndex().row()); });
+}
+
+int ReportView::RowHeight() const {
+  if (model.rowCount() > 0) {
+    const int h = rowHeight(model.index(0, 0));
+    if (h > 0) return h;
+  }
+  return fontMetrics().height() + 4;
+}
+
+void ReportView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (!ownerDraw) {
+    QTreeView::drawRow(painter, option, index);
+    return;
+  }
+  Painter p(painter);
+  DrawRow item;
+  item.list = nullptr;
+  ReportCtrl list(const_cast<ReportView*>(this));
+  item.list = &list;
+  item.row = index.row();
+  item.selected = selectionModel()->isRowSelected(index.row(), QModelIndex());
+  item.rowHasFocus = currentIndex().row() == index.row();
+  item.listHasFocus = hasFocus();
+  item.rowRect = FromQRect(option.rect);
+  for (int c = 0; c < model.columnCount(); ++c) {
+    const int x = header()->sectionViewportPosition(c);
+    item.cells.push_back(Rect{x, option.rect.top(), x + header()->sectionSize(c), option.rect.bottom() + 1});
+  }
+  item.painter = &p;
+  painter->save();
+  painter->setFont(font());
+  ownerDraw(item);
+  painter->restore();
+}
+
+void ReportView::mousePressEvent(QMouseEvent* event) {
+  QTreeView::mousePressEvent(event);
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid()) selectionMark = index.row();
+  Notify n;
+  n.code = event->button() == Qt::RightButton ? NM_RCLICK : NM_CLICK;
+  n.id = IdOf(this);
+  n.item = index.isValid() ? index.row() : -1;
+  n.subItem = index.isValid() ? index.column() : -1;
+  const QPoint global = viewport()->mapToGlobal(event->position().toPoint());
+  n.point = Point{global.x(), global.y()};
+  if (Dialog* d = OwnerOf(this)) d->Dispatch(n);
+}
+
+void ReportView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeView::mouseDoubleClickEvent(event);
+  const QModelIndex index = indexAt(event->position().toPoint());
+  RaiseNotify(this, NM_DBLCLK, index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1);
+}
+
+void ReportView::focusInEvent(QFocusEvent* event) {
+  QTreeView::focusInEvent(event);
+  viewport()->update();  // owner-drawn rows show focus differently
+}
+
+void ReportView::keyboardSearch(const QString& search) {
+  if (!model.ownerData) {
+    QTreeView::keyboardSearch(search);
+    return;
+  }
+  Dialog* d = OwnerOf(this);
+  if (!d) return;
+  Notify n;
+  n.code = LVN_ODFINDITEM;
+  n.id = IdOf(this);
+  n.item = std::max(0, currentIndex().row());
+  n.text = FromQ(search);
+  n.result = -1;
+  d->Dispatch(n);
+  if (n.result >= 0 && n.result < model.ownerCount) {
+    const QModelIndex found = model.index(static_cast<int>(n.result), 0);
+    setCurrentIndex(found);
+    scrollTo(found);
+  }
+}
+
+// ---- ReportCtrl ----
+
+namespace {
+ReportView* View(QWidget* w) { return dynamic_cast<ReportView*>(w); }
+}
+
+int ReportCtrl::InsertColumn(int column, const std::string& heading, ColumnAlign align, int width) {
+  ReportView* v = View(w_);
+  if (!v) return -1;
+  auto& cols = v->model.columns;
+  column = std::clamp(column, 0, static_cast<int>(cols.size()));
+  v->model.beginInsertColumns(QModelIndex(), column, column);
+  cols.insert(cols.begin() + column, ReportModel::Column{heading, align});
+  for (auto& row : v->model.rows)
+    if (static_cast<int>(row.cells.size()) > column) row.cells.insert(row.cells.begin() + column, std::string());
+  v->model.endInsertColumns();
+  v->header()->resizeSection(column, width);
+  return column;
+}
+
+int ReportCtrl::GetColumnCount() const {
+  ReportView* v = View(w_);
+  return v ? static_cast<int>(v->model.columns.size()) : 0;
+}
+
+int ReportCtrl::GetColumnWidth(int column) const {
+  ReportView* v = View(w_);
+  return v ? v->header()->sectionSize(column) : 0;
+}
+
+void ReportCtrl::SetColumnWidth(int column, int width) {
+  if (ReportView* v = View(w_)) v->header()->resizeSection(column, width);
+}
+
+ReportCtrl::ColumnAlign ReportCtrl::GetColumnAlign(int column) const {
+  ReportView* v = View(w_);
+  if (!v || column < 0 || column >= static_cast<int>(v->model.columns.size())) return kAlignLeft;
+  return static_cast<ColumnAlign>(v->model.columns[static_cast<std::size_t>(column)].align);
+}
+
+void ReportCtrl::DeleteAllColumns() {
+  ReportView* v = View(w_);
+  if (!v) return;
+  v->model.beginResetModel();
+  v->model.columns.clear();
+  for (auto& row : v->model.rows) row.cells.clear();
+  v->model.endResetModel();
+}
+
+int ReportCtrl::InsertItem(int row, const std::string& text) {
+  ReportView* v = View(w_);
+  if (!v || v->model.ownerData) return -1;
+  auto& rows = v->model.rows;
+  row = std::clamp(row, 0, static_cast<int>(rows.size()));
+  v->model.beginInsertRows(QModelIndex(), row, row);
+  ReportModel::Row r;
+  r.cells.push_back(text);
+  rows.insert(rows.begin() + row, std::move(r));
+  v->model.endInsertRows();
+  return row;
+}
+
+bool ReportCtrl::SetItemText(int row, int column, const std::string& text) {
+  ReportView* v = View(w_);
+  if (!v || v->model.ownerData || row < 0 || row >= static_cast<int>(v->model.rows.size()) || column < 0) return false;
+  auto& cells = v->model.rows[static_cast<std::size_t>(row)].cells;
+  if (static_cast<int>(cells.size()) <= column) cells.resize(static_cast<std::size_t>(column) + 1);
+  cells[static_cast<std::size_t>(column)] = text;
+  const QModelIndex index = v->model.index(row, column);
+  emit v->model.dataChanged(index, index);
+  return true;
+}
+
+std::string ReportCtrl::GetItemText(int row, int column) const {
+  ReportView* v = View(w_);
+  return v ? v->model.Cell(row, column) : std::string();
+}
+
+bool ReportCtrl::DeleteItem(int row) {
+  ReportView* v = View(w_);
+  if (!v || v->model.ownerData || row < 0 || row >= static_cast<int>(v->model.rows.size())) return false;
+  v->model.beginRemoveRows(QModelIndex(), row, row);
+  v->model.rows.erase(v->model.rows.begin() + row);
+  v->model.endRemoveRows();
+  return true;
+}
+
+void ReportCtrl::DeleteAllItems() {
+  ReportView* v = View(w_);
+  if (!v) return;
+  v->model.beginResetModel();
+  v->model.rows.clear();
+  v->model.ownerCount = 0;
+  v->model.endResetModel();
+  v->selectionMark = -1;
+}
+
+int ReportCtrl::GetItemCount() const {
+  ReportView* v = View(w_);
+  return v ? v->model.rowCount() : 0;
+}
+
+void ReportCtrl::SetItemData(int row, std::intptr_t data) {
+  ReportView* v = View(w_);
+  if (v && !v->model.ownerData && row >= 0 && row < static_cast<int>(v->model.rows.size()))
+    v->model.rows[static_cast<std::size_t>(row)].data = data;
+}
+
+std::intptr_t ReportCtrl::GetItemData(int row) const {
+  ReportView* v = View(w_);
+  if (v && !v->model.ownerData && row >= 0 && row < static_cast<int>(v->model.rows.size()))
+    return v->model.rows[static_cast<std::size_t>(row)].data;
+  return 0;
+}
+
+void ReportCtrl::SetItemCount(int count) {
+  ReportView* v = View(w_);
+  if (!v || !v->model.ownerData) return;
+  v->model.beginResetModel();
+  v->model.ownerCount = std::max(0, count);
+  v->model.endResetModel();
+}
+
+void ReportCtrl::SetCellSource(std::function<std::string(int, int)> source) {
+  ReportView* v = View(w_);
+  if (!v) return;
+  v->model.source = std::move(source);
+  v->viewport()->update();
+}
+
+bool ReportCtrl::IsSelected(int row) const {
+  ReportView* v = View(w_);
+  return v && row >= 0 && v->selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void ReportCtrl::SetSelected(int row, bool on) {
+  ReportView* v = View(w_);
+  if (!v || row < 0 || row >= v->model.rowCount()) return;
+  v->selectionModel()->select(v->model.index(row, 0),
+                              (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+}
+
+std::vector<int> ReportCtrl::GetSelectedRows() const {
+  std::vector<int> rows;
+  ReportView* v = View(w_);
+  if (!v) return rows;
+  for (const QModelIndex& index : v->selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+int GetFirstSelectedItem(const ReportCtrl& list) {
+  const std::vector<int> rows = list.GetSelectedRows();
+  return rows.empty() ? -1 : rows.front();
+}
+
+int ReportCtrl::GetSelectionMark() const {
+  ReportView* v = View(w_);
+  return v ? v->selectionMark : -1;
+}
+
+void ReportCtrl::SetSelectionMark(int row) {
+  if (ReportView* v = View(w_)) v->selectionMark = row;
+}
+
+int ReportCtrl::GetTopIndex() const {
+  ReportView* v = View(w_);
+  if (!v) return 0;
+  const QModelIndex top = v->indexAt(QPoint(1, 1));
+  return top.isValid() ? top.row() : 0;
+}
+
+int ReportCtrl::GetCountPerPage() const {
+  ReportView* v = View(w_);
+  return v ? v->viewport()->height() / std::max(1, v->RowHeight()) : 0;
+}
+
+void ReportCtrl::EnsureVisible(int row) {
+  ReportView* v = View(w_);
+  if (v && row >= 0 && row < v->model.rowCount()) v->scrollTo(v->model.index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void ReportCtrl::ScrollToTop(int row) {
+  ReportView* v = View(w_);
+  if (v && row >= 0 && row < v->model.rowCount()) v->scrollTo(v->model.index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+void ReportCtrl::RedrawItems(int, int) {
+  if (ReportView* v = View(w_)) v->viewport()->update();
+}
+
+int ReportCtrl::HitTest(Point p) const {
+  ReportView* v = View(w_);
+  if (!v) return -1;
+  const QModelIndex index = v->indexAt(QPoint(p.x, p.y));
+  return index.isValid() ? index.row() : -1;
+}
+
+Rect ReportCtrl::GetRowRect(int row) const {
+  ReportView* v = View(w_);
+  if (!v || row < 0 || row >= v->model.rowCount()) return {};
+  QRect r = v->visualRect(v->model.index(row, 0));
+  r.setLeft(0);
+  r.setRight(v->header()->length() - 1);
+  return FromQRect(r);
+}
+
+void ReportCtrl::SetOwnerDraw(std::function<void(DrawRow&)> draw) {
+  ReportView* v = View(w_);
+  if (!v) return;
+  v->ownerDraw = std::move(draw);
+  v->viewport()->update();
+}
+
+void ReportCtrl::SetColors(Color text, Color textBackground, Color background) {
+  ReportView* v = View(w_);
+  if (!v) return;
+  v->textColor = text;
+  v->textBackground = textBackground;
+  v->background = background;
+  QPalette palette = v->palette();
+  palette.setColor(QPalette::Text, QColor(text.r, text.g, text.b));
+  palette.setColor(QPalette::Base, QColor(background.r, background.g, background.b));
+  v->setPalette(palette);
+}
+
+Color ReportCtrl::TextColor() const {
+  ReportView* v = View(w_);
+  return v ? v->textColor : Color{};
+}
+
+Color ReportCtrl::TextBackground() const {
+  ReportView* v = View(w_);
+  return v ? v->textBackground : Color{};
+}
+
+}  // namespace ui
