@@ -1,0 +1,165 @@
+// The catalogue image the program carries: file properties, schema, row
+// counts, views and the address ranges readers rely on.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <string>
+
+#include "configdb/db_connections.h"
+#include "configdb/sql_helpers.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "resources/catalogue/catalogue_image.h"
+#include "tests/support/temp_folder.h"
+
+using namespace configdb;
+
+namespace {
+
+class CatalogueImageTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::string_view image = resources::CatalogueImage();
+    path_ = dir_.File("TavixIOSys.TVXSYS");
+    ASSERT_TRUE(platform::WriteFileAtomic(path_, std::string(image)));
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  }
+  void TearDown() override { sqlite3_close(db_); }
+
+  int Int(const std::string& sql) { return SqlQueryInt(db_, sql.c_str(), __LINE__); }
+  std::string Text(const std::string& sql) { return SqlQueryText(db_, sql.c_str(), __LINE__).str(); }
+
+  testsupport::TempFolder dir_;
+  std::string path_;
+  sqlite3* db_ = nullptr;
+};
+
+TEST_F(CatalogueImageTest, FilePropertiesAndVersion) {
+  const std::string_view image = resources::CatalogueImage();
+  ASSERT_GE(image.size(), 100u);
+  EXPECT_EQ(std::string(image.substr(0, 16)), std::string("SQLite format 3\0", 16));
+  EXPECT_EQ(image.size(), 0x27400u);  // 157 pages of 1024 bytes
+  EXPECT_EQ(Int("PRAGMA page_size"), 1024);
+  EXPECT_EQ(static_cast<std::size_t>(Int("PRAGMA page_count")) * 1024, image.size());
+  EXPECT_EQ(Int("PRAGMA schema_version") > 0, true);
+  EXPECT_EQ(Text("PRAGMA encoding"), "UTF-8");
+  EXPECT_EQ(Text("PRAGMA journal_mode"), "delete");
+  EXPECT_EQ(static_cast<unsigned char>(image[44 + 3]), 4);  // schema format 4
+  EXPECT_EQ(Text("SELECT SysDBVersion FROM Version"), "1.12");
+  EXPECT_EQ(Text("SELECT AppVersion FROM Version"), "3.26.42");
+}
+
+TEST_F(CatalogueImageTest, PassesTheCommandLineIntegrityCheck) {
+  const platform::RunResult run = platform::RunProcess({"sqlite3", path_, "PRAGMA integrity_check"}, "", 20000);
+  ASSERT_EQ(run.startError, 0);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "ok\n");
+}
+
+TEST_F(CatalogueImageTest, TablesAndRowCounts) {
+  const std::map<std::string, int> expected = {
+      {"Tavix", 28}, {"Version", 1}, {"BusTypes", 6}, {"BusParams", 7}, {"BusParamsCombinations", 12},
+      {"MapIOType", 18}, {"IVCMap", 21}, {"ELGALCard", 4}, {"ELGALMap", 1}, {"MODBUS_CompatMode", 12},
+      {"MODBUS_PredefMode", 7}, {"SystemTypes", 2}, {"UnitTypes", 4}, {"BaseUnit", 2}, {"HostUnit", 2},
+      {"Platform", 5}, {"Cards", 15}, {"PlatformBaseunitCombinations", 5}, {"PlatformCardCombinations", 16},
+      {"HardwareVersion", 17}, {"CardIO", 86}, {"IOTypes", 18}, {"IOVersions", 13}, {"IOTypesTot", 37},
+      {"IOParamNames", 64}, {"IOParam_Access", 2}, {"IOParam_Storage", 2}, {"DataTypes", 44}, {"MeasureUnit", 5},
+      {"IOParameters", 204}, {"IOValues", 69}, {"IOTypeValueCombinations", 300}, {"IOParamProperties", 8},
+      {"TargetConst", 4}, {"Firmwares", 152}, {"FirmwarePlatformCombinations", 148}, {"Firmware_CardSupport", 274},
+      {"FirmwareBaseunitCombinations", 1}, {"FirmwareHostCombinations", 2}, {"HostParams", 29},
+      {"HostParam_Bus", 78}, {"HostOptions", 30}, {"W2SHostParams", 8}, {"Region", 5}, {"RadioCompliance", 5},
+      {"RadioOffset", 10}, {"RadioChannelBandWidth", 10}, {"RadioNetworkID", 3}, {"RadioSchemes", 5},
+      {"CountrySchemes", 8}, {"RadioCycles", 4}, {"RouteOptimise", 2}, {"UnitSettingsTab", 6},
+      {"UnitSettingComb", 14}, {"UnitSettingItems", 14}, {"SysTemplates", 8}, {"SysTemplateParams", 84},
+      {"AutoMapGroups", 16}, {"REG_IO_TYPES", 176}, {"REG_IO_Enums", 73}, {"REG_IO_ReserveTypes", 13},
+      {"sqlite_sequence", 27}, {"sqlite_stat1", 6}};
+  std::map<std::string, int> actual;
+  SqlRows tables(db_, "SELECT name FROM sqlite_master WHERE type='table'", __LINE__);
+  while (tables.Next()) {
+    const std::string name = tables.Text(0).str();
+    actual[name] = Int("SELECT COUNT(*) FROM \"" + name + "\"");
+  }
+  EXPECT_EQ(actual, expected);
+}
+
+TEST_F(CatalogueImageTest, EveryTableStartsWithItsIdKey) {
+  SqlRows tables(db_, "SELECT name, sql FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'", __LINE__);
+  int count = 0;
+  while (tables.Next()) {
+    const std::string sql = tables.Text(1).str();
+    EXPECT_NE(sql.find("(ID INTEGER PRIMARY KEY"), std::string::npos) << tables.Text(0).str();
+    ++count;
+  }
+  EXPECT_EQ(count, 61);
+  // Declared types are kept as written, including the quoted column names.
+  SqlRows columns(db_, "SELECT name, type FROM pragma_table_info('DataTypes')", __LINE__);
+  std::string list;
+  while (columns.Next()) list += columns.Text(0).str() + " " + columns.Text(1).str() + ";";
+  EXPECT_EQ(list,
+            "ID INTEGER;DataType CHAR(20);MODBus CHAR(20);Enum INTEGER;IVC 64 CHAR(20);IVC PRO CHAR(20);"
+            "IVC MUX CHAR(20);ELGAL CHAR(20);Parallel Controller CHAR(20);TypeID INTEGER;Minimum INTEGER;"
+            "Maximum INTEGER;Bits INTEGER;");
+}
+
+TEST_F(CatalogueImageTest, EveryViewSelectsRows) {
+  SqlRows views(db_, "SELECT name FROM sqlite_master WHERE type='view' ORDER BY name", __LINE__);
+  int count = 0;
+  while (views.Next()) {
+    const std::string name = views.Text(0).str();
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_, ("SELECT * FROM \"" + name + "\"").c_str(), -1, &stmt, nullptr), SQLITE_OK)
+        << name << ": " << sqlite3_errmsg(db_);
+    int rc = 0;
+    int rows = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) ++rows;
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(rc, SQLITE_DONE) << name;
+    EXPECT_GT(rows, 0) << name;
+    ++count;
+  }
+  EXPECT_EQ(count, 27);
+}
+
+TEST_F(CatalogueImageTest, ParameterViewHasOneRowPerParameter) {
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM IOParameters_View"), Int("SELECT COUNT(*) FROM IOParameters"));
+  EXPECT_EQ(Int("SELECT COUNT(DISTINCT IOParamID) FROM IOParameters"), 204);
+  // DI version "0": value, count and period with their groups.
+  EXPECT_EQ(Text("SELECT DataType || ',' || Access || ',' || Storage || ',' || UniqueMapAddress FROM "
+                 "IOParameters_View WHERE IOType='DI' AND IOVersion='0' AND ParamName='value'"),
+            "bit,R,RAM,1");
+  EXPECT_EQ(Int("SELECT AutoMapID FROM IOParameters p JOIN IOParamNames n ON p.ParamNameID=n.ParamNameID "
+                "WHERE IOTypeID=3 AND IOVersionID=1 AND n.ParamName='count'"),
+            7);
+  EXPECT_EQ(Text("SELECT DataType FROM IOParameters_View WHERE IOType='DI' AND IOVersion='0' AND ParamName='period'"),
+            "union32");
+}
+
+TEST_F(CatalogueImageTest, AddressRanges) {
+  auto ranges = [&](const std::string& view) {
+    std::string text;
+    SqlRows rows(db_, ("SELECT DataType, Access, Start, End FROM " + view).c_str(), __LINE__);
+    while (rows.Next()) {
+      text += rows.Text(0).str() + rows.Text(1).str() + " " + rows.Text(2).str() + "-" + rows.Text(3).str() + ";";
+    }
+    return text;
+  };
+  EXPECT_EQ(ranges("MODBUSMapAddressRangeView"),
+            "BITW 1-10000;BITR 10001-20000;BYTEW 20001-30000;BYTER 30001-40000;WORDW 40001-50000;WORDR 50001-60000;");
+  EXPECT_EQ(ranges("IVC_MUXMAPAddressRangeView"), "BITW 1-2048;BITR 10001-12048;");
+  EXPECT_EQ(ranges("IVC_64MapAddressRangeView"), "BITW 1-64;BITR 10001-10064;");
+  EXPECT_EQ(ranges("Parallel_ControllerMAPAddressRangeView"), "BITW 1-48;BITR 10001-10048;");
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM MapAddressRangeView"), 18);
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM MapAddressRangeView WHERE BusType='ELGAL' AND Start=0 AND End=255"), 4);
+}
+
+TEST_F(CatalogueImageTest, ValueListOrderIsNumericAfterTheVoltageSuffix) {
+  std::string order;
+  SqlRows rows(db_, "SELECT DISTINCT Value FROM IOValuesView WHERE IOType='AI' AND Version='0' AND ParamName='voltage'",
+               __LINE__);
+  while (rows.Next()) order += rows.Text(0).str() + ";";
+  EXPECT_FALSE(order.empty());
+  EXPECT_LT(order.find("5V;"), order.find("12V;")) << order;
+}
+
+}  // namespace
