@@ -1,0 +1,116 @@
+#include "devicelink/port_list.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <vector>
+
+#include "devicelink/debug_log.h"
+#include "platform/paths.h"
+
+namespace devicelink {
+namespace {
+
+struct PortListEntry {
+  unsigned number;
+  std::string text;
+};
+
+// Used on the thread of the dialog that lists the ports.
+std::vector<PortListEntry> g_entries;
+const std::string kEmpty;
+
+int g_countryCode = 0;
+std::string g_countryName;
+
+struct Country {
+  const char* territory;
+  int code;
+  const char* name;
+};
+constexpr Country kCountries[] = {
+    {"AU", 61, "Australia"},      {"NZ", 64, "New Zealand"},   {"US", 1, "United States"},
+    {"CA", 2, "Canada"},          {"GB", 44, "United Kingdom"}, {"IE", 353, "Ireland"},
+    {"ZA", 27, "South Africa"},   {"DE", 49, "Germany"},       {"FR", 33, "France"},
+    {"NL", 31, "Netherlands"},    {"IN", 91, "India"},         {"SG", 65, "Singapore"},
+    {"MY", 60, "Malaysia"},       {"ID", 62, "Indonesia"},     {"CL", 56, "Chile"},
+    {"BR", 55, "Brazil"},         {"MX", 52, "Mexico"},        {"PG", 675, "Papua New Guinea"},
+    {"FJ", 679, "Fiji"},          {"PH", 63, "Philippines"},   {"CN", 86, "China"},
+};
+
+}  // namespace
+
+int ListSerialPorts() {
+  return ListSerialPorts(platform::PortDiscoveryRoots{}, [] {
+    const char* env = std::getenv("CORVANE_PORTS");
+    return std::string(env ? env : "");
+  }());
+}
+
+int ListSerialPorts(const platform::PortDiscoveryRoots& roots, const std::string& overrides) {
+  g_entries.clear();
+  LogTiming("SearchFriendly");
+  struct stat st{};
+  if (::stat(roots.dev.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 1;
+  for (const platform::PortEntry& port : platform::DiscoverPorts(roots, overrides)) {
+    if (static_cast<int>(g_entries.size()) >= kMaxPortEntries) break;
+    const std::string com = "COM" + std::to_string(port.number);
+    std::string text;
+    if (port.description.empty() && port.driver.empty()) {
+      text = "FriendlyName=" + com + "\r\n";
+    } else {
+      const std::string label = port.description.empty() ? port.driver : port.description;
+      text = "FriendlyName=" + label + " (" + com + ")\r\n";
+      if (!port.driver.empty()) text += "DriverDesc=" + port.driver + "\r\n";
+    }
+    text += "DevicePath=" + port.path + "\r\n";
+    g_entries.push_back({port.number, text});
+  }
+  LogTiming("Sort");
+  // DiscoverPorts gives them in ascending number already.
+  return 0;
+}
+
+int PortListCount() { return static_cast<int>(g_entries.size()); }
+
+unsigned PortListNumber(int index) {
+  return index >= 0 && index < PortListCount() ? g_entries[static_cast<std::size_t>(index)].number : 0;
+}
+
+const std::string& PortListText(int index) {
+  return index >= 0 && index < PortListCount() ? g_entries[static_cast<std::size_t>(index)].text : kEmpty;
+}
+
+int PortListFind(unsigned comNumber) {
+  for (std::size_t i = 0; i < g_entries.size(); ++i) {
+    if (g_entries[i].number == comNumber) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const char* PortListValue(int index, const std::string& name) {
+  if (index < 0 || index >= PortListCount() || name.empty()) return nullptr;
+  const std::string& text = g_entries[static_cast<std::size_t>(index)].text;
+  const std::size_t at = text.find(name);
+  if (at == std::string::npos) return nullptr;
+  const std::size_t eq = text.find('=', at + name.size());
+  if (eq == std::string::npos) return nullptr;
+  return text.c_str() + eq + 1;
+}
+
+int GetCountryCode() {
+  LogTiming("GetCountrySecurity");
+  if (g_countryCode > 0) g_countryCode = -g_countryCode;
+  const std::string territory = platform::CountryFromLocale();
+  for (const Country& c : kCountries) {
+    if (territory == c.territory) {
+      g_countryCode = c.code;
+      g_countryName = c.name;
+      return g_countryCode;
+    }
+  }
+  return 0;
+}
+
+const std::string& CountryName() { return g_countryName; }
+
+}  // namespace devicelink

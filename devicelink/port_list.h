@@ -1,0 +1,31 @@
+#pragma once
+// The serial ports of this PC as the connection settings and the firmware
+// manager list them: one text per port made of "name=value" lines
+// (FriendlyName, DriverDesc, DevicePath), sorted by COM number; and the
+// user's country code.
+#include <string>
+
+#include "platform/port_table.h"
+
+namespace devicelink {
+
+constexpr int kMaxPortEntries = 256;
+
+// 0, or 1 when the ports cannot be enumerated (the device folder is missing).
+int ListSerialPorts();
+int ListSerialPorts(const platform::PortDiscoveryRoots& roots, const std::string& overrides);
+int PortListCount();
+unsigned PortListNumber(int index);
+const std::string& PortListText(int index);
+// Index of the entry of a COM number, -1 when none.
+int PortListFind(unsigned comNumber);
+// The text after the "=" that follows the first occurrence of the name, up
+// to the end of the entry; nullptr when the index or the name is unknown.
+const char* PortListValue(int index, const std::string& name);
+
+// The telephone country code of the locale's territory (61 for AU); 0 when
+// the locale names no territory or one this table does not know.
+int GetCountryCode();
+const std::string& CountryName();
+
+}  // namespace devicelink

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "tests/devicelink/link_fixture.h"
+#include "tests/support/fake_clock.h"
+
+namespace devicelink {
+namespace {
+
+using testsupport::SimUnit;
+
+// Modem lines that record every request and report a carrier the test sets.
+class RecordingModemLines final : public platform::ModemLines {
+public:
+  struct Shared {
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    bool carrier = true;
+  };
+  explicit RecordingModemLines(Shared& shared) : shared_(shared) {}
+  int SetDtr(int, bool on) override { return Record(on ? "DTR on" : "DTR off"); }
+  int SetRts(int, bool on) override { return Record(on ? "RTS on" : "RTS off"); }
+  int SetBreak(int, bool on) override { return Record(on ? "break on" : "break off"); }
+  int GetStatus(int, unsigned& status) override {
+    std::lock_guard lock(shared_.mutex);
+    status = shared_.carrier ? static_cast<unsigned>(platform::kModemCarrier) : 0u;
+    return platform::kSerialOk;
+  }
+
+private:
+  int Record(const char* what) {
+    std::lock_guard lock(shared_.mutex);
+    shared_.calls.push_back(what);
+    return platform::kSerialOk;
+  }
+  Shared& shared_;
+};
+
+class RecordingConnectedWindow final : public ConnectedWindow {
+public:
+  void ShowAndReset() override { ++shows; }
+  void Hide() override { ++hides; }
+  void Tick() override { ++ticks; }
+  std::atomic<int> shows{0}, hides{0}, ticks{0};
+};
+
+class ConnectionTest : public LinkTest {
+protected:
+  // Waits on a silent or noisy line cost real time only in short slices.
+  void UseFakeClock() {
+    clock_.SetRealPollSlice(2);
+    scoped_ = std::make_unique<testsupport::ScopedClock>(clock_);
+  }
+  void TearDown() override {
+    LinkTest::TearDown();
+    scoped_.reset();
+  }
+  testsupport::FakeClock clock_;
+  std::unique_ptr<testsupport::ScopedClock> scoped_;
+  testsupport::ScriptedMessageBoxes boxes_;
+};
+
+TEST_F(ConnectionTest, HostConnectsAndIsQuietened) {
+  SimUnit unit(testsupport::HostRules());
+  Configure(unit.Path(), kDeviceHostV1);
+  EXPECT_EQ(CommsConnect(), 0);
+  EXPECT_TRUE(CommsPortIsOpen());
+  EXPECT_TRUE(CommsIsConnected());
+  EXPECT_EQ(CommsCheckConnected(), 0);
+  EXPECT_EQ(unit.Pty().ProgramBaud(), 57600u);
+  EXPECT_EQ(unit.CountCommand("host monitor = 0"), 2);
+  for (const char* c : {"host dbg = 0", "host comms = 0", "host unsol = 0", "debug set 0"})
+    EXPECT_EQ(unit.CountCommand(c), 1) << c;
+  CommsRelease(false);
+  EXPECT_TRUE(CommsPortIsOpen());
+  CommsRelease(true);
+  EXPECT_FALSE(CommsPortIsOpen());
+  boxes_.Expect("Not connected");
+  EXPECT_EQ(CommsCheckConnected(), -1);
+}
+
+TEST_F(ConnectionTest, RadioAnsweringOnlyAt38400IsFoundOnTheFourthAttempt) {
+  UseFakeClock();
+  SimUnit unit(testsupport::RadioRules());
+  unit.SetPrompt(testsupport::kRadioPrompt);
+  unit.SetRequiredBaud(38400);
+  Configure(unit.Path(), kDeviceRadio);
+  ASSERT_EQ(CommsConnect(), 0);
+  EXPECT_EQ(unit.Pty().ProgramBaud(), 38400u);
+  // Configured rate, then 9600, 19200, 38400: 9600 is tried twice.
+  EXPECT_EQ(unit.SpeedsSeen(), (std::vector<uint32_t>{9600, 19200, 38400}));
+  EXPECT_EQ(unit.CountCommand("debug 0"), 1);
+  EXPECT_EQ(unit.CountCommand("unsol 0"), 1);
+  EXPECT_EQ(unit.CountCommand("timestamp 0"), 0);  // only a Base radio
+}
+
+TEST_F(ConnectionTest, TwoWireHostAlternatesSpeedsAndGivesUpAfterFifteenAttempts) {
+  UseFakeClock();
+  SimUnit unit;
+  unit.SetSilent(true);
+  Configure(unit.Path(), kDeviceTwoWireHost, 9600);
+  boxes_.Expect("Unit not responding", platform::kIdCancel);
+  EXPECT_EQ(CommsConnect(), -1);
+  EXPECT_FALSE(CommsPortIsOpen());
+  const std::vector<uint32_t> speeds = unit.SpeedsSeen();
+  ASSERT_GE(speeds.size(), 4u);
+  EXPECT_EQ(std::vector<uint32_t>(speeds.begin(), speeds.begin() + 4),
+            (std::vector<uint32_t>{9600, 57600, 115200, 57600}));
+  std::size_t hellos = 0;
+  for (std::size_t at = 0; (at = unit.Received().find("hello", at)) != std::string::npos; ++at) ++hellos;
+  EXPECT_EQ(hellos, static_cast<std::size_t>(kConnectAttempts));  // one "hello" per attempt
+}
+
+TEST_F(ConnectionTest, RetryAfterNotRespondingGoesOnWithTheNextRates) {
+  UseFakeClock();
+  SimUnit unit(testsupport::TwoWireHostRules());
+  unit.SetSilent(true);
+  Configure(unit.Path(), kDeviceTwoWireHost);
+  // The unit wakes up while the box is shown; Retry finds it.
+  boxes_.Expect("Unit not responding", platform::kIdRetry);
+  std::thread waker([&] {
+    auto hellos = [&] {
+      int n = 0;
+      const std::string r = unit.Received();
+      for (std::size_t at = 0; (at = r.find("hello", at)) != std::string::npos; ++at) ++n;
+      return n;
+    };
+    while (hellos() < kConnectAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    unit.SetSilent(false);
+  });
+  EXPECT_EQ(CommsConnect(), 0);
+  waker.join();
+  EXPECT_EQ(unit.CountCommand("ps dbg 0"), 1);
+  EXPECT_EQ(unit.CountCommand("quiet"), 1);
+}
+
+TEST_F(ConnectionTest, CancelWhileConnectingClosesThePort) {
+  SimUnit unit;
+  unit.SetSilent(true);
+  Configure(unit.Path(), kDeviceHostV1);
+  HeadlessConnectWindow window;
+  SetConnectWindows(&window, nullptr);
+  std::thread canceller([&] {
+    while (unit.Received().find("hello") == std::string::npos)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    window.Cancel();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(CommsConnect(), -1);
+  canceller.join();
+  EXPECT_FALSE(CommsPortIsOpen());
+  EXPECT_EQ(window.Runs(), 1);
+  EXPECT_FALSE(window.Showing());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(ConnectionTest, MissingPortReportsTheStepAndTheSystemsReason) {
+  Configure("/dev/corvane-no-such-port", kDeviceHostV1);
+  boxes_.Expect("opening comm port", platform::kIdRetry);
+  boxes_.Expect("opening comm port", platform::kIdCancel);
+  EXPECT_EQ(CommsOpenPort(0), -1);
+  ASSERT_EQ(boxes_.Shown().size(), 2u);
+  EXPECT_EQ(boxes_.Shown()[0].text,
+            "Error 1.2 opening comm port /dev/corvane-no-such-port : No such file or directory");
+
+  ::setenv("CORVANE_PORTS", "9=/dev/corvane-unit9", 1);
+  Configure("COM9", kDeviceHostV1);
+  boxes_.Expect("COM9", platform::kIdCancel);
+  EXPECT_EQ(CommsConnect(), -1);
+  EXPECT_EQ(boxes_.Shown().back().text, "Error 1.2 opening comm port COM9 : No such file or directory");
+  ::unsetenv("CORVANE_PORTS");
+}
+
+TEST_F(ConnectionTest, PortNamesMapThroughThePortTable) {
+  SimUnit unit(testsupport::HostRules());
+  ::setenv("CORVANE_PORTS", ("4=" + unit.Path()).c_str(), 1);
+  Configure("4", kDeviceKestrum);  // a bare number is COMn
+  EXPECT_EQ(Link().portName, "COM4");
+  EXPECT_EQ(Link().lineSettings, "baud=115200 parity=N data=8 stop=1");
+  EXPECT_FALSE(Link().quietOnConnect);
+  EXPECT_EQ(CommsConnect(), 0);
+  EXPECT_EQ(unit.Pty().ProgramBaud(), 115200u);
+  EXPECT_EQ(unit.CountCommand("quiet"), 0);
+  ::unsetenv("CORVANE_PORTS");
+
+  platform::LineSettings s;
+  EXPECT_TRUE(ParseLineSettings("baud=19200 parity=E data=7 stop=2", s));
+  EXPECT_EQ(s.baud, 19200u);
+  EXPECT_EQ(s.parity, 'E');
+  EXPECT_EQ(s.dataBits, 7);
+  EXPECT_EQ(s.stopBits, 2);
+  EXPECT_FALSE(ParseLineSettings("parity=N data=8", s));
+  EXPECT_FALSE(ParseLineSettings("baud=x", s));
+  EXPECT_FALSE(ParseLineSettings("baud=9600 data=9", s));
+}
+
+class ModemTest : public ConnectionTest {
+protected:
+  void SetUp() override {
+    ConnectionTest::SetUp();
+    UseFakeClock();
+  }
+  void ConfigureModem(SimUnit& unit) {
+    Configure(unit.Path(), kDeviceKestrum, 0, true);
+    ASSERT_TRUE(Link().modem);
+    Link().phoneNumber = "5551234";
+    Link().port.SetModemLines(std::make_unique<RecordingModemLines>(lines_));
+    SetConnectWindows(nullptr, &connected_);
+  }
+  std::vector<std::string> Calls() {
+    std::lock_guard lock(lines_.mutex);
+    return lines_.calls;
+  }
+  RecordingModemLines::Shared lines_;
+  RecordingConnectedWindow connected_;
+};
+
+TEST_F(ModemTest, DialsConnectsAndHangsUpWhenTheCarrierGoes) {
+  SimUnit unit(testsupport::ModemRules().Merge(testsupport::HostRules()));
+  ConfigureModem(unit);
+  ASSERT_EQ(CommsConnect(), 0);
+  EXPECT_TRUE(unit.WaitForCommand("atdt5551234", 100));
+  EXPECT_EQ(connected_.shows.load(), 1);
+  EXPECT_TRUE(ModemTimerRunning());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"RTS on", "DTR on", "RTS on"}));
+  ModemInactivityTimer();
+  EXPECT_EQ(connected_.ticks.load(), 1);
+
+  {
+    std::lock_guard lock(lines_.mutex);
+    lines_.carrier = false;
+    lines_.calls.clear();
+  }
+  EXPECT_FALSE(CommsIsConnected());
+  boxes_.Expect("Not connected");
+  EXPECT_EQ(CommsCheckConnected(), -1);
+  EXPECT_FALSE(CommsPortIsOpen());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"RTS off", "DTR off"}));
+  EXPECT_EQ(unit.CountCommand("ath"), 1);
+  EXPECT_EQ(connected_.hides.load(), 1);
+  EXPECT_FALSE(ModemTimerRunning());
+}
+
+TEST_F(ModemTest, LostCarrierAtReleaseDropsTheLinesAndClosesThePort) {
+  SimUnit unit(testsupport::ModemRules().Merge(testsupport::HostRules()));
+  ConfigureModem(unit);
+  ASSERT_EQ(CommsConnect(), 0);
+  {
+    std::lock_guard lock(lines_.mutex);
+    lines_.carrier = false;
+    lines_.calls.clear();
+  }
+  CommsRelease(false);
+  EXPECT_FALSE(CommsPortIsOpen());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"DTR off", "RTS off"}));
+  EXPECT_EQ(connected_.hides.load(), 1);
+}
+
+TEST_F(ModemTest, NoCarrierAndNoAnswerGiveConnectionFailure) {
+  {
+    SimUnit unit(testsupport::ModemRules("NO CARRIER"));
+    ConfigureModem(unit);
+    boxes_.Expect("Connection failure (NO CARRIER)", platform::kIdCancel);
+    EXPECT_EQ(CommsConnect(), -1);
+    EXPECT_FALSE(CommsPortIsOpen());
+    EXPECT_EQ(connected_.shows.load(), 0);
+  }
+  {
+    SimUnit unit(testsupport::ModemRules(""));
+    ConfigureModem(unit);
+    boxes_.Expect("Connection failure (TIMEOUT)", platform::kIdCancel);
+    EXPECT_EQ(CommsConnect(), -1);
+    EXPECT_FALSE(CommsPortIsOpen());
+  }
+}
+
+TEST_F(ModemTest, SilentModemAndSilentFarUnit) {
+  {
+    SimUnit unit;
+    unit.SetSilent(true);
+    ConfigureModem(unit);
+    boxes_.Expect("Modem not responding", platform::kIdCancel);
+    EXPECT_EQ(CommsConnect(), -1);
+  }
+  {
+    // The modem connects but nobody answers at the other end: hang up.
+    SimUnit unit(testsupport::ModemRules());
+    unit.AddRule({"atdt", "", testsupport::SimRule::Match::Prefix,
+                  [](SimUnit& u, const std::string&) {
+                    u.SetSilent(true);
+                    return std::string("\r\nCONNECT 9600\r\n");
+                  },
+                  -1});
+    ConfigureModem(unit);
+    boxes_.Expect("Unit not responding", platform::kIdOk);
+    EXPECT_EQ(CommsConnect(), -1);
+    EXPECT_FALSE(CommsPortIsOpen());
+    const std::vector<std::string> calls = Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (std::vector<std::string>{"DTR off", "RTS off"}));
+    EXPECT_TRUE(unit.WaitForReceived("ath\r", 1000));
+  }
+}
+
+TEST_F(ModemTest, InactivityHangsUp) {
+  SimUnit unit(testsupport::ModemRules().Merge(testsupport::HostRules()));
+  ConfigureModem(unit);
+  Link().inactivityLimit = 5;
+  ASSERT_EQ(CommsConnect(), 0);
+  clock_.Advance(6000);
+  ModemInactivityTimer();
+  EXPECT_FALSE(CommsPortIsOpen());
+  EXPECT_EQ(connected_.hides.load(), 1);
+}
+
+}  // namespace
+}  // namespace devicelink

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "devicelink/port_lock.h"
+#include "devicelink/reply_scanner.h"
+#include "platform/crc16.h"
+#include "tests/devicelink/link_fixture.h"
+#include "tests/support/fake_clock.h"
+
+namespace devicelink {
+namespace {
+
+using testsupport::SimUnit;
+
+std::string FrameBytes(uint8_t seq, const std::string& payload) {
+  std::string f = {'\x1E', '\xCF', static_cast<char>(seq), static_cast<char>((payload.size() - 1) >> 8),
+                   static_cast<char>((payload.size() - 1) & 0xFF)};
+  f += payload;
+  const uint16_t crc = platform::Crc16Modbus(payload.data(), payload.size());
+  f.push_back(static_cast<char>(crc & 0xFF));
+  f.push_back(static_cast<char>(crc >> 8));
+  return f;
+}
+
+class ExchangeTest : public LinkTest {};
+
+TEST_F(ExchangeTest, CommandEchoRepliesAndOk) {
+  SimUnit unit(testsupport::HostRules().Add("ver", "Tavix Host v3.10\r\nok\r\n"));
+  Open(unit, kDeviceHostV1);
+  EXPECT_EQ(CommsSend("", kSendEcho), 0);  // nothing at all is written
+  EXPECT_EQ(CommsSend("ver", kSendEcho | kSendPaced), 0);
+  std::string line;
+  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  EXPECT_EQ(line, "");  // the echoed CR
+  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  EXPECT_EQ(line, "Tavix Host v3.10");
+  EXPECT_FALSE(CommsWaitOk(1000));
+  EXPECT_EQ(unit.Received(), "ver\r");
+  EXPECT_FALSE(CommsSendWaitOk("host dbg = 0"));
+  EXPECT_EQ(CommsEnterTerminal(), 0);
+  EXPECT_EQ(CommsLockedSend("quiet"), 0);
+  EXPECT_TRUE(unit.WaitForCommand("quiet", 1000));
+}
+
+TEST_F(ExchangeTest, EchoThatStuttersOrCarriesStatusLines) {
+  SimUnit unit(testsupport::HostRules());
+  Open(unit, kDeviceHostV1);
+  // "helo" and then "hello": the match restarts and completes on the second word.
+  unit.SetEchoFilter([](char, const std::string& line) { return line == "hello" ? std::string("helohello") : ""; });
+  EXPECT_EQ(CommsSend("hello", kSendEcho), 0);
+  CommsFlushInput();
+
+  // A status line starting with '#' in the middle of the echo.
+  unit.SetEchoFilter([](char c, const std::string& line) {
+    return line == "he" ? std::string("e#status 12 ok\r\n") : std::string(1, c);
+  });
+  Link().echoSkipSet = "!\"#$%&'";
+  EXPECT_EQ(CommsSend("hello", kSendEcho), 0);
+  CommsFlushInput();
+  Link().echoSkipSet.clear();
+  EXPECT_EQ(CommsSend("hello", kSendEcho), -1);  // without the skip set the echo never completes
+}
+
+TEST_F(ExchangeTest, FrameCuttingIntoTheEchoMakesTheCommandGoAgain) {
+  SimUnit unit(testsupport::HostRules());
+  Open(unit, kDeviceHostV1);
+  const std::string frame = FrameBytes(9, "AB");
+  unit.SetEchoFilter([frame](char c, const std::string& line) {
+    return line == "hel" ? std::string("l") + frame : std::string(1, c);
+  });
+  EXPECT_EQ(CommsSend("hello", kSendEcho), 0);
+  EXPECT_TRUE(FrameReceiverOfLink().Ready());
+  EXPECT_EQ(unit.Received().substr(0, 10), "hellohello");
+}
+
+TEST_F(ExchangeTest, RadioPromptAlreadySeenGetsNoExtraCr) {
+  SimUnit unit(testsupport::RadioRules());
+  unit.SetPrompt(testsupport::kRadioPrompt);
+  Open(unit, kDeviceRadio);
+  ASSERT_TRUE(Link().waitForPrompt);
+  unit.Send("\r\n> ");
+  while (!Link().promptSeen && CommsReadChar(1000) >= 0) {
+  }
+  ASSERT_TRUE(Link().promptSeen);
+  EXPECT_EQ(CommsSend("free", kSendEcho), 0);
+  std::string line;
+  EXPECT_EQ(CommsWaitFor("free:", &line, 1000), 0);
+  EXPECT_EQ(line, "Free: 12034");
+  EXPECT_TRUE(unit.WaitForCommand("free", 1000));
+  EXPECT_EQ(unit.Received(), "free\r");
+
+  // Output after the prompt: the link asks for a fresh prompt with a CR first.
+  unit.Send("noise");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(CommsSend("free", kSendEcho), 0);
+  for (int i = 0; i < 1000 && unit.CountCommand("free") < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(unit.Commands().back(), "free");
+  EXPECT_EQ(unit.Commands()[unit.Commands().size() - 2], "");
+}
+
+TEST_F(ExchangeTest, LongLinesSplitAndFramesComeInsteadOfText) {
+  SimUnit unit;
+  Open(unit, kDeviceHostV1);
+  unit.Send(std::string(200, 'x') + "\r\n");
+  std::string line;
+  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  EXPECT_EQ(line, std::string(127, 'x'));
+  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  EXPECT_EQ(line, std::string(73, 'x'));
+  EXPECT_EQ(CommsReadLine(line, 0, 10), -1);
+
+  unit.Send("ab" + FrameBytes(5, "PAYLOAD") + "cd\r\n");
+  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  EXPECT_EQ(line, "PAYLOAD");
+  EXPECT_EQ(CommsLastFrameLength(), 7);
+  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  EXPECT_EQ(line, "cd");
+  EXPECT_EQ(CommsLastFrameLength(), 0);
+
+  // A frame that starts but never ends.
+  unit.Send(FrameBytes(6, "XYZ").substr(0, 6));
+  EXPECT_EQ(CommsReadLine(line, 128, 200), -2);
+  EXPECT_EQ(FrameReceiverOfLink().State(), 0);
+}
+
+TEST_F(ExchangeTest, ReadBinaryCopiesFramesAndDropsOnesTooLong) {
+  SimUnit unit;
+  Open(unit, kDeviceHostV3);
+  uint8_t buffer[32] = {};
+  unit.Send(FrameBytes(0x85, "0123456789A"));
+  EXPECT_EQ(CommsReadBinary(buffer, 10, 1000), 0);  // 11 bytes do not fit: dropped
+  EXPECT_FALSE(FrameReceiverOfLink().Ready());
+  EXPECT_EQ(CommsReadBinary(buffer, 10, 100), -2);
+  unit.Send(FrameBytes(0x85, "hi"));
+  EXPECT_EQ(CommsReadBinary(buffer, -32, 1000), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), "hi");
+  EXPECT_EQ(BinaryAck(8), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(unit.Received(), std::string("\x1F\xD8\x05\x00\x01\xAC\x70\x2D", 8));
+}
+
+TEST_F(ExchangeTest, WaitOkNeedsOkAsTheFirstWord) {
+  SimUnit unit;
+  Open(unit, kDeviceHostV1);
+  unit.Send("OK 3\r\n");
+  EXPECT_FALSE(CommsWaitOk(1000));
+  unit.Send("not ok\r\n");
+  EXPECT_TRUE(CommsWaitOk(200));
+  Link().linkType = kDeviceTwoWireRtu;
+  Link().unitVariant = 4;  // the eight-way RTU says "ok" anywhere in the line
+  unit.Send("not ok\r\n");
+  EXPECT_FALSE(CommsWaitOk(1000));
+}
+
+TEST_F(ExchangeTest, WaitForOnRadios) {
+  SimUnit unit;
+  Open(unit, kDeviceRadio);
+  unit.Send("Reg 5 = 17\r\nSystem Busy, try again later\r\n");
+  std::string copy;
+  EXPECT_EQ(CommsWaitFor("reg 5", &copy, 1000), 0);
+  EXPECT_EQ(copy, "Reg 5 = 17");
+  EXPECT_EQ(CommsWaitFor("never", nullptr, 1000), -1);
+  unit.Send("\x90");
+  EXPECT_EQ(CommsWaitFor("never", nullptr, 1000), 1);
+  Link().linkType = kDeviceHostV1;  // other units: lines, bounded by the time-out
+  unit.Send("abc\r\n");
+  EXPECT_EQ(CommsWaitFor("zzz", nullptr, 200), 1);
+}
+
+TEST_F(ExchangeTest, TimeLinesCompareTheUnitsClock) {
+  // PC at 11 minutes 0 seconds past the hour.
+  const std::time_t pc = 1767225600 + 11 * 60;
+  EXPECT_EQ(ClockDifference("Time=10:12:30", pc), 90);
+  EXPECT_EQ(ClockDifference("x Time=00:59:59", 1767225600 + 1), -2);  // across the hour
+  EXPECT_EQ(ClockDifference("no clock", pc), 0);
+}
+
+TEST_F(ExchangeTest, UnitThatDisappearsEndsTheExchangeAtOnce) {
+  SimUnit unit(testsupport::HostRules());
+  unit.DropLineOn("status");
+  Open(unit, kDeviceHostV1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(CommsSendWaitOk("status"));  // failure
+  EXPECT_TRUE(CommsLineLost());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  std::string line;
+  EXPECT_EQ(CommsReadLine(line, 128, 3500), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+}
+
+TEST_F(ExchangeTest, AbortEndsEveryWait) {
+  SimUnit unit;
+  unit.SetSilent(true);
+  Open(unit, kDeviceHostV1);
+  std::thread stopper([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CommsAbortFlag().store(1);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(CommsSend("hello", kSendEcho), 1);
+  stopper.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(CommsReadChar(5000), -1);
+  EXPECT_EQ(CommsQueueCommand("x"), 0);  // the ring's lock is free: no wait, no abort
+}
+
+TEST(CommandRingTest, ThirtyTwoSlotsAndBinaryEntries) {
+  CommandRingClear();
+  const uint8_t payload[5] = {0, 1, 0, 2, 0};
+  const std::string binary = MakeBinaryEntry(payload, 5);
+  EXPECT_EQ(binary.size(), 7u);
+  EXPECT_TRUE(IsBinaryEntry(binary));
+  EXPECT_EQ(MakeBinaryEntry(payload, 128), "");
+  EXPECT_EQ(CommsQueueCommand(binary), 0);
+  for (int i = 1; i < kCommandRingSlots; ++i) EXPECT_EQ(CommsQueueCommand("cmd " + std::to_string(i)), 0);
+  EXPECT_FALSE(CommandRingHasRoom(1));
+  EXPECT_EQ(CommsQueueCommand("the 33rd"), 1);
+  EXPECT_EQ(CommandRingCount(), 32);
+
+  // A failed exchange leaves the entry; a good one removes it.
+  EXPECT_EQ(CommandRingSendNext([](const std::string&) { return false; }), -1);
+  EXPECT_EQ(CommandRingCount(), 32);
+  std::string sent;
+  EXPECT_EQ(CommandRingSendNext([&](const std::string& e) {
+              sent = e;
+              return true;
+            }),
+            1);
+  EXPECT_EQ(sent, binary);
+  EXPECT_EQ(CommsQueueCommand("again"), 0);
+  CommandRingClear();
+  EXPECT_EQ(CommandRingSendNext([](const std::string&) { return true; }), 0);
+}
+
+TEST(CommandRingTest, QueueAndDrainFromManyThreads) {
+  CommandRingClear();
+  std::atomic<int> queued{0}, refused{0}, drained{0};
+  std::atomic<bool> producing{true};
+  std::thread drainer([&] {
+    while (producing.load() || CommandRingCount() > 0) {
+      if (CommandRingSendNext([&](const std::string&) { return true; }) == 1) ++drained;
+    }
+  });
+  std::vector<std::thread> producers;
+  for (int t = 0; t < 4; ++t) {
+    producers.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) {
+        if (CommsQueueCommand("t" + std::to_string(t)) == 0) ++queued;
+        else ++refused;
+        EXPECT_LE(CommandRingCount(), kCommandRingSlots);
+      }
+    });
+  }
+  for (auto& p : producers) p.join();
+  producing.store(false);
+  drainer.join();
+  EXPECT_EQ(queued.load() + refused.load(), 2000);
+  EXPECT_EQ(drained.load(), queued.load());
+  EXPECT_EQ(CommandRingCount(), 0);
+}
+
+TEST(PortLockTest, AWholeExchangeKeepsOtherThreadsOut) {
+  CommsInitLock();
+  std::atomic<int> inside{0};
+  std::atomic<int> worst{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        std::lock_guard lock(CommsPortLock());
+        std::lock_guard again(CommsPortLock());  // the holder may take it again
+        const int now = ++inside;
+        if (now > worst) worst = now;
+        --inside;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(worst.load(), 1);
+}
+
+}  // namespace
+}  // namespace devicelink

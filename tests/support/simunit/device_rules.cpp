@@ -1,0 +1,66 @@
+#include "tests/support/simunit/sim_unit.h"
+
+namespace testsupport {
+
+RuleTable HostRules() {
+  RuleTable t;
+  t.Add("hello", "Terminal Ready\r\nok\r\n");
+  for (const char* quiet : {"host monitor = 0", "host dbg = 0", "host comms = 0", "host unsol = 0", "debug set 0",
+                            "quiet"})
+    t.Add(quiet, "ok\r\n");
+  return t;
+}
+
+RuleTable TwoWireHostRules() {
+  RuleTable t;
+  t.Add("hello", "Terminal Ready\r\nok\r\n");
+  for (const char* quiet : {"w2s unsol = 0", "w2s dbg = 0", "man dbg = 0", "mbs dbg = 0", "ivc dbg = 0",
+                            "elgal dbg = 0", "pid dbg 0", "per dbg 0", "ps dbg 0", "quiet"})
+    t.Add(quiet, "ok\r\n");
+  return t;
+}
+
+RuleTable TwoWireRtuRules() {
+  RuleTable t;
+  t.Add("q00", "ok\r\n");
+  t.Add("hi", "??\r\n");
+  return t;
+}
+
+RuleTable RadioRules() {
+  RuleTable t;
+  t.Add("hello", "Hello\r\n");
+  t.Add("free", "Free: 12034\r\n");
+  for (const char* quiet : {"debug 0", "unsol 0", "timestamp 0"}) t.Add(quiet, "");
+  return t;
+}
+
+RuleTable ModemRules(const std::string& dialReply) {
+  RuleTable t;
+  // "at...e0..." turns the modem's echo off from the next command on.
+  t.AddFunction("at", SimRule::Match::Prefix, [](SimUnit& unit, const std::string& line) {
+    if (line.find("e0") != std::string::npos) unit.SetEcho(false);
+    return std::string("\r\nOK\r\n");
+  });
+  // Once connected, the far unit echoes what the PC types.
+  t.AddFunction("atdt", SimRule::Match::Prefix, [dialReply](SimUnit& unit, const std::string&) {
+    if (dialReply.rfind("CONNECT", 0) == 0) unit.SetEcho(true);
+    return dialReply.empty() ? std::string() : "\r\n" + dialReply + "\r\n";
+  });
+  t.Add("ath", "\r\nOK\r\n");
+  return t;
+}
+
+RuleTable RulesForDevice(int deviceType) {
+  switch (deviceType) {
+    case 1:
+    case 2:
+    case 3:
+    case 7: return RadioRules();
+    case 5: return TwoWireHostRules();
+    case 6: return TwoWireRtuRules();
+    default: return HostRules();
+  }
+}
+
+}  // namespace testsupport
