@@ -1,0 +1,27 @@
+#pragma once
+// A CSV file read whole, with its header row found and columns looked up by
+// name, for the exports and the check mode.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace logcsv {
+
+struct CsvTable {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;  // the rows after the header
+
+  // Column index by exact name; -1 when absent.
+  int Column(const std::string& name) const;
+  // A field as text (at most 200 characters); "" when the row is short or the
+  // column absent.
+  std::string Text(const std::vector<std::string>& row, int column) const;
+  // A field as a number; -1 when the row is short or the column absent.
+  int64_t Number(const std::vector<std::string>& row, int column) const;
+};
+
+// Reads the file; the header is the first row with a field containing
+// `headerMark`. False when the file cannot be read.
+bool ReadCsvTable(const std::string& path, const std::string& headerMark, CsvTable& table);
+
+}  // namespace logcsv

@@ -1,0 +1,143 @@
+#include "tools/logcsv/csv_text.h"
+
+#include <charconv>
+
+namespace logcsv {
+
+bool IsPlainNumber(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+  }
+  return digits > 0 && i == t.size();
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+  bool formula = false;
+  if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@'))
+    formula = !IsPlainNumber(field);
+  const bool quote = formula || field.find_first_of(",\"\r\n") != std::string_view::npos;
+  if (!quote) {
+    out.append(field);
+    return;
+  }
+  out.push_back('"');
+  if (formula) out.push_back('\'');
+  for (char c : field) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+void CsvRow::Separator() {
+  if (fields_++ > 0) text_.push_back(',');
+}
+
+CsvRow& CsvRow::Add(std::string_view field) {
+  Separator();
+  AppendCsvField(text_, field);
+  return *this;
+}
+
+CsvRow& CsvRow::AddNumber(uint64_t value) {
+  Separator();
+  char buffer[24];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  text_.append(buffer, end);
+  return *this;
+}
+
+CsvRow& CsvRow::AddSigned(int64_t value) {
+  Separator();
+  char buffer[24];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  text_.append(buffer, end);
+  return *this;
+}
+
+CsvRow& CsvRow::AddHex(uint64_t value) {
+  Separator();
+  char buffer[24];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
+  for (char* p = buffer; p != end; ++p)
+    if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+  text_.append(buffer, end);
+  return *this;
+}
+
+CsvRow& CsvRow::AddEmpty(int count) {
+  for (int i = 0; i < count; ++i) Separator();
+  return *this;
+}
+
+CsvRow& CsvRow::AddSplit(std::string_view list) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', start);
+    Add(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return *this;
+}
+
+const std::string& CsvRow::Finish(int width) {
+  if (fields_ < width) AddEmpty(width - fields_);
+  text_.push_back('\n');
+  return text_;
+}
+
+bool CsvReader::Next(std::vector<std::string>& fields) {
+  fields.clear();
+  if (pos_ >= text_.size()) return false;
+  std::string field;
+  bool quoted = false;
+  while (pos_ < text_.size()) {
+    const char c = text_[pos_++];
+    if (quoted) {
+      if (c == '"') {
+        if (pos_ < text_.size() && text_[pos_] == '"') {
+          field.push_back('"');
+          ++pos_;
+        } else {
+          quoted = false;
+        }
+      } else {
+        field.push_back(c);
+      }
+      continue;
+    }
+    if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.push_back(std::move(field));
+      field.clear();
+    } else if (c == '\n') {
+      break;
+    } else if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') {
+      ++pos_;
+      break;
+    } else {
+      field.push_back(c);
+    }
+  }
+  fields.push_back(std::move(field));
+  return true;
+}
+
+int64_t LeadingNumber(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  int64_t value = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9' && value < (INT64_MAX - 9) / 10) value = value * 10 + (t[i++] - '0');
+  return negative ? -value : value;
+}
+
+}  // namespace logcsv
