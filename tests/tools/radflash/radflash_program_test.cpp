@@ -35,7 +35,7 @@ std::vector<uint8_t> Segment(const std::string& build, int index) {
 
 std::string Program(const std::string& build) {
   const char* bin = std::getenv("CORVANE_BIN_DIR");
-  return std::string(bin ? bin : ".") + "/" + build;
+  return std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/" + build;
 }
 
 class RadflashRun : public ::testing::Test {
