@@ -5,6 +5,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -102,6 +104,31 @@ void Control::SetFont(int points, int weight) {
   font.setPointSize(points);
   font.setWeight(static_cast<QFont::Weight>(weight));
   w_->setFont(font);
+}
+
+void Control::SetFontPixels(int pixels, int weight) {
+  if (!w_) return;
+  QFont font = w_->font();
+  font.setPixelSize(pixels);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  w_->setFont(font);
+}
+
+void Control::UpdateNow() {
+  if (w_) w_->repaint();
+}
+
+Control::Image Control::Grab() const {
+  Image image;
+  if (!w_) return image;
+  w_->ensurePolished();
+  const QImage grabbed = w_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  image.width = grabbed.width();
+  image.height = grabbed.height();
+  image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) image.pixels.push_back(FromQColor(grabbed.pixelColor(x, y)));
+  return image;
 }
 
 int Control::TextWidth(const std::string& text) const {

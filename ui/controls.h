@@ -40,6 +40,18 @@ public:
   void Invalidate();
   // Point size and weight (400 normal, 600 semibold, 700 bold).
   void SetFont(int points, int weight = 400);
+  // Font by character height in pixels, as a dialog asks for "16 units high".
+  void SetFontPixels(int pixels, int weight = 400);
+  // Paints the control now, without waiting for the event loop.
+  void UpdateNow();
+  // The control as rendered, pixel by pixel.
+  struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Color> pixels;  // row by row
+    Color At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  };
+  Image Grab() const;
   int TextWidth(const std::string& text) const;  // in the control's font, pixels
   int FontHeight() const;
   // True when the caption does not fit its control on one line.

@@ -110,6 +110,7 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
         edit->setPlainText(caption);
         edit->setReadOnly(t.style & kReadOnly);
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        if (!(t.style & kVScroll)) edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { RaiseNotify(edit, EN_CHANGE); });
         widget = edit;
       } else {
@@ -279,8 +280,8 @@ bool Dialog::BuildWindow() {
     QWidget* control = MakeControl(w, t, group);
     control->setGeometry(units.X(t.rect.left), units.Y(t.rect.top), units.X(t.rect.Width()), units.Y(t.rect.Height()));
     if (t.kind == ControlKind::GroupBox) control->lower();
-    w->controls[t.id] = control;
-    w->order.push_back(t.id);
+    w->controls.emplace(t.id, control);  // the first of a shared id answers to it
+    w->order.emplace_back(t.id, control);
   }
   w->resize(units.X(template_.width), units.Y(template_.height));
   {
@@ -394,7 +395,12 @@ Control Dialog::Item(int id) const {
   return Control(it == window_->controls.end() ? nullptr : it->second);
 }
 
-std::vector<int> Dialog::ControlIds() const { return window_ ? window_->order : std::vector<int>{}; }
+std::vector<int> Dialog::ControlIds() const {
+  std::vector<int> ids;
+  if (window_)
+    for (const auto& entry : window_->order) ids.push_back(entry.first);
+  return ids;
+}
 
 int Dialog::GetCheckedRadio(int firstId) const {
   auto* radio = qobject_cast<QRadioButton*>(Item(firstId).Widget());
@@ -533,6 +539,10 @@ void Dialog::SetRedraw(bool on) {
   if (on) window_->update();
 }
 
+void Dialog::UpdateWindow() {
+  if (window_ && window_->isVisible()) window_->repaint();
+}
+
 bool Dialog::SaveScreenshot(const std::string& path) {
   if (!window_) return false;
   window_->ensurePolished();
@@ -542,8 +552,8 @@ bool Dialog::SaveScreenshot(const std::string& path) {
 std::vector<int> Dialog::ClippedControls() const {
   std::vector<int> clipped;
   if (!window_) return clipped;
-  for (int id : window_->order) {
-    Control c(window_->controls.at(id));
+  for (const auto& [id, widget] : window_->order) {
+    Control c(widget);
     if (c.IsVisible() && c.CaptionClipped()) clipped.push_back(id);
   }
   return clipped;

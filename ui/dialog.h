@@ -106,6 +106,8 @@ public:
 
   // Redraw off and on for the whole dialog.
   void SetRedraw(bool on);
+  // Paints the window now: for long operations on the UI thread.
+  void UpdateWindow();
 
   // Renders the window (shown or not) into a PNG file.
   bool SaveScreenshot(const std::string& path);

@@ -36,7 +36,7 @@ struct DialogWindow : QDialog {
 
   Dialog* owner;
   std::map<int, QWidget*> controls;
-  std::vector<int> order;  // template order
+  std::vector<std::pair<int, QWidget*>> order;  // template order; static texts may share an id
   std::map<int, QTimer*> timers;
   std::vector<QButtonGroup*> radioGroups;
   bool modal = false;

@@ -1,0 +1,172 @@
+#include "app/unit_properties_dlg.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/edit_dialogs.h"
+#include "ui/data_exchange.h"
+#include "ui/interaction.h"
+#include "ui/menu.h"
+
+namespace app {
+
+using ui::ControlKind;
+using ui::Ctl;
+
+namespace {
+constexpr const char* kFloatKey = "float";
+constexpr int kNoUnit = 255;
+}  // namespace
+
+std::string UnitSection(int unit) {
+  char name[16];
+  std::snprintf(name, sizeof name, unit == 1 ? "unit:%03d" : "Unit:%03d", unit);
+  return name;
+}
+
+ui::DialogTemplate PropertiesDlg::MakeTemplate() {
+  return ui::DialogTemplate{422, "Unit properties", 8, 200, 190,
+                            {Ctl(kPropertiesTree, ControlKind::Tree, "", 7, 7, 186, 152, ui::kHasButtons),
+                             Ctl(ui::IDOK, ControlKind::DefPushButton, "&OK", 36, 168, 50, 14),
+                             Ctl(ui::IDCANCEL, ControlKind::PushButton, "&Cancel", 114, 168, 50, 14)}};
+}
+
+PropertiesDlg::PropertiesDlg(ui::Dialog* parent, platform::Profile* profile)
+    : Dialog(MakeTemplate(), parent, "PropertiesDlg"), profile_(profile ? *profile : platform::AppProfile()) {
+  OnNotify(ui::NM_RCLICK, kPropertiesTree, [this](ui::Notify& n) { OnRightClick(n); });
+}
+
+PropertiesDlg::~PropertiesDlg() { DestroyWindow(); }
+
+const PropertiesDlg::ItemRecord* PropertiesDlg::RecordOf(ui::TreeItem item) const {
+  auto it = records_.find(item);
+  return it == records_.end() ? nullptr : &it->second;
+}
+
+ui::TreeItem PropertiesDlg::AddUnit(ui::TreeItem parent, int unit, int analogValue) {
+  ui::TreeCtrl tree = Tree(kPropertiesTree);
+  char label[16];
+  std::snprintf(label, sizeof label, "Unit:%03d", unit);
+  const ui::TreeItem item = tree.InsertItem(unit == 1 && parent == ui::kNoItem ? "Master" : label, parent);
+  records_[item] = ItemRecord{false, kUnit, unit, 0};
+  records_[tree.InsertItem("Analog in", item)] = ItemRecord{false, kAnalogIn, unit, analogValue};
+  records_[tree.InsertItem("RF net", item)] = ItemRecord{false, kRfNet, unit, 1};
+  tree.Expand(item, true);
+  return item;
+}
+
+bool PropertiesDlg::OnInitDialog() {
+  master_ = AddUnit(ui::kNoItem, 1, profile_.GetInt(UnitSection(1), kFloatKey, 0));
+  for (int unit = 2; unit <= 254; ++unit) {
+    const int value = profile_.GetInt(UnitSection(unit), kFloatKey, kNoUnit);
+    if (value != kNoUnit) AddUnit(master_, unit, value > 0 ? 1 : 0);
+  }
+  return true;
+}
+
+void PropertiesDlg::OnRightClick(ui::Notify& notify) {
+  ui::TreeCtrl tree = Tree(kPropertiesTree);
+  ui::TreeItem item = tree.GetDropHilight();
+  if (!item) item = tree.GetSelected();
+  remembered_ = item;
+  notify.result = 0;
+  const ItemRecord* record = RecordOf(item);
+  if (!record) return;
+  ui::Menu menu;
+  switch (record->kind) {
+    case kUnit: menu = ui::Menu{{kCmdUnitProperties, "Properties ..."}, {kCmdDeleteUnit, "Delete"}}; break;
+    case kAnalogIn: menu = ui::Menu{{kCmdAiProperties, "Properties ..."}}; break;
+    case kRfNet: menu = ui::Menu{{kCmdAddSlave, "Add slave"}}; break;
+  }
+  TrackPopupMenu(menu, notify.point);
+}
+
+bool PropertiesDlg::OnCommand(int id, int code) {
+  auto it = records_.find(remembered_);
+  ItemRecord* record = it == records_.end() ? nullptr : &it->second;
+  switch (id) {
+    case kCmdAiProperties:
+      if (record && record->kind == kAnalogIn) {
+        EditAiDlg dialog(this);
+        dialog.floatingPoint = record->value;
+        dialog.DoModal();
+        if (dialog.changed) {
+          record->value = dialog.floatingPoint;
+          record->changed = true;
+        }
+      }
+      break;
+    case kCmdUnitProperties:
+      if (record && record->kind == kUnit) {
+        EditUnitDlg dialog(this);
+        dialog.unitId = record->unit;
+        dialog.DoModal();
+      }
+      break;
+    case kCmdDeleteUnit:
+      if (record && record->kind == kUnit) DeleteUnit(remembered_);
+      break;
+    case kCmdAddSlave:
+      if (record && record->kind == kRfNet) {
+        EditUnitDlg dialog(this);
+        dialog.unitId = 2;
+        dialog.changed = true;
+        dialog.DoModal();
+        if (dialog.changed) {
+          const ui::TreeItem rfNet = remembered_;
+          records_[rfNet].changed = true;
+          const ui::TreeItem unit = AddUnit(rfNet, dialog.unitId, 0);
+          // The new unit's section is written when the dialog closes, as for
+          // any changed analog input; otherwise the added slave would be lost.
+          ui::TreeCtrl tree = Tree(kPropertiesTree);
+          records_[tree.FindChild(unit, "Analog in")].changed = true;
+          tree.Expand(rfNet, true);
+          tree.Select(rfNet);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return Dialog::OnCommand(id, code);
+}
+
+void PropertiesDlg::DeleteUnit(ui::TreeItem item) {
+  if (records_[item].unit == 1) {
+    ui::MessageBox("Can not delete master unit", ui::kProgramCaption, platform::kMbOk, this);
+    return;
+  }
+  remembered_ = ui::kNoItem;
+  RemoveSubtree(item, true);
+  Tree(kPropertiesTree).Select(master_);
+}
+
+void PropertiesDlg::RemoveSubtree(ui::TreeItem item, bool markDeleted) {
+  ui::TreeCtrl tree = Tree(kPropertiesTree);
+  std::vector<ui::TreeItem> pending{item};
+  std::vector<ui::TreeItem> all;
+  while (!pending.empty()) {
+    const ui::TreeItem current = pending.back();
+    pending.pop_back();
+    all.push_back(current);
+    for (ui::TreeItem child = tree.GetChild(current); child; child = tree.GetNextSibling(child)) pending.push_back(child);
+  }
+  for (ui::TreeItem removed : all) {
+    auto it = records_.find(removed);
+    if (it == records_.end()) continue;
+    if (markDeleted && it->second.kind == kAnalogIn) profile_.WriteInt(UnitSection(it->second.unit), kFloatKey, kNoUnit);
+    records_.erase(it);
+  }
+  tree.DeleteItem(item);
+}
+
+void PropertiesDlg::OnDestroy() {
+  for (const auto& [item, record] : records_)
+    if (record.kind == kAnalogIn && record.changed) profile_.WriteInt(UnitSection(record.unit), kFloatKey, record.value);
+  ui::TreeCtrl tree = Tree(kPropertiesTree);
+  tree.DeleteAllItems();
+  records_.clear();
+  master_ = remembered_ = ui::kNoItem;
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+// The units of a radio network as a tree kept in the profile, one section
+// per unit ("unit:001" the master, "Unit:002" to "Unit:254"), each with the
+// key "float" (255: no such unit).
+#include <map>
+#include <string>
+
+#include "platform/profile.h"
+#include "ui/dialog.h"
+
+namespace app {
+
+enum PropertiesDlgIds : int {
+  kPropertiesTree = 3280,
+  kCmdAiProperties = 34001,
+  kCmdUnitProperties = 34002,
+  kCmdDeleteUnit = 34003,
+  kCmdAddSlave = 34400,
+};
+
+// "Unit:007"; the master's section is "unit:001" (sections ignore case).
+std::string UnitSection(int unit);
+
+class PropertiesDlg : public ui::Dialog {
+public:
+  // The profile defaults to the application's.
+  explicit PropertiesDlg(ui::Dialog* parent = nullptr, platform::Profile* profile = nullptr);
+  ~PropertiesDlg() override;
+  static ui::DialogTemplate MakeTemplate();
+
+  enum Kind { kUnit = 0, kAnalogIn = 1, kRfNet = 2 };
+  struct ItemRecord {
+    bool changed = false;
+    Kind kind = kUnit;
+    int unit = 0;
+    int value = 0;
+  };
+  const ItemRecord* RecordOf(ui::TreeItem item) const;
+  ui::TreeItem Master() const { return master_; }
+  ui::TreeItem Remembered() const { return remembered_; }
+
+protected:
+  bool OnInitDialog() override;
+  bool OnCommand(int id, int code) override;
+  void OnDestroy() override;
+
+private:
+  ui::TreeItem AddUnit(ui::TreeItem parent, int unit, int analogValue);
+  void OnRightClick(ui::Notify& notify);
+  void DeleteUnit(ui::TreeItem item);
+  // Removes the item and its own subtree (never its siblings); with
+  // markDeleted each removed analog input's unit gets "float" 255.
+  void RemoveSubtree(ui::TreeItem item, bool markDeleted);
+
+  platform::Profile& profile_;
+  std::map<ui::TreeItem, ItemRecord> records_;
+  ui::TreeItem master_ = ui::kNoItem;
+  ui::TreeItem remembered_ = ui::kNoItem;
+};
+
+}  // namespace app
