@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "devicelink/connection.h"
+#include "devicelink/link_state.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/simunit/sim_unit.h"
+#include "tests/support/ui/scripted_ui.h"
+#include "ui/interaction.h"
+#include "ui/user_input.h"
+#include "unitsetup/conn_stat_dlg.h"
+#include "unitsetup/connect_dlg.h"
+#include "unitsetup/connect_windows_logic.h"
+
+namespace unitsetup {
+namespace {
+
+TEST(ConnectWindowsLogicTest, ElapsedTextIconsAndClock) {
+  EXPECT_EQ(ElapsedText(3725), "01:02:05");
+  EXPECT_EQ(ElapsedText(0), "00:00:00");
+  EXPECT_EQ(ElapsedText(-5), "00:00:00");
+  EXPECT_EQ(ElapsedText(100 * 3600 + 59), "100:00:59");
+
+  const int first = NextConnectIcon();
+  int icon = first;
+  for (int i = 0; i < 8; ++i) {
+    const int next = NextConnectIcon();
+    EXPECT_EQ(next, icon == 418 ? 415 : icon + 1);
+    EXPECT_GE(next, 415);
+    EXPECT_LE(next, 418);
+    icon = next;
+  }
+  EXPECT_NE(ConnectIconGlyph(415), ConnectIconGlyph(416));
+  EXPECT_EQ(ConnectIconGlyph(419), "");
+
+  ConnectionClock clock;
+  EXPECT_FALSE(clock.Reset(1000));  // before its window exists nothing happens
+  EXPECT_FALSE(clock.IsCreated());
+  clock.Created(1000);
+  EXPECT_EQ(clock.Text(1000 + 3725), "01:02:05");
+  EXPECT_TRUE(clock.Reset(5000));
+  EXPECT_EQ(clock.Text(5001), "00:00:01");
+}
+
+class ConnectWindowsTest : public ::testing::Test {
+protected:
+  void SetUp() override { devicelink::ResetLinkState(); }
+  void TearDown() override {
+    devicelink::CommsClosePort();
+    devicelink::SetConnectWindows(nullptr, nullptr);
+    devicelink::ResetLinkState();
+  }
+  static void Configure(const std::string& path) {
+    devicelink::ConnectionSettings s;
+    s.port = path;
+    s.deviceType = devicelink::kDeviceHostV1;
+    s.linkType = devicelink::kDeviceHostV1;
+    devicelink::ApplyConnectionSettings(s);
+  }
+  testsupport::ScriptedUi script_;
+};
+
+TEST_F(ConnectWindowsTest, ConnectingWindowRunsUntilTheWorkerEndsIt) {
+  testsupport::SimUnit unit(testsupport::HostRules());
+  Configure(unit.Path());
+  ConnectDlg dlg;
+  devicelink::SetConnectWindows(&dlg, nullptr);
+  std::string caption;
+  int timer = 0;
+  script_.ExpectDialog("Connecting", [&](ui::Dialog& d) {
+    caption = d.GetCaption();
+    timer = dlg.TimerId();
+  });
+  EXPECT_EQ(devicelink::CommsConnect(), 0);
+  EXPECT_EQ(caption, "Connecting");
+  EXPECT_EQ(timer, kConnectTimerFirstId);
+  EXPECT_FALSE(dlg.HasWindow());
+  EXPECT_TRUE(devicelink::CommsPortIsOpen());
+}
+
+TEST_F(ConnectWindowsTest, CancelStopsTheAnimationAndTheWindowStaysUntilTheWorkerEnds) {
+  testsupport::SimUnit unit;
+  unit.SetSilent(true);
+  Configure(unit.Path());
+  ConnectDlg dlg;
+  devicelink::SetConnectWindows(&dlg, nullptr);
+  ui::SetTimerPolicy([](int id) { return id != 100; });  // the first id is taken
+  bool stillShownAfterCancel = false;
+  int timerBefore = 0;
+  std::string status;
+  script_.ExpectDialog("Connecting", [&](ui::Dialog& d) {
+    timerBefore = dlg.TimerId();
+    ui::PumpUntil([&] { return d.GetItemText(kConnectStatusId) == "Querying unit"; }, 3000);
+    status = d.GetItemText(kConnectStatusId);
+    ASSERT_TRUE(ui::user::Click(d, kConnectCancelId));
+    stillShownAfterCancel = d.HasWindow() && dlg.TimerId() == 0 && !d.HasTimer(timerBefore);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(devicelink::CommsConnect(), -1);
+  ui::SetTimerPolicy(nullptr);
+  EXPECT_EQ(timerBefore, kConnectTimerFirstId + kConnectTimerStep);
+  EXPECT_EQ(status, "Querying unit");
+  EXPECT_TRUE(stillShownAfterCancel);
+  EXPECT_TRUE(dlg.Cancelled());
+  EXPECT_FALSE(devicelink::CommsPortIsOpen());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(ConnectWindowsTest, ConnectedWindowShowsTheTimeSinceTheConnection) {
+  testsupport::FakeClock clock;
+  testsupport::ScopedClock scoped(clock);
+  ConnStatDlg dlg;
+  dlg.Hide();
+  dlg.ShowAndResetIfCreated();
+  dlg.Tick();
+  EXPECT_FALSE(dlg.HasWindow());  // nothing before the first modem connection
+
+  dlg.ShowAndReset();
+  ASSERT_TRUE(dlg.HasWindow());
+  EXPECT_TRUE(dlg.IsWindowVisible());
+  EXPECT_EQ(dlg.GetCaption(), "Connected");
+  EXPECT_EQ(dlg.ElapsedShown(), "00:00:00");
+  clock.Advance(3725 * 1000);
+  dlg.Tick();
+  EXPECT_EQ(dlg.ElapsedShown(), "01:02:05");
+  testsupport::CheckReadableScreenshot(dlg, "conn_stat_dlg");
+  dlg.Hide();
+  EXPECT_FALSE(dlg.IsWindowVisible());
+  dlg.ShowAndReset();
+  EXPECT_TRUE(dlg.IsWindowVisible());
+  EXPECT_EQ(dlg.ElapsedShown(), "00:00:00");
+  dlg.DestroyWindow();
+}
+
+TEST_F(ConnectWindowsTest, ConnectingWindowRendersReadably) {
+  ConnectDlg dlg;
+  devicelink::SetConnectStatus("Initialising modem");
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_EQ(dlg.GetItemText(kConnectStatusId), "Initialising modem");
+  testsupport::CheckReadableScreenshot(dlg, "connect_dlg");
+  dlg.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace unitsetup

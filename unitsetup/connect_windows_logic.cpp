@@ -1,0 +1,42 @@
+#include "unitsetup/connect_windows_logic.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace unitsetup {
+namespace {
+std::atomic<int> g_iconCounter{0};
+}  // namespace
+
+int NextConnectIcon() {
+  const int n = g_iconCounter.fetch_add(1);
+  return kFirstConnectIcon + (n % kConnectIconCount + kConnectIconCount) % kConnectIconCount;
+}
+
+std::string ConnectIconGlyph(int icon) {
+  static const char* const kGlyphs[kConnectIconCount] = {"\u25D0", "\u25D3", "\u25D1", "\u25D2"};
+  const int index = icon - kFirstConnectIcon;
+  return index >= 0 && index < kConnectIconCount ? kGlyphs[index] : "";
+}
+
+std::string ElapsedText(long long seconds) {
+  if (seconds < 0) seconds = 0;
+  char text[48];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+  return text;
+}
+
+void ConnectionClock::Created(std::time_t now) {
+  created_ = true;
+  start_ = now;
+}
+
+bool ConnectionClock::Reset(std::time_t now) {
+  if (!created_) return false;
+  start_ = now;
+  return true;
+}
+
+std::string ConnectionClock::Text(std::time_t now) const { return ElapsedText(static_cast<long long>(now - start_)); }
+
+}  // namespace unitsetup
