@@ -1,0 +1,135 @@
+// Working-copy round trip of a large user database: CopyTableToTemp then
+// CopyTempToTable of IOParams (20 systems of 250 units, a million parameter
+// rows) against the floor of moving the same rows with bare
+// INSERT INTO ... SELECT statements, in the same run. Target: within 1.5x.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "configdb/sql_helpers.h"
+#include "configdb/temp_tables.h"
+#include "configdb/user_schema.h"
+#include "platform/message_box.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr int kSystems = 20;
+constexpr int kUnitsPerSystem = 250;
+constexpr int kIosPerUnit = 10;
+constexpr int kParamsPerIo = 20;
+constexpr const char* kColumns =
+    "IOParamID, IOID, ParamName, DataType, Access, Storage, Value, Description, TargetIOID, TargetIOParam";
+
+struct BigDatabase {
+  testsupport::TempFolder folder;
+  sqlite3* db = nullptr;
+
+  BigDatabase() {
+    sqlite3_open_v2(folder.File("TavixIOUser.TVX").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Both sides commit the same number of times; without waiting for the
+    // disk the comparison is not drowned by other programs' I/O.
+    sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    configdb::CreateUserSchema(db, {"MODBUS"});
+    const std::string fill =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(kSystems * kUnitsPerSystem * kIosPerUnit * kParamsPerIo - 1) +
+        ") INSERT INTO IOParams (IOParamID, IOID, ParamName, DataType, Access, Storage, Value, Description) "
+        "SELECT i + 1, i / " + std::to_string(kParamsPerIo) +
+        " + 1, 'param' || (i % 20), 'u16', CASE WHEN i % 2 THEN 'R' ELSE 'W' END, 'EE', CAST(i % 1000 AS TEXT), "
+        "'parameter of unit ' || (i / 200) FROM n";
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const std::string floor = std::string("CREATE TABLE FloorCopy AS SELECT * FROM IOParams WHERE 0");
+    sqlite3_exec(db, floor.c_str(), nullptr, nullptr, nullptr);
+  }
+  ~BigDatabase() { sqlite3_close(db); }
+};
+
+BigDatabase& Database() {
+  static BigDatabase database;
+  return database;
+}
+
+void Exec(sqlite3* db, const std::string& sql) { sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+void BM_WorkingCopyRoundTrip(benchmark::State& state) {
+  sqlite3* db = Database().db;
+  for (auto _ : state) {
+    int failures = configdb::CopyTableToTemp(db, db, "IOParams", true);
+    Exec(db, "BEGIN");
+    failures += configdb::CopyTempToTable(db, "IOParams");
+    Exec(db, "COMMIT");
+    if (failures != 0) state.SkipWithError("copy failed");
+  }
+  state.counters["rows"] = configdb::CountRows(db, "IOParams");
+}
+
+void BM_BareInsertSelectFloor(benchmark::State& state) {
+  sqlite3* db = Database().db;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Exec(db, "DELETE FROM FloorCopy");
+    state.ResumeTiming();
+    Exec(db, "BEGIN");
+    Exec(db, std::string("INSERT INTO FloorCopy (") + kColumns + ") SELECT " + kColumns + " FROM IOParams");
+    Exec(db, "COMMIT");
+    state.PauseTiming();
+    Exec(db, "DELETE FROM IOParams");
+    state.ResumeTiming();
+    Exec(db, "BEGIN");
+    Exec(db, std::string("INSERT INTO IOParams (") + kColumns + ") SELECT " + kColumns + " FROM FloorCopy");
+    Exec(db, "COMMIT");
+  }
+  state.counters["rows"] = configdb::CountRows(db, "IOParams");
+}
+
+BENCHMARK(BM_WorkingCopyRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareInsertSelectFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Prints the ratio of the round trip to its floor after the runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio() const {
+    const char* copy = "BM_WorkingCopyRoundTrip/iterations:5";
+    const char* floor = "BM_BareInsertSelectFloor/iterations:5";
+    if (!times_.count(copy) || !times_.count(floor) || times_.at(floor) <= 0 || cpu_.at(floor) <= 0) return;
+    std::printf("round trip / floor = %.2f real, %.2f CPU (target 1.50 or less)\n",
+                times_.at(copy) / times_.at(floor), cpu_.at(copy) / cpu_.at(floor));
+  }
+
+private:
+  std::map<std::string, double> times_;
+  std::map<std::string, double> cpu_;
+};
+
+// Reports of failed copies must not wait for a button.
+class SilentBoxes : public platform::MessageBoxHook {
+public:
+  int Show(const platform::MessageBoxRequest&) override { return platform::kIdOk; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SilentBoxes boxes;
+  platform::SetMessageBoxHook(&boxes);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  benchmark::Shutdown();
+  platform::SetMessageBoxHook(nullptr);
+  return 0;
+}
