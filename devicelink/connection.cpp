@@ -201,6 +201,7 @@ int CommsOpenPort(uint32_t baud) {
       link.port.SetRts(true);
       link.port.FlushInput();
       link.port.FlushOutput();
+      CommsDiscardBuffered();
       link.portOpen = true;
       link.promptSeen = false;
       CommsResetLineLost();
@@ -223,6 +224,7 @@ void CommsClosePort() {
   DeviceLinkState& link = Link();
   link.portOpen = false;
   link.port.Close();
+  CommsDiscardBuffered();
   if (ConsoleState() != 2) CloseDebugConsole();
 }
 

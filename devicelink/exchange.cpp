@@ -59,6 +59,17 @@ void Received(uint8_t byte) {
   TrackPrompt(byte);
 }
 
+// Bytes already taken from the driver but not yet handed out. Reading the
+// driver in blocks keeps the per-byte cost low; the bytes are still handed
+// out (and followed for echo, prompt and frames) one at a time. Belongs to
+// the thread that holds the port.
+struct ReceiveBuffer {
+  uint8_t data[512];
+  std::size_t next = 0;
+  std::size_t end = 0;
+};
+ReceiveBuffer g_rx;
+
 // One byte from the port (or playback): 0..255, -1 on time-out, abort or a
 // lost line. `framed` tells whether the byte belonged to a binary frame.
 int ReadByte(uint32_t timeoutMs, bool* framed) {
@@ -67,30 +78,32 @@ int ReadByte(uint32_t timeoutMs, bool* framed) {
   DeviceLinkState& link = Link();
   if (!link.portOpen) return -1;
   const uint32_t start = Clk().TickCount();
-  for (;;) {
+  while (g_rx.next == g_rx.end) {
     if (Aborted()) return -1;
     const int waiting = link.port.BytesAvailable();
     if (waiting > link.largestInputQueue) link.largestInputQueue = waiting;
     const uint32_t spent = Clk().TickCount() - start;
     if (spent >= timeoutMs && waiting <= 0) return -1;
-    uint8_t byte = 0;
     const uint32_t slice = waiting > 0 ? 0 : std::min(kAbortSliceMs, timeoutMs - spent);
-    const int n = link.port.Read(&byte, 1, slice);
-    if (n == 1) {
-      Received(byte);
-      if (framed) {
-        const FrameReceiver& rx = FrameReceiverOfLink();
-        *framed = rx.State() != 0 || rx.Marker() == 2;
-      }
-      return byte;
-    }
-    if (n == platform::kSerialError || n == platform::kSerialNotOpen) {
+    const int n = link.port.Read(g_rx.data, sizeof g_rx.data, slice);
+    if (n > 0) {
+      g_rx.next = 0;
+      g_rx.end = static_cast<std::size_t>(n);
+    } else if (n == platform::kSerialError || n == platform::kSerialNotOpen) {
       // The other end went away: report it at once instead of waiting out
       // every time-out of the callers.
       g_lineLost.store(true);
       return -1;
     }
   }
+  if (Aborted()) return -1;
+  const uint8_t byte = g_rx.data[g_rx.next++];
+  Received(byte);
+  if (framed) {
+    const FrameReceiver& rx = FrameReceiverOfLink();
+    *framed = rx.State() != 0 || rx.Marker() == 2;
+  }
+  return byte;
 }
 
 void WriteText(const std::string& text, bool paced) {
@@ -109,6 +122,7 @@ int NumberAt(const std::string& line, std::size_t at) {
 }  // namespace
 
 bool CommsLineLost() { return g_lineLost.load(); }
+void CommsDiscardBuffered() { g_rx.next = g_rx.end = 0; }
 void CommsResetLineLost() { g_lineLost.store(false); }
 
 int CommsWriteChar(uint8_t byte, int extraTries) {

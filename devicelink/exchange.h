@@ -54,6 +54,9 @@ int PassThroughH1p();
 // the port was opened.
 bool CommsLineLost();
 void CommsResetLineLost();
+// Drops received bytes the link holds but has not handed out yet (the port
+// opened, closed or was purged).
+void CommsDiscardBuffered();
 // What the link writes to the user when a unit vanishes mid-exchange.
 constexpr const char* kConnectionLost = "Connection lost";
 

@@ -50,7 +50,7 @@ std::string ConnectStatus() {
 void ApplyConnectionSettings(const ConnectionSettings& s) {
   DeviceLinkState& link = Link();
   std::string port = s.port;
-  if (!port.empty() && port.find_first_not_of("0123456789") == std::string::npos) port = "COM" + port;
+  if (!port.empty() && port.find_first_not_of("0123456789") == std::string::npos) port.insert(0, "COM");
   if (port == "COM0" || port.empty()) port = "COM1";
   link.portName = port;
   const uint32_t baud = s.baud ? s.baud : DefaultBaud(s.deviceType);
@@ -75,8 +75,11 @@ void ResetLinkState() {
   link.portName.clear();
   link.lineSettings.clear();
   link.modem = false;
-  link.phoneNumber = "0";
-  link.modemInit = "ate0x3&c1&d2";
+  // Copied from a default settings record rather than assigned from
+  // literals: the same values in one place.
+  const ConnectionSettings defaults;
+  link.phoneNumber = defaults.phoneNumber;
+  link.modemInit = defaults.modemInit;
   link.inactivityLimit = 300;
   link.deviceType = link.linkType = kDeviceHostV1;
   link.unitRole = link.unitVariant = 0;

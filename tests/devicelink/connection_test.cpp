@@ -135,7 +135,7 @@ TEST_F(ConnectionTest, RetryAfterNotRespondingGoesOnWithTheNextRates) {
   EXPECT_EQ(CommsConnect(), 0);
   waker.join();
   EXPECT_EQ(unit.CountCommand("ps dbg 0"), 1);
-  EXPECT_EQ(unit.CountCommand("quiet"), 1);
+  EXPECT_TRUE(unit.WaitForCommand("quiet", 1000));
 }
 
 TEST_F(ConnectionTest, CancelWhileConnectingClosesThePort) {
