@@ -126,8 +126,12 @@ for t,v,params in TYPES:
         storage = 2 if flag & 0x80 else 1
         d=DEFAULTS.get(pname,'0')
         if t=='SER_IO' and pname=='port_cfg': d='ser_rs485'
+        if pname=='function' and 'WRITE' in v: d='16'
         if t=='AI' and v=='1' and pname=='port_cfg': d='ai4_20mA'
         if pname=='value' and code==0: d=None
+        # An enumerated parameter without a value list for this type (it
+        # takes its setting from elsewhere) has no default either.
+        if pname in VL and not any(x[1]==IOT[t] and x[2]==IOV[v] and valrows[x[3]-1][0]==pname for x in combos): d=None
         unique = 1 if (t,pname) in (('DI','value'),('DO','desired')) else 0
         tgt=(None,None)
         if code==13:

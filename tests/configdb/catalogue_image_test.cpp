@@ -162,4 +162,92 @@ TEST_F(CatalogueImageTest, ValueListOrderIsNumericAfterTheVoltageSuffix) {
   EXPECT_LT(order.find("5V;"), order.find("12V;")) << order;
 }
 
+// The assembled tables agree with the vocabulary and with each other.
+TEST_F(CatalogueImageTest, AssembledRowsAgreeWithTheVocabulary) {
+  const struct {
+    const char* what;
+    const char* countSql;
+  } orphans[] = {
+      {"card I/O without an I/O type row",
+       "SELECT COUNT(*) FROM CardIO c WHERE NOT EXISTS (SELECT 1 FROM IOTypesTot t WHERE t.IOTypeID = c.IOTypeID AND "
+       "t.IOVersionID = c.IOVersionID)"},
+      {"I/O type row without parameters",
+       "SELECT COUNT(*) FROM IOTypesTot t WHERE NOT EXISTS (SELECT 1 FROM IOParameters p WHERE p.IOTypeID = "
+       "t.IOTypeID AND p.IOVersionID = t.IOVersionID)"},
+      {"parameter of an unknown I/O type",
+       "SELECT COUNT(*) FROM IOParameters p WHERE NOT EXISTS (SELECT 1 FROM IOTypesTot t WHERE t.IOTypeID = "
+       "p.IOTypeID AND t.IOVersionID = p.IOVersionID) OR p.ParamNameID NOT IN (SELECT ParamNameID FROM IOParamNames) "
+       "OR p.DataTypeID NOT IN (SELECT TypeID FROM DataTypes)"},
+      {"value offered to a type without that parameter",
+       "SELECT COUNT(*) FROM IOTypeValueCombinations c JOIN IOValues v ON c.IOValueID = v.IOValueID WHERE NOT EXISTS "
+       "(SELECT 1 FROM IOParameters_View p JOIN IOTypes t ON t.IOType = p.IOType JOIN IOVersions r ON r.Version = "
+       "p.IOVersion WHERE t.IOTypeID = c.IOTypeID AND r.IOVersionID = c.IOVersionID AND p.ParamName = v.ParamName)"},
+      {"enumerated default outside its value list",
+       "SELECT COUNT(*) FROM IOParameters_View p WHERE p.DefaultValue IS NOT NULL AND p.ParamName IN (SELECT "
+       "ParamName FROM IOValues) AND NOT EXISTS (SELECT 1 FROM IOValuesView v WHERE v.IOType = p.IOType AND "
+       "v.Version = p.IOVersion AND v.ParamName = p.ParamName AND v.Value = p.DefaultValue)"},
+      {"template parameter unlike the I/O type's parameter",
+       "SELECT COUNT(*) FROM SysTemplateParams s JOIN SysTemplates t ON s.TemplateID = t.TemplateID WHERE NOT EXISTS "
+       "(SELECT 1 FROM IOParameters_View p WHERE p.IOType = t.TemplateType AND p.IOVersion = t.Version AND "
+       "p.ParamName = s.ParamName AND p.DataType = s.DataType AND p.Access = s.Access AND p.Storage = s.Storage)"},
+      {"template value outside its value list",
+       "SELECT COUNT(*) FROM SysTemplateParams s JOIN SysTemplates t ON s.TemplateID = t.TemplateID WHERE s.ParamName "
+       "IN (SELECT ParamName FROM IOValues) AND NOT EXISTS (SELECT 1 FROM IOValuesView v WHERE v.IOType = "
+       "t.TemplateType AND v.Version = t.Version AND v.ParamName = s.ParamName AND v.Value = s.Value)"},
+      {"platform firmware without exactly one platform",
+       "SELECT COUNT(*) FROM Firmwares f WHERE f.Name LIKE 'Tavix%' AND f.Name <> 'TavixHost' AND (SELECT COUNT(*) "
+       "FROM FirmwarePlatformCombinations c WHERE c.FirmwareID = f.FirmwareID) <> 1"},
+      {"card support outside the firmware's platform",
+       "SELECT COUNT(*) FROM Firmware_CardSupport s JOIN FirmwarePlatformCombinations f ON f.FirmwareID = "
+       "s.FirmwareID WHERE NOT EXISTS (SELECT 1 FROM PlatformCardCombinations p WHERE p.PlatformID = f.PlatformID AND "
+       "p.CardID = s.CardID)"},
+      {"host limits of an unknown parameter or bus",
+       "SELECT COUNT(*) FROM HostParam_Bus WHERE ParamID NOT IN (SELECT ParamID FROM HostParams) OR BusTypeID NOT IN "
+       "(SELECT BusTypeID FROM BusTypes)"},
+      {"enumeration title without members",
+       "SELECT COUNT(*) FROM REG_IO_TYPES r WHERE KeyWord = 'enum' AND NOT EXISTS (SELECT 1 FROM REG_IO_Enums e "
+       "WHERE e.EnumID = r.EnumID)"},
+      {"reserved name of an unknown group",
+       "SELECT COUNT(*) FROM REG_IO_TYPES WHERE KeyWord = 'RESERVE' AND Type NOT IN (SELECT Type FROM "
+       "REG_IO_ReserveTypes)"},
+  };
+  for (const auto& check : orphans) EXPECT_EQ(Int(check.countSql), 0) << check.what;
+
+  // Examples and rules stated for these tables.
+  EXPECT_EQ(Text("SELECT Name || ' ' || Version || ' ' || ReleaseDate FROM Firmwares WHERE FirmwareID = 1"),
+            "TavixHost 1.86 2012-05-10");
+  EXPECT_EQ(Text("SELECT Name || ' ' || Version || ' ' || ReleaseDate || ' ' || SAF FROM Firmwares WHERE "
+                 "FirmwareID = 5"),
+            "TavixRemote 2.51 2011-08-06 1");
+  EXPECT_EQ(Int("SELECT SAF FROM FirmwarePlatform_View WHERE Name = 'TavixRemote' AND FirmwareVersion = '2.75' AND "
+                "CardType = '753'"),
+            1);
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM FirmwarePlatform_View WHERE Name = 'TavixRemote2x2Tot' AND FirmwareVersion = "
+                "'2.75' AND CardType = '848'"),
+            1);
+  EXPECT_EQ(Int("SELECT ScriptSupport FROM FirmwarePlatform_View WHERE Name = 'TavixDCP' AND FirmwareVersion = "
+                "'3.34' AND CardType = '776'"),
+            1);
+  EXPECT_EQ(Text("SELECT UnitType FROM FirmwareHost_View WHERE Name = 'TavixHost'"), "769");
+  EXPECT_EQ(Text("SELECT UnitType FROM FirmwareBaseunit_View WHERE Name = '2-WireRTU'"), "797");
+  EXPECT_EQ(Text("SELECT [Default] || ' ' || Minimum || '-' || Maximum || '/' || Step FROM HostBusView WHERE "
+                 "ParamName = 'BusID' AND BusType = 'MODBUS'"),
+            "1 1-247/1");
+  EXPECT_EQ(Text("SELECT [Default] FROM HostBusView WHERE ParamName = 'Interface' AND BusType = 'MODBUS'"), "RS485");
+  EXPECT_EQ(Text("SELECT [Default] FROM HostBusView WHERE ParamName = 'Speed' AND BusType = 'MODBUS'"), "19200");
+  EXPECT_EQ(Text("SELECT group_concat(IOType || IONumber, ' ') FROM (SELECT * FROM CardIO_View WHERE CardType = "
+                 "'758' AND CardVersion = '0' ORDER BY IONumber)"),
+            "DI1 DI2 DO3 DO4");
+  EXPECT_EQ(Text("SELECT group_concat(ParamName || '=' || Value, ' ') FROM (SELECT * FROM SysTemplateParams WHERE "
+                 "TemplateID = 1 AND ParamName IN ('port_cfg', 'voltage') ORDER BY ParamName)"),
+            "port_cfg=ai4_20mA voltage=12V");
+  EXPECT_EQ(Text("SELECT group_concat(Member || '=' || Value, ' ') FROM (SELECT * FROM REG_IO_Enums WHERE EnumID = "
+                 "(SELECT EnumID FROM REG_IO_TYPES WHERE KeyWord = 'enum' AND VarName = 'Bits of datatypes') ORDER BY "
+                 "enumOrder)"),
+            "inEE=0x80 WRITE_ACCESS=0x40 READ_ACCESS=0x20 DATA_TYPE=0x1f");
+  EXPECT_EQ(Text("SELECT group_concat(n || ':' || c, ' ') FROM (SELECT ParamName AS n, COUNT(*) AS c FROM IOValues "
+                 "GROUP BY ParamName ORDER BY ParamName)"),
+            "baud:5 baudrate:14 control:2 format:12 function:14 port_cfg:10 protocol:3 voltage:9");
+}
+
 }  // namespace
