@@ -105,7 +105,7 @@ int CommsReadBinary(uint8_t* buffer, int maximum, uint32_t timeoutMs) {
       if (!KeepFrame()) g_receiver.ClearReady();
       return length;
     }
-    if (clock.TickCount() - start > timeoutMs || Aborted()) return -2;
+    if (clock.TickCount() - start > timeoutMs || Aborted() || CommsLineLost()) return -2;
     // The byte reader feeds the receiver; a silent second only means the
     // deadline is checked again.
     CommsReadChar(1000);

@@ -22,7 +22,14 @@ ConnStatDlg::ConnStatDlg() : ui::Dialog(ConnStatDlgTemplate(), nullptr, "ConnSta
 bool ConnStatDlg::OnInitDialog() {
   clock_.Created(platform::GetClock().Now());
   SetItemText(kConnStatElapsedId, ElapsedText(0));
+  SetTimer(kModemTimerId, 1000);
   return true;
+}
+
+void ConnStatDlg::OnTimer(int id) {
+  // Hangs up after the inactivity limit, otherwise refreshes the clock
+  // through Tick().
+  if (id == kModemTimerId && devicelink::ModemTimerRunning()) devicelink::ModemInactivityTimer();
 }
 
 void ConnStatDlg::ShowAndReset() {

@@ -29,8 +29,12 @@ public:
   bool IsCreated() const { return clock_.IsCreated(); }
   std::string ElapsedShown() const { return GetItemText(kConnStatElapsedId); }
 
+  // The modem's one-second timer lives on this window (the UI thread).
+  static constexpr int kModemTimerId = 1;
+
 protected:
   bool OnInitDialog() override;
+  void OnTimer(int id) override;
   void OnCancel() override { Hide(); }
   void OnOK() override {}
 

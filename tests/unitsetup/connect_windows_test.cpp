@@ -120,6 +120,7 @@ TEST_F(ConnectWindowsTest, ConnectedWindowShowsTheTimeSinceTheConnection) {
 
   dlg.ShowAndReset();
   ASSERT_TRUE(dlg.HasWindow());
+  EXPECT_TRUE(dlg.HasTimer(ConnStatDlg::kModemTimerId));
   EXPECT_TRUE(dlg.IsWindowVisible());
   EXPECT_EQ(dlg.GetCaption(), "Connected");
   EXPECT_EQ(dlg.ElapsedShown(), "00:00:00");
