@@ -158,17 +158,21 @@ UserDbCheck CheckUserDatabaseFile(const std::string& path, const CString& catalo
   sqlite3* db = nullptr;
   const std::string uri = FileUri(path) + "?mode=ro";
   UserDbCheck verdict = UserDbCheck::kUsable;
-  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-    verdict = UserDbCheck::kDamaged;
-  } else {
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
-    const bool ok = rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) &&
-                    std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
-    const int code = rc == SQLITE_OK ? sqlite3_errcode(db) : rc;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    const unsigned char* answer = rc == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+    const bool ok = answer && std::strcmp(reinterpret_cast<const char*>(answer), "ok") == 0;
+    const int code = rc == SQLITE_ROW ? SQLITE_CORRUPT : (sqlite3_errcode(db) & 0xFF);
     sqlite3_finalize(stmt);
-    if (!ok) {
-      verdict = (code & 0xFF) == SQLITE_NOTADB ? UserDbCheck::kNotSqlite : UserDbCheck::kDamaged;
+    // Only what the file itself shows is judged here: a file that merely
+    // cannot be read this way now (locked, or with a journal to roll back)
+    // is left to the ordinary open.
+    if (!ok && code == SQLITE_NOTADB) {
+      verdict = UserDbCheck::kNotSqlite;
+    } else if (!ok && code == SQLITE_CORRUPT) {
+      verdict = UserDbCheck::kDamaged;
     } else if (TableExists(db, "DBHistory")) {
       const bool hasProgram = ColumnExists(db, "DBHistory", "CorvaneVersion");
       SqlRows rows(db,

@@ -260,6 +260,23 @@ TEST_F(DbConnectionsTest, BadUserDatabasesAreRefusedAndLeftByteIdentical) {
   EXPECT_TRUE(boxes_.Unused().empty());
 }
 
+TEST_F(DbConnectionsTest, ADatabaseBusyElsewhereIsNotRefused) {
+  const std::string path = home_.File("TavixIOUser.TVX");
+  {
+    sqlite3* db = OpenPlain(path);
+    ASSERT_EQ(CreateUserSchema(db, {"MODBUS"}), 0);
+    sqlite3_close(db);
+  }
+  sqlite3* holder = OpenPlain(path);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string message;
+  EXPECT_EQ(CheckUserDatabaseFile(path, "1.12", message), UserDbCheck::kUsable) << message;
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(CheckUserDatabaseFile(home_.File("none.TVX"), "1.12", message), UserDbCheck::kMissing);
+  EXPECT_TRUE(boxes_.Shown().empty());
+}
+
 TEST_F(DbConnectionsTest, VersionComparisonAndNewerUserDatabase) {
   EXPECT_LT(CompareVersionTexts("1.9", "1.12"), 0);
   EXPECT_GT(CompareVersionTexts("1.13", "1.12"), 0);
