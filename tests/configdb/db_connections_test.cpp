@@ -365,6 +365,11 @@ TEST_F(ChildDatabaseTest, WorkingDatabasesAttachAndClosingDropsWorkingCopies) {
   EXPECT_EQ(SqlQueryInt(set.currentScratch, "SELECT COUNT(*) FROM UserDB.Systems", __LINE__), 0);
   EXPECT_EQ(SqlQueryInt(set.currentScratch, "SELECT COUNT(*) FROM SysDB.BusTypes", __LINE__), 6);
   EXPECT_EQ(SqlExec(set.currentUser, "CREATE TABLE MemDB.Probe (a)", __LINE__), 0);
+  ASSERT_EQ(SqlExec(set.currentUser, "INSERT INTO Systems (SystemID, SystemName) VALUES (1, 'O''Hara')", __LINE__), 0);
+  set.requestedSystem = "O'Hara";
+  EXPECT_TRUE(set.RequestedSystemExists());
+  set.requestedSystem = "x' OR '1'='1";
+  EXPECT_FALSE(set.RequestedSystemExists());
 
   for (const char* table : {"TempSystems", "TempIVC_MUXMap", "TempELGALCards", "TempParallel_ControllerDirectMap",
                             "TempDirectMapping", "TempAutomap"}) {
