@@ -138,6 +138,30 @@ TEST_F(ConnectionTest, RetryAfterNotRespondingGoesOnWithTheNextRates) {
   EXPECT_TRUE(unit.WaitForCommand("quiet", 1000));
 }
 
+TEST_F(ConnectionTest, EachLinkTypeQuietensItsUnitItsOwnWay) {
+  UseFakeClock();
+  struct Case {
+    int type;
+    int role;
+    std::vector<std::string> sent;  // every line the unit got, in order
+  };
+  const Case cases[] = {
+      {kDeviceTwoWireRtu, 0, {"q00"}},
+      {kDeviceKestrum, 0, {"", "hello"}},
+      {kDeviceRadioV1, 1, {"", "", "hello", "", "debug 0", "", "unsol 0", "", "timestamp 0"}},
+  };
+  for (const Case& c : cases) {
+    SimUnit unit(testsupport::RulesForDevice(c.type));
+    if (c.type == kDeviceRadioV1) unit.SetPrompt(testsupport::kRadioPrompt);
+    Configure(unit.Path(), c.type);
+    Link().unitRole = c.role;
+    EXPECT_EQ(CommsConnect(), 0) << c.type;
+    EXPECT_TRUE(unit.WaitForCommand(c.sent.back(), 1000));
+    EXPECT_EQ(unit.Commands(), c.sent) << c.type;
+    CommsClosePort();
+  }
+}
+
 TEST_F(ConnectionTest, CancelWhileConnectingClosesThePort) {
   SimUnit unit;
   unit.SetSilent(true);

@@ -101,6 +101,20 @@ TEST_F(ExchangeTest, RadioPromptAlreadySeenGetsNoExtraCr) {
   EXPECT_EQ(unit.Commands()[unit.Commands().size() - 2], "");
 }
 
+TEST_F(ExchangeTest, RadioThatNeverShowsItsPromptFailsAnEchoedCommand) {
+  testsupport::FakeClock clock;
+  clock.SetRealPollSlice(2);
+  testsupport::ScopedClock scoped(clock);
+  SimUnit unit;
+  unit.SetSilent(true);
+  Open(unit, kDeviceRadio);
+  // The command is not sent; with an echo check that cannot be a success.
+  EXPECT_EQ(CommsSend("free", kSendEcho), -1);
+  EXPECT_EQ(CommsSend("free", 0), 0);
+  EXPECT_TRUE(unit.WaitForReceived("\r", 1000));
+  EXPECT_EQ(unit.Received().find('f'), std::string::npos);
+}
+
 TEST_F(ExchangeTest, LongLinesSplitAndFramesComeInsteadOfText) {
   SimUnit unit;
   Open(unit, kDeviceHostV1);
