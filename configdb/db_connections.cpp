@@ -258,14 +258,17 @@ int DbConnectionSet::RefreshSystemDatabaseFile() {
 
   const bool existed = platform::FileExists(target);
   CString oldVersion;
+  // The in-use test: anyone who has the catalogue open holds a shared
+  // advisory lock on it, so an exclusive one cannot be had. It is held until
+  // the file has been compared and replaced.
+  int lockFd = -1;
   if (existed) {
-    // The in-use test: anyone who has the catalogue open holds a shared
-    // advisory lock on it, so an exclusive one cannot be had.
-    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return 1;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    if (!free) return 1;
+    lockFd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (lockFd < 0) return 1;
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(lockFd);
+      return 1;
+    }
     oldVersion = ReadSysDbVersion(target.c_str());
     if (oldVersion.IsEmpty()) oldVersion = "XXX";
   }
@@ -281,6 +284,7 @@ int DbConnectionSet::RefreshSystemDatabaseFile() {
       platform::DeleteFileQuiet(temp);
     }
   }
+  if (lockFd >= 0) ::close(lockFd);
   return 0;
 }
 
