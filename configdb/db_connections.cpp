@@ -358,6 +358,12 @@ int DbConnectionSet::OpenDefaultUserDatabase(int flags) {
       return create ? 4 : 2;
     }
   }
+  // A connection already open here is replaced, not leaked.
+  if (currentUser) {
+    if (parentUser == currentUser) parentUser = nullptr;
+    if (childUser == currentUser) childUser = nullptr;
+    CloseHandle(currentUser);
+  }
   if (SqlOpen(path.c_str(), &currentUser, flags & ~kOpenAndCloseFlag) != SQLITE_OK) {
     CloseHandle(currentUser);
     return create ? 4 : 2;
@@ -379,17 +385,18 @@ int DbConnectionSet::OpenWorkingDatabases() {
     return -1;
   }
 
+  // The pair owns its scratch database even when nothing can be attached,
+  // so that closing the pair closes it.
+  if (childFlag) {
+    childScratch = scratch;
+  } else {
+    parentScratch = scratch;
+  }
   const CString folder = pickerMode ? pickerFolder : programFolder;
   if (platform::FolderExists(folder.str())) {
     platform::SetCurrentFolder(folder.str());
-    std::string attach;
-    if (childFlag) {
-      childScratch = scratch;
-      attach = childPath.str();
-    } else {
-      parentScratch = scratch;
-      attach = userPath.IsEmpty() ? Join(folder, userFileName) : userPath.str();
-    }
+    const std::string attach = childFlag ? childPath.str()
+                                         : (userPath.IsEmpty() ? Join(folder, userFileName) : userPath.str());
     // The path is bound, never pasted into the statement.
     SqlExec(scratch, "ATTACH DATABASE ? AS UserDB", kTrace + 11, {CString(attach.c_str())});
   }
