@@ -284,10 +284,12 @@ bool Dialog::BuildWindow() {
     w->order.emplace_back(t.id, control);
   }
   w->resize(units.X(template_.width), units.Y(template_.height));
+  std::function<void(const std::string&)> logger;
   {
     std::lock_guard lock(g_hooksMutex);
-    if (g_logger && !className_.empty()) g_logger("Dialog " + className_);
+    logger = g_logger;
   }
+  if (logger && !className_.empty()) logger("Dialog " + className_);
   return true;
 }
 
@@ -310,8 +312,7 @@ int Dialog::DoModal() {
   int result = -1;
   if (window_ && !window_->ended) {
     QTimer::singleShot(0, &shared_->receiver, [this] {
-      if (window_ && !window_->ended)
-        if (InteractionHook* hook = GetInteractionHook()) hook->ModalOpened(*this);
+      if (window_ && !window_->ended) ActiveInteractionHook().ModalOpened(*this);
     });
     window_->exec();
   }

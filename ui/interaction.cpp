@@ -27,9 +27,24 @@ std::atomic<InteractionHook*> g_hook{nullptr};
 
 QWidget* WidgetOf(const Dialog* owner) { return owner ? owner->Window() : nullptr; }
 
+// On the offscreen platform no person can press a button: a real window
+// would wait for ever. Such runs get the default answer and a note instead.
+bool NobodyCanAnswer() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+void NoteUnanswered(const std::string& what) {
+  std::fprintf(stderr, "Corvane UI: nobody can answer offscreen, taking the default for %s\n", what.c_str());
+}
+
 class WindowedHook final : public InteractionHook {
 public:
   int MessageBox(const platform::MessageBoxRequest& request) override {
+    if (NobodyCanAnswer()) {
+      NoteUnanswered("the box [" + request.caption + "] " + request.text);
+      return platform::DefaultAnswer(request.style);
+    }
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ToQ(request.caption));
     box.setText(ToQ(request.text));
@@ -62,6 +77,10 @@ public:
   }
 
   int ChooseMenu(const MenuRequest& request) override {
+    if (NobodyCanAnswer()) {
+      NoteUnanswered("a popup menu");
+      return 0;
+    }
     QMenu menu(WidgetOf(request.owner));
     for (const MenuItem& item : request.menu->Items()) {
       if (item.id == 0 && item.text.empty()) {
@@ -79,6 +98,10 @@ public:
   }
 
   bool Prompt(const PromptRequest& request, std::string* answer) override {
+    if (NobodyCanAnswer()) {
+      NoteUnanswered("the prompt [" + request.caption + "]");
+      return false;
+    }
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), ToQ(request.caption), ToQ(request.label),
                                                QLineEdit::Normal, ToQ(request.initial), &ok);
@@ -87,6 +110,10 @@ public:
   }
 
   bool ChooseFile(const FileRequest& request, std::string* path) override {
+    if (NobodyCanAnswer()) {
+      NoteUnanswered("the file dialog [" + request.caption + "]");
+      return false;
+    }
     // "Text files (*.txt)|*.txt|All files (*)|*": the descriptions carry the
     // patterns in the form Qt reads.
     QStringList parts = ToQ(request.filter).split(QLatin1Char('|'));
@@ -103,10 +130,20 @@ public:
   }
 
   bool ChooseFolder(const FolderRequest& request, std::string* path) override {
+    if (NobodyCanAnswer()) {
+      NoteUnanswered("the folder picker [" + request.caption + "]");
+      return false;
+    }
     const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(request.caption), ToQ(request.initialPath));
     if (chosen.isEmpty()) return false;
     if (path) *path = FromQ(chosen);
     return true;
+  }
+
+  void ModalOpened(Dialog& dialog) override {
+    if (!NobodyCanAnswer()) return;
+    NoteUnanswered("the dialog [" + dialog.GetCaption() + "]");
+    dialog.EndDialog(IDCANCEL);
   }
 };
 
@@ -154,6 +191,8 @@ InteractionHook* SetInteractionHook(InteractionHook* hook) {
 
 InteractionHook* GetInteractionHook() { return g_hook.load(); }
 
+InteractionHook& ActiveInteractionHook() { return Current(); }
+
 bool InstallInteraction() {
   const char* script = std::getenv("CORVANE_UI_SCRIPT");
   if (!script || !*script) {
@@ -174,6 +213,10 @@ bool InstallInteraction() {
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned style, const Dialog*) {
   platform::MessageBoxRequest request{text, caption, style};
+  // A platform hook installed over ours (a test of code below ui/) answers
+  // dialog boxes too: there is one chain, never two.
+  platform::MessageBoxHook* platformHook = platform::GetMessageBoxHook();
+  if (platformHook && platformHook != &Adapter()) return platformHook->Show(request);
   return OnUiThread([&] { return Current().MessageBox(request); });
 }
 

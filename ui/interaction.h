@@ -58,6 +58,8 @@ public:
 // framework the platform message-box hook. Returns the previous hook.
 InteractionHook* SetInteractionHook(InteractionHook* hook);
 InteractionHook* GetInteractionHook();
+// The hook in force: the installed one, else the real windows.
+InteractionHook& ActiveInteractionHook();
 
 // Installs the program's hook: the script named by CORVANE_UI_SCRIPT when
 // set, real windows otherwise. Call once on the UI thread after the

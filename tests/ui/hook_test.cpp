@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/message_box.h"
+#include "tests/support/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/dialog.h"
@@ -173,6 +174,21 @@ TEST(InteractionHook, ScriptFileNamedByEnvironmentDrivesTheProgram) {
   ASSERT_NE(script, nullptr);
   EXPECT_TRUE(script->Unused().empty());
   EXPECT_EQ(script->UnexpectedCount(), 0);
+  SetInteractionHook(before);
+}
+
+TEST(InteractionHook, PlatformScriptInstalledOverTheFrameworkAnswersDialogBoxesToo) {
+  testsupport::ScriptedMessageBoxes boxes;
+  boxes.Expect("Can not delete", IDOK);
+  EXPECT_EQ(ui::MessageBox("Can not delete master unit", "Corvane", platform::kMbOkCancel | platform::kMbDefButton2), IDOK);
+}
+
+TEST(InteractionHook, OffscreenWithoutScriptTakesDefaultsInsteadOfWaiting) {
+  InteractionHook* before = SetInteractionHook(nullptr);
+  EXPECT_EQ(ui::MessageBox("Keep?", "Nobody", platform::kMbYesNo | platform::kMbDefButton2), IDNO);
+  EXPECT_EQ(ChooseFromMenu(Menu{{1, "Only"}}, Point{}), 0);
+  Dialog dialog(SmallTemplate("Unattended"));
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   SetInteractionHook(before);
 }
 
