@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -47,16 +46,14 @@ public:
     return stream_ != nullptr;
   }
 
-  // A second copy of the program shows the trace on the terminal (or,
-  // without one, on our standard error).
+  // A second copy of the program shows the trace beside the program's own
+  // messages: it writes to the same standard error (the relay's screen when
+  // the firmware manager runs us).
   bool StartConsole(const std::string& programPath) {
-    int terminal = ::open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
     platform::SpawnOptions options;
     options.pipeStdin = true;
-    options.stdoutFd = terminal >= 0 ? terminal : STDERR_FILENO;
-    const int rc = console_.Start({programPath, "--console"}, options);
-    if (terminal >= 0) ::close(terminal);
-    if (rc != 0) return false;
+    options.stdoutFd = STDERR_FILENO;
+    if (console_.Start({programPath, "--console"}, options) != 0) return false;
     stream_ = ::fdopen(::dup(console_.StdinFd()), "w");
     console_.CloseStdin();
     if (stream_) std::setvbuf(stream_, nullptr, _IONBF, 0);

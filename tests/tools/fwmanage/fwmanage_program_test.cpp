@@ -135,6 +135,21 @@ TEST_F(FwPackedProgram, FallbackFormFindsThePortAndReportsAMissingItem) {
   EXPECT_NE(std::string::npos, r.err.find("Found Unit at COM3\n\nIllegal Image Selected (3 > 2)\nScript Failure\n"));
 }
 
+TEST_F(FwPackedProgram, DebugConsoleCopyShowsTheTrace) {
+  Copy("fwmanage");
+  const auto console = platform::RunProcess({program_, "--console"}, "trace text\n", 10000);
+  EXPECT_EQ(0, console.exitCode);
+  EXPECT_EQ("fwmanage v1.03\n\nDebug Console\ntrace text\n", console.out);
+
+  Pack({"image", Image("other.bin", {1, 2, 3, 4}), "--name", "Other chip", "--sig", "0x9514"});
+  TextBootSim sim(pty_, SmallChip());
+  const auto r = Run({"--debug", "com4"}, 4);
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_NE(std::string::npos, r.err.find("Debug Console\n")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("0000000: 0A 4F 53 52 20 52 54 55 32 57 20 62 6F 6F 74 20  .OSR RTU2W boot    \r\n"));
+  EXPECT_NE(std::string::npos, r.err.find("Firmware signature doesn't match device signature 930A\nScript Failure\n"));
+}
+
 TEST_F(FwPackedProgram, CommandLineErrorsEndWithExitCodeOne) {
   Copy("fwmanage");
   struct Case {
