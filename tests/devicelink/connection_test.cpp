@@ -94,6 +94,7 @@ TEST_F(ConnectionTest, RadioAnsweringOnlyAt38400IsFoundOnTheFourthAttempt) {
   // Configured rate, then 9600, 19200, 38400: 9600 is tried twice.
   EXPECT_EQ(unit.SpeedsSeen(), (std::vector<uint32_t>{9600, 19200, 38400}));
   EXPECT_EQ(unit.CountCommand("debug 0"), 1);
+  EXPECT_TRUE(unit.WaitForCommand("unsol 0", 1000));
   EXPECT_EQ(unit.CountCommand("unsol 0"), 1);
   EXPECT_EQ(unit.CountCommand("timestamp 0"), 0);  // only a Base radio
 }
