@@ -59,7 +59,9 @@ int RunCheckMode(const std::string& csvPath) {
   std::map<std::string, std::size_t> unitIndex;
   std::vector<std::pair<std::string, std::string>> units;
   std::vector<std::vector<CheckRow>> unitRows;
-  for (const auto& row : t.rows) {
+  CsvFields row;
+  for (std::size_t i = 0; i < t.RowCount(); ++i) {
+    t.Row(i, row);
     const std::string high = t.Text(row, columns[kEsnHigh]), low = t.Text(row, columns[kEsnLow]);
     auto [it, added] = unitIndex.emplace(high + "," + low, units.size());
     if (added) {

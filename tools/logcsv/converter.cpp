@@ -9,6 +9,7 @@
 #include "tools/logcsv/csv_headers.h"
 #include "tools/logcsv/csv_text.h"
 #include "tools/logcsv/event_fields.h"
+#include "tools/logcsv/file_text.h"
 #include "tools/logcsv/log_format.h"
 #include "tools/logcsv/output_names.h"
 #include "tools/logcsv/unit_exports.h"
@@ -19,30 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxLine = 2047;
 constexpr std::size_t kMaxSerialBlock = 512;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File OpenForWriting(const std::string& path) {
-  File f(std::fopen(path.c_str(), "wb"));
-  if (f) std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 16);
-  return f;
-}
-
-// Closes a file and tells whether everything written reached it.
-bool CloseChecked(File& f) {
-  if (!f) return true;
-  const bool good = std::ferror(f.get()) == 0;
-  return std::fclose(f.release()) == 0 && good;
-}
-
-void Write(const File& f, const std::string& text) {
-  if (f) std::fwrite(text.data(), 1, text.size(), f.get());
-}
 
 struct LastImport {
   bool known = false;
@@ -203,7 +180,7 @@ private:
   unsigned importRow_ = 0;
   LastData lastData_;
   SerialBlock block_;
-  File main_, event_, import_, serial_, diff_, errors_;
+  OutputFile main_, event_, import_, serial_, diff_, errors_;
   bool diffFailed_ = false;
   CsvRow row_;
 };
@@ -243,35 +220,31 @@ int Converter::Prepare() {
     std::printf(">Error: Cannot delete old temporary file\r\n");
     return kExitDeleteTemp;
   }
-  if (platform::FileExists(names_.mainCsv) && !platform::CopyFile(names_.mainCsv, names_.tempCsv, false)) {
-    std::printf(">Error: Cannot create temporary file\r\n");
-    return kExitTempCopy;
-  }
-  if (!(main_ = OpenForWriting(names_.tempCsv))) {
+  if (!main_.Open(names_.tempCsv)) {
     std::printf(">Error: Cannot write to temporary file\r\n");
     return kExitTempWrite;
   }
-  if (!(event_ = OpenForWriting(names_.eventCsv))) {
+  if (!event_.Open(names_.eventCsv)) {
     std::printf(">Error: Cannot write to temporary event file\r\n");
     return kExitEventWrite;
   }
-  if (!(import_ = OpenForWriting(names_.importCsv))) {
+  if (!import_.Open(names_.importCsv)) {
     std::printf(">Error: Cannot write to temporary datalog file\r\n");
     return kExitImportWrite;
   }
-  if (!(serial_ = OpenForWriting(names_.serialCsv))) {
+  if (!serial_.Open(names_.serialCsv)) {
     std::printf(">Error: Cannot write to temporary refdatalog file\r\n");
     return kExitSerialWrite;
   }
   std::printf("Processing log\r\n");
   row_.Clear();
-  Write(main_, row_.AddSplit(raw_ ? RawMainHeader() : MainHeader()).Finish(0));
+  main_.Write(row_.AddSplit(raw_ ? RawMainHeader() : MainHeader()).Finish(0));
   row_.Clear();
-  Write(event_, row_.AddSplit(EventHeader()).Finish(0));
+  event_.Write(row_.AddSplit(EventHeader()).Finish(0));
   row_.Clear();
-  Write(import_, row_.AddSplit(ImportHeader()).Finish(0));
+  import_.Write(row_.AddSplit(ImportHeader()).Finish(0));
   row_.Clear();
-  Write(serial_, row_.AddSplit(SerialHeader()).Finish(0));
+  serial_.Write(row_.AddSplit(SerialHeader()).Finish(0));
   return kExitOk;
 }
 
@@ -300,13 +273,12 @@ int Converter::HandleHeader(const std::string& line) {
   }
   if (matchState_ == -1 || matchState_ == 1) {
     matchState_ = 2;
-    diff_ = OpenForWriting(names_.diffCsv);
-    if (!diff_) {
+    if (!diff_.Open(names_.diffCsv)) {
       std::printf(">Error: Cannot create diff file\r\n");
       return kExitDiffCreate;
     }
     row_.Clear();
-    Write(diff_, row_.AddSplit(MainHeader()).Finish(0));
+    diff_.Write(row_.AddSplit(MainHeader()).Finish(0));
   }
   return kExitOk;
 }
@@ -336,18 +308,17 @@ int Converter::HandlePageLine(const std::string& line) {
     row_.Clear();
     AddRunFields(row_);
     row_.AddNumber(page_).AddNumber(static_cast<unsigned>(error)).Add(line);
-    Write(main_, row_.Finish(kRawMainColumns));
+    main_.Write(row_.Finish(kRawMainColumns));
   }
   if (!errors_) {
-    errors_ = OpenForWriting(names_.errorFile);
-    if (!errors_) {
+    if (!errors_.Open(names_.errorFile)) {
       std::printf(">Error: Cannot open error file\r\n");
       return kExitErrorFile;
     }
-    std::fprintf(errors_.get(), "Errors detected in Log file %s (%s at %s) by logcsv %s\r\n", names_.mainCsv.c_str(),
-                 exDate_.c_str(), exTime_.c_str(), kVersionText);
+    errors_.Write("Errors detected in Log file " + names_.mainCsv + " (" + exDate_ + " at " + exTime_ +
+                  ") by logcsv " + kVersionText + "\r\n");
   }
-  std::fprintf(errors_.get(), "Error %d in record %u: %s\r\n", error, page_, line.c_str());
+  errors_.Write("Error " + std::to_string(error) + " in record " + std::to_string(page_) + ": " + line + "\r\n");
   allGood_ = false;
   return kExitOk;
 }
@@ -372,7 +343,7 @@ void Converter::HandleRecord(const uint8_t* rec, unsigned r, int lineError) {
       AddRunFields(row_);
       row_.Add(RecordText(page_, r)).Add("0").Add(dump).AddEmpty(5);
       row_.AddNumber(rec[0] + 256u * rec[1]);
-      Write(main_, row_.Finish(kRawMainColumns));
+      main_.Write(row_.Finish(kRawMainColumns));
     }
     return;
   }
@@ -448,7 +419,7 @@ void Converter::HandleDataRecord(const uint8_t* rec, unsigned r, int e, const Re
       if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF).AddNumber(d.durations[c]);
       else row_.AddEmpty().AddNumber(d.values[c]).AddNumber(d.durations[c]);
     }
-    Write(main_, row_.Finish(kRawMainColumns));
+    main_.Write(row_.Finish(kRawMainColumns));
     return;
   }
   for (int c = 0; c < 10; ++c) {
@@ -461,9 +432,9 @@ void Converter::HandleDataRecord(const uint8_t* rec, unsigned r, int e, const Re
     if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF);
     else row_.AddEmpty().AddNumber(d.values[c]);
     const std::string& text = row_.Finish(kMainColumns);
-    Write(main_, text);
-    if (matchState_ != 0 && diff_) {
-      Write(diff_, text);
+    main_.Write(text);
+    if (matchState_ != 0 && diff_.IsOpen()) {
+      diff_.Write(text);
       matchState_ = 99;
     }
   }
@@ -482,7 +453,7 @@ void Converter::HandleEvent(const uint8_t* rec, unsigned r, int& e, const Record
     row_.Add(high).Add(low).Add(DateText(s)).Add(TimeText(s));
     AddDow(row_, dow);
     row_.AddNumber(rec[0]).AddNumber(rec[1]).Add(ReasonName(rec[8]));
-    Write(event_, row_.Finish(kEventColumns));
+    event_.Write(row_.Finish(kEventColumns));
     return;
   }
   AddEventPrefix(row_, rec, page_, r, s, dow, rec[0] == 254);
@@ -490,7 +461,7 @@ void Converter::HandleEvent(const uint8_t* rec, unsigned r, int& e, const Record
     e = 5;
     return;
   }
-  Write(event_, row_.Finish(kEventColumns));
+  event_.Write(row_.Finish(kEventColumns));
 }
 
 void Converter::DecodeSerialBlock() {
@@ -518,13 +489,13 @@ void Converter::DecodeSerialBlock() {
     else
       row_.AddEmpty(4);
     row_.Add("value").Add("var").AddNumber(item.dataSize).Add(data);
-    Write(serial_, row_.Finish(kSerialColumns));
+    serial_.Write(row_.Finish(kSerialColumns));
 
     row_.Clear();
     row_.AddNumber(++importRow_).Add(esnHigh + esnLow).AddNumber(item.cardIo >> 5).AddNumber((item.cardIo & 0x1Fu) + 1);
     row_.Add(IoVarietyName(item.variety)).Add("value").Add("var").Add(exDate_ + " " + exTime_).Add(logTime);
     row_.AddNumber(item.dataSize).Add(data);
-    Write(import_, row_.Finish(kImportColumns));
+    import_.Write(row_.Finish(kImportColumns));
   }
 }
 
@@ -551,30 +522,30 @@ int Converter::Run(const std::string& logText, const LastImport& last) {
 }
 
 int Converter::Finish() {
-  if (!CloseChecked(main_)) {
+  if (!main_.Close()) {
     std::printf(">Error: Cannot write to temporary file\r\n");
     return kExitTempWrite;
   }
-  if (!CloseChecked(event_)) {
+  if (!event_.Close()) {
     std::printf(">Error: Cannot write to temporary event file\r\n");
     return kExitEventWrite;
   }
-  if (!CloseChecked(import_)) {
+  if (!import_.Close()) {
     std::printf(">Error: Cannot write to temporary datalog file\r\n");
     return kExitImportWrite;
   }
-  if (!CloseChecked(serial_)) {
+  if (!serial_.Close()) {
     std::printf(">Error: Cannot write to temporary refdatalog file\r\n");
     return kExitSerialWrite;
   }
   std::fflush(stdout);
   if (int rc = ExportUnitEvents(names_.eventCsv)) return rc;
   if (int rc = ExportUnitData(names_.serialCsv)) return rc;
-  if (!CloseChecked(diff_)) {
+  if (!diff_.Close()) {
     std::printf(">Error: Cannot create diff file\r\n");
     return kExitDiffCreate;
   }
-  if (!CloseChecked(errors_)) {
+  if (!errors_.Close()) {
     std::printf(">Error: Cannot open error file\r\n");
     return kExitErrorFile;
   }
@@ -630,7 +601,7 @@ int RunLogCsv(const std::vector<std::string>& args) {
   OutputNames names = BuildOutputNames(logName);
   const LastImport last = ReadLastImport(names.logName);
   std::string logText;
-  if (logName.empty() || !platform::ReadWholeFile(LogFilePath(logName), logText)) {
+  if (logName.empty() || !ReadFileText(LogFilePath(logName), logText)) {
     std::printf(">Error: Cannot open file %s\r\n", logName.c_str());
     return kExitLogOpen;
   }

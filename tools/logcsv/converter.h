@@ -24,7 +24,7 @@ enum ExitCode {
   kExitSerialColumns = 17,
   kExitDataFileCreate = 18,
   kExitErrorFile = 19,
-  kExitTempCopy = 20,
+  kExitTempCopy = 20,  // kept for the batch file; the temporary CSV is made afresh, never copied
   kExitTempWrite = 21,
   kExitEventWrite = 22,
   kExitImportWrite = 23,

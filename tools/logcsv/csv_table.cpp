@@ -1,6 +1,6 @@
 #include "tools/logcsv/csv_table.h"
 
-#include "platform/files.h"
+#include "tools/logcsv/file_text.h"
 #include "tools/logcsv/csv_text.h"
 
 namespace logcsv {
@@ -15,34 +15,40 @@ int CsvTable::Column(const std::string& name) const {
   return -1;
 }
 
-std::string CsvTable::Text(const std::vector<std::string>& row, int column) const {
+std::string CsvTable::Text(const CsvFields& row, int column) const {
   if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return "";
   return row[column].substr(0, kMaxFieldText);
 }
 
-int64_t CsvTable::Number(const std::vector<std::string>& row, int column) const {
+int64_t CsvTable::Number(const CsvFields& row, int column) const {
   if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return -1;
   return LeadingNumber(row[column]);
 }
 
+void CsvTable::Row(std::size_t i, CsvFields& fields) const {
+  CsvReader reader(text, rowStarts[i]);
+  reader.Next(fields);
+}
+
 bool ReadCsvTable(const std::string& path, const std::string& headerMark, CsvTable& table) {
-  std::string text;
-  if (!platform::ReadWholeFile(path, text)) return false;
-  CsvReader reader(text);
-  std::vector<std::string> fields;
+  if (!ReadFileText(path, table.text)) return false;
+  CsvReader reader(table.text);
+  CsvFields fields;
   bool haveHeader = false;
-  while (reader.Next(fields)) {
-    if (!haveHeader) {
-      for (const std::string& field : fields) {
-        if (field.find(headerMark) != std::string::npos) {
-          haveHeader = true;
-          table.header = fields;
-          break;
-        }
-      }
+  while (true) {
+    const std::size_t start = reader.Position();
+    if (!reader.Next(fields)) break;
+    if (haveHeader) {
+      table.rowStarts.push_back(start);
       continue;
     }
-    table.rows.push_back(fields);
+    for (const std::string& field : fields) {
+      if (field.find(headerMark) != std::string::npos) {
+        haveHeader = true;
+        table.header = fields;
+        break;
+      }
+    }
   }
   return true;
 }

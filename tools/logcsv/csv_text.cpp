@@ -20,7 +20,11 @@ void AppendCsvField(std::string& out, std::string_view field) {
   bool formula = false;
   if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@'))
     formula = !IsPlainNumber(field);
-  const bool quote = formula || field.find_first_of(",\"\r\n") != std::string_view::npos;
+  bool quote = formula;
+  for (std::size_t i = 0; i < field.size() && !quote; ++i) {
+    const char c = field[i];
+    quote = c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
   if (!quote) {
     out.append(field);
     return;
@@ -93,40 +97,55 @@ const std::string& CsvRow::Finish(int width) {
 }
 
 bool CsvReader::Next(std::vector<std::string>& fields) {
-  fields.clear();
-  if (pos_ >= text_.size()) return false;
-  std::string field;
+  if (pos_ >= text_.size()) {
+    fields.clear();
+    return false;
+  }
+  std::size_t count = 0;
+  const auto nextField = [&]() -> std::string& {
+    if (count == fields.size()) fields.emplace_back();
+    std::string& field = fields[count++];
+    field.clear();
+    return field;
+  };
+  std::string* field = &nextField();
   bool quoted = false;
-  while (pos_ < text_.size()) {
+  const std::size_t size = text_.size();
+  while (pos_ < size) {
+    if (!quoted) {
+      // A run of plain characters in one go.
+      std::size_t run = pos_;
+      while (run < size && text_[run] != ',' && text_[run] != '"' && text_[run] != '\n' && text_[run] != '\r') ++run;
+      field->append(text_.data() + pos_, run - pos_);
+      pos_ = run;
+      if (pos_ >= size) break;
+    }
     const char c = text_[pos_++];
     if (quoted) {
       if (c == '"') {
-        if (pos_ < text_.size() && text_[pos_] == '"') {
-          field.push_back('"');
+        if (pos_ < size && text_[pos_] == '"') {
+          field->push_back('"');
           ++pos_;
         } else {
           quoted = false;
         }
       } else {
-        field.push_back(c);
+        field->push_back(c);
       }
-      continue;
-    }
-    if (c == '"') {
+    } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {
-      fields.push_back(std::move(field));
-      field.clear();
+      field = &nextField();
     } else if (c == '\n') {
       break;
-    } else if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') {
+    } else if (c == '\r' && pos_ < size && text_[pos_] == '\n') {
       ++pos_;
       break;
     } else {
-      field.push_back(c);
+      field->push_back(c);
     }
   }
-  fields.push_back(std::move(field));
+  fields.resize(count);
   return true;
 }
 

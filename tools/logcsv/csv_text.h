@@ -49,9 +49,12 @@ private:
 // Splits CSV text into rows of fields.
 class CsvReader {
 public:
-  explicit CsvReader(std::string_view text) : text_(text) {}
-  // False at the end of the text.
+  explicit CsvReader(std::string_view text, std::size_t from = 0) : text_(text), pos_(from) {}
+  // False at the end of the text. The strings of `fields` are reused, so a
+  // loop over many rows allocates next to nothing.
   bool Next(std::vector<std::string>& fields);
+  // Where the next row starts.
+  std::size_t Position() const { return pos_; }
 
 private:
   std::string_view text_;

@@ -11,18 +11,12 @@
 #include "tools/logcsv/csv_headers.h"
 #include "tools/logcsv/csv_table.h"
 #include "tools/logcsv/csv_text.h"
+#include "tools/logcsv/file_text.h"
 #include "tools/logcsv/log_format.h"
 
 namespace logcsv {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // The lines of one output file, in input order.
 struct Group {
@@ -45,7 +39,7 @@ private:
   std::vector<Group> groups_;
 };
 
-std::string UnitDigits(const CsvTable& t, const std::vector<std::string>& row, int high, int low) {
+std::string UnitDigits(const CsvTable& t, const CsvFields& row, int high, int low) {
   char text[48];
   std::snprintf(text, sizeof text, "%04u%012llu", static_cast<unsigned>(t.Number(row, high)),
                 static_cast<unsigned long long>(t.Number(row, low)));
@@ -54,22 +48,13 @@ std::string UnitDigits(const CsvTable& t, const std::vector<std::string>& row, i
 
 // Opens a unit file inside its folder below the current folder; the name is
 // formed from log content, so it is made safe and kept inside the folder.
-File CreateUnitFile(const std::string& folder, const std::string& name, std::string& path) {
+bool CreateUnitFile(const std::string& folder, const std::string& name, std::string& path, OutputFile& f) {
   const std::string base = platform::CurrentFolder();
   const std::string folderPath = platform::JoinInside(base, folder);
   path = platform::JoinInside(base, folder + "/" + platform::MakeFileNameSafe(name));
-  if (folderPath.empty() || path.empty() || !platform::CreateFolder(folderPath)) return nullptr;
-  File f(std::fopen(path.c_str(), "wb"));
-  if (f) std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 16);
-  return f;
+  if (folderPath.empty() || path.empty() || !platform::CreateFolder(folderPath)) return false;
+  return f.Open(path);
 }
-
-bool Finish(File& f) {
-  const bool good = std::ferror(f.get()) == 0;
-  return std::fclose(f.release()) == 0 && good;
-}
-
-void Put(const File& f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f.get()); }
 
 }  // namespace
 
@@ -96,10 +81,12 @@ int ExportUnitEvents(const std::string& eventCsv) {
     }
   }
   Groups groups;
-  for (std::size_t i = 0; i < t.rows.size(); ++i) {
-    const int64_t kind = t.Number(t.rows[i], type);
+  CsvFields row;
+  for (std::size_t i = 0; i < t.RowCount(); ++i) {
+    t.Row(i, row);
+    const int64_t kind = t.Number(row, type);
     if (kind != 250 && kind != 251) continue;
-    const std::string digits = UnitDigits(t, t.rows[i], high, low);
+    const std::string digits = UnitDigits(t, row, high, low);
     groups.For("UnitEvents_" + digits + ".csv", digits).rows.push_back(i);
   }
   unsigned bootCounter = 0;
@@ -107,15 +94,15 @@ int ExportUnitEvents(const std::string& eventCsv) {
   for (const Group& group : groups.All()) {
     std::printf("\rExporting events for %s", group.label.c_str());
     std::string path;
-    File f = CreateUnitFile("UnitEventSets", group.fileName, path);
-    if (!f) {
+    OutputFile f;
+    if (!CreateUnitFile("UnitEventSets", group.fileName, path, f)) {
       std::printf(">Error: Cannot create unit event file: %s\r\n", path.empty() ? group.fileName.c_str() : path.c_str());
       return kExitEventFileCreate;
     }
     out.Clear();
-    Put(f, out.AddSplit(UnitEventHeader()).Finish(0));
+    f.Write(out.AddSplit(UnitEventHeader()).Finish(0));
     for (std::size_t i : group.rows) {
-      const auto& row = t.rows[i];
+      t.Row(i, row);
       out.Clear();
       out.Add(t.Text(row, event)).Add(t.Text(row, date) + " " + t.Text(row, time));
       if (t.Number(row, type) == 250) {
@@ -134,9 +121,9 @@ int ExportUnitEvents(const std::string& eventCsv) {
         out.Add(t.Text(row, online)).Add(t.Text(row, offline)).Add(noBattery ? "" : t.Text(row, battState));
         for (int column : {rxl, txl1, txl2, lat, latF}) unlessMissing(column);
       }
-      Put(f, out.Finish(kUnitEventColumns));
+      f.Write(out.Finish(kUnitEventColumns));
     }
-    if (!Finish(f)) {
+    if (!f.Close()) {
       std::printf(">Error: Cannot create unit event file: %s\r\n", path.c_str());
       return kExitEventFileCreate;
     }
@@ -214,8 +201,9 @@ int ExportUnitData(const std::string& serialCsv) {
   };
   std::vector<Line> lines;
   Groups groups;
-  for (std::size_t i = 0; i < t.rows.size(); ++i) {
-    const auto& row = t.rows[i];
+  CsvFields row;
+  for (std::size_t i = 0; i < t.RowCount(); ++i) {
+    t.Row(i, row);
     const int64_t count = t.Number(row, size);
     if (t.Number(row, type) != 4 || count == 0) continue;
     if (count > kMaxSerialItemBytes) {
@@ -251,24 +239,24 @@ int ExportUnitData(const std::string& serialCsv) {
   CsvRow out;
   for (const Group& group : groups.All()) {
     std::string path;
-    File f = CreateUnitFile("LogDataSets", group.fileName, path);
-    if (!f) {
+    OutputFile f;
+    if (!CreateUnitFile("LogDataSets", group.fileName, path, f)) {
       std::printf(">Error: Cannot create datalog file: %s\r\n", path.empty() ? group.fileName.c_str() : path.c_str());
       return kExitDataFileCreate;
     }
     const bool probe = lines[group.rows.front()].probe;
     out.Clear();
-    Put(f, out.AddSplit(probe ? ProbeDataHeader() : SerialDataHeader()).Finish(0));
+    f.Write(out.AddSplit(probe ? ProbeDataHeader() : SerialDataHeader()).Finish(0));
     for (std::size_t k : group.rows) {
       const Line& line = lines[k];
-      const auto& row = t.rows[line.row];
+      t.Row(line.row, row);
       const std::string dateTime = t.Text(row, date) + " " + t.Text(row, time);
       out.Clear();
       if (probe) {
         const unsigned length = Be16(line.bytes.data());
         if (length < 10 || length > 45) continue;
         AddProbeRow(out, dateTime, line.bytes);
-        Put(f, out.Finish(kProbeDataColumns));
+        f.Write(out.Finish(kProbeDataColumns));
         continue;
       }
       out.Add(dateTime).AddNumber(line.bytes.size());
@@ -283,9 +271,9 @@ int ExportUnitData(const std::string& serialCsv) {
         else out.AddEmpty();
       }
       for (uint8_t b : line.bytes) out.AddNumber(b);
-      Put(f, out.Finish(kSerialDataColumns));
+      f.Write(out.Finish(kSerialDataColumns));
     }
-    if (!Finish(f)) {
+    if (!f.Close()) {
       std::printf(">Error: Cannot create datalog file: %s\r\n", path.c_str());
       return kExitDataFileCreate;
     }

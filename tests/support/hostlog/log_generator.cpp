@@ -590,9 +590,11 @@ void LogGenerator::FillMixed(unsigned pages, uint32_t seed) {
       const uint8_t kind = static_cast<uint8_t>(1 + pick(3));
       for (unsigned i = 0; i < count; ++i) {
         SerialItemSpec item;
-        item.address = static_cast<uint8_t>(1 + pick(100));
+        item.address = static_cast<uint8_t>(1 + pick(3));
         item.variety = static_cast<uint8_t>(pick(40));
-        item.cardIo = static_cast<uint8_t>(pick(255));
+        // A unit has a few serial channels, not hundreds.
+        static const uint8_t kChannels[] = {0x21, 0x43, 0x65};
+        item.cardIo = kChannels[pick(3)];
         item.control = static_cast<uint8_t>(pick(8));
         const unsigned size = 8 + pick(30);
         for (unsigned b = 0; b < size; ++b) item.data.push_back(static_cast<uint8_t>(pick(256)));
