@@ -1,0 +1,49 @@
+#include "configdb/address_list_job.h"
+
+#include <system_error>
+
+#include "platform/clock.h"
+
+namespace configdb {
+
+int FinishedOnlyAddressListBuilder::Run(AddressListJob* job) {
+  if (job == nullptr) return 1;
+  job->state.store(kAddressListFinished);
+  return 0;
+}
+
+AddressListRunner::AddressListRunner() : builder_(std::make_shared<FinishedOnlyAddressListBuilder>()) {}
+
+AddressListRunner::~AddressListRunner() { Stop(); }
+
+void AddressListRunner::SetBuilder(std::shared_ptr<AddressListBuilder> builder) {
+  Stop();
+  builder_ = builder ? std::move(builder) : std::make_shared<FinishedOnlyAddressListBuilder>();
+}
+
+bool AddressListRunner::Start() {
+  Stop();
+  job_.state.store(kAddressListRunning);
+  try {
+    std::shared_ptr<AddressListBuilder> builder = builder_;
+    thread_ = std::thread([builder, this] { builder->Run(&job_); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+int AddressListRunner::RunInline() {
+  job_.state.store(kAddressListRunning);
+  return builder_->Run(&job_);
+}
+
+void AddressListRunner::Stop() {
+  if (!thread_.joinable()) return;
+  int expected = kAddressListRunning;
+  job_.state.compare_exchange_strong(expected, kAddressListStopRequested);
+  while (job_.state.load() < kAddressListFinished) platform::GetClock().Sleep(10);
+  thread_.join();
+}
+
+}  // namespace configdb
