@@ -97,6 +97,10 @@ void BootProgrammer::SendTriple(uint32_t value) {
 
 void BootProgrammer::SendBytes(const uint8_t* bytes, std::size_t size) {
   port_.Write(bytes, size);
+  // The read time-outs that follow a kernel or a block count from the end of
+  // its transmission, not from the moment it was queued: at 38400 baud a
+  // kilobyte takes a quarter of a second on the line.
+  port_.Drain(static_cast<uint32_t>(5000 + 2 * size));
   if (console_.Tracing()) {
     for (std::size_t i = 0; i < size; ++i) console_.Trace("o%02X ", bytes[i]);
   }
@@ -131,6 +135,24 @@ int BootProgrammer::ReadByte(uint32_t timeoutMs) {
   }
   if (timeoutMs != kShortRead) console_.Trace("(%Lu)", static_cast<unsigned long long>(clock.TickCount() - start));
   return got == 1 ? byte : -1;
+}
+
+uint32_t BootProgrammer::ReadChunk(uint8_t* out, uint32_t count) {
+  // Takes whatever has arrived at once; each further byte may take up to
+  // the short read time-out, as with single-byte reads.
+  uint32_t got = 0;
+  while (got < count) {
+    int n = port_.Read(out + got, count - got, kShortRead);
+    if (n <= 0) {
+      console_.Trace("it-o ");
+      break;
+    }
+    if (console_.Tracing()) {
+      for (int i = 0; i < n; ++i) console_.Trace("i%02X ", out[got + i]);
+    }
+    got += static_cast<uint32_t>(n);
+  }
+  return got;
 }
 
 int BootProgrammer::OpenPort() {
@@ -532,9 +554,11 @@ int BootProgrammer::Verify(int index, uint32_t length) {
     int shown = -1;
     for (uint32_t done = 0; done < length && !mismatch; done += kReadBackChunk) {
       const uint32_t chunk = std::min(kReadBackChunk, length - done);
-      int read[kReadBackChunk];
-      for (uint32_t i = 0; i < chunk; ++i) read[i] = ReadByte(kShortRead);
-      for (uint32_t i = 0; i < chunk && !mismatch; ++i) mismatch = read[i] != ModuleByte(index, done + i);
+      uint8_t read[kReadBackChunk];
+      const uint32_t got = ReadChunk(read, chunk);
+      // A byte that did not come in time counts as a wrong one.
+      mismatch = got < chunk;
+      for (uint32_t i = 0; i < got && !mismatch; ++i) mismatch = read[i] != ModuleByte(index, done + i);
       if (mismatch) break;
       Pause(15);
       SendByte(0x00);

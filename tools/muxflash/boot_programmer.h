@@ -52,6 +52,7 @@ private:
   void SendBytes(const uint8_t* bytes, std::size_t size);
   bool SendEchoed(uint8_t byte);
   int ReadByte(uint32_t timeoutMs);
+  uint32_t ReadChunk(uint8_t* out, uint32_t count);
 
   int Synchronise();
   int NegotiateRate(unsigned figure);

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace muxflash {
 
 int WriteImageTables(const BuildTables& tables, Console& console) {
   // The program keeps no developer list of module source files, so no
   // module arrays are written: only the tables, which describe this build.
-  std::FILE* out = std::fopen("FW.h", "w");
+  std::FILE* out = std::fopen(platform::ResolvePath("FW.h").c_str(), "w");
   if (out == nullptr) {
     console.Print(">Error: Cannot open destination file %s\r\n", "FW.h");
     return 0;
@@ -37,11 +38,11 @@ int ConvertKernelFiles(Console& console) {
     const std::string source = std::string(name) + ".cde";
     const std::string target = std::string(name) + ".dat";
     std::string bytes;
-    if (!platform::ReadWholeFile(source, bytes)) {
+    if (!platform::ReadWholeFile(platform::ResolvePath(source), bytes)) {
       console.Print(">Error: Cannot find source file %s\r\n", source.c_str());
       continue;
     }
-    std::FILE* out = std::fopen(target.c_str(), "w");
+    std::FILE* out = std::fopen(platform::ResolvePath(target).c_str(), "w");
     if (out == nullptr) {
       console.Print(">Error: Cannot open destination file %s\r\n", target.c_str());
       continue;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/paths.h"
+
 #include "tools/muxflash/boot_programmer.h"
 #include "tools/muxflash/developer_modes.h"
 #include "tools/muxflash/muxflash_options.h"
@@ -17,7 +19,7 @@ int MuxflashMain(const std::vector<std::string>& args, const BuildTables& tables
 
   std::FILE* trace = nullptr;
   if (settings.trace) {
-    trace = std::fopen("dbg.txt", "w");
+    trace = std::fopen(platform::ResolvePath("dbg.txt").c_str(), "w");
     if (trace != nullptr) {
       for (const std::string& arg : args) std::fprintf(trace, "%s ", arg.c_str());
       std::fputs("\r\n", trace);

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/console_input.h"
+#include "platform/paths.h"
 #include "platform/port_table.h"
 #include "tools/radflash/bsl_link.h"
 #include "tools/radflash/radflash_options.h"
@@ -362,7 +363,7 @@ int RadflashMain(const std::vector<std::string>& args, const FirmwareImage& imag
     return 1;
   }
   std::FILE* debug = nullptr;
-  if (options.debug) debug = std::fopen("vxldbg.txt", "w");
+  if (options.debug) debug = std::fopen(platform::ResolvePath("vxldbg.txt").c_str(), "w");
   int code = Run(options, image, password, debug).Execute();
   if (debug != nullptr) std::fclose(debug);
   return code;

@@ -1,6 +1,8 @@
 #include "tests/support/h8sboot/h8s_boot_sim.h"
 
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -17,6 +19,16 @@ constexpr uint8_t kCheckAnswer[2] = {0x60, 0xA9};
 constexpr const char* kKernelNames[6] = {"write", "main", "read", "serial-flash", "old-serial-flash", "micro"};
 // The program waits two seconds of its clock twice around the rate switch.
 constexpr int kRateSwitchWaitMs = 8000;
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char buffer[128];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
 
 }  // namespace
 
@@ -98,7 +110,6 @@ bool H8sBootSim::Bytes(std::size_t count, std::vector<uint8_t>& out, int timeout
   for (std::size_t i = 0; i < count; ++i) {
     if (!Byte(out[i], timeoutMs)) return false;
   }
-  WireTime(count);
   return true;
 }
 
@@ -173,7 +184,6 @@ bool H8sBootSim::BootHandshake() {
     if (byte == 0x00) {
       NoteSpeed();
       if (pty_.ProgramBaud() != 9600) continue;  // garbled at another speed
-      WireTime(1);
       {
         std::lock_guard lock(mutex_);
         ++syncs_;
@@ -201,7 +211,7 @@ bool H8sBootSim::BootHandshake() {
     code.push_back(byte);
   }
   CheckKernel(5, code);
-  Event("micro " + std::to_string(size));
+  Event(Format("micro %zu", size));
   Send({0xAA});
 
   // Clock figure and the new rate.
@@ -232,7 +242,7 @@ bool H8sBootSim::BootHandshake() {
   const uint32_t mainSize = Number(2, ok);
   if (!ok || !Bytes(mainSize, code)) return false;
   CheckKernel(1, code);
-  Event("main " + std::to_string(mainSize));
+  Event(Format("main %u", mainSize));
   return true;
 }
 
@@ -255,7 +265,7 @@ void H8sBootSim::CommandLoop() {
         Send(std::vector<uint8_t>(kDeviceId[type], kDeviceId[type] + 7));
         uint8_t code = 0;
         if (!Byte(code)) return;
-        Event("type " + std::to_string(code));
+        Event(Format("type %u", code));
         break;
       }
       case 0x0A:
@@ -273,25 +283,25 @@ void H8sBootSim::CommandLoop() {
           kernelMismatch_ = true;
         }
         if (command == 0x48) lastWriteKernel_ = index;
-        Event(std::string("load ") + (index >= 0 ? kKernelNames[index] : "unknown") + "@" + std::to_string(address));
+        Event(Format("load %s@%u", index >= 0 ? kKernelNames[index] : "unknown", address));
         break;
       }
       case 0x38: {
         uint8_t count = 0;
         if (!Byte(count)) return;
         std::string text = "call";
-        for (int i = 0; i < count / 2; ++i) text += " " + std::to_string(Number(2, ok));
+        for (int i = 0; i < count / 2; ++i) text += Format(" %u", Number(2, ok));
         const uint32_t further = Number(2, ok);
         blockLength_ = Number(2, ok);
         if (!ok || blockLength_ == 0) return;
-        Event(text + " further=" + std::to_string(further) + " block=" + std::to_string(blockLength_));
+        Event(text + Format(" further=%u block=%u", further, blockLength_));
         break;
       }
       case 0x62: {
         const uint32_t length = Number(3, ok);
         const uint32_t address = Number(3, ok);
         if (!ok) return;
-        Event("module " + std::to_string(address) + " length " + std::to_string(length));
+        Event(Format("module %u length %u", address, length));
         ReceiveModule(length, address);
         break;
       }
@@ -299,7 +309,7 @@ void H8sBootSim::CommandLoop() {
         const uint32_t length = Number(3, ok);
         const uint32_t address = Number(3, ok);
         if (!ok) return;
-        Event("verify " + std::to_string(address) + " length " + std::to_string(length));
+        Event(Format("verify %u length %u", address, length));
         SendReadBack(length, address);
         break;
       }

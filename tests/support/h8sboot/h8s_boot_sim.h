@@ -31,8 +31,10 @@ struct H8sBootConfig {
   // whole run) -> answer code, given once.
   std::map<int, uint8_t> blockAnswers;
   long corruptReadAddress = -1;  // this byte reads back wrong (XOR 0x5A)
-  // Models the time bytes spend on the line (10 bits each) at the speed
-  // the program's port is set to.
+  // Models the time its answers spend on the line (10 bits a byte) at the
+  // speed the program's port is set to. The program's own bytes are not
+  // paced: a pseudo-terminal cannot hold back its writes the way a real
+  // line does, so its read time-outs would start too early.
   bool lineTiming = false;
 };
 

@@ -109,6 +109,7 @@ bool Msp430BslSim::ReadByte(uint8_t& byte, int timeoutMs) {
     if (fd < 0) return false;
     ssize_t n = ::read(fd, &byte, 1);
     if (n == 1) {
+      Pace();
       std::lock_guard lock(mutex_);
       ++bytesIn_;
       return true;
@@ -126,6 +127,22 @@ void Msp430BslSim::WireTime(std::size_t bytes) {
   uint32_t baud = pty_.ProgramBaud();
   if (baud == 0) return;
   std::this_thread::sleep_for(std::chrono::microseconds(bytes * 11ULL * 1000000ULL / baud));
+}
+
+// A received byte is only complete once its bits have crossed the line:
+// reading is paced so the sender's output queue drains at the line rate.
+void Msp430BslSim::Pace() {
+  if (!config_.lineTiming) return;
+  uint32_t baud = pty_.ProgramBaud();
+  if (baud == 0) return;
+  const auto byteTime = std::chrono::nanoseconds(11ULL * 1000000000ULL / baud);
+  // While bytes keep coming the schedule stays absolute, so a late wake-up
+  // of this thread is made up on the next byte; after a pause in the
+  // sender's output the line starts afresh.
+  auto now = std::chrono::steady_clock::now();
+  if (now > lineFree_ + 4 * byteTime) lineFree_ = now;
+  lineFree_ += byteTime;
+  std::this_thread::sleep_until(lineFree_);
 }
 
 void Msp430BslSim::Send(const std::vector<uint8_t>& bytes) {
@@ -150,7 +167,6 @@ void Msp430BslSim::Loop() {
     // A byte sent at another speed than the loader's arrives garbled; the
     // loader does not recognise it.
     if (pty_.ProgramBaud() != LoaderBaud()) continue;
-    WireTime(1);
     {
       std::lock_guard lock(mutex_);
       ++syncs_;
@@ -169,7 +185,6 @@ void Msp430BslSim::Loop() {
       frame.push_back(next);
     }
     if (!complete) continue;
-    WireTime(frame.size());
     if (config_.framesUnanswered) continue;
     HandleFrame(frame);
   }

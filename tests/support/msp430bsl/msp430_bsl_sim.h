@@ -7,6 +7,7 @@
 // It records the speeds the program's port was set to and can be told to
 // fail: stay silent, refuse a command, or return a wrong byte on read-back.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -72,6 +73,7 @@ private:
   void Send(const std::vector<uint8_t>& bytes);
   void HandleFrame(const std::vector<uint8_t>& frame);
   void WireTime(std::size_t bytes);
+  void Pace();
   void NoteSpeed();
 
   PtyPair& pty_;
@@ -87,6 +89,7 @@ private:
   int syncs_ = 0;
   uint64_t bytesIn_ = 0;
   uint64_t bytesOut_ = 0;
+  std::chrono::steady_clock::time_point lineFree_{};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

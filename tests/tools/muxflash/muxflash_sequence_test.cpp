@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/h8sboot/h8s_boot_sim.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/temp_folder.h"
 #include "tools/muxflash/boot_programmer.h"
 #include "tools/muxflash/muxflash_main.h"
 #include "tools/muxflash/muxflash_options.h"
@@ -257,6 +261,62 @@ TEST(MuxflashCommandLine, QuestionsAndMissingValues) {
       EXPECT_EQ(settings.bootType, c.boot);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingLines final : public platform::ModemLines {
+public:
+  explicit RecordingLines(std::vector<std::string>& log) : log_(log) {}
+  int SetDtr(int, bool on) override { return Note(on ? "DTR+" : "DTR-"); }
+  int SetRts(int, bool on) override { return Note(on ? "RTS+" : "RTS-"); }
+  int SetBreak(int, bool on) override { return Note(on ? "BRK+" : "BRK-"); }
+  int GetStatus(int, unsigned& status) override {
+    status = 0;
+    return platform::kSerialOk;
+  }
+
+private:
+  int Note(const char* what) {
+    log_.push_back(what);
+    return platform::kSerialOk;
+  }
+  std::vector<std::string>& log_;
+};
+
+TEST_F(MuxflashSequence, BootAndRunModeLinesAroundTheRun) {
+  H8sBootSim sim(pty, Config());
+  std::vector<std::string> log;
+  muxflash::MuxflashSettings settings;
+  settings.portName = "com7";
+  settings.bootType = 0;  // "low": RTS off while in boot mode
+  settings.hurry = true;
+  std::FILE* out = std::tmpfile();
+  muxflash::Console console(out);
+  muxflash::BootProgrammer programmer(settings, tables, console);
+  programmer.Port().SetModemLines(std::make_unique<RecordingLines>(log));
+  EXPECT_EQ(programmer.Run(), 0);
+  std::fclose(out);
+  // Open (RTS on), boot mode and reset, then back to run mode at the end.
+  EXPECT_EQ(log, (std::vector<std::string>{"RTS+", "DTR-", "RTS-", "BRK+", "BRK-", "BRK+", "DTR+", "RTS+", "BRK-", "DTR+",
+                                           "RTS+"}));
+}
+
+TEST_F(MuxflashSequence, TraceFileHoldsArgumentsMessagesAndBytes) {
+  testsupport::TempFolder folder;
+  platform::SetCurrentFolder(folder.Path());
+  H8sBootSim sim(pty, Config());
+  EXPECT_EQ(Run({"-port", "com7", "-speed", "115200", "-hurry!", "-dbg"}), 0) << output;
+  platform::SetCurrentFolder("");
+  std::string trace = testsupport::ReadFileText(folder.File("dbg.txt"));
+  EXPECT_EQ(trace.rfind("-port com7 -speed 115200 -hurry! -dbg \r\n\r\nSettings are: -port=com7, -speed=115200", 0), 0u)
+      << trace.substr(0, 200);
+  EXPECT_NE(trace.find("o00 i00 o55 iAA "), std::string::npos);
+  EXPECT_NE(trace.find("o01.1 "), std::string::npos);  // the micro kernel's length, echo-checked
+  EXPECT_NE(trace.find("\r\nFirmware Upgrade Completed !!\r\n\r\n"), std::string::npos);
+  EXPECT_NE(output.find("URS = "), std::string::npos);
 }
 
 }  // namespace

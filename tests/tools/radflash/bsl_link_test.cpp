@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/support/msp430bsl/msp430_bsl_sim.h"
 #include "tests/support/pty_pair.h"
@@ -73,6 +76,45 @@ TEST(BslLink, ChecksumIsTheInvertedXorOfTheFrameWords) {
   const uint8_t massErase[] = {0x80, 0x18, 0x04, 0x04, 0x00, 0xFF, 0x06, 0xA5};
   // Low byte: ~(80 ^ 04 ^ 00 ^ 06) = 7D; high byte: ~(18 ^ 04 ^ FF ^ A5) = B9.
   EXPECT_EQ(radflash::BslChecksum(massErase, sizeof massErase), 0xB97D);
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps the order of modem-line changes; a pseudo-terminal has none.
+class RecordingLines final : public platform::ModemLines {
+public:
+  explicit RecordingLines(std::vector<std::string>& log) : log_(log) {}
+  int SetDtr(int, bool on) override { return Note(on ? "DTR+" : "DTR-"); }
+  int SetRts(int, bool on) override { return Note(on ? "RTS+" : "RTS-"); }
+  int SetBreak(int, bool on) override { return Note(on ? "BRK+" : "BRK-"); }
+  int GetStatus(int, unsigned& status) override {
+    status = 0;
+    return platform::kSerialOk;
+  }
+
+private:
+  int Note(const char* what) {
+    log_.push_back(what);
+    return platform::kSerialOk;
+  }
+  std::vector<std::string>& log_;
+};
+
+TEST(BslLink, ResetPulsesTheTestLineBeforeReleasingReset) {
+  testsupport::PtyPair pty;
+  std::vector<std::string> log;
+  BslLink link;
+  link.Port().SetModemLines(std::make_unique<RecordingLines>(log));
+  ASSERT_EQ(link.Open(pty.SlavePath()), radflash::kBslOk);
+  EXPECT_EQ(log, (std::vector<std::string>{"DTR+", "RTS-"}));
+  log.clear();
+  link.Reset(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"RTS-", "DTR+", "DTR-", "DTR+", "DTR-", "RTS+", "DTR+"}));
+  log.clear();
+  link.Reset(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"RTS-", "RTS+"}));
 }
 
 }  // namespace
