@@ -28,6 +28,8 @@ INSERT INTO CardIO (CardType, CardVersion, IONumber, IOTypeID, IOVersionID, Defa
  ('753', '2', 5, 3, 1, 'Not physical', 1, 0),
  ('782', '0', 1, 1, 1, 'Tank''s level', 1, 1),
  ('782', '0', 2, 1, 1, 'Flow', 1, 1),
+ ('742', '0', 1, 1, 1, 'Supply', 0, 1),
+ ('742', '0', 2, 3, 1, 'Door', 1, 1),
  ('776', '0', 1, 1, 1, 'Supply', 0, 1),
  ('776', '0', 2, 3, 1, 'Door', 1, 1),
  ('826', '1', 1, 4, 1, 'Relay 1', 1, 1),
