@@ -76,6 +76,7 @@ void Control::SetText(const std::string& text) {
   else if (auto* x = qobject_cast<QLineEdit*>(w_)) x->setText(q);
   else if (auto* x = qobject_cast<QPlainTextEdit*>(w_)) x->setPlainText(q.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   else if (auto* x = qobject_cast<QGroupBox*>(w_)) x->setTitle(q);
+  else if (auto* x = qobject_cast<QComboBox*>(w_); x && x->isEditable()) x->setEditText(q);
   else w_->setWindowTitle(q);
 }
 
@@ -112,6 +113,23 @@ void Control::SetFontPixels(int pixels, int weight) {
   font.setPixelSize(pixels);
   font.setWeight(static_cast<QFont::Weight>(weight));
   w_->setFont(font);
+}
+
+void Control::SetTextColor(Color color) {
+  if (!w_) return;
+  QPalette palette = w_->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(color));
+  palette.setColor(QPalette::Text, ToQColor(color));
+  w_->setPalette(palette);
+}
+
+void Control::SetBackgroundColor(Color color) {
+  if (!w_) return;
+  QPalette palette = w_->palette();
+  palette.setColor(QPalette::Window, ToQColor(color));
+  palette.setColor(QPalette::Base, ToQColor(color));
+  w_->setAutoFillBackground(true);
+  w_->setPalette(palette);
 }
 
 void Control::UpdateNow() {

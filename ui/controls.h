@@ -52,6 +52,9 @@ public:
     Color At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
   };
   Image Grab() const;
+  // Text and background colours of a static text or edit.
+  void SetTextColor(Color color);
+  void SetBackgroundColor(Color color);
   int TextWidth(const std::string& text) const;  // in the control's font, pixels
   int FontHeight() const;
   // True when the caption does not fit its control on one line.

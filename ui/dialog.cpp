@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -125,6 +126,11 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
     case ControlKind::Combo: {
       auto* combo = new ComboWidget(window);
       combo->sorted = (t.style & kSorted) != 0;
+      if (t.style & kEditable) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] { RaiseNotify(combo, CBN_EDITCHANGE, combo->currentIndex()); });
+      }
       QObject::connect(combo, &QComboBox::activated, combo, [combo](int index) { RaiseNotify(combo, CBN_SELCHANGE, index); });
       widget = combo;
       break;
@@ -202,6 +208,12 @@ void DialogWindow::reject() {
   n.code = BN_CLICKED;
   n.id = IDCANCEL;
   owner->Dispatch(n);
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+  // The window stays until EndDialog or DestroyWindow says otherwise.
+  event->ignore();
+  if (!closing) owner->OnClose();
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
@@ -427,6 +439,17 @@ void Dialog::On(int code, int id, Handler handler) {
 void Dialog::OnNotify(int code, int id, NotifyHandler handler) { map_[{code, id}] = std::move(handler); }
 
 void Dialog::OnMessage(unsigned message, MessageHandler handler) { messages_[message] = std::move(handler); }
+
+void Dialog::OnClose() {
+  Notify n;
+  n.code = BN_CLICKED;
+  n.id = IDCANCEL;
+  Dispatch(n);
+}
+
+void Dialog::SetMinClientSize(int width, int height) {
+  if (window_) window_->setMinimumSize(width, height);
+}
 
 bool Dialog::OnCommand(int id, int code) {
   auto it = map_.find({code, id});

@@ -51,6 +51,8 @@ public:
   void Resize(int clientWidth, int clientHeight);
   void Move(int x, int y);
   void CenterWindow();
+  // The smallest client size the user can resize the window to.
+  void SetMinClientSize(int width, int height);
 
   const DialogTemplate& Template() const { return template_; }
   // The window as an opaque handle for the framework; nullptr without one.
@@ -126,6 +128,8 @@ protected:
   // before the message map; return true when handled.
   virtual bool OnCommand(int id, int code);
   virtual void OnTimer(int /*id*/) {}
+  // The close box; by default the Cancel command.
+  virtual void OnClose();
   virtual void OnDestroy() {}
   // Called after the window is resized by the user or by code.
   virtual void OnSize(int /*width*/, int /*height*/) {}

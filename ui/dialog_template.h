@@ -42,6 +42,7 @@ enum ControlStyle : unsigned {
   kSingleSelect = 1u << 11,  // report list
   kShowSelAlways = 1u << 12,
   kHasButtons = 1u << 13,    // tree: expand buttons and lines
+  kEditable = 1u << 14,      // combo: drop-down with an edit field (CBN_EDITCHANGE)
 };
 
 struct ControlTemplate {

@@ -31,6 +31,7 @@ struct DialogWindow : QDialog {
   ~DialogWindow() override;
 
   void reject() override;
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -1,7 +1,9 @@
 #include "ui/user_input.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -40,6 +42,10 @@ bool TypeText(Dialog& dialog, int id, const std::string& text) {
   if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
     if (edit->isReadOnly()) return false;
     edit->setPlainText(ToQ(text));
+    return true;
+  }
+  if (auto* combo = dynamic_cast<ComboWidget*>(w); combo && combo->isEditable()) {
+    combo->setEditText(ToQ(text));
     return true;
   }
   return false;
@@ -125,6 +131,21 @@ bool RightClickTreeItem(Dialog& dialog, int id, TreeItem item) {
   auto* tree = dynamic_cast<TreeWidget*>(Usable(dialog, id));
   if (!tree || !item) return false;
   tree->RightClick(ItemOf(item), tree->visualItemRect(ItemOf(item)).center());
+  return true;
+}
+
+bool PressCloseBox(Dialog& dialog) {
+  QWidget* window = dialog.Window();
+  if (!window) return false;
+  window->close();
+  return true;
+}
+
+bool PressEscape(Dialog& dialog) {
+  QWidget* window = dialog.Window();
+  if (!window) return false;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &press);
   return true;
 }
 

@@ -14,7 +14,7 @@ class Dialog;
 namespace ui::user {
 
 bool Click(Dialog& dialog, int id);                       // button, check box, radio: BN_CLICKED
-bool TypeText(Dialog& dialog, int id, const std::string& text);  // edit: EN_CHANGE
+bool TypeText(Dialog& dialog, int id, const std::string& text);  // edit: EN_CHANGE; editable combo: CBN_EDITCHANGE
 bool ChooseItem(Dialog& dialog, int id, int index);       // combo: CBN_SELCHANGE then CBN_CLOSEUP; list box: LBN_SELCHANGE
 bool ChooseItemText(Dialog& dialog, int id, const std::string& text);
 bool SelectTab(Dialog& dialog, int id, int index);        // TCN_SELCHANGE
@@ -25,5 +25,7 @@ bool TypeSearch(Dialog& dialog, int id, const std::string& text);  // report lis
 bool ClickTreeItem(Dialog& dialog, int id, TreeItem item);         // TVN_SELCHANGED, NM_CLICK
 bool DoubleClickTreeItem(Dialog& dialog, int id, TreeItem item);   // NM_DBLCLK
 bool RightClickTreeItem(Dialog& dialog, int id, TreeItem item);    // NM_RCLICK with the item drop-highlighted
+bool PressCloseBox(Dialog& dialog);                                  // OnClose
+bool PressEscape(Dialog& dialog);                                    // the Cancel command
 
 }  // namespace ui::user

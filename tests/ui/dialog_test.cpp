@@ -117,6 +117,39 @@ TEST(Dialog, ChangesFromCodeNotifyOnlyForEditText) {
   EXPECT_FALSE(user::Click(d, kCheck));
 }
 
+TEST(Dialog, EditableComboCloseBoxAndEscape) {
+  DialogTemplate t = TestTemplate();
+  t.controls[1].style = kEditable;
+  class Closing : public Dialog {
+  public:
+    explicit Closing(DialogTemplate t) : Dialog(std::move(t)) {}
+    int closes = 0, cancels = 0;
+    void OnClose() override {
+      ++closes;
+      Dialog::OnClose();
+    }
+    void OnCancel() override {
+      ++cancels;
+      Dialog::OnCancel();
+    }
+  } d(t);
+  testsupport::ScriptedUi script;
+  std::string edited;
+  d.On(CBN_EDITCHANGE, kCombo, [&] { edited = d.GetItemText(kCombo); });
+  script.ExpectDialog("Framework", [](Dialog& dialog) {
+    ASSERT_TRUE(user::TypeText(dialog, kCombo, "COM7"));
+    ASSERT_TRUE(user::PressCloseBox(dialog));
+  });
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+  EXPECT_EQ(edited, "COM7");
+  EXPECT_EQ(d.closes, 1);
+  EXPECT_EQ(d.cancels, 1);
+  script.ExpectDialog("Framework", [](Dialog& dialog) { ASSERT_TRUE(user::PressEscape(dialog)); });
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+  EXPECT_EQ(d.closes, 1);
+  EXPECT_EQ(d.cancels, 2);
+}
+
 TEST(Dialog, RefusedTimerIdIsRetriedWithTheStep) {
   Recorder d;
   ASSERT_TRUE(d.Create());
