@@ -5,7 +5,6 @@
 #include <fstream>
 #include <vector>
 
-#include "app/dialog_logging.h"
 #include "app/edit_dialogs.h"
 #include "app/move_card_dlg.h"
 #include "app/unit_properties_dlg.h"
@@ -55,7 +54,6 @@ TEST_F(UnitProperties, SectionsThatDifferOnlyInCaseAreOneUnitEach) {
   std::vector<std::string> logged;
   ui::SetDialogLogger([&](const std::string& text) { logged.push_back(text); });
   ASSERT_TRUE(dlg.Create());
-  InstallDialogLogging();
   EXPECT_EQ(logged, std::vector<std::string>{"Dialog PropertiesDlg"});
   ui::SetDialogLogger(nullptr);
   ui::TreeCtrl tree = dlg.Tree(kPropertiesTree);
