@@ -231,8 +231,15 @@ const char* BootLink::SendCommand(const std::string& command) {
     std::fprintf(messages_, "Command Echo not found\n");
     return nullptr;
   }
-  platform::GetClock().Sleep(kPollMs);
+  platform::Clock& clock = platform::GetClock();
+  clock.Sleep(kPollMs);
   line = GetReplyLine(false);
+  // The acceptance line may start a moment after the echo.
+  const uint32_t start = clock.TickCount();
+  while (line && line[0] == '\0' && clock.TickCount() - start < kResponseGraceMs) {
+    if (ReadAvailable(kPollMs) < 0) line = nullptr;
+    else line = GetReplyLine(false);
+  }
   if (!line) {
     std::fprintf(messages_, "get_line failed\n");
     return nullptr;
@@ -244,14 +251,36 @@ const char* BootLink::SendCommand(const std::string& command) {
   return line;
 }
 
+bool BootLink::HasFinalReply() const {
+  std::size_t at = 0;
+  while (at < fill_) {
+    if (std::strncmp(buffer_ + at, "\nok\r", 4) == 0 || std::strncmp(buffer_ + at, "\nerror\r", 7) == 0) return true;
+    const void* cr = std::memchr(buffer_ + at, '\r', fill_ - at);
+    if (!cr) return false;
+    at = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer_) + 1;
+  }
+  return false;
+}
+
 int BootLink::WaitResponse() {
+  // Reads until the unit falls quiet. A complete final line ends the wait
+  // at once, and a unit that is slow to answer gets a little longer than
+  // one poll before the reply counts as missing.
+  platform::Clock& clock = platform::GetClock();
+  const uint32_t start = clock.TickCount();
+  uint32_t quietSince = start;
   for (;;) {
+    if (HasFinalReply()) break;
     const int n = ReadAvailable(kPollMs);
     if (n < 0) {
       std::fprintf(messages_, "\nSlurp Failed\n");
       return -1;
     }
-    if (n == 0) break;
+    if (n > 0) {
+      quietSince = clock.TickCount();
+      continue;
+    }
+    if (clock.TickCount() - quietSince >= kResponseGraceMs) break;
   }
   const int match = MatchReply('\r', {"\nok", "\nerror"});
   if (match < 0) {

@@ -22,6 +22,8 @@ public:
   // silence from the unit.
   static constexpr uint32_t kReplySilenceMs = 3000;
   static constexpr uint32_t kPollMs = 32;
+  // How long a missing final reply or acceptance line is waited for.
+  static constexpr uint32_t kResponseGraceMs = 1000;
 
   explicit BootLink(std::FILE* messages, std::FILE* trace = nullptr);
 
@@ -42,6 +44,8 @@ public:
   const char* SendCommand(const std::string& command);
   int WaitResponse();
 
+  // True when the buffer holds a whole "ok" or "error" line.
+  bool HasFinalReply() const;
   // Drops the buffer through the line a caller took (up to its NUL).
   void ConsumeLine();
   void ClearBuffer();

@@ -135,7 +135,14 @@ bool ItemRunner::Synchronise() {
         std::fprintf(Out(), "get_line failed\n");
         return false;
       }
-      if (std::strncmp(line, "\nok", 3) == 0) return true;
+      if (std::strncmp(line, "\nok", 3) == 0) {
+        // Answers to an earlier "#" that came late must not be taken for
+        // the echo of the next command.
+        while (link_.ReadAvailable(BootLink::kPollMs) > 0) {
+        }
+        link_.ClearBuffer();
+        return true;
+      }
       // A unit that keeps a partial line open counts as silent after a while.
       if (line[0] == '\0' || clock.TickCount() - start >= BootLink::kReplySilenceMs) break;
       clock.Sleep(BootLink::kPollMs);

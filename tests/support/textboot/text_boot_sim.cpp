@@ -168,9 +168,8 @@ void TextBootSim::HandleCommand() {
     mode_ = Mode::EepromData;
     Send(echo + "\n");
   } else if (cmd == "q01") {
-    Send(echo);
     ++restarts_;
-    Send(BannerBurst(true));
+    Send(echo + BannerBurst(true));
   } else {
     Send(echo + "\nerror\r");
   }

@@ -26,7 +26,7 @@ platform::LineSettings BootLine() {
 
 class FwLinkTest : public ::testing::Test {
 protected:
-  FwLinkTest() : scoped_(clock_) { clock_.SetRealPollSlice(5); }
+  FwLinkTest() : scoped_(clock_) { clock_.SetRealPollSlice(30); }
 
   void Start(const TextBootSim::Config& config) {
     sim_ = std::make_unique<TextBootSim>(pty_, config);

@@ -38,7 +38,7 @@ std::vector<uint8_t> TestImage() {
 
 class SlaveLoaderTest : public ::testing::Test {
 protected:
-  SlaveLoaderTest() : scoped_(clock_) { clock_.SetRealPollSlice(2); }
+  SlaveLoaderTest() : scoped_(clock_) { clock_.SetRealPollSlice(20); }
   testsupport::FakeClock clock_;
   testsupport::ScopedClock scoped_;
   testsupport::PtyPair pty_;
