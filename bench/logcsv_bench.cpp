@@ -36,8 +36,9 @@ testsupport::TempFolder& Folder() {
 
 double ReadAndCheck() {
   const auto start = std::chrono::steady_clock::now();
-  std::string text;
-  logcsv::ReadFileText(Folder().File(kLogName), text);
+  logcsv::FileText file;
+  file.Open(Folder().File(kLogName));
+  const std::string_view text = file.View();
   unsigned good = 0;
   uint8_t page[logcsv::kPageBytes];
   for (std::size_t pos = 0; pos < text.size();) {

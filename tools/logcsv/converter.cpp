@@ -151,7 +151,7 @@ struct SerialBlock {
 class Converter {
 public:
   Converter(bool raw, OutputNames names) : raw_(raw), names_(std::move(names)) {}
-  int Run(const std::string& logText, const LastImport& last);
+  int Run(std::string_view logText, const LastImport& last);
 
 private:
   int Prepare();
@@ -499,7 +499,7 @@ void Converter::DecodeSerialBlock() {
   }
 }
 
-int Converter::Run(const std::string& logText, const LastImport& last) {
+int Converter::Run(std::string_view logText, const LastImport& last) {
   last_ = last;
   if (last_.known) matchState_ = 0;
   if (int rc = Prepare()) return rc;
@@ -510,7 +510,7 @@ int Converter::Run(const std::string& logText, const LastImport& last) {
     if (logText[pos] == '\n') ++pos;
     const std::size_t start = pos;
     while (pos < logText.size() && pos - start < kMaxLine && logText[pos] != '\r' && logText[pos] != '\n') ++pos;
-    line.assign(logText, start, pos - start);
+    line.assign(logText.substr(start, pos - start));
     if (pos < logText.size() && logText[pos] == '\r') ++pos;
     else if (pos < logText.size() && logText[pos] == '\n' && pos - start < kMaxLine) ++pos;
     if (line.empty() && start >= logText.size()) break;
@@ -600,13 +600,13 @@ int RunLogCsv(const std::vector<std::string>& args) {
   if (check) return RunCheckMode(LogFilePath(logName));
   OutputNames names = BuildOutputNames(logName);
   const LastImport last = ReadLastImport(names.logName);
-  std::string logText;
-  if (logName.empty() || !ReadFileText(LogFilePath(logName), logText)) {
+  FileText logFile;
+  if (logName.empty() || !logFile.Open(LogFilePath(logName))) {
     std::printf(">Error: Cannot open file %s\r\n", logName.c_str());
     return kExitLogOpen;
   }
   Converter converter(raw, std::move(names));
-  const int rc = converter.Run(logText, last);
+  const int rc = converter.Run(logFile.View(), last);
   std::fflush(stdout);
   return rc;
 }

@@ -26,13 +26,13 @@ int64_t CsvTable::Number(const CsvFields& row, int column) const {
 }
 
 void CsvTable::Row(std::size_t i, CsvFields& fields) const {
-  CsvReader reader(text, rowStarts[i]);
+  CsvReader reader(file.View(), rowStarts[i]);
   reader.Next(fields);
 }
 
 bool ReadCsvTable(const std::string& path, const std::string& headerMark, CsvTable& table) {
-  if (!ReadFileText(path, table.text)) return false;
-  CsvReader reader(table.text);
+  if (!table.file.Open(path)) return false;
+  CsvReader reader(table.file.View());
   CsvFields fields;
   bool haveHeader = false;
   while (true) {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/logcsv/file_text.h"
+
 namespace logcsv {
 
 using CsvFields = std::vector<std::string>;
 
 struct CsvTable {
-  std::string text;
+  FileText file;
   std::vector<std::string> header;
   std::vector<std::size_t> rowStarts;  // the rows after the header
 

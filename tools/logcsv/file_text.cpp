@@ -1,6 +1,7 @@
 #include "tools/logcsv/file_text.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,28 +9,32 @@
 
 namespace logcsv {
 
-bool ReadFileText(const std::string& path, std::string& out) {
-  out.clear();
+FileText::~FileText() { Release(); }
+
+void FileText::Release() {
+  if (mapping_) ::munmap(mapping_, size_);
+  mapping_ = nullptr;
+  data_ = nullptr;
+  size_ = 0;
+}
+
+bool FileText::Open(const std::string& path) {
+  Release();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  out.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  bool ok = true;
-  while (true) {
-    if (done == out.size()) out.resize(out.size() + 65536);  // the file grew
-    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok && st.st_size > 0) {
+    void* mapping = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapping == MAP_FAILED) {
+      ok = false;
+    } else {
+      mapping_ = mapping;
+      data_ = static_cast<const char*>(mapping);
+      size_ = static_cast<std::size_t>(st.st_size);
+    }
   }
   ::close(fd);
-  out.resize(done);
   return ok;
 }
 
@@ -38,7 +43,9 @@ bool ReadFileText(const std::string& path, std::string& out) {
 namespace logcsv {
 
 namespace {
-constexpr std::size_t kOutputBuffer = 1 << 20;
+// Below the allocator's mmap threshold, so buffers come back from the heap
+// instead of as fresh pages that must be faulted in on every run.
+constexpr std::size_t kOutputBuffer = 60 * 1024;
 }
 
 OutputFile::~OutputFile() { Close(); }
@@ -56,8 +63,8 @@ void OutputFile::Write(const std::string& text) { Write(text.data(), text.size()
 
 void OutputFile::Write(const char* text, std::size_t size) {
   if (fd_ < 0) return;
+  if (buffer_.size() + size > kOutputBuffer) Flush();
   buffer_.append(text, size);
-  if (buffer_.size() >= kOutputBuffer) Flush();
 }
 
 void OutputFile::Flush() {
