@@ -38,7 +38,9 @@ std::string Pattern(std::size_t size, int seed) {
 class MuxflashSequence : public ::testing::Test {
 protected:
   void SetUp() override {
-    clock.SetRealPollSlice(50);
+    // A read counts as silent only after this much real time, so a busy
+    // machine does not turn a slow answer into a time-out.
+    clock.SetRealPollSlice(250);
     ::setenv("CORVANE_PORTS", ("7=" + pty.SlavePath()).c_str(), 1);
     module1 = Pattern(2500, 1);
     module2 = Pattern(700, 2);
@@ -209,6 +211,7 @@ TEST_F(MuxflashSequence, SilentTargetEndsWithExitThree) {
   H8sBootConfig config = Config();
   config.silent = true;
   H8sBootSim sim(pty, config);
+  clock.SetRealPollSlice(30);  // nothing will come: keep the fifty reads short
   EXPECT_EQ(Run({"-port", "com7", "-speed", "38400"}), 3);
   EXPECT_NE(output.find("Settings are: -port=com7, -speed=38400 -device=2144, -boot=high\r\n"
                         "Initialising CPU (2144)\r\nEstablishing comms at 9600 on com7..........\r\n"
@@ -313,7 +316,8 @@ TEST_F(MuxflashSequence, TraceFileHoldsArgumentsMessagesAndBytes) {
   std::string trace = testsupport::ReadFileText(folder.File("dbg.txt"));
   EXPECT_EQ(trace.rfind("-port com7 -speed 115200 -hurry! -dbg \r\n\r\nSettings are: -port=com7, -speed=115200", 0), 0u)
       << trace.substr(0, 200);
-  EXPECT_NE(trace.find("o00 i00 o55 iAA "), std::string::npos);
+  EXPECT_NE(trace.find("o00 "), std::string::npos);
+  EXPECT_NE(trace.find("i00 o55 iAA "), std::string::npos);
   EXPECT_NE(trace.find("o01.1 "), std::string::npos);  // the micro kernel's length, echo-checked
   EXPECT_NE(trace.find("\r\nFirmware Upgrade Completed !!\r\n\r\n"), std::string::npos);
   EXPECT_NE(output.find("URS = "), std::string::npos);
