@@ -1,17 +1,19 @@
-// Entry point of Corvane. Start-up prepares the program folder; the main
-// dialog is added by the application shell.
-#include <cstdio>
+// Entry point of Corvane: the UI framework, the interaction hook, then the
+// application's own start-up.
+#include <string>
 
-#include "platform/files.h"
-#include "platform/paths.h"
+#include <QApplication>
 
-int main() {
-  if (!platform::EnsureProgramFolder()) {
-    std::fprintf(stderr, "Corvane: cannot create the program folder %s\n", platform::ProgramFolder().c_str());
-    return 1;
+#include "app/corvane_app.h"
+#include "ui/interaction.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (!ui::InstallInteraction()) return 2;
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += argv[i];
   }
-  platform::SetCurrentFolder(platform::ProgramFolder());
-  std::printf("Corvane: program folder %s\n", platform::ProgramFolder().c_str());
-  std::printf("Corvane: the main dialog is not part of this build yet.\n");
-  return 0;
+  return app::RunCorvane(commandLine);
 }

@@ -1,0 +1,137 @@
+#include "app/about_dlg.h"
+
+#include "app/product_table.h"
+#include "app/shell_state.h"
+#include "app/version_compare.h"
+#include "devicelink/connection.h"
+#include "devicelink/debug_log.h"
+#include "devicelink/exchange.h"
+#include "devicelink/link_state.h"
+
+namespace app {
+
+using ui::ControlKind;
+using ui::Ctl;
+
+AboutTexts BuildAboutTexts(const AboutFacts& f, const ConnectedUnitInfo& info, const std::string& hostStatus) {
+  AboutTexts t;
+  t.version = std::string(kProgramVersion) + "  " + kBuildLabel;
+  if (!f.identified) {
+    t.unit = "(Unit version unavailable: it is not connected)";
+    return t;
+  }
+  const ProductRow& product = ProductAt(f.productIndex);
+  t.unit = std::string(product.name[f.appearance == 1 ? 1 : 0]) + " version = " + info.unitVersion;
+  if (!info.unitExtraText.empty()) t.unit += " " + info.unitExtraText;
+  if (!info.unitDateText.empty()) {
+    t.date = info.unitDateText;
+    const auto close = t.date.find(')', 1);
+    if (close != std::string::npos) {
+      t.unit += t.date.substr(close + 1);
+      t.date = t.date.substr(0, close + 1);
+    }
+    t.hasDate = true;
+  }
+  if (f.linkType == 0 || f.linkType == 5) {
+    if (!info.unitCards.empty()) {
+      t.unit += ".  Cards=";
+      for (std::size_t i = 0; i < info.unitCards.size(); ++i)
+        t.unit += std::to_string(info.unitCards[i]) + (i + 1 < info.unitCards.size() ? "," : "");
+    } else {
+      t.unit += ".  No Cards";
+    }
+  }
+  t.esn = "ESN=" + info.unitEsn;
+  if (f.aliveMinutes >= 0) t.esn += "    (Alive for " + std::to_string(f.aliveMinutes) + " mins)";
+  if (f.muxCapable && (f.linkType == 0 || f.linkType == 5)) {
+    t.mux = !info.muxEsn.empty() ? "837 Mux version " + info.muxVersion + ", ESN=" + info.muxEsn
+                                 : "No 837 Mux detected";
+    t.hasMux = true;
+  }
+  t.status = hostStatus;
+  t.statusTwoLines = hostStatus.find('\n') != std::string::npos;
+  return t;
+}
+
+ui::DialogTemplate AboutDlg::MakeTemplate() {
+  ui::DialogTemplate t{kAboutDlgId, "About Corvane", 8, 222, 106, {}};
+  auto& c = t.controls;
+  c.push_back(Ctl(ui::IDOK, ControlKind::DefPushButton, "&OK", 185, 5, 32, 14));
+  c.push_back(Ctl(kAboutIconId, ControlKind::PushButton, "i", 11, 17, 20, 20));
+  c.push_back(Ctl(kAboutVersionId, ControlKind::Static, "", 40, 10, 140, 8));
+  c.push_back(Ctl(-1, ControlKind::Static, "Configuration toolset for Tavix systems", 40, 25, 170, 8));
+  c.push_back(Ctl(kAboutRightId, ControlKind::Static, "", 115, 10, 64, 8, ui::kHidden | ui::kRight));
+  c.push_back(Ctl(kAboutUnitId, ControlKind::Static, "", 40, 40, 180, 8));
+  c.push_back(Ctl(kAboutDateId, ControlKind::Static, "", 40, 50, 180, 8));
+  c.push_back(Ctl(kAboutEsnId, ControlKind::Static, "", 40, 65, 180, 8));
+  c.push_back(Ctl(kAboutMuxId, ControlKind::Static, "", 40, 80, 180, 8));
+  c.push_back(Ctl(kAboutStatusId, ControlKind::Static, "", 40, 95, 180, 18));
+  return t;
+}
+
+AboutDlg::AboutDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "CAboutDlg") {}
+
+bool AboutDlg::OnInitDialog() {
+  devicelink::CommsAbortFlag().store(0);
+  const int dateHeight = Item(kAboutDateId).GetRect().Height();
+  const int muxGap = Item(kAboutStatusId).GetRect().top - Item(kAboutMuxId).GetRect().top;
+  int dateShift = dateHeight, muxShift = muxGap, statusShift = muxGap;
+
+  AboutFacts facts;
+  const auto& link = devicelink::Link();
+  std::string line;
+  if (devicelink::CommsIsConnected() && IdentifyConnectedDevice(line, nullptr, 0) == 0) {
+    facts.identified = true;
+    facts.productIndex = Shell().unitProductIndex;
+    facts.appearance = Shell().appearance;
+    facts.linkType = link.linkType;
+    facts.muxCapable = Identity().muxCapable;
+    if (link.deviceType == 8 && VersionAtLeast(UnitInfo().unitVersion, "v2.16") &&
+        devicelink::CommsSend("show status", 5) == 0) {
+      for (;;) {
+        if (devicelink::CommsReadLine(line, 104, 3500) != 0) break;
+        const auto at = line.find("alive ");
+        if (at != std::string::npos) {
+          facts.aliveMinutes = std::atoi(line.c_str() + at + 6);
+          break;
+        }
+      }
+    }
+  }
+  texts_ = BuildAboutTexts(facts, UnitInfo(), facts.identified ? Identity().hostSystemStatus : std::string());
+  if (texts_.hasDate) dateShift = 0;
+  if (texts_.hasMux) muxShift = 0;
+  if (!texts_.status.empty()) statusShift = texts_.statusTwoLines ? -dateHeight : 0;
+
+  auto moveUp = [this](int id, int dy) {
+    ui::Control c = Item(id);
+    ui::Rect r = c.GetRect();
+    r.Offset(0, -dy);
+    c.Move(r);
+  };
+  if (dateShift != 0) {
+    moveUp(kAboutEsnId, dateShift);
+    moveUp(kAboutMuxId, dateShift);
+  }
+  const int lower = muxShift + dateShift;
+  if (lower != 0) moveUp(kAboutStatusId, lower);
+  const int total = statusShift + lower;
+  if (total != 0) {
+    const ui::Rect client = GetClientRect();
+    Resize(client.Width(), client.Height() - total);
+  }
+  SetItemText(kAboutVersionId, texts_.version);
+  SetItemText(kAboutUnitId, texts_.unit);
+  SetItemText(kAboutDateId, texts_.date);
+  SetItemText(kAboutEsnId, texts_.esn);
+  SetItemText(kAboutMuxId, texts_.mux);
+  SetItemText(kAboutStatusId, texts_.status);
+  return true;
+}
+
+bool AboutDlg::OnCommand(int id, int code) {
+  if (id == kAboutIconId) devicelink::ToggleDebugConsole(devicelink::CommsPortIsOpen());
+  return Dialog::OnCommand(id, code);
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#include "app/automation.h"
+
+namespace app {
+
+AutomationRecord& Automation() {
+  static AutomationRecord record;
+  return record;
+}
+
+int& ReloadMask() {
+  static int mask = kReloadActivated;
+  return mask;
+}
+
+int& EditSource() {
+  static int source = kEditActivated;
+  return source;
+}
+
+void EndAutomationSequence() {
+  AutomationRecord& a = Automation();
+  a.mode = kAutoNone;
+  a.step = 0;
+  a.flags = 0;
+  ResetEditTargets();
+}
+
+void ResetEditTargets() {
+  ReloadMask() = kReloadActivated;
+  EditSource() = kEditActivated;
+}
+
+}  // namespace app

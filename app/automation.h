@@ -1,0 +1,53 @@
+#pragma once
+// The one pending automatic sequence that the main dialog, the system
+// editor and the device dialogs hand to each other, and the two words that
+// say which system models the editor works on and reloads afterwards.
+#include <string>
+
+namespace app {
+
+enum AutomationMode : int {
+  kAutoNone = 0,
+  kAutoProgramCapture = 1,
+  kAutoUpdateFiles = 2,
+  kAutoImportTranscript = 3,
+  kAutoImportHostArchive = 4,
+  kAutoActivateHostSystem = 5,
+  kAutoAddRadioUnit = 7,
+  kAutoReplaceUnit = 8,
+  kAutoRestoreV1Host = 9,
+  kAutoLoadRouteTable = 10,
+  kAutoSetupDcpRadio = 11,
+};
+
+// Step value that marks a finished capture programming for the main timer.
+constexpr int kAutoStepCaptureDone = 222;
+// Flag: program the host once the sequence has finished.
+constexpr unsigned kAutoFlagProgramHost = 0x40;
+
+struct AutomationRecord {
+  int mode = kAutoNone;
+  int step = 0;
+  unsigned flags = 0;
+  std::string text;  // file name or ESN the mode works on
+  int unitNumber = 0;
+  const void* unitData = nullptr;  // card-ESN table (mode 8) or host archive entry (mode 4)
+};
+
+// ReloadMask bits: the models to reload when the editor closes.
+enum ReloadBits : int { kReloadActivated = 1, kReloadHost = 2, kReloadThird = 4 };
+// EditSource: 1 the activated system, 2 the host's, anything else the third.
+enum EditSourceValue : int { kEditActivated = 1, kEditHost = 2 };
+
+// The record and the two words; the main dialog owns them and everything
+// that touches them runs on the UI thread.
+AutomationRecord& Automation();
+int& ReloadMask();
+int& EditSource();
+
+// Ends the running sequence: mode, step and flags 0, both words back to 1.
+void EndAutomationSequence();
+// After every role action: both words back to 1.
+void ResetEditTargets();
+
+}  // namespace app

@@ -1,0 +1,73 @@
+#include "app/corvane_app.h"
+
+#include "app/about_dlg.h"
+#include "app/corvane_dlg.h"
+#include "app/dialog_logging.h"
+#include "app/shell_state.h"
+#include "app/unit_identity.h"
+#include "devicelink/debug_log.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "sysdef/system_compiler.h"
+
+namespace app {
+
+StartOptions ParseStartOptions(const std::string& commandLine) {
+  StartOptions o;
+  if (commandLine.empty() || commandLine[0] != '-') return o;
+  o.timingTrace = commandLine.find("-reg") != std::string::npos;
+  o.kestrum = commandLine.find("-sol") != std::string::npos;
+  return o;
+}
+
+std::string VersionLogLine() { return std::string("\r\n[[") + kProgramVersion + " " + kBuildLabel + "]]\r\n"; }
+
+int RunCorvane(const std::string& commandLine) {
+  ShellState& shell = Shell();
+  if (!platform::EnsureProgramFolder()) return 1;
+  shell.programFolder = platform::ProgramFolder();
+  shell.programFileName = platform::BaseName(platform::ExecutablePath());
+  platform::SetCurrentFolder(shell.programFolder);
+
+  for (const char* scratch : {"Debug_ChildDB", "Debug_CMemDB", "Debug_MemDB"})
+    platform::DeleteFileQuiet(platform::JoinPath(shell.programFolder, scratch));
+
+  devicelink::LogSetPaths(platform::JoinPath(shell.programFolder, "corvane_debug.txt"),
+                          platform::JoinPath(shell.programFolder, "corvane_debug_prev.txt"));
+
+  const StartOptions options = ParseStartOptions(commandLine);
+  shell.timingTraceEnabled = options.timingTrace;
+  shell.kestrumOption = options.kestrum;
+  devicelink::LogSetTimingFlag(options.timingTrace);
+
+  devicelink::LogStart();
+  devicelink::LogStamp("Starting Corvane");
+  if (!commandLine.empty()) devicelink::LogStamp(commandLine);
+  devicelink::LogText(VersionLogLine());
+
+  platform::CreateFolder(platform::JoinPath(shell.programFolder, "OSRFW"));
+
+  sysdef::SystemCompiler* model = sysdef::EnsureModelInSlot(sysdef::kSlotActivated);
+  sysdef::SetCurrentSystemModel(model);
+  UnitInfo().unitEsn.clear();
+
+  InstallDialogLogging();
+  {
+    CorvaneDlg dlg;
+    IdentifyHooks hooks;
+    hooks.setHostLabel = [&dlg](int id, const std::string& text) { dlg.SetItemText(id, text); };
+    hooks.showHostSystem = [&dlg] { dlg.ShowHostSystem(); };
+    SetIdentifyHooks(hooks);
+    dlg.DoModal();
+    SetIdentifyHooks({});
+  }
+
+  devicelink::LogStamp("Exiting Corvane");
+  platform::GetClock().Sleep(100);
+  devicelink::LogStop();
+  sysdef::DeleteAllModels();
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,452 @@
+#include "app/corvane_dlg.h"
+
+#include "app/about_dlg.h"
+#include "app/automation.h"
+#include "app/device_settings.h"
+#include "app/feature_launcher.h"
+#include "app/product_table.h"
+#include "app/shell_state.h"
+#include "app/systems_info.h"
+#include "app/unit_identity.h"
+#include "configdb/db_connections.h"
+#include "configdb/main_services.h"
+#include "devicelink/connection.h"
+#include "devicelink/debug_log.h"
+#include "devicelink/link_state.h"
+#include "devicelink/port_list.h"
+#include "devicelink/port_lock.h"
+#include "devicelink/problem_table.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "sysdef/system_compiler.h"
+#include "ui/interaction.h"
+
+namespace app {
+
+namespace {
+
+using ui::ControlKind;
+using ui::Ctl;
+
+CorvaneDlg* g_current = nullptr;
+
+// Open flags of the first creation of the user database: read-write, create,
+// and close again once the file exists.
+constexpr int kCreateUserDbFlags = static_cast<int>(0x80000006u);
+
+}  // namespace
+
+ui::DialogTemplate CorvaneDlgTemplate() {
+  ui::DialogTemplate t{kMainDlgId, "Corvane Interface", 8, 240, 198, {}};
+  auto& c = t.controls;
+  c.push_back(Ctl(kConfigureConnectionId, ControlKind::PushButton, "&Configure Connection", 7, 5, 110, 14));
+  c.push_back(Ctl(kConnectId, ControlKind::PushButton, "Co&nnect", 123, 5, 110, 14));
+  c.push_back(Ctl(kActivatedGroupId, ControlKind::GroupBox, "Activated System in Corvane", 7, 24, 226, 48));
+  c.push_back(Ctl(kActivatedSystemId, ControlKind::Static, "System: ", 14, 35, 212, 9));
+  c.push_back(Ctl(kActivatedVersionId, ControlKind::Static, "Version: ", 14, 45, 212, 9));
+  c.push_back(Ctl(kEditSystemsId, ControlKind::PushButton, "Edit Systems in &Corvane", 14, 56, 110, 13));
+  c.push_back(Ctl(kButton2Id, ControlKind::PushButton, "&Button2", 130, 56, 96, 13, ui::kHidden));
+  c.push_back(Ctl(kUnitGroupId, ControlKind::GroupBox, "", 7, 76, 226, 96));
+  c.push_back(Ctl(kHostLabel1Id, ControlKind::Static, "", 14, 87, 212, 9));
+  c.push_back(Ctl(kHostLabel2Id, ControlKind::Static, "", 14, 97, 212, 9));
+  const char* roleCaptions[6] = {"&Elgal", "A&dvanced", "&Irrigator", "Config &Log", "&Retrieve Log", "&Battery Check"};
+  for (int pos = 0; pos < 6; ++pos)
+    c.push_back(Ctl(kRoleButtonIds[static_cast<std::size_t>(pos)], ControlKind::PushButton, roleCaptions[pos],
+                    pos % 2 == 0 ? 14 : 122, 110 + 18 * (pos / 2), 104, 14));
+  c.push_back(Ctl(kAboutId, ControlKind::PushButton, "&About", 7, 178, 70, 14));
+  c.push_back(Ctl(kFirmwareId, ControlKind::PushButton, "&Firmware", 85, 178, 70, 14));
+  c.push_back(Ctl(kExitId, ControlKind::DefPushButton, "E&xit", 163, 178, 70, 14));
+  c.push_back(Ctl(kReloadSystemId, ControlKind::PushButton, "T&avix Systems", 85, 178, 70, 14, ui::kHidden));
+  c.push_back(Ctl(kConfigureId, ControlKind::PushButton, "&Configure", 7, 178, 70, 14, ui::kHidden | ui::kDisabled));
+  const int hints[6] = {3682, 3463, 3500, 3505, 3506, 3527};
+  const char* hintTexts[6] = {"Configure Elgal Cards", "Configure Irrigator Sequences", "Configure Logging",
+                              "Retrieve Logs to a comma separated file (CSV)",
+                              "Reads Battery Charge of all connected units", "Advanced Settings"};
+  for (int i = 0; i < 6; ++i)
+    c.push_back(Ctl(hints[i], ControlKind::Static, hintTexts[i], 14, 110, 10, 8, ui::kHidden | ui::kDisabled));
+  return t;
+}
+
+CorvaneDlg::CorvaneDlg() : Dialog(CorvaneDlgTemplate(), nullptr, "CCorvaneDlg"), launcher_(LaunchFeature) {
+  On(ui::BN_CLICKED, kConfigureConnectionId, [this] { OnConfigureConnection(); });
+  On(ui::BN_CLICKED, kConnectId, [this] { OnConnectDisconnect(); });
+  On(ui::BN_CLICKED, kAboutId, [this] { OnAbout(); });
+  On(ui::BN_CLICKED, kFirmwareId, [this] { OnFirmware(); });
+  On(ui::BN_CLICKED, kEditSystemsId, [this] { OnEditSystems(); });
+  On(ui::BN_CLICKED, kConfigureId, [this] {
+    LaunchFeatureDialog(this, "PropertiesDlg", "OnConfigure");
+    UpdateConnectionState();
+  });
+  On(ui::BN_CLICKED, kReloadSystemId, [this] {
+    if (sysdef::SystemCompiler* m = sysdef::CurrentSystemModel()) m->Reload();
+  });
+  for (int pos = 0; pos < kRoleButtons; ++pos)
+    On(ui::BN_CLICKED, kRoleButtonIds[static_cast<std::size_t>(pos)], [this, pos] { OnRoleButton(pos); });
+}
+
+CorvaneDlg::~CorvaneDlg() {
+  DestroyWindow();
+  if (g_current == this) g_current = nullptr;
+}
+
+CorvaneDlg* CorvaneDlg::Current() { return g_current; }
+
+bool CorvaneDlg::OnInitDialog() {
+  devicelink::CommsAbortFlag().store(0);
+  activatedShown_ = true;
+  hostLabelsShown_ = true;
+  devicelink::CommsInitLock();
+  ReadConnectionSettings(0);
+  UpdateCaption();
+  UpdateConnectionState();
+  Shell().ivcDialogVariant = 1;
+  timerId_ = StartTimer(kMainTimerId, 100);
+
+  const std::tm now = platform::LocalTimeNow();
+  if (now.tm_year + 1900 < 2000) {
+    ui::MessageBox("Invalid system date (year < 2000)", "Corvane", platform::kMbOk | platform::kMbIconWarning, this);
+    EndDialog(ui::IDCANCEL);
+  }
+  CenterWindow();
+  activatedGroupHeight_ = Item(kUnitGroupId).GetRect().top - Item(kActivatedGroupId).GetRect().top;
+  hostLabelHeight_ = Item(kRoleButtonIds[0]).GetRect().top - Item(kHostLabel1Id).GetRect().top;
+  LayoutSystemGroups(false);
+  ApplyButtonRoles();
+  g_current = this;
+
+  bool existed = true;
+  EnsureUserDatabase(&existed);
+  LookUpComplianceScheme();
+
+  platform::Profile& profile = platform::AppProfile();
+  Shell().activatedSystemName = profile.GetString("TavixDCP", "CurrentSystem", "");
+  Shell().activatedSystemVersion = profile.GetString("TavixDCP", "CurrentVersion", "");
+  ShowActivatedSystem(false);
+
+  ResetEditTargets();
+  sysdef::SystemCompiler* activated = sysdef::EnsureModelInSlot(sysdef::kSlotActivated);
+  Shell().selectResult =
+      activated->SelectSystem(Shell().activatedSystemName, Shell().activatedSystemVersion, false);
+  RefreshActivatedSystem(1);
+  Shell().firstRunHint = true;
+  return true;
+}
+
+void CorvaneDlg::EnsureUserDatabase(bool* existed) {
+  const std::string path = platform::JoinPath(Shell().programFolder, configdb::kUserDatabaseFileName);
+  *existed = platform::FileExists(path);
+  if (*existed) return;
+  ui::MessageBox("User database has not been created yet.\n\nClick 'OK' to create the database.", "Corvane",
+                 platform::kMbOk | platform::kMbIconInformation, this);
+  configdb::DbConnectionSet set;
+  set.programFolder = Shell().programFolder.c_str();
+  set.OpenDefaultUserDatabase(kCreateUserDbFlags);
+}
+
+void CorvaneDlg::LookUpComplianceScheme() {
+  platform::Profile& profile = platform::AppProfile();
+  int scheme = profile.GetInt("Radio", "Compliance", -1);
+  if (scheme >= 0) return;
+  scheme = 0;
+  int code = devicelink::GetCountryCode();
+  if (code != 0) {
+    configdb::DbConnectionSet set;
+    configdb::CountrySchemeResult found;
+    if (code < 0) code = -code;
+    int rows = configdb::LoadCountrySchemes(set, "WHERE CountryPhone = ? ORDER BY CountrySchemeID DESC",
+                                            {CString(std::to_string(code).c_str())}, 1, found);
+    if (rows <= 0)
+      rows = configdb::LoadCountrySchemes(set, "WHERE CountryName = ? ORDER BY CountrySchemeID DESC",
+                                          {CString(devicelink::CountryName().c_str())}, 1, found);
+    if (rows > 0) scheme = found.rows[0].countrySchemeId;
+  }
+  profile.WriteInt("Radio", "Compliance", scheme);
+}
+
+void CorvaneDlg::ReadConnectionSettings(uint32_t lineSpeed) {
+  ShellState& s = Shell();
+  const CommsProfile c = ReadCommsProfile(platform::AppProfile());
+  s.comPort = c.comPort;
+  s.advancedMode = c.advancedMode;
+  s.appearance = c.appearance;
+  s.firmwareFilter = c.firmwareFilter;
+  s.modemMode = c.modemMode;
+  s.inactivityLimit = c.inactivityLimit;
+  auto& link = devicelink::Link();
+  if (!devicelink::CommsIsConnected()) {
+    const DeviceSelection d = SelectDevice(c.system, c.device, IsKestrumOptionSet());
+    s.systemKind = d.systemKind;
+    s.deviceChoice = d.deviceChoice;
+    link.deviceType = d.deviceType;
+    link.linkType = d.linkType;
+    link.unitRole = d.unitRole;
+    s.unitProductIndex = d.unitProductIndex;
+    s.isV3System = d.systemKind == kKindTavixV3;
+    if (s.deviceChoice != 0) {
+      SetItemText(kHostLabel1Id, " ");
+      SetItemText(kHostLabel2Id, " ");
+    }
+    UpdateUnitGroupCaption();
+  }
+  s.quietAllowed = QuietAllowedFor(link.linkType);
+  if (!ModemAllowedFor(link.linkType)) s.modemMode = false;
+  lineSpeed_ = lineSpeed ? lineSpeed : DefaultLineSpeed(link.deviceType);
+  devicelink::LogText("\r\n[[init comms for device " + std::to_string(link.linkType) + " (" +
+                      DeviceDisplayName(link.deviceType, 0) + ") on COM" + std::to_string(s.comPort) + " at " +
+                      std::to_string(lineSpeed_) + "]]");
+  devicelink::ConnectionSettings settings;
+  settings.port = "COM" + std::to_string(s.comPort);
+  settings.deviceType = link.deviceType;
+  settings.linkType = link.linkType;
+  settings.baud = lineSpeed_;
+  settings.modem = s.modemMode;
+  settings.phoneNumber = c.modemNumber;
+  settings.modemInit = c.modemInit;
+  settings.inactivitySeconds = s.inactivityLimit;
+  const int role = link.unitRole;  // the settings below keep the role the profile gave
+  devicelink::ApplyConnectionSettings(settings);
+  link.unitRole = role;
+  UpdateCaption();
+  ApplyButtonRoles();
+}
+
+void CorvaneDlg::ApplyButtonRoles() {
+  UpdateUnitGroupCaption();
+  const auto& link = devicelink::Link();
+  RoleContext ctx;
+  ctx.deviceType = link.deviceType;
+  ctx.linkType = link.linkType;
+  ctx.unitRole = link.unitRole;
+  ctx.isV3System = Shell().isV3System;
+  ctx.advancedMode = Shell().advancedMode;
+  ctx.connected = devicelink::CommsIsConnected();
+  ctx.controlMode = Shell().controlMode;
+  ctx.unitVersion = UnitInfo().unitVersion;
+  ctx.unitCards = UnitInfo().unitCards;
+  const auto states = ComputeRoleButtons(ctx);
+  for (int pos = 0; pos < kRoleButtons; ++pos) {
+    const RoleButtonState& b = states[static_cast<std::size_t>(pos)];
+    ui::Control button = Item(kRoleButtonIds[static_cast<std::size_t>(pos)]);
+    if (!b.visible) {
+      button.Show(false);
+      continue;
+    }
+    button.SetText(b.caption);
+    button.Show(true);
+    button.Enable(b.enabled);
+  }
+}
+
+void CorvaneDlg::OnRoleButton(int position) {
+  devicelink::CommsAbortFlag().store(0);
+  ResetEditTargets();
+  const auto& link = devicelink::Link();
+  const RoleAction action = ResolveRoleAction(link.deviceType, position, link.unitRole);
+  if (action != RoleAction::None && launcher_) {
+    launcher_(this, action);
+    if (action != RoleAction::OpenBatteryCheck) UpdateConnectionState();
+  }
+  devicelink::CommsAbortFlag().store(0);
+}
+
+void CorvaneDlg::UpdateCaption() {
+  const auto& link = devicelink::Link();
+  SetCaption(MainCaption(link.deviceType, link.unitRole, Shell().appearance, devicelink::CommsIsConnected()));
+}
+
+void CorvaneDlg::UpdateUnitGroupCaption() {
+  SetItemText(kUnitGroupId, ProductGroupCaption(Shell().unitProductIndex, Shell().appearance));
+}
+
+void CorvaneDlg::UpdateConnectionState() {
+  if (devicelink::CommsIsConnected()) {
+    SetItemText(kConnectId, "Disco&nnect");
+  } else {
+    SetItemText(kConnectId, "Co&nnect");
+    if (Shell().controlMode == 6) Shell().controlMode = -1;
+    kestrumHostId_ = -1;
+  }
+  ApplyButtonRoles();
+}
+
+void CorvaneDlg::ShiftControl(int id, int dy) {
+  ui::Control c = Item(id);
+  ui::Rect r = c.GetRect();
+  r.Offset(0, dy);
+  c.Move(r);
+}
+
+void CorvaneDlg::LayoutSystemGroups(bool afterSettings) {
+  const ShellState& s = Shell();
+  const int type = devicelink::Link().deviceType;
+  const bool hostWanted = (type == 8 || s.systemKind == kKindTavixV3) && type != 3;
+  const bool activatedWanted = s.systemKind == kKindTavixV3;
+  int activatedShift = 0;
+  if (activatedWanted && !activatedShown_) {
+    for (int id : std::initializer_list<int>{kActivatedGroupId, kEditSystemsId, kActivatedSystemId, kActivatedVersionId}) Item(id).Show(true);
+    activatedShift = activatedGroupHeight_;
+    activatedShown_ = true;
+  } else if (!activatedWanted && activatedShown_) {
+    for (int id : std::initializer_list<int>{kActivatedGroupId, kEditSystemsId, kButton2Id, kActivatedSystemId, kActivatedVersionId})
+      Item(id).Show(false);
+    activatedShift = -activatedGroupHeight_;
+    activatedShown_ = false;
+  }
+  int hostShift = 0;
+  if (hostWanted != hostLabelsShown_) {
+    hostLabelsShown_ = hostWanted;
+    hostShift = hostWanted ? hostLabelHeight_ : -hostLabelHeight_;
+    if (!hostWanted) {
+      Item(kHostLabel1Id).Show(false);
+      Item(kHostLabel2Id).Show(false);
+    }
+  }
+  if (hostLabelsShown_) {
+    const bool visible = deviceChoiceAtConnect_ == s.deviceChoice;
+    Item(kHostLabel1Id).Show(visible);
+    Item(kHostLabel2Id).Show(visible);
+  }
+  const int total = activatedShift + hostShift;
+  if (activatedShift != 0) {
+    for (int id : std::initializer_list<int>{kUnitGroupId, kHostLabel1Id, kHostLabel2Id}) ShiftControl(id, activatedShift);
+  }
+  if (hostShift != 0) {
+    ui::Control group = Item(kUnitGroupId);
+    ui::Rect r = group.GetRect();
+    r.bottom += hostShift;
+    group.Move(r);
+  }
+  if (total != 0) {
+    for (int id : std::initializer_list<int>{3028, 3006, 3009, 3020, 3025, 3023, kAboutId, kFirmwareId, kExitId, kReloadSystemId, kConfigureId})
+      ShiftControl(id, total);
+    const ui::Rect client = GetClientRect();
+    Resize(client.Width(), client.Height() + total);
+  }
+  (void)afterSettings;
+}
+
+void CorvaneDlg::ShowActivatedSystem(bool emptyAsNotLoaded) {
+  const ShellState& s = Shell();
+  SetItemText(kActivatedGroupId, "Activated System in Corvane");
+  if (s.activatedSystemName.empty() && emptyAsNotLoaded) {
+    SetItemText(kActivatedSystemId, "System: (No Tavix System loaded)");
+    SetItemText(kActivatedVersionId, "Version: ");
+  } else {
+    SetItemText(kActivatedSystemId, "System: " + s.activatedSystemName);
+    SetItemText(kActivatedVersionId, "Version: " + s.activatedSystemVersion);
+  }
+  WriteSystemsInfoFile();
+}
+
+void CorvaneDlg::RefreshActivatedSystem(int mode) {
+  sysdef::SystemCompiler* model = sysdef::ModelInSlot(sysdef::kSlotActivated);
+  if (!model) return;
+  Shell().activatedSystemName = model->systemName;
+  Shell().activatedSystemVersion = model->systemVersion;
+  ShowActivatedSystem(model->locatedResult > 3 || mode < 0);
+  if (mode > 0) {
+    devicelink::ProblemSet(4, 1, (model->fileStateBits & 2) ? 1 : 0);
+    devicelink::ProblemSet(4, 2, (model->fileStateBits & 4) ? 1 : 0);
+    devicelink::ProblemSet(4, 3, (model->fileStateBits & 8) ? 1 : 0);
+  }
+}
+
+void CorvaneDlg::ShowHostSystem() {
+  const IdentityState& id = Identity();
+  if (!id.hostSystemName.empty()) {
+    SetItemText(kHostLabel1Id, "System: " + id.hostSystemName);
+    SetItemText(kHostLabel2Id, "Version: " + id.hostSystemVersion);
+  } else {
+    SetItemText(kHostLabel1Id, "System: (No Tavix System loaded)");
+    SetItemText(kHostLabel2Id, "Version: ");
+  }
+  WriteSystemsInfoFile();
+}
+
+void CorvaneDlg::WriteSystemsInfoFile() {
+  const ShellState& s = Shell();
+  WriteSystemsInfo(s.programFolder, s.activatedSystemName, s.activatedSystemVersion, Identity().hostSystemName,
+                   Identity().hostSystemVersion);
+}
+
+int CorvaneDlg::SelectAndLoadSystem(const std::string& name, const std::string& version) {
+  sysdef::SystemCompiler* model = sysdef::CurrentSystemModel();
+  if (!model) return 0;
+  const int result = model->SelectSystem(name, version, false);
+  ApplyButtonRoles();
+  if (result == 4 || result == 5) model->Reload();
+  Shell().quietModelLoad = false;
+  return result;
+}
+
+int CorvaneDlg::StartTimer(int id, int periodMs) { return StartTimerFrom(id, periodMs, 29); }
+
+void CorvaneDlg::OnConfigureConnection() {
+  const int previousLinkType = devicelink::Link().linkType;
+  LaunchFeatureDialog(this, "CommCfgDlg", "OnConfigureConnection");
+  LayoutSystemGroups(true);
+  ReadConnectionSettings(0);
+  UpdateConnectionState();
+  if (previousLinkType != 0) {
+    sysdef::SetCurrentSystemModel(sysdef::ModelInSlot(sysdef::kSlotActivated));
+    RefreshActivatedSystem(0);
+  }
+}
+
+void CorvaneDlg::OnConnectDisconnect() {
+  if (devicelink::CommsIsConnected()) {
+    devicelink::CommsDisconnect();
+  } else {
+    Identity().v1CaptureNoticePending = true;
+    devicelink::CommsAbortFlag().store(0);
+    deviceChoiceAtConnect_ = Shell().deviceChoice;
+    if (devicelink::CommsConnect() == 0) {
+      std::string line;
+      IdentifyConnectedDevice(line, nullptr, 0);
+    }
+  }
+  UpdateCaption();
+  UpdateConnectionState();
+}
+
+void CorvaneDlg::OnAbout() {
+  AboutDlg about(this);
+  about.DoModal();
+  UpdateConnectionState();
+}
+
+void CorvaneDlg::OnFirmware() {
+  LaunchFeatureDialog(this, "FirmwareManagerDlg", "OnFirmware");
+  UpdateConnectionState();
+}
+
+void CorvaneDlg::OnEditSystems() {
+  ResetEditTargets();
+  Automation().flags = 0;
+  LaunchFeatureDialog(this, "CTavixIOConfigDlg", "OnEditSystems");
+  UpdateConnectionState();
+}
+
+void CorvaneDlg::OnOK() {
+  if (timerId_ != 0) {
+    KillTimer(timerId_);
+    timerId_ = 0;
+  }
+  if (Shell().modemMode) devicelink::CommsDisconnect();
+  EndDialog(ui::IDOK);
+}
+
+void CorvaneDlg::OnCancel() { OnOK(); }
+
+void CorvaneDlg::OnTimer(int /*id*/) {
+  // The automatic sequences that advance here come with the editor.
+}
+
+void CorvaneDlg::OnDestroy() {
+  devicelink::CommsAbortFlag().store(1);
+  if (g_current == this) g_current = nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#include "app/feature_launcher.h"
+
+namespace app {
+
+using ui::ControlKind;
+using ui::Ctl;
+
+const char* FeatureDialogName(RoleAction a) {
+  switch (a) {
+    case RoleAction::OnMonitorHost: return "MonitorTavixDlg";
+    case RoleAction::ClearHostCapture: return "ClearCaptureDlg";
+    case RoleAction::SelectControlMode: return "CControlModeDlg";
+    case RoleAction::ConfigurePlayback: return "PlaybackDlg";
+    case RoleAction::ConfigureController: return "ControllerDlg";
+    case RoleAction::OnHostSystemSettings: return "HostSetDlg";
+    case RoleAction::OpenRadioSetup: return "CBaseDlg";
+    case RoleAction::OpenCompliance: return "ComplianceDlg";
+    case RoleAction::OpenRadioMonitor: return "CMonitorRadioDlg";
+    case RoleAction::OpenRouteTable: return "CRouteTableDlg";
+    case RoleAction::ProgramHostCapture: return "CSetupDCPDlg";
+    case RoleAction::RouteTableOrCapture: return "CRouteTableDlg";
+    case RoleAction::OpenSurveyorSetup: return "SurveyorDlg";
+    case RoleAction::OpenSurveyorMonitor: return "MonitorSurveyorDlg";
+    case RoleAction::OpenElgalCards: return "ElgalDlg";
+    case RoleAction::OpenIrrigatorSequences: return "SeqCfgDlg";
+    case RoleAction::OpenBatteryCheck: return "BattChgDlg";
+    case RoleAction::OpenAdvancedTwoWire: return "Misc2WireDlg";
+    case RoleAction::OpenTwoWireVoltages: return "Voltages2WireDlg";
+    case RoleAction::OpenTwoWireRtuSetup: return "Setup2WRTUDlg";
+    case RoleAction::OpenTwoWireRtuMonitor: return "Monitor2WRTUDlg";
+    case RoleAction::OnHostCaptureButton: return "HostCaptureDlg";
+    case RoleAction::OpenSystemLogs: return "HostLogsDlg";
+    case RoleAction::None: break;
+  }
+  return "";
+}
+
+ui::DialogTemplate FeatureDlg::MakeTemplate(const std::string& dialogName) {
+  ui::DialogTemplate t{kFeatureDlgId, dialogName, 8, 220, 66, {}};
+  t.controls.push_back(Ctl(kFeatureText, ControlKind::Static, "", 7, 7, 206, 30));
+  t.controls.push_back(Ctl(ui::IDOK, ControlKind::DefPushButton, "&OK", 163, 45, 50, 14));
+  return t;
+}
+
+FeatureDlg::FeatureDlg(ui::Dialog* parent, const std::string& dialogName, const std::string& actionName)
+    : Dialog(MakeTemplate(dialogName), parent, dialogName),
+      text_("This is where " + actionName + " opens " + dialogName +
+            ".\nThat feature is not part of this build yet.") {}
+
+bool FeatureDlg::OnInitDialog() {
+  SetItemText(kFeatureText, text_);
+  return true;
+}
+
+int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const std::string& actionName) {
+  FeatureDlg dlg(parent, dialogName, actionName);
+  return dlg.DoModal();
+}
+
+int LaunchFeature(ui::Dialog* parent, RoleAction action) {
+  if (action == RoleAction::None) return 0;
+  return LaunchFeatureDialog(parent, FeatureDialogName(action), RoleActionName(action));
+}
+
+}  // namespace app

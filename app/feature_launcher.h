@@ -1,0 +1,36 @@
+#pragma once
+// Opens the feature dialog behind a role button or a main-dialog command.
+// Features whose dialogs are not part of this build open a small dialog
+// that names the feature; the dialog's caption is the feature dialog's class
+// name, so tests and scripts find it the same way they will find the real one.
+#include <string>
+
+#include "app/button_roles.h"
+#include "ui/dialog.h"
+
+namespace app {
+
+// The class name of the dialog an action opens ("MonitorTavixDlg").
+const char* FeatureDialogName(RoleAction action);
+
+enum FeatureDlgIds : int { kFeatureDlgId = 499, kFeatureText = 4990 };
+
+class FeatureDlg : public ui::Dialog {
+public:
+  FeatureDlg(ui::Dialog* parent, const std::string& dialogName, const std::string& actionName);
+  static ui::DialogTemplate MakeTemplate(const std::string& dialogName);
+  std::string Text() const { return text_; }
+
+protected:
+  bool OnInitDialog() override;
+
+private:
+  std::string text_;
+};
+
+// Runs the feature's dialog modally; returns what the dialog returned.
+int LaunchFeature(ui::Dialog* parent, RoleAction action);
+// The same for commands that are not role buttons ("FirmwareManagerDlg").
+int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const std::string& actionName);
+
+}  // namespace app
