@@ -65,6 +65,32 @@ private:
   uint64_t start_ = 0;
 };
 
+// Statements that preparation runs one by one, each failing on its own, are
+// grouped into one transaction so that a group costs one write to disk
+// instead of one per statement. A failing statement undoes only itself; a
+// group whose commit fails is undone whole and counts as a failure.
+class WriteGroup {
+public:
+  explicit WriteGroup(sqlite3* db) : db_(db) { open_ = SqlExec(db_, "BEGIN TRANSACTION", kTrace + 60) == 0; }
+  ~WriteGroup() { End(); }
+  WriteGroup(const WriteGroup&) = delete;
+  WriteGroup& operator=(const WriteGroup&) = delete;
+  // 0 committed (or nothing was opened); 1 the group was lost.
+  int End() {
+    if (!open_) return 0;
+    open_ = false;
+    // SQLite itself ends a transaction after some failures (a full disk).
+    if (sqlite3_get_autocommit(db_)) return 1;
+    if (SqlExec(db_, "COMMIT TRANSACTION", kTrace + 61) == 0) return 0;
+    SqlExec(db_, "ROLLBACK TRANSACTION", kTrace + 62);
+    return 1;
+  }
+
+private:
+  sqlite3* db_;
+  bool open_ = false;
+};
+
 struct BusTypesRead {
   bool prepared = false;
   std::vector<CString> busTypes;  // those whose table prefix is a plain name
@@ -127,6 +153,7 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
     if (hooks.stepProgress) hooks.stepProgress();
   };
 
+  WriteGroup tables(db);
   errors.Counted(CreateTable(db, "Systems"));
   errors.Counted(CreateTable(db, "Host"));
   SqlExec(db,
@@ -148,20 +175,22 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
   errors.Counted(CreateTable(db, "IOParams"));
   errors.Counted(SqlExec(db, bitx512, kTrace + 15));
   errors.Counted(CreateTable(db, "Automap"));
+  MigrateDirectMaps(db, catalogue);
+  errors.AtCurrent(tables.End());
   progress();
   timer.Lap("tables");
 
-  MigrateDirectMaps(db, catalogue);
-  timer.Lap("direct maps");
-
   const BusTypesRead buses = ReadBuses(catalogue, "SELECT BUSType FROM BusTypes ORDER BY BUSType");
   if (buses.prepared) {
+    WriteGroup view(db);
     SqlExec(db, "DROP VIEW IF EXISTS IOParamSystem_View", kTrace + 16);
     SqlExec(db, kIOParamSystemViewSql, kTrace + 17);
+    errors.AtCurrent(view.End());
     for (const CString& busType : buses.busTypes) {
       const CString prefix = BusTablePrefix(busType);
       const CString map = prefix + "Map";
       const CString direct = prefix + "DirectMap";
+      WriteGroup mapGroup(db);
       SqlExec(db, CreateBusMapSql(prefix), kTrace + 18);
       SqlExec(db,
               "UPDATE " + map + " SET Access = (SELECT Access FROM IOParams WHERE IOParamID = " + map +
@@ -172,30 +201,36 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
               "DELETE FROM " + map +
                   " WHERE IOParamID NOT IN (SELECT IOParamID FROM IOParamSystem_View WHERE BusType = ?)",
               kTrace + 20, {busType});
+      errors.AtCurrent(mapGroup.End());
       CopyStepMarker = 2;
       CopyTableToTemp(db, db, map, true);
       if (prefix == "ELGAL") {
         SqlExec(db, CreateUserTableAtCreationSql("ELGALCards"), kTrace + 21);
         CopyTableToTemp(db, db, "ELGALCards", true);
       }
+      WriteGroup directGroup(db);
       SqlExec(db, CreateBusDirectMapSql(prefix), kTrace + 22);
       SqlExec(db,
               "DELETE FROM " + direct +
                   " WHERE FromIOParamID NOT IN (SELECT IOParamID FROM IOParams) OR ToIOParamID NOT IN (SELECT "
                   "IOParamID FROM IOParams)",
               kTrace + 23);
+      errors.AtCurrent(directGroup.End());
       CopyTableToTemp(db, db, direct, true);
       progress();
     }
   }
+  WriteGroup directMapping(db);
   SqlExec(db, CreateUserTableAtCreationSql("DirectMapping"), kTrace + 24);
   SqlExec(db,
           "DELETE FROM DirectMapping WHERE FromIOParamID NOT IN (SELECT IOParamID FROM IOParams) OR ToIOParamID NOT IN "
           "(SELECT IOParamID FROM IOParams)",
           kTrace + 25);
+  errors.AtCurrent(directMapping.End());
   CopyTableToTemp(db, db, "DirectMapping", true);
   timer.Lap("bus maps");
 
+  WriteGroup moreTables(db);
   errors.Counted(CreateTable(db, "IOParams"));
   errors.Counted(SqlExec(db, bitx512, kTrace + 26));
   errors.Counted(CreateTable(db, "RouteCycles"));
@@ -205,6 +240,7 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
   errors.Counted(CreateTable(db, "TemplateParams"));
   AddColumnWhenMissing(db, "IOs", "TemplateID", "INTEGER");
   for (const char* table : {"RadioSetting", "UnitSetting", "W2SHost"}) errors.Counted(CreateTable(db, table));
+  errors.AtCurrent(moreTables.End());
   progress();
 
   // The catalogue, by its absolute path (bound, never pasted). The child
@@ -219,6 +255,7 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
     }
   }
 
+  WriteGroup columns(db);
   if (!ColumnExists(db, "RouteCycles", "Optimisation")) {
     SqlExec(db, "DROP Table IF EXISTS TempRouteCycles", kTrace + 28);
     SqlExec(db, "ALTER TABLE RouteCycles ADD COLUMN Optimisation INTEGER", kTrace + 29);
@@ -286,13 +323,16 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
             kTrace + 45);
   }
   SqlExec(db, "UPDATE BaseUnit SET ParentID = 0 WHERE ParentID = UnitID", kTrace + 46);
+  errors.AtCurrent(columns.End());
   progress();
   timer.Lap("repairs");
 
   static const char* const kMainTables[] = {"Systems",  "BaseUnit",     "Cards",       "IOs",      "IOParams",
                                             "RouteCycles", "Host",      "Automap",     "Playback", "RadioSetting",
                                             "UnitSetting", "W2SHost",   "Templates",   "TemplateParams"};
+  WriteGroup drops(db);
   for (const char* table : kMainTables) SqlExec(db, CString("DROP Table IF EXISTS Temp") + table, kTrace + 47);
+  errors.AtCurrent(drops.End());
   CopyStepMarker = 3;
   for (const char* table : {"Systems", "BaseUnit", "Cards", "IOs", "IOParams", "RouteCycles", "Host", "Playback",
                             "RadioSetting", "UnitSetting", "W2SHost", "Templates", "TemplateParams", "Automap"}) {
@@ -315,9 +355,11 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
   EnsureModbusPredefModes(catalogue);
   NormalisePredefModes(db);
   if (hooks.restoreAutoRenamedSystems) hooks.restoreAutoRenamedSystems();
+  WriteGroup views(db);
   SqlExec(db, "DROP VIEW IF EXISTS IOParams_View", kTrace + 48);
   errors.Counted(SqlExec(db, kIOParamsViewSql, kTrace + 49));
   SqlExec(db, CreateUserTableAtCreationSql("SysDBCRC"), kTrace + 50);
+  errors.AtCurrent(views.End());
   progress();
   timer.Lap("host units");
 }
@@ -332,6 +374,7 @@ bool RefreshIoParameters(DbConnectionSet& set, const PrepareHooks& hooks) {
   if (!changed && FindUnitWithoutParams(db) == 0) return false;
 
   const int before = sqlite3_total_changes(db);
+  WriteGroup refresh(db);
   for (int unitId : ReadInts(db, "SELECT UnitID FROM TempBaseUnit ORDER BY UnitID")) {
     AddPhysicalIOs(db, 0, unitId);
     if (hooks.stepProgress) hooks.stepProgress();
@@ -343,6 +386,7 @@ bool RefreshIoParameters(DbConnectionSet& set, const PrepareHooks& hooks) {
   for (int ioId : ReadInts(db, "SELECT IOID FROM TempIOs WHERE IOType = 'INFORMATION'")) {
     AddDefaultIOParams(db, ioId, false);
   }
+  refresh.End();
   if (sqlite3_total_changes(db) != before) {
     if (hooks.saveWorkingCopy) {
       hooks.saveWorkingCopy();
@@ -355,6 +399,7 @@ bool RefreshIoParameters(DbConnectionSet& set, const PrepareHooks& hooks) {
 
 void CreateViewsAndCanonicalise(DbConnectionSet& set, ErrorWord& errors) {
   sqlite3* db = set.currentUser;
+  WriteGroup group(db);
   for (const char* view : {"UnitList", "Route_View0", "Route_View"}) {
     SqlExec(db, CString("DROP VIEW IF EXISTS ") + view, kTrace + 51);
   }
@@ -381,6 +426,7 @@ void CreateViewsAndCanonicalise(DbConnectionSet& set, ErrorWord& errors) {
     errors.Counted(SqlExec(db, "DROP VIEW IF EXISTS " + prefix + "MappedIO_VIEW", kTrace + 55));
     errors.Counted(SqlExec(db, CreateMappedIoViewSql(prefix), kTrace + 56));
   }
+  errors.AtCurrent(group.End());
 }
 
 }  // namespace
