@@ -137,6 +137,23 @@ void FillEveryKind(LogGenerator& gen, bool withMixedRun = true) {
   gen.AddPowerUp(kUnitB, {2024, 5, 17, 11, 0, 2}, 3, 40, "c", 1, 2);
   gen.ClosePage();
 
+  // "=" missing: the events of the page stay, its data records give no rows.
+  gen.SetPageFault(PageFault::kMissingEquals);
+  gen.AddData(0, 0, kUnitA, {2024, 5, 17, 11, 1, 0}, 1, {6});
+  gen.AddLogon(kUnitA, {2024, 5, 17, 11, 1, 2}, 1, 2, 3);
+  gen.ClosePage();
+  gen.SetPageFault(PageFault::kBadDigit);
+  gen.AddLogon(kUnitA, {2024, 5, 17, 11, 2, 0}, 1, 2, 3);
+  gen.ClosePage();
+
+  // The same unit and moment again: equal values give rows twice, other
+  // values none; a data record without a unit ESN gives none either.
+  gen.AddData(1, 0, kUnitB, {2024, 5, 17, 12, 0, 0}, 1, {10}, {1});
+  gen.AddData(1, 0, kUnitB, {2024, 5, 17, 12, 0, 0}, 1, {10}, {1});
+  gen.AddDataWithoutRows(1, 0, kUnitB, {2024, 5, 17, 12, 0, 0}, 1, {11});
+  gen.AddDataWithoutRows(0, 0, "0069000000001005", {2024, 5, 17, 12, 0, 2}, 1, {1});
+  gen.ClosePage();
+
   if (!withMixedRun) return;
   gen.StartRun({2024, 5, 18, 7, 0, 0});
   gen.FillMixed(40, 7);
@@ -188,7 +205,7 @@ TEST(LogCsvProgram, ConvertsEveryRecordKindAndListsTheBadPage) {
                          0),
             0u)
       << errors;
-  ASSERT_EQ(gen.ExpectedErrors().size(), 1u);
+  ASSERT_EQ(gen.ExpectedErrors().size(), 3u);
   const std::string badPage = std::to_string(gen.ExpectedErrors()[0].page);
   EXPECT_NE(errors.find("\r\nError 4 in record " + badPage + ": " + std::string(4 - badPage.size(), ' ') + badPage + "="),
             std::string::npos);
@@ -272,7 +289,7 @@ TEST(LogCsvProgram, LastImportDecidesTheDiffFile) {
 TEST(LogCsvProgram, RawModeKeepsEveryRecordInOneRow) {
   TempFolder folder;
   LogGenerator gen(kHost, 1);
-  gen.StartRun({2024, 5, 17, 14, 30, 0});
+  gen.StartRun({2024, 5, 17, 25, 0, 0});
   gen.AddData(3, 0, kUnitA, {2024, 5, 17, 8, 0, 0}, 0x0202, {0x00020003, 9});
   gen.AddDataAtMidnightOverflow(kUnitA, {2024, 5, 17, 0, 0, 0});
   gen.AddEmptySlot();
@@ -285,6 +302,8 @@ TEST(LogCsvProgram, RawModeKeepsEveryRecordInOneRow) {
   ASSERT_GE(rows.size(), 5u);
   for (const auto& row : rows) EXPECT_EQ(row.size(), 47u);
   EXPECT_EQ(rows[0][46], "Total Lo 10");
+  EXPECT_EQ(Column(rows, 1, "ExTime (hms)"), "Invalid");  // the run "started" at 25:00:00
+  EXPECT_EQ(Column(rows, 1, "ExDate (ymd)"), "2024-05-17");
   // Channels 1 and 9: the high and low words and the duration per channel.
   EXPECT_EQ(Column(rows, 1, "Max Flow 2"), "2");
   EXPECT_EQ(Column(rows, 1, "Total Hi 2"), "3");
@@ -341,9 +360,13 @@ TEST(LogCsvProgram, ExportsEachUnitIntoItsOwnFiles) {
   EXPECT_EQ(serial[2][4], "2");
   EXPECT_EQ(serial[2][8], "1");  // first data byte 0 * 7 + 1
   EXPECT_EQ(serial[2][47], std::to_string(39 * 7 + 1 - 256));
-  // The kind 1 item of unit B has address 3 and two bytes: probe channel 6
-  // with fewer than 8 bytes, so it is in no file.
-  EXPECT_FALSE(platform::FileExists(folder.File("LogDataSets/SMData_0769000000001002_6.csv")));
+  // The kind 1 item of unit B (card and I/O 64 as written for kind 1) is
+  // probe data of two bytes, fewer than 8, so it is in no file.
+  std::vector<platform::FolderEntry> files;
+  ASSERT_TRUE(platform::ListFolder(folder.File("LogDataSets"), "*", files));
+  std::vector<std::string> names;
+  for (const auto& f : files) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"SMData_0769000000001001_2_3.csv", "SerialData_0769000000001002.csv"}));
 }
 
 TEST(LogCsvProgram, SerialItemLongerThanFiftyBytesStopsTheExport) {
