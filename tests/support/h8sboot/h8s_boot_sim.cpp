@@ -250,7 +250,14 @@ void H8sBootSim::CommandLoop() {
   const int type = config_.processorType == 1 ? 1 : 0;
   while (!stop_) {
     uint8_t command = 0;
-    if (!Byte(command, 50)) continue;
+    if (!Byte(command, 50)) {
+      if (moduleDone_ && !runOnSent_ && config_.runOnRate != 0 && pty_.ProgramBaud() == config_.runOnRate) {
+        runOnSent_ = true;
+        NoteSpeed();
+        Send(std::vector<uint8_t>(config_.runOnText.begin(), config_.runOnText.end()));
+      }
+      continue;
+    }
     bool ok = true;
     switch (command) {
       case 0x00:  // the program starts over
@@ -353,6 +360,7 @@ void H8sBootSim::ReceiveModule(uint32_t length, uint32_t address) {
     if (answer == 0x00) received += size;
   }
   Send({0x22});
+  moduleDone_ = true;
 }
 
 void H8sBootSim::SendReadBack(uint32_t length, uint32_t address) {

@@ -31,6 +31,10 @@ struct H8sBootConfig {
   // whole run) -> answer code, given once.
   std::map<int, uint8_t> blockAnswers;
   long corruptReadAddress = -1;  // this byte reads back wrong (XOR 0x5A)
+  // After a module was acknowledged: once the program listens at this
+  // speed, the restarted firmware's start-up text is sent.
+  uint32_t runOnRate = 0;
+  std::string runOnText;
   // Models the time its answers spend on the line (10 bits a byte) at the
   // speed the program's port is set to. The program's own bytes are not
   // paced: a pseudo-terminal cannot hold back its writes the way a real
@@ -95,6 +99,8 @@ private:
   uint32_t blockLength_ = 1024;
   int lastWriteKernel_ = -1;
   bool pendingSync_ = false;
+  bool moduleDone_ = false;
+  bool runOnSent_ = false;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -324,3 +324,23 @@ TEST_F(MuxflashSequence, TraceFileHoldsArgumentsMessagesAndBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MuxflashSequence, RunOnEchoesTheFirmwareUntilItsText) {
+  H8sBootConfig config = Config();
+  config.runOnRate = 19200;
+  config.runOnText = "boot v1.09\r\nready>";
+  H8sBootSim sim(pty, config);
+  EXPECT_EQ(Run({"-port", "com7", "-speed", "115200", "-hurry!", "-hangon", "19200", "ready>"}), 0) << output;
+  sim.Stop();
+  EXPECT_NE(output.find("Firmware Upgrade Completed !!\r\nSwitching to baud rate = 19200.\r\n"
+                        "\r\nIf nothing happens in the next few seconds, turn the device Off and then On.\r\n"
+                        "boot v1.09\r\nready>"
+                        "\r\n\r\nIf process was not successful, please Abort (Ctrl-C) and try again.\r\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(sim.SpeedsSeen().back(), 19200u);
+}
+
+}  // namespace

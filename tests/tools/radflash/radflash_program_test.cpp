@@ -278,3 +278,24 @@ TEST_F(RadflashRun, UnknownPortFailsToOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RadflashRun, InformationSegmentSurvivesTheEraseWhenAsked) {
+  Msp430BslSim sim(pty);
+  std::vector<uint8_t> infoA(64, 0xFF);
+  for (int i = 8; i < 64; ++i) infoA[i] = static_cast<uint8_t>(i);  // leading 0xFF bytes are left out
+  sim.Write(0x10C0, infoA);
+  auto result = Run("TavixBase_v275", {"-port", "com7", "+APV"});
+  sim.Stop();
+  EXPECT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_NE(result.out.find("Read InfoA Segment...\nErase\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Restore InfoA Segment...\n"), std::string::npos);
+  EXPECT_EQ(sim.MassErases(), 1);
+  EXPECT_EQ(sim.Read(0x10C0, 64), infoA);
+  bool restoredFrom0x10C8 = false;
+  for (const auto& r : sim.Commands()) restoredFrom0x10C8 |= r.command == 0x12 && r.address == 0x10C8 && r.length == 56;
+  EXPECT_TRUE(restoredFrom0x10C8);
+}
+
+}  // namespace
