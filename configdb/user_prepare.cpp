@@ -435,6 +435,10 @@ int PrepareUserDb(DbConnectionSet& set, AddressListRunner& builder, bool runBuil
                   PrepareStats* stats) {
   ErrorWord errors;
   StepTimer timer(stats);
+  if (set.currentUser == nullptr || set.catalogue == nullptr) {
+    errors.Counted(1);
+    return errors.Word();
+  }
   if (!set.pickerMode) {
     PrepareSchemaAndWorkingCopy(set, hooks, errors, timer);
     const bool refreshed = RefreshIoParameters(set, hooks);

@@ -225,6 +225,23 @@ TEST_F(PreparedTest, PhysicalIOsAndDefaultParameters) {
   EXPECT_EQ(MaxElgalCardId(Db()), 0);
 }
 
+TEST_F(PreparedTest, MissingDefaultsAreAddedOnceByName) {
+  AddSystem(1, "MODBUS", true);
+  Exec("INSERT INTO TempBaseUnit (UnitID, SystemID) VALUES (1, 1);"
+       "INSERT INTO TempIOs (IOID, CardID, UnitID, IONumber, IOType, Version) VALUES (1, 1, 1, 1, 'AI', '1');"
+       "INSERT INTO TempIOParams (IOParamID, IOID, ParamName, DataType, Access, Storage) VALUES "
+       "(7, 1, 'value', 's16', 'R', 'RAM');");
+  AddMissingIoParams(Db(), 1);
+  // 'value' of another data type is not added a second time.
+  EXPECT_EQ(Rows(Db(), "SELECT IOParamID, ParamName, DataType FROM TempIOParams ORDER BY IOParamID"),
+            (std::vector<std::string>{"7|value|s16", "8|low_level|u16", "9|sample_rate|u16", "10|threshold|u16"}));
+  const int changes = sqlite3_total_changes(Db());
+  AddMissingIoParams(Db(), 1);
+  EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM TempIOParams"), 4);
+  EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM TempIOParams WHERE IOParamID IS NULL"), 0);
+  EXPECT_EQ(sqlite3_total_changes(Db()), changes);
+}
+
 TEST_F(PreparedTest, MergeOfPerBusDirectMapsOnlyForKnownCatalogues) {
   Exec("INSERT INTO MODBUSDirectMap (FromIOParamID, ToIOParamID) VALUES (1, 2);"
        "INSERT INTO DirectMapping (FromIOParamID, ToIOParamID) VALUES (5, 6);");
@@ -275,6 +292,8 @@ TEST_F(PreparedTest, BaseUnitRepairsAndScriptTargets) {
   EXPECT_EQ(Rows(Db(), "SELECT UnitID, IsBase, CanBeSAF, ScriptSupport, CreatedBy, IsTemplate FROM TempBaseUnit ORDER BY 1"),
             (std::vector<std::string>{"1|1|0|1|32768|0", "2|0|1|1|4|1", "3|0|~|~|32768|0"}));
   EXPECT_EQ(NormaliseCreatedBy(Db(), "TempBaseUnit; DROP TABLE Host"), 1);
+  EXPECT_EQ(GetFirstRemoteUnit(Db(), 1), 2);
+  EXPECT_EQ(GetFirstRemoteUnit(Db(), 7), 0);
 
   // A target in another unit moves to the same card number and I/O number
   // of the parameter's own unit; one already there stays; an I/O that is
