@@ -104,7 +104,7 @@ bool WorkOffline();
 
 // How many "hello"s one attempt of a direct connection sends at most before
 // it counts as failed and the next rate is tried.
-constexpr int kHelloTriesPerAttempt = 3;
+constexpr int kHelloTriesPerAttempt = 2;
 constexpr int kConnectAttempts = 15;
 
 }  // namespace devicelink
