@@ -166,6 +166,7 @@ private:
   void AddEventPrefix(CsvRow& row, const uint8_t* rec, unsigned page, unsigned r, const RecordStamp& s, int dow,
                       bool hostEsn) const;
   void AddDow(CsvRow& row, int dow) const;
+  void UpdateRunFields();
   int Finish();
 
   bool raw_;
@@ -183,9 +184,17 @@ private:
   OutputFile main_, event_, import_, serial_, diff_, errors_;
   bool diffFailed_ = false;
   CsvRow row_;
+  CsvRow runFields_;   // host and run, the same for every row until the next header
+  CsvRow unitFields_;  // of the data record being written: up to its ESN
+  CsvRow stampFields_; // of the data record being written: date to FQual
 };
 
-void Converter::AddRunFields(CsvRow& row) const { row.Add(hostHigh_).Add(hostLow_).Add(exDate_).Add(exTime_); }
+void Converter::AddRunFields(CsvRow& row) const { row.AddRow(runFields_); }
+
+void Converter::UpdateRunFields() {
+  runFields_.Clear();
+  runFields_.Add(hostHigh_).Add(hostLow_).Add(exDate_).Add(exTime_);
+}
 
 void Converter::AddDow(CsvRow& row, int dow) const {
   // A date outside the calendar has no day of the week.
@@ -216,6 +225,7 @@ int Converter::Prepare() {
     hostHigh_ = names_.mainCsv.substr(at, 4);
     hostLow_ = names_.mainCsv.substr(std::min(at + 4, names_.mainCsv.size()), 12);
   }
+  UpdateRunFields();
   if (platform::FileExists(names_.tempCsv) && !platform::DeleteFileQuiet(names_.tempCsv)) {
     std::printf(">Error: Cannot delete old temporary file\r\n");
     return kExitDeleteTemp;
@@ -265,6 +275,7 @@ int Converter::HandleHeader(const std::string& line) {
     const std::string date = line.substr(on + 4, 10);
     exDate_ = HeaderDateValid(date) ? date : "Invalid";
   }
+  UpdateRunFields();
   if (raw_) return kExitOk;
   if (last_.known && exDate_ == last_.date && exTime_ == last_.time) {
     if (matchState_ == 0) matchState_ = -1;
@@ -399,22 +410,20 @@ void Converter::HandleDataRecord(const uint8_t* rec, unsigned r, int e, const Re
   HexEncode(rec + 52, 6, low);
   const std::string date = DateText(s), time = TimeText(s), record = RecordText(page_, r);
   const bool wide = d.type == 0 || d.type == 3;
-  const auto addStampAndFlags = [&](CsvRow& row) {
-    row.Add(date).Add(time);
-    AddDow(row, dow);
-    row.AddNumber(d.type + 256u * d.subtype).AddNumber(d.flags).AddNumber(d.extra).AddNumber(d.tqual).AddNumber(d.fqual);
-  };
-  const auto addUnit = [&](CsvRow& row) {
-    AddRunFields(row);
-    row.Add(record);
-    if (e) row.AddNumber(static_cast<unsigned>(e)).Add(dump);
-    else row.Add("0").AddEmpty();
-    row.Add(high).Add(low);
-  };
+  unitFields_.Clear();
+  AddRunFields(unitFields_);
+  unitFields_.Add(record);
+  if (e) unitFields_.AddNumber(static_cast<unsigned>(e)).Add(dump);
+  else unitFields_.Add("0").AddEmpty();
+  unitFields_.Add(high).Add(low);
+  stampFields_.Clear();
+  stampFields_.Add(date).Add(time);
+  AddDow(stampFields_, dow);
+  stampFields_.AddNumber(d.type + 256u * d.subtype).AddNumber(d.flags).AddNumber(d.extra);
+  stampFields_.AddNumber(d.tqual).AddNumber(d.fqual);
   if (raw_) {
     row_.Clear();
-    addUnit(row_);
-    addStampAndFlags(row_);
+    row_.AddRow(unitFields_).AddRow(stampFields_);
     for (int c = 0; c < 10; ++c) {
       if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF).AddNumber(d.durations[c]);
       else row_.AddEmpty().AddNumber(d.values[c]).AddNumber(d.durations[c]);
@@ -425,9 +434,7 @@ void Converter::HandleDataRecord(const uint8_t* rec, unsigned r, int e, const Re
   for (int c = 0; c < 10; ++c) {
     if (!(d.flags >> c & 1)) continue;
     row_.Clear();
-    addUnit(row_);
-    row_.AddNumber(static_cast<unsigned>(c));
-    addStampAndFlags(row_);
+    row_.AddRow(unitFields_).AddNumber(static_cast<unsigned>(c)).AddRow(stampFields_);
     row_.AddNumber(d.durations[c]);
     if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF);
     else row_.AddEmpty().AddNumber(d.values[c]);

@@ -1,8 +1,19 @@
 #include "tools/logcsv/csv_text.h"
 
+#include <array>
 #include <charconv>
 
 namespace logcsv {
+
+namespace {
+
+constexpr auto kNeedsQuotes = [] {
+  std::array<bool, 256> table{};
+  table[','] = table['"'] = table['\r'] = table['\n'] = true;
+  return table;
+}();
+
+}  // namespace
 
 bool IsPlainNumber(std::string_view t) {
   std::size_t i = 0;
@@ -21,10 +32,7 @@ void AppendCsvField(std::string& out, std::string_view field) {
   if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@'))
     formula = !IsPlainNumber(field);
   bool quote = formula;
-  for (std::size_t i = 0; i < field.size() && !quote; ++i) {
-    const char c = field[i];
-    quote = c == ',' || c == '"' || c == '\r' || c == '\n';
-  }
+  for (std::size_t i = 0; i < field.size() && !quote; ++i) quote = kNeedsQuotes[static_cast<unsigned char>(field[i])];
   if (!quote) {
     out.append(field);
     return;
@@ -87,6 +95,14 @@ CsvRow& CsvRow::AddSplit(std::string_view list) {
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
+  return *this;
+}
+
+CsvRow& CsvRow::AddRow(const CsvRow& other) {
+  if (other.fields_ == 0) return *this;
+  Separator();
+  text_.append(other.text_);
+  fields_ += other.fields_ - 1;
   return *this;
 }
 

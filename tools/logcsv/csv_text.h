@@ -36,6 +36,8 @@ public:
   CsvRow& AddEmpty(int count = 1);
   // Each comma-separated part of the text as a field of its own (headers).
   CsvRow& AddSplit(std::string_view commaList);
+  // The fields of another row, already written by these rules.
+  CsvRow& AddRow(const CsvRow& fields);
   int FieldCount() const { return fields_; }
   // The row text padded to `width` fields, with its "\n".
   const std::string& Finish(int width);
