@@ -194,10 +194,13 @@ int ExportUnitData(const std::string& serialCsv) {
     return kExitPartialControlColumns;
   }
 
+  // What a written line needs, kept from the one reading of the input.
   struct Line {
-    std::size_t row;
+    std::string dateTime;
     std::vector<uint8_t> bytes;
     bool probe;
+    int64_t cardIo;
+    int64_t control[4];
   };
   std::vector<Line> lines;
   Groups groups;
@@ -233,7 +236,9 @@ int ExportUnitData(const std::string& serialCsv) {
     const std::string unit = UnitDigits(t, row, high, low);
     const std::string name = probe ? "SMData_" + unit + "_" + channelText + ".csv" : "SerialData_" + unit + ".csv";
     groups.For(name, unit).rows.push_back(lines.size());
-    lines.push_back(Line{i, std::move(bytes), probe});
+    lines.push_back(Line{t.Text(row, date) + " " + t.Text(row, time), std::move(bytes), probe, io,
+                         {t.Number(row, control), t.Number(row, function), t.Number(row, userHigh),
+                          t.Number(row, userLow)}});
   }
 
   CsvRow out;
@@ -249,8 +254,7 @@ int ExportUnitData(const std::string& serialCsv) {
     f.Write(out.AddSplit(probe ? ProbeDataHeader() : SerialDataHeader()).Finish(0));
     for (std::size_t k : group.rows) {
       const Line& line = lines[k];
-      t.Row(line.row, row);
-      const std::string dateTime = t.Text(row, date) + " " + t.Text(row, time);
+      const std::string& dateTime = line.dateTime;
       out.Clear();
       if (probe) {
         const unsigned length = Be16(line.bytes.data());
@@ -261,13 +265,12 @@ int ExportUnitData(const std::string& serialCsv) {
       }
       out.Add(dateTime).AddNumber(line.bytes.size());
       if (cardIo >= 0) {
-        const int64_t io = t.Number(row, cardIo);
-        out.AddNumber(static_cast<uint64_t>(io >> 5 & 7)).AddNumber(static_cast<uint64_t>(io & 0x1F));
+        out.AddNumber(static_cast<uint64_t>(line.cardIo >> 5 & 7)).AddNumber(static_cast<uint64_t>(line.cardIo & 0x1F));
       } else {
         out.AddEmpty(2);
       }
-      for (int column : {control, function, userHigh, userLow}) {
-        if (column >= 0) out.Add(std::to_string(t.Number(row, column)));
+      for (int64_t value : line.control) {
+        if (control >= 0) out.AddSigned(value);
         else out.AddEmpty();
       }
       for (uint8_t b : line.bytes) out.AddNumber(b);
