@@ -23,8 +23,9 @@ void CloseUser(DbConnectionSet& set) {
 }
 
 void CloseCatalogue(DbConnectionSet& set) {
-  if (set.catalogue) sqlite3_close(set.catalogue);
-  set.catalogue = nullptr;
+  // Also releases the catalogue file's lock and removes the file again, as
+  // the configuration tool does when it closes.
+  set.CloseAllDatabases();
 }
 
 // The columns that older databases lack are added before they are written.
