@@ -3,7 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "devicelink/debug_log.h"
 #include "devicelink/port_lock.h"
+#include "platform/files.h"
+#include "tests/support/temp_folder.h"
 #include "devicelink/reply_scanner.h"
 #include "platform/crc16.h"
 #include "tests/devicelink/link_fixture.h"
@@ -190,6 +193,33 @@ TEST_F(ExchangeTest, TimeLinesCompareTheUnitsClock) {
   EXPECT_EQ(ClockDifference("Time=10:12:30", pc), 90);
   EXPECT_EQ(ClockDifference("x Time=00:59:59", 1767225600 + 1), -2);  // across the hour
   EXPECT_EQ(ClockDifference("no clock", pc), 0);
+}
+
+TEST_F(ExchangeTest, TimeLineAndReceivedBytesGoIntoTheDebugLog) {
+  testsupport::TempFolder temp;
+  const std::string log = temp.Path() + "/corvane_debug.txt";
+  LogSetPaths(log, temp.Path() + "/corvane_debug_prev.txt");
+  LogStart();
+  testsupport::FakeClock clock;
+  clock.SetNow(1767225600 + 3 * 3600 + 11 * 60);  // 11 minutes past the hour
+  {
+    testsupport::ScopedClock scoped(clock);
+    SimUnit unit;
+    Open(unit, kDeviceHostV1);
+    unit.Send("Time=10:12:30 100%s\r\n");
+    std::string line;
+    ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+    EXPECT_EQ(line, "Time=10:12:30 100%s");
+    CommsClosePort();
+  }
+  // Text still pending at the stop is dropped: let the writer take it first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  LogStop();
+  std::string text;
+  ASSERT_TRUE(platform::ReadWholeFile(log, text));
+  EXPECT_NE(text.find("Time=10:12:30 100%s\r"), std::string::npos);  // each byte, verbatim
+  EXPECT_NE(text.find("\r\nPC calc=11:00\r\nDiff=90\r\n"), std::string::npos);
+  EXPECT_NE(text.find("[[uart init 0]]"), std::string::npos);
 }
 
 TEST_F(ExchangeTest, UnitThatDisappearsEndsTheExchangeAtOnce) {
