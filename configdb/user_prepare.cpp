@@ -146,7 +146,8 @@ int SaveRefreshedTables(sqlite3* db) {
 }
 
 // Steps 1 to 31: everything that writes to the database.
-void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks, ErrorWord& errors, StepTimer& timer) {
+void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks, ErrorWord& errors, StepTimer& timer,
+                                 PrepareStats* stats) {
   sqlite3* db = set.currentUser;
   sqlite3* catalogue = set.catalogue;
   auto progress = [&hooks] {
@@ -348,6 +349,7 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
   upgrade.childSystem = &set.childSystem;
   upgrade.programVersion = set.programVersion;
   UpgradeUserDb(upgrade);
+  if (stats && upgrade.exportAllOnSave) stats->exportAllOnSave = true;
   progress();
   timer.Lap("upgrade");
 
@@ -440,7 +442,7 @@ int PrepareUserDb(DbConnectionSet& set, AddressListRunner& builder, bool runBuil
     return errors.Word();
   }
   if (!set.pickerMode) {
-    PrepareSchemaAndWorkingCopy(set, hooks, errors, timer);
+    PrepareSchemaAndWorkingCopy(set, hooks, errors, timer, stats);
     const bool refreshed = RefreshIoParameters(set, hooks);
     if (stats) stats->ioRefreshRan = refreshed;
     timer.Lap("io refresh");

@@ -31,8 +31,9 @@ struct PrepareHooks {
   std::function<void()> startPollTimer;
 };
 
-// What a preparation did, for callers that show or measure it.
+// What a preparation did, for callers that act on it, show or measure it.
 struct PrepareStats {
+  bool exportAllOnSave = false;  // cards were upgraded: the next save exports every system
   bool ioRefreshRan = false;     // the catalogue-change refresh of I/O parameters ran
   bool builderOnThread = false;  // the address-list builder was started on a thread
   struct StepTime {
