@@ -73,9 +73,10 @@ void AppendTwoDigits(std::string& out, int value) {
 }
 
 std::string DateText(const RecordStamp& s) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-", s.year);
-  std::string text = buffer;
+  std::string text;
+  AppendTwoDigits(text, s.year / 100);  // years 2000 to 2127
+  AppendTwoDigits(text, s.year % 100);
+  text.push_back('-');
   AppendTwoDigits(text, s.month);
   text.push_back('-');
   AppendTwoDigits(text, s.day);

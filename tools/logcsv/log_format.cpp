@@ -1,16 +1,22 @@
 #include "tools/logcsv/log_format.h"
 
+#include <array>
+
 #include "platform/crc16.h"
 
 namespace logcsv {
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+constexpr auto kHexValues = [] {
+  std::array<int8_t, 256> table{};
+  table.fill(-1);
+  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<int8_t>(i);
+  for (int i = 0; i < 6; ++i) table['A' + i] = static_cast<int8_t>(10 + i);
+  return table;
+}();
+
+int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 const char* const kAlarmNames[] = {
     "Undef", "AssertTest", "BaseNackBusy", "RetrieveCaptureTwice", "AddExtNoRAM", "StartAddMsgBadQ",

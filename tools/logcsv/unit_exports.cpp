@@ -39,11 +39,14 @@ private:
   std::vector<Group> groups_;
 };
 
+// "%04u%012u" of the ESN's two parts read as numbers.
 std::string UnitDigits(const CsvTable& t, const CsvFields& row, int high, int low) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%04u%012llu", static_cast<unsigned>(t.Number(row, high)),
-                static_cast<unsigned long long>(t.Number(row, low)));
-  return text;
+  const auto padded = [](uint64_t value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+  };
+  return padded(static_cast<uint32_t>(t.Number(row, high)), 4) + padded(static_cast<uint64_t>(t.Number(row, low)), 12);
 }
 
 // Opens a unit file inside its folder below the current folder; the name is
