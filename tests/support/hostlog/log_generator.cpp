@@ -396,9 +396,9 @@ void LogGenerator::AddEventOutOfRange(const std::string& esn, const Stamp& s) {
 }
 
 void LogGenerator::AddSerialBlock(const std::string& esn, const Stamp& s, uint8_t kind,
-                                  const std::vector<SerialItemSpec>& items) {
+                                  const std::vector<GeneratedSerialItem>& items) {
   std::vector<uint8_t> block;
-  for (const SerialItemSpec& item : items) {
+  for (const GeneratedSerialItem& item : items) {
     std::vector<uint8_t> body{item.address};
     if (kind >= 2) body.insert(body.end(), {item.variety, item.cardIo});
     if (kind == 3) body.insert(body.end(), {item.control, item.function, item.userHigh, item.userLow});
@@ -413,7 +413,7 @@ void LogGenerator::AddSerialBlock(const std::string& esn, const Stamp& s, uint8_
   PutPackedStamp(rec, s);
   std::copy(block.begin(), block.begin() + 40, rec + 8);
   const std::string record = Slot();
-  for (const SerialItemSpec& item : items) {
+  for (const GeneratedSerialItem& item : items) {
     ExpectedRow row = EventRow(4, kind, esn, s, "Data");
     row.file = "serial";
     row.columns["Record"] = record;
@@ -585,11 +585,11 @@ void LogGenerator::FillMixed(unsigned pages, uint32_t seed) {
     } else if (what < 89) {
       AddClockEvent(s, static_cast<uint8_t>(pick(3)));
     } else if (what < 97) {
-      std::vector<SerialItemSpec> items;
+      std::vector<GeneratedSerialItem> items;
       const unsigned count = 1 + pick(4);
       const uint8_t kind = static_cast<uint8_t>(1 + pick(3));
       for (unsigned i = 0; i < count; ++i) {
-        SerialItemSpec item;
+        GeneratedSerialItem item;
         item.address = static_cast<uint8_t>(1 + pick(3));
         item.variety = static_cast<uint8_t>(pick(40));
         // A unit has a few serial channels, not hundreds.

@@ -26,7 +26,7 @@ struct ExpectedError {
   int error = 0;
 };
 
-struct SerialItemSpec {
+struct GeneratedSerialItem {
   uint8_t address = 1;
   uint8_t variety = 33;   // kinds 2 and 3
   uint8_t cardIo = 64;    // kinds 2 and 3
@@ -73,7 +73,7 @@ public:
   void AddEventOutOfRange(const std::string& esn, const Stamp& s);
   // A serial data block of kind 1 to 3; items beyond the 40 bytes of the
   // start record go into continuation records.
-  void AddSerialBlock(const std::string& esn, const Stamp& s, uint8_t kind, const std::vector<SerialItemSpec>& items);
+  void AddSerialBlock(const std::string& esn, const Stamp& s, uint8_t kind, const std::vector<GeneratedSerialItem>& items);
   void AddEmptySlot();
 
   // The page being filled gets this fault when it is closed.

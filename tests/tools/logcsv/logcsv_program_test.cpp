@@ -17,7 +17,7 @@ using testsupport::ReadFileText;
 using testsupport::TempFolder;
 using testsupport::hostlog::LogGenerator;
 using testsupport::hostlog::PageFault;
-using testsupport::hostlog::SerialItemSpec;
+using testsupport::hostlog::GeneratedSerialItem;
 using testsupport::hostlog::Stamp;
 
 const std::string kHost = "0769000000000042";
@@ -102,19 +102,19 @@ void FillEveryKind(LogGenerator& gen, bool withMixedRun = true) {
   gen.AddEventOutOfRange(kUnitB, {2024, 5, 17, 9, 8, 0});
   gen.AddDataAtMidnightOverflow(kUnitA, {2024, 5, 17, 0, 0, 0});
 
-  SerialItemSpec probe;  // a probe message of 18 bytes: two soil and two temperature values
+  GeneratedSerialItem probe;  // a probe message of 18 bytes: two soil and two temperature values
   probe.address = 5;
   probe.variety = 15;
   probe.cardIo = 0x43;
   probe.data = {0, 18, 0, 7, 0x09, 0xC4, 0xFF, 0x38, 0x19, 0x00, 0x14, 0x80, 0x15, 0x00, 0x00, 0x03, 0x00, 0x7B};
-  SerialItemSpec shortProbe = probe;
+  GeneratedSerialItem shortProbe = probe;
   shortProbe.data = {1, 2, 3, 4, 5, 6};
   gen.AddSerialBlock(kUnitA, {2024, 5, 17, 10, 0, 0}, 2, {probe, shortProbe});
 
   // Kind 3 items long enough to need continuation records across a page.
-  std::vector<SerialItemSpec> controlled;
+  std::vector<GeneratedSerialItem> controlled;
   for (int i = 0; i < 6; ++i) {
-    SerialItemSpec item;
+    GeneratedSerialItem item;
     item.address = static_cast<uint8_t>(10 + i);
     item.variety = 36;
     item.cardIo = static_cast<uint8_t>(0x20 * i + 1);
@@ -126,7 +126,7 @@ void FillEveryKind(LogGenerator& gen, bool withMixedRun = true) {
     controlled.push_back(item);
   }
   gen.AddSerialBlock(kUnitB, {2024, 5, 17, 10, 1, 0}, 3, controlled);
-  SerialItemSpec plain;
+  GeneratedSerialItem plain;
   plain.address = 3;
   plain.data = {0xDE, 0xAD};
   gen.AddSerialBlock(kUnitB, {2024, 5, 17, 10, 2, 0}, 1, {plain});
@@ -373,7 +373,7 @@ TEST(LogCsvProgram, SerialItemLongerThanFiftyBytesStopsTheExport) {
   TempFolder folder;
   LogGenerator gen(kHost, 1);
   gen.StartRun({2024, 5, 17, 14, 30, 0});
-  SerialItemSpec item;
+  GeneratedSerialItem item;
   item.data.assign(60, 0x11);
   gen.AddSerialBlock(kUnitA, {2024, 5, 17, 10, 0, 0}, 1, {item});
   WriteLog(folder, gen);
