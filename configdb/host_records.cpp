@@ -158,6 +158,21 @@ void CreateHostRecord(sqlite3* db, sqlite3* catalogue, int systemId, const CStri
   }
 }
 
+void EnsureSystemHost(sqlite3* db, sqlite3* catalogue, const CString& systemName, const CString& busType) {
+  const int systemId = GetSystemId(db, systemName);
+  const CString bus =
+      busType.IsEmpty() ? SqlQueryText(db, "SELECT BusType FROM TempSystems WHERE SystemName = ?", kTrace + 19, {systemName})
+                        : busType;
+  {
+    SqlRows rows(db, "SELECT HostID, ESN FROM TempHost WHERE SystemID = " + IntToStr(systemId) + " AND BusType = ?",
+                 kTrace + 20, {bus});
+    if (rows.Next()) return;
+  }
+  CreateHostRecord(db, catalogue, systemId, bus, 0, 0, CString());
+}
+
+bool IsHostTreeItem(const CString& label) { return label.StartsWith("Host"); }
+
 CString GetHostParam(sqlite3* db, int systemId, const CString& busType, const CString& paramName) {
   if (!IsPlainColumnName(paramName)) return CString();
   return SqlQueryText(db,

@@ -33,6 +33,14 @@ int ApplyPredefAliases(sqlite3* db, int hostId);
 void CreateHostRecord(sqlite3* db, sqlite3* catalogue, int systemId, const CString& busType, int preDef,
                       int keepHost, const CString& esn);
 
+// CreateHostRecord (PreDef 0, a saved system's row also in Host) for the
+// named system and bus when the system has no row for it; an empty bus is the
+// system's own. The editor calls it with the name of a tree item's system.
+void EnsureSystemHost(sqlite3* db, sqlite3* catalogue, const CString& systemName, const CString& busType);
+
+// True when a tree label names a host: it begins with "Host" (letter case counts).
+bool IsHostTreeItem(const CString& label);
+
 // One host setting as text; "" when the row or column is missing.
 CString GetHostParam(sqlite3* db, int systemId, const CString& busType, const CString& paramName);
 

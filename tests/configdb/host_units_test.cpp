@@ -155,6 +155,15 @@ TEST_F(PreparedTest, HostRecordsTakeCatalogueDefaultsAndGlobalsOfOtherBuses) {
   EXPECT_EQ(GetHostOptionBits(Db(), set_->catalogue, 2, "IVC 64", "Interface"), 1);  // empty: RS485
   EXPECT_EQ(GetHostOptionBits(Db(), set_->catalogue, 1, "MODBUS", "HiResBattery"), -1);
   EXPECT_EQ(GetHostParam(Db(), 1, "MODBUS", "Speed; DROP TABLE Host"), "");
+
+  // The tree's helper: the system's own bus when none is given; an existing row is kept.
+  AddSystem(4, "IVC MUX", true);
+  EnsureSystemHost(Db(), set_->catalogue, "S4", "");
+  EnsureSystemHost(Db(), set_->catalogue, "S4", "");
+  EXPECT_EQ(Rows(Db(), "SELECT HostID, BusType, PreDef FROM TempHost WHERE SystemID = 4"),
+            (std::vector<std::string>{"5|IVC MUX|0"}));
+  EXPECT_TRUE(IsHostTreeItem("Host 7690000000000000"));
+  EXPECT_FALSE(IsHostTreeItem("host unit"));
   EXPECT_TRUE(TableExists(Db(), "Host"));
 }
 
