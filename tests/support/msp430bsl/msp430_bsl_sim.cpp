@@ -140,13 +140,15 @@ void Msp430BslSim::Pace() {
   // of this thread is made up on the next byte; after a pause in the
   // sender's output the line starts afresh.
   auto now = std::chrono::steady_clock::now();
-  if (now > lineFree_ + 4 * byteTime) lineFree_ = now;
+  if (now > lineFree_ + 2 * byteTime) lineFree_ = now;
   lineFree_ += byteTime;
   std::this_thread::sleep_until(lineFree_);
 }
 
 void Msp430BslSim::Send(const std::vector<uint8_t>& bytes) {
   WireTime(bytes.size());
+  // The line is half duplex: the program's next bytes follow the answer.
+  lineFree_ = std::chrono::steady_clock::now();
   pty_.WriteAll(bytes.data(), bytes.size());
   std::lock_guard lock(mutex_);
   bytesOut_ += bytes.size();
