@@ -19,7 +19,8 @@ public:
   virtual ~ConnectWindow() = default;
   // Clears the cancelled flag (before each modal run).
   virtual void ClearCancelled() = 0;
-  // Runs modally until End(); `worker` is started once the window exists.
+  // Runs modally until the worker calls End(); clears CommsAbortFlag as the
+  // window opens.
   virtual void RunModal() = 0;
   // Called by the worker: blocks until the window exists and is enabled;
   // false when it was cancelled meanwhile.
