@@ -126,10 +126,14 @@ int GetFirstRemoteUnit(sqlite3* db, int systemId) {
 }
 
 int FindUnitWithoutParams(sqlite3* db) {
+  // The units of IOParams_View, joined as that view joins them but without
+  // its ordering, which would sort every parameter row of the working copy.
   SqlRows rows(db,
                "SELECT UnitID FROM TempBaseUnit WHERE IsTemplate = 0 AND (IsBase = 0 OR IsBase IS NULL) AND UnitID NOT "
-               "IN (SELECT UnitID FROM IOParams_View) AND UnitID IN (SELECT UnitID FROM TempCards WHERE CardNumber = 1 "
-               "AND CardType <> '')",
+               "IN (SELECT i.UnitID FROM TempIOs AS i INNER JOIN TempIOParams AS p ON i.IOID = p.IOID INNER JOIN "
+               "TempBaseUnit AS b ON b.UnitID = i.UnitID INNER JOIN TempSystems AS s ON s.SystemID = b.SystemID INNER "
+               "JOIN TempCards AS c ON (i.CardID = c.CardID AND i.UnitID = c.UnitID)) AND UnitID IN (SELECT UnitID FROM "
+               "TempCards WHERE CardNumber = 1 AND CardType <> '')",
                kTrace + 22);
   return rows.Next() ? rows.Int(0) : 0;
 }
