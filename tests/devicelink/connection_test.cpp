@@ -345,6 +345,25 @@ TEST_F(ModemTest, SilentModemAndSilentFarUnit) {
   }
 }
 
+TEST_F(ModemTest, CancelWhileDiallingHangsUp) {
+  SimUnit unit(testsupport::ModemRules(""));
+  ConfigureModem(unit);
+  HeadlessConnectWindow window;
+  SetConnectWindows(&window, &connected_);
+  std::thread canceller([&] {
+    unit.WaitForCommand("atdt5551234", 10000);
+    window.Cancel();
+  });
+  EXPECT_EQ(CommsConnect(), -1);
+  canceller.join();
+  EXPECT_FALSE(CommsPortIsOpen());
+  EXPECT_TRUE(unit.WaitForReceived("ath\r", 1000));  // the hang-up goes out despite the cancel
+  const std::vector<std::string> calls = Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (std::vector<std::string>{"DTR off", "RTS off"}));
+  EXPECT_EQ(connected_.shows.load(), 0);
+}
+
 TEST_F(ModemTest, InactivityHangsUp) {
   SimUnit unit(testsupport::ModemRules().Merge(testsupport::HostRules()));
   ConfigureModem(unit);
