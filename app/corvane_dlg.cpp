@@ -39,7 +39,7 @@ constexpr int kCreateUserDbFlags = static_cast<int>(0x80000006u);
 }  // namespace
 
 ui::DialogTemplate CorvaneDlgTemplate() {
-  ui::DialogTemplate t{kMainDlgId, "Corvane Interface", 8, 240, 198, {}};
+  ui::DialogTemplate t{kMainDlgId, "Corvane Interface", 8, 240, 204, {}};
   auto& c = t.controls;
   c.push_back(Ctl(kConfigureConnectionId, ControlKind::PushButton, "&Configure Connection", 7, 5, 110, 14));
   c.push_back(Ctl(kConnectId, ControlKind::PushButton, "Co&nnect", 123, 5, 110, 14));
@@ -48,24 +48,24 @@ ui::DialogTemplate CorvaneDlgTemplate() {
   c.push_back(Ctl(kActivatedVersionId, ControlKind::Static, "Version: ", 14, 45, 212, 9));
   c.push_back(Ctl(kEditSystemsId, ControlKind::PushButton, "Edit Systems in &Corvane", 14, 56, 110, 13));
   c.push_back(Ctl(kButton2Id, ControlKind::PushButton, "&Button2", 130, 56, 96, 13, ui::kHidden));
-  c.push_back(Ctl(kUnitGroupId, ControlKind::GroupBox, "", 7, 76, 226, 96));
-  c.push_back(Ctl(kHostLabel1Id, ControlKind::Static, "", 14, 87, 212, 9));
-  c.push_back(Ctl(kHostLabel2Id, ControlKind::Static, "", 14, 97, 212, 9));
+  c.push_back(Ctl(kUnitGroupId, ControlKind::GroupBox, "", 7, 76, 226, 102));
+  c.push_back(Ctl(kHostLabel1Id, ControlKind::Static, "", 14, 92, 212, 9));
+  c.push_back(Ctl(kHostLabel2Id, ControlKind::Static, "", 14, 102, 212, 9));
   const char* roleCaptions[6] = {"&Elgal", "A&dvanced", "&Irrigator", "Config &Log", "&Retrieve Log", "&Battery Check"};
   for (int pos = 0; pos < 6; ++pos)
     c.push_back(Ctl(kRoleButtonIds[static_cast<std::size_t>(pos)], ControlKind::PushButton, roleCaptions[pos],
-                    pos % 2 == 0 ? 14 : 122, 110 + 18 * (pos / 2), 104, 14));
-  c.push_back(Ctl(kAboutId, ControlKind::PushButton, "&About", 7, 178, 70, 14));
-  c.push_back(Ctl(kFirmwareId, ControlKind::PushButton, "&Firmware", 85, 178, 70, 14));
-  c.push_back(Ctl(kExitId, ControlKind::DefPushButton, "E&xit", 163, 178, 70, 14));
-  c.push_back(Ctl(kReloadSystemId, ControlKind::PushButton, "T&avix Systems", 85, 178, 70, 14, ui::kHidden));
-  c.push_back(Ctl(kConfigureId, ControlKind::PushButton, "&Configure", 7, 178, 70, 14, ui::kHidden | ui::kDisabled));
+                    pos % 2 == 0 ? 14 : 122, 115 + 18 * (pos / 2), 104, 14));
+  c.push_back(Ctl(kAboutId, ControlKind::PushButton, "&About", 7, 184, 70, 14));
+  c.push_back(Ctl(kFirmwareId, ControlKind::PushButton, "&Firmware", 85, 184, 70, 14));
+  c.push_back(Ctl(kExitId, ControlKind::DefPushButton, "E&xit", 163, 184, 70, 14));
+  c.push_back(Ctl(kReloadSystemId, ControlKind::PushButton, "T&avix Systems", 85, 184, 70, 14, ui::kHidden));
+  c.push_back(Ctl(kConfigureId, ControlKind::PushButton, "&Configure", 7, 184, 70, 14, ui::kHidden | ui::kDisabled));
   const int hints[6] = {3682, 3463, 3500, 3505, 3506, 3527};
   const char* hintTexts[6] = {"Configure Elgal Cards", "Configure Irrigator Sequences", "Configure Logging",
                               "Retrieve Logs to a comma separated file (CSV)",
                               "Reads Battery Charge of all connected units", "Advanced Settings"};
   for (int i = 0; i < 6; ++i)
-    c.push_back(Ctl(hints[i], ControlKind::Static, hintTexts[i], 14, 110, 10, 8, ui::kHidden | ui::kDisabled));
+    c.push_back(Ctl(hints[i], ControlKind::Static, hintTexts[i], 14, 115, 10, 8, ui::kHidden | ui::kDisabled));
   return t;
 }
 

@@ -1,0 +1,156 @@
+// The application run in-process over a temporary program folder and
+// profile, with the interaction hook answering; the main dialog's wiring;
+// and a screenshot of the main dialog in each device family.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "app/about_dlg.h"
+#include "app/automation.h"
+#include "app/corvane_app.h"
+#include "app/corvane_dlg.h"
+#include "app/feature_launcher.h"
+#include "app/shell_state.h"
+#include "devicelink/link_state.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "sysdef/system_compiler.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/ui/scripted_ui.h"
+#include "ui/user_input.h"
+
+namespace {
+
+using namespace app;
+
+class MainProgram : public ::testing::Test {
+protected:
+  void SetUp() override {
+    home_ = temp_.File("home");
+    setenv("CORVANE_HOME", home_.c_str(), 1);
+    setenv("LANG", "en_AU.UTF-8", 1);
+    profile_ = std::make_unique<platform::Profile>(temp_.File("Corvane.ini"));
+    platform::SetAppProfile(profile_.get());
+    devicelink::ResetLinkState();
+    Shell() = ShellState{};
+    Shell().programFolder = home_;
+  }
+  void TearDown() override {
+    platform::SetAppProfile(nullptr);
+    unsetenv("CORVANE_HOME");
+    sysdef::DeleteAllModels();
+  }
+  // A program folder in which the first-start questions are already settled.
+  void Settle() {
+    platform::CreateFolder(home_);
+    std::ofstream(home_ + "/TavixIOUser.TVX");
+    profile_->WriteInt("Radio", "Compliance", 0);
+  }
+  testsupport::TempFolder temp_;
+  std::string home_;
+  std::unique_ptr<platform::Profile> profile_;
+  testsupport::ScriptedUi ui_;
+};
+
+TEST_F(MainProgram, FirstStartInAnEmptyProgramFolder) {
+  ui_.ExpectBox("User database has not been created yet.\n\nClick 'OK' to create the database.", platform::kIdOk);
+  std::string caption;
+  ui_.ExpectDialog("Corvane (", [&](ui::Dialog& d) {
+    caption = d.GetCaption();
+    EXPECT_TRUE(ui::user::Click(d, kExitId));
+  });
+  EXPECT_EQ(RunCorvane("-reg"), 0);
+  EXPECT_EQ(caption, "Corvane (Tavix Host v3 - disconnected)");
+  EXPECT_TRUE(Shell().timingTraceEnabled);
+  EXPECT_TRUE(platform::FileExists(home_ + "/TavixIOUser.TVX"));
+  EXPECT_TRUE(platform::FolderExists(home_ + "/OSRFW"));
+  EXPECT_EQ(testsupport::ReadFileText(home_ + "/SystemsInfo.txt"),
+            "ActiveSystem: ?\r\nActiveSysVer: ?\r\nActiveSysDir: ?\r\nHostSystem: ?\r\nHostSysVer: ?\r\nHostSysDir: ?\r\n");
+  const std::string log = testsupport::ReadFileText(home_ + "/corvane_debug.txt");
+  const auto start = log.find("[[[Starting Corvane ");
+  const auto options = log.find("[[[-reg ");
+  const auto version = log.find("\r\n[[Corvane Version v3.26.52 ]]\r\n");
+  const auto dialog = log.find("Dialog CCorvaneDlg");
+  const auto exiting = log.find("[[[Exiting Corvane ");
+  ASSERT_NE(start, std::string::npos) << log;
+  EXPECT_LT(start, options);
+  EXPECT_LT(options, version);
+  EXPECT_LT(version, dialog);
+  EXPECT_LT(dialog, exiting);
+  EXPECT_NE(exiting, std::string::npos) << log;
+  // The compliance scheme was looked up once and stored.
+  EXPECT_TRUE(profile_->HasValue("Radio", "Compliance"));
+  EXPECT_EQ(sysdef::ModelInSlot(sysdef::kSlotActivated), nullptr) << "models are freed at exit";
+}
+
+TEST_F(MainProgram, ADateBefore2000EndsAtOnce) {
+  Settle();
+  testsupport::FakeClock clock(testsupport::FakeClock::Mode::Auto, 915148800 /* 1999-01-01 */);
+  testsupport::ScopedClock scoped(clock);
+  ui_.ExpectBox("Invalid system date (year < 2000)", platform::kIdOk);
+  EXPECT_EQ(RunCorvane(""), 0);
+}
+
+TEST_F(MainProgram, RoleButtonsOpenTheirFeatureAndSettingsComeFromTheProfile) {
+  Settle();
+  profile_->WriteString("Comms", "System", "TavixV1");
+  profile_->WriteString("Comms", "Device", "Host unit");
+  profile_->WriteInt("Comms", "appearance", 1);
+  CorvaneDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_EQ(dlg.GetCaption(), "Corvane (Veltrane Host v1 - disconnected)");
+  EXPECT_EQ(dlg.GetItemText(kUnitGroupId), "Veltrane Host v1");
+  EXPECT_EQ(dlg.LineSpeed(), 57600u);
+  EXPECT_FALSE(dlg.ActivatedGroupShown());
+  EXPECT_EQ(dlg.TimerId(), kMainTimerId);
+  EXPECT_FALSE(dlg.Item(3025).IsVisible()) << "no Clear Capture outside advanced mode";
+  EXPECT_TRUE(dlg.Item(3006).IsEnabled());
+  EXPECT_FALSE(dlg.Item(3028).IsEnabled());
+
+  std::string opened;
+  ui_.ExpectDialog("CControlModeDlg", [&](ui::Dialog& d) {
+    opened = d.GetItemText(kFeatureText);
+    d.EndDialog(ui::IDOK);
+  });
+  ReloadMask() = 4;
+  dlg.ShowWindow(true);
+  EXPECT_TRUE(ui::user::Click(dlg, 3006));
+  EXPECT_NE(opened.find("SelectControlMode"), std::string::npos) << opened;
+  EXPECT_EQ(ReloadMask(), 1);
+  EXPECT_EQ(EditSource(), 1);
+}
+
+TEST_F(MainProgram, AboutBoxWithoutAUnit) {
+  CorvaneDlg parent;
+  AboutDlg about(&parent);
+  ASSERT_TRUE(about.Create());
+  EXPECT_EQ(about.GetItemText(kAboutVersionId), "Corvane Version v3.26.52  ");
+  EXPECT_EQ(about.GetItemText(kAboutUnitId), "(Unit version unavailable: it is not connected)");
+  EXPECT_LT(about.GetClientRect().Height(), AboutDlg::MakeTemplate().height * 2);
+  testsupport::CheckReadableScreenshot(about, "about_not_connected");
+}
+
+TEST_F(MainProgram, ScreenshotInEachDeviceFamily) {
+  Settle();
+  struct Family {
+    const char* system;
+    const char* device;
+    const char* name;
+  } families[] = {{"TavixV3", "Host unit", "main_tavix_v3_host"},  {"TavixV1", "Host unit", "main_tavix_v1_host"},
+                  {"TavixV3", "Radio unit", "main_tavix_radio"},   {"Twowire", "Host unit", "main_twowire_host"},
+                  {"Twowire", "RTU", "main_twowire_rtu"},          {"TavixV1", "Surveyor", "main_surveyor"}};
+  profile_->WriteInt("Comms", "advanced", 1);
+  for (const Family& f : families) {
+    profile_->WriteString("Comms", "System", f.system);
+    profile_->WriteString("Comms", "Device", f.device);
+    CorvaneDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    const std::string file = testsupport::CheckReadableScreenshot(dlg, f.name);
+    EXPECT_TRUE(platform::FileExists(file)) << f.name;
+  }
+}
+
+}  // namespace
