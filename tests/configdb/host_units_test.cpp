@@ -234,6 +234,22 @@ TEST_F(PreparedTest, PhysicalIOsAndDefaultParameters) {
   EXPECT_EQ(MaxElgalCardId(Db()), 0);
 }
 
+TEST_F(PreparedTest, UnitsWithAPlatformButNoParameterAreFound) {
+  AddSystem(1, "MODBUS", true);
+  Exec("INSERT INTO TempBaseUnit (UnitID, SystemID, UnitType, Version, IsBase, IsTemplate, IsHost) VALUES "
+       "(1, 1, '742', '0', 1, 0, 0), (2, 1, '742', '0', 0, 1, 0), (3, 1, '742', '0', 0, 0, 0), "
+       "(4, 1, '742', '0', NULL, 0, 0);"
+       "INSERT INTO TempCards (CardID, UnitID, CardNumber, CardType, Version) VALUES (1, 1, 1, '764', '0'), "
+       "(2, 2, 1, '753', '2'), (3, 3, 2, '782', '0'), (4, 4, 1, '776', '0');");
+  // Base, template and a unit without platform never count; unit 4 does,
+  // until an I/O of one of its cards has a parameter (its unit-level I/Os,
+  // on no card row, do not count).
+  AddPhysicalIOs(Db(), 0, 4);
+  EXPECT_EQ(FindUnitWithoutParams(Db()), 4);
+  AddPhysicalIOs(Db(), 4, 4);
+  EXPECT_EQ(FindUnitWithoutParams(Db()), 0);
+}
+
 TEST_F(PreparedTest, MissingDefaultsAreAddedOnceByName) {
   AddSystem(1, "MODBUS", true);
   Exec("INSERT INTO TempBaseUnit (UnitID, SystemID) VALUES (1, 1);"
