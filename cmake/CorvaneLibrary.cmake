@@ -36,10 +36,12 @@ function(corvane_test_suite name)
     set(entry corvane_test_main)
   endif()
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} ${entry} GTest::gtest GTest::gmock)
+  # The test mains set QT_QPA_PLATFORM and CORVANE_BIN_DIR themselves: an
+  # ENVIRONMENT list would be split apart by gtest_discover_tests.
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVANE_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # corvane_fuzz_target(<name> SOURCE <file> CORPUS <dir> DEPENDS <targets...>)

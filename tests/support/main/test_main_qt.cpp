@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+void SetUpTestEnvironment();
+
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  SetUpTestEnvironment();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
