@@ -13,6 +13,7 @@
 #include "app/corvane_dlg.h"
 #include "app/feature_launcher.h"
 #include "app/shell_state.h"
+#include "app/unit_identity.h"
 #include "devicelink/link_state.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -37,6 +38,8 @@ protected:
     devicelink::ResetLinkState();
     Shell() = ShellState{};
     Shell().programFolder = home_;
+    Identity() = IdentityState{};
+    UnitInfo() = ConnectedUnitInfo{};
   }
   void TearDown() override {
     platform::SetAppProfile(nullptr);
