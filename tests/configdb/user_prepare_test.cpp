@@ -140,7 +140,7 @@ TEST_F(LegacyTest, UpgradeAddsColumnsInStepOrderAndRecordsEachStep) {
   }
 
   // Calibration parameters: renamed, and the new ones numbered after the
-  // highest id (51) in the order the Part gives, in both tables.
+  // highest id (51) raw-high pairs first, in both tables.
   for (const char* table : {"IOParams", "TempIOParams"}) {
     const std::string t = table;
     EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM " + t + " WHERE ParamName IN ('calib_m', 'calib_c')"), 0);
