@@ -8,6 +8,7 @@
 #include "devicelink/problem_table.h"
 #include "sysdef/system_compiler.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_unit.h"
 
 namespace {
@@ -15,16 +16,10 @@ namespace {
 using namespace app;
 
 testsupport::RuleTable HostV3Rules(const std::string& checkLine, const std::string& cfgLine) {
-  testsupport::RuleTable t = testsupport::HostRules();
-  t.Add("host unsol=0", "ok\r\n");
-  t.Add("host pc=1", "ok\r\n");
-  t.Add("show esn", "ESN = 0769000000004321\r\nok\r\n");
-  t.Add("show cfg", "769 Tavix Radio Host v3.10\r\nId=1 net=2 ctrl=mbs\r\n" + checkLine + cfgLine + "ok\r\n");
-  t.Add("show status", "alive 12.0\r\nok\r\n");
-  t.Add("mbs show", "speed=19\r\nok\r\n");
-  t.Add("show ps cards", "Cards 788 771\r\nok\r\n");
-  t.AddPrefix("host cfg = ", "ok\r\n");
-  return t;
+  testsupport::HostIdentity h;
+  h.checkLine = checkLine;
+  h.cfgLine = cfgLine;
+  return testsupport::RadioHostIdentRules(h);
 }
 
 class IdentifyTest : public ::testing::Test {
@@ -47,7 +42,7 @@ protected:
 };
 
 TEST_F(IdentifyTest, HostV3WithCaptureProblemWarnsAndCorrectsCfg) {
-  testsupport::SimUnit unit(HostV3Rules("check 1.1.0\r\n", "cfg=4\r\n"));
+  testsupport::SimUnit unit(HostV3Rules("check 1.1.0", "cfg=4"));
   ASSERT_TRUE(unit.Ok());
   ASSERT_TRUE(Connect(unit, 8, 0));
   boxes_.Expect("WARNING !\n\nProblems with captured system in Host!\n\nMapping is Faulty", platform::kIdOk);
@@ -71,7 +66,7 @@ TEST_F(IdentifyTest, HostV3WithCaptureProblemWarnsAndCorrectsCfg) {
 }
 
 TEST_F(IdentifyTest, OddCfgSendsNothingAndAHostV1IsRefusedAsV3) {
-  testsupport::SimUnit unit(HostV3Rules("check 1.0.0\r\n", "cfg=5\r\n"));
+  testsupport::SimUnit unit(HostV3Rules("check 1.0.0", "cfg=5"));
   ASSERT_TRUE(Connect(unit, 0, 0));
   boxes_.Expect("You have been disconnected!\n\nHost 0769000000004321 v3.10\nis not a standard Tavix Host v1.",
                 platform::kIdOk);
@@ -81,10 +76,7 @@ TEST_F(IdentifyTest, OddCfgSendsNothingAndAHostV1IsRefusedAsV3) {
 }
 
 TEST_F(IdentifyTest, RadioVersionAndEsn) {
-  testsupport::RuleTable t = testsupport::RadioRules();
-  t.Add("ver", "Version: v3.12.5 b2051 Remote (12 May 2019)\r\n");
-  t.Add("esn 0", "ESN #0 = 0753000000001111\r\n");
-  testsupport::SimUnit unit(t);
+  testsupport::SimUnit unit(testsupport::RadioIdentRules());
   unit.SetPrompt(testsupport::kRadioPrompt);
   ASSERT_TRUE(Connect(unit, 2, 2));
   Shell().systemKind = 1;
@@ -93,6 +85,69 @@ TEST_F(IdentifyTest, RadioVersionAndEsn) {
   EXPECT_EQ(UnitInfo().unitEsn, "0753000000001111");
   EXPECT_EQ(devicelink::Link().unitRole, 2);
   EXPECT_EQ(Shell().unitProductIndex, 3);
+}
+
+TEST_F(IdentifyTest, DcpRadioInAV1SystemIsRefused) {
+  testsupport::SimUnit unit(testsupport::RadioIdentRules("Version: v3.40 b1 DCP (1 Jan 2020)"));
+  unit.SetPrompt(testsupport::kRadioPrompt);
+  ASSERT_TRUE(Connect(unit, 2, 2));
+  Shell().systemKind = 0;
+  boxes_.Expect("CONNECTION ERROR !\n\nYou cannot use a DCP radio\n in a v1 radio system\n\nUnit connected:\n"
+                "  ESN = 0753000000001111\n  Version = 3.40",
+                platform::kIdOk);
+  std::string line;
+  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 1);
+  EXPECT_EQ(devicelink::Link().deviceType, 2) << "a refused radio keeps the types";
+  Shell().systemKind = 1;
+}
+
+TEST_F(IdentifyTest, TwoWireHostWithCardsAndMux) {
+  testsupport::HostIdentity h;
+  h.version = "v1.50";
+  h.ctrl = "ivc";
+  h.checkLine = "";
+  testsupport::SimUnit unit(testsupport::TwoWireHostIdentRules(h));
+  ASSERT_TRUE(Connect(unit, 5, 5));
+  std::string line;
+  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 0);
+  EXPECT_EQ(UnitInfo().unitVersion, "v1.50");
+  EXPECT_EQ(Identity().routeCycle, 40);
+  EXPECT_TRUE(Identity().muxCapable);
+  EXPECT_TRUE(Identity().hostIsV3);
+  EXPECT_EQ(Shell().controlMode, 0) << "IVC with the multiplexer on";
+  EXPECT_EQ(UnitInfo().muxEsn, "0837000000000042");
+  EXPECT_EQ(UnitInfo().unitCards, (std::vector<int>{788, 771}));
+  EXPECT_EQ(Shell().unitProductIndex, 2);
+}
+
+TEST_F(IdentifyTest, KestrumReportsItsVersion) {
+  testsupport::SimUnit unit(testsupport::KestrumIdentRules("K2.04"));
+  ASSERT_TRUE(Connect(unit, 4, 4));
+  std::string line;
+  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 0);
+  EXPECT_EQ(UnitInfo().unitVersion, "K2.04");
+  EXPECT_EQ(Shell().unitProductIndex, 12);
+}
+
+TEST_F(IdentifyTest, HostQueriesSpeedParityAndAliveRestarts) {
+  testsupport::HostIdentity h;
+  h.version = "v3.05";
+  testsupport::SimUnit unit(testsupport::RadioHostIdentRules(h));
+  ASSERT_TRUE(Connect(unit, 8, 0));
+  UnitInfo().unitVersion = "v3.05";
+  sysdef::HostRecord host;
+  EXPECT_EQ(ReadModbusSpeedParity(host), 0);
+  EXPECT_EQ(host.speedParity, 17);
+  EXPECT_EQ(HostQuerySetting("mbs show", "no such="), kQueryTimeout);
+
+  unit.Add("show status", "alive 1.8\r\nok\r\n");
+  Health() = HostHealth{};
+  SetRestartLimits("v3.05", Health());
+  devicelink::ProblemClearAll();
+  EXPECT_TRUE(ReadHostAliveStatus());
+  EXPECT_EQ(Health().aliveMinutes, 1);
+  EXPECT_EQ(Health().restartCount, 8);
+  EXPECT_EQ(devicelink::ProblemWord(2), (1u << 2) | (1u << 3) | (1u << 4));
 }
 
 TEST_F(IdentifyTest, NoUnitConnectedReturnsOneQuietly) {

@@ -1,0 +1,54 @@
+#include "tests/support/simunit/identification_rules.h"
+
+namespace testsupport {
+
+namespace {
+
+std::string Line(const std::string& text) { return text.empty() ? std::string() : text + "\r\n"; }
+
+RuleTable HostCommon(const HostIdentity& h) {
+  RuleTable t;
+  t.Add("host unsol=0", "ok\r\n");
+  t.Add("host pc=1", "ok\r\n");
+  t.Add("show esn", "ESN = " + h.esn + "\r\nok\r\n");
+  t.Add("show status", Line(h.alive) + "ok\r\n");
+  t.Add("mbs show", "speed=19\r\nparity=EVEN\r\nok\r\n");
+  t.Add("ivc show", "control MUX\r\nmux on\r\nMux ver 1.02 ESN = 0837000000000042\r\nok\r\n");
+  t.AddPrefix("host cfg = ", "ok\r\n");
+  return t;
+}
+
+}  // namespace
+
+RuleTable RadioHostIdentRules(const HostIdentity& h) {
+  RuleTable t = HostRules();
+  t.Merge(HostCommon(h));
+  t.Add("show cfg", "769 Tavix Radio Host " + h.version + "\r\nId=1 net=2 ctrl=" + h.ctrl + "\r\n" +
+                        Line(h.checkLine) + Line(h.cfgLine) + "ok\r\n");
+  t.Add("show ps cards", Line(h.cards) + "ok\r\n");
+  return t;
+}
+
+RuleTable TwoWireHostIdentRules(const HostIdentity& h) {
+  RuleTable t = TwoWireHostRules();
+  t.Merge(HostCommon(h));
+  t.Add("show cfg", "Corvane 2-Wire Host " + h.version + "\r\nId=1 ctrl=" + h.ctrl + "\r\ncycle=40\r\n" +
+                        Line(h.checkLine) + Line(h.cfgLine) + "ok\r\n");
+  t.Add("show cards", Line(h.cards) + "ok\r\n");
+  return t;
+}
+
+RuleTable RadioIdentRules(const std::string& versionLine, const std::string& esn) {
+  RuleTable t = RadioRules();
+  t.Add("ver", versionLine + "\r\n");
+  t.Add("esn 0", "ESN #0 = " + esn + "\r\n");
+  return t;
+}
+
+RuleTable KestrumIdentRules(const std::string& version) {
+  RuleTable t = HostRules();
+  t.Add("show cfg", "Version " + version + "\r\nok\r\n");
+  return t;
+}
+
+}  // namespace testsupport
