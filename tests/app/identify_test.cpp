@@ -7,6 +7,7 @@
 #include "devicelink/link_state.h"
 #include "devicelink/problem_table.h"
 #include "sysdef/system_compiler.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_unit.h"
@@ -138,7 +139,13 @@ TEST_F(IdentifyTest, HostQueriesSpeedParityAndAliveRestarts) {
   sysdef::HostRecord host;
   EXPECT_EQ(ReadModbusSpeedParity(host), 0);
   EXPECT_EQ(host.speedParity, 17);
-  EXPECT_EQ(HostQuerySetting("mbs show", "no such="), kQueryTimeout);
+  {
+    // The silent wait after the last line runs on a test clock.
+    testsupport::FakeClock clock;
+    clock.SetRealPollSlice(20);
+    testsupport::ScopedClock scoped(clock);
+    EXPECT_EQ(HostQuerySetting("mbs show", "no such="), kQueryTimeout);
+  }
 
   unit.Add("show status", "alive 1.8\r\nok\r\n");
   Health() = HostHealth{};
