@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "devicelink/debug_log.h"
@@ -218,7 +219,15 @@ TEST_F(ExchangeTest, TimeLineAndReceivedBytesGoIntoTheDebugLog) {
   std::string text;
   ASSERT_TRUE(platform::ReadWholeFile(log, text));
   EXPECT_NE(text.find("Time=10:12:30 100%s\r"), std::string::npos);  // each byte, verbatim
-  EXPECT_NE(text.find("\r\nPC calc=11:00\r\nDiff=90\r\n"), std::string::npos);
+  // The PC's minutes and seconds, then the unit's clock (12:30) less the PC's.
+  // The writer's sleeps move the test clock on, so the PC's time is read back.
+  const std::size_t at = text.find("\r\nPC calc=");
+  ASSERT_NE(at, std::string::npos) << text;
+  const int pcSeconds = std::atoi(text.c_str() + at + 10) * 60 + std::atoi(text.c_str() + at + 13);
+  EXPECT_EQ(text.substr(at + 15, 7), "\r\nDiff=");
+  int expected = 12 * 60 + 30 - pcSeconds;
+  if (expected > 1800) expected -= 3600;
+  EXPECT_EQ(std::atoi(text.c_str() + at + 22), expected) << text;
   EXPECT_NE(text.find("[[uart init 0]]"), std::string::npos);
 }
 
