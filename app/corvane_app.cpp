@@ -1,8 +1,11 @@
 #include "app/corvane_app.h"
 
+#include <memory>
+
 #include "app/about_dlg.h"
 #include "app/corvane_dlg.h"
 #include "app/dialog_logging.h"
+#include "app/progress_box.h"
 #include "app/shell_state.h"
 #include "app/unit_identity.h"
 #include "devicelink/debug_log.h"
@@ -58,6 +61,16 @@ int RunCorvane(const std::string& commandLine) {
     IdentifyHooks hooks;
     hooks.setHostLabel = [&dlg](int id, const std::string& text) { dlg.SetItemText(id, text); };
     hooks.showHostSystem = [&dlg] { dlg.ShowHostSystem(); };
+    std::unique_ptr<BusyDlg> busy;
+    hooks.beginRtuProgress = [&] {
+      busy = std::make_unique<BusyDlg>(&dlg);
+      busy->Create();
+      busy->Start("Reading", "Reading RTU configuration", 6);
+    };
+    hooks.stepRtuProgress = [&] {
+      if (busy) busy->Step();
+    };
+    hooks.endRtuProgress = [&] { busy.reset(); };
     SetIdentifyHooks(hooks);
     dlg.DoModal();
     SetIdentifyHooks({});

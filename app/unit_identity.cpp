@@ -148,7 +148,8 @@ int RadioPath(ConnectedUnitInfo& info) {
   return 0;
 }
 
-// 0 identified, 1 refused or returned early (already handled), -1 failed.
+// 0 identified, 1 refused (already reported), 2 accepted without the
+// common end, -1 failed.
 int HostPath(ConnectedUnitInfo& info, int options) {
   auto& link = Link();
   IdentityState& id = Identity();
@@ -344,7 +345,7 @@ int HostPath(ConnectedUnitInfo& info, int options) {
     }
     if ((options & 1) && model->hostArchiveIndex >= 0 && !(model->hostArchiveComparison & 0x40)) {
       devicelink::ProblemSet(0, 4, 1);
-      return 1;  // identified; the caller sees the problem bit
+      return 2;  // accepted at once; the caller acts on the problem bit
     }
   }
   return 0;
@@ -373,13 +374,88 @@ int NumberAtMatchEnd(const std::string& pattern) {
   return NumberAfter(id.hostReplyLine, id.hostMatch + pattern.size());
 }
 
+// 0 identified, 1 not connected (already reported), -1 failed.
+int RtuPath(ConnectedUnitInfo& info, void* rtuRecord) {
+  if (devicelink::CommsCheckConnected() != 0) {
+    devicelink::CommsRelease(true);
+    return 1;
+  }
+  if (Hooks().beginRtuProgress) Hooks().beginRtuProgress();
+  auto step = [] {
+    if (Hooks().stepRtuProgress) Hooks().stepRtuProgress();
+  };
+  step();
+  Link().echoSkipSet = "!\"#$%&'";
+  platform::Clock& clock = platform::GetClock();
+  devicelink::CommsWriteChar('\r', 0);
+  clock.Sleep(50);
+  step();
+  devicelink::CommsSendCmd("status 0", false);
+  clock.Sleep(50);
+  devicelink::CommsFlushInput();
+  devicelink::CommsSendCmd("id", false);
+  step();
+  int result = -1;
+  int tries = 0;
+  bool deadlineSet = false;
+  uint32_t deadline = 0;
+  std::string line;
+  while (tries < 4) {
+    if (CommsReadLine(line, kLineSize, kLineTimeoutMs) != 0) break;
+    if (Contains(line, "St=") || Contains(line, "id") || Contains(line, "Ok")) {
+      --tries;
+      deadline = clock.TickCount() + 1000;
+      deadlineSet = true;
+      continue;
+    }
+    if (Contains(line, "error")) {
+      --tries;
+      deadlineSet = false;
+      clock.Sleep(150);
+    }
+    if (const auto at = line.find("ID"); at != std::string::npos) {
+      const std::string text = line.substr(at);
+      if (Hooks().parseRtuIdLine) Hooks().parseRtuIdLine(text, rtuRecord);
+      Link().unitVariant = info.unitVariant;
+      if (info.unitVariant == 4) {
+        Shell().unitProductIndex = 1;
+        result = 0;
+      } else {
+        result = devicelink::CommsWaitOk(2500) ? -1 : 0;
+      }
+      break;
+    }
+    if (Contains(line, "??")) {
+      devicelink::CommsWriteChar('\r', 0);
+      clock.Sleep(50);
+      devicelink::CommsSendCmd("reset", true);
+      clock.Sleep(600);
+      step();
+    }
+    const bool passed = !deadlineSet || static_cast<int32_t>(clock.TickCount() - deadline) >= 0;
+    if (passed) {
+      for (char c : {'q', '0', '0'}) {
+        devicelink::CommsWriteChar(static_cast<uint8_t>(c), 0);
+        clock.Sleep(50);
+      }
+      devicelink::CommsWriteChar('\r', 0);
+      ++tries;
+      step();
+      deadline = clock.TickCount() + 1000;
+      deadlineSet = true;
+    }
+  }
+  if (Hooks().endRtuProgress) Hooks().endRtuProgress();
+  return result;
+}
+
 }  // namespace
 
 void SetIdentifyHooks(IdentifyHooks hooks) { Hooks() = std::move(hooks); }
 
 int GetControlMode() { return Shell().controlMode; }
 
-int IdentifyConnectedDevice(std::string& lineBuffer, void* /*rtuRecord*/, int options) {
+int IdentifyConnectedDevice(std::string& lineBuffer, void* rtuRecord, int options) {
   devicelink::CommsAbortFlag().store(0);
   if (!devicelink::CommsIsConnected()) return 1;
   auto& link = Link();
@@ -427,12 +503,11 @@ int IdentifyConnectedDevice(std::string& lineBuffer, void* /*rtuRecord*/, int op
       break;
     case 6:
       Shell().unitProductIndex = 0;
-      link.echoSkipSet = "!\"#$%&'";
-      devicelink::CommsSendCmd("id", false);
-      result = devicelink::CommsWaitOk(2500) ? -1 : 0;
+      result = RtuPath(info, rtuRecord);
       break;
     default: break;
   }
+  if (result == 2) return 0;
   if (result > 0) return 1;
   if (result < 0) {
     lineBuffer = devicelink::kConnectionLost;

@@ -125,6 +125,13 @@ struct IdentifyHooks {
   std::function<void()> showHostSystem;
   // Reads the system name and version from the host's capture information.
   std::function<void(std::string* name, std::string* version)> readHostCaptureInfo;
+  // A two-wire RTU's "ID..." line: sets UnitInfo().unitVersion and
+  // unitVariant (4 for an RTUx8) and fills the caller's record.
+  std::function<void(const std::string& text, void* record)> parseRtuIdLine;
+  // The "Reading RTU configuration" progress box of an RTU identification.
+  std::function<void()> beginRtuProgress;
+  std::function<void()> stepRtuProgress;
+  std::function<void()> endRtuProgress;
 };
 void SetIdentifyHooks(IdentifyHooks hooks);
 

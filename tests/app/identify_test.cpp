@@ -1,6 +1,7 @@
 // Identification of a unit on the other end of a real pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include "app/about_dlg.h"
 #include "app/shell_state.h"
 #include "app/unit_identity.h"
 #include "devicelink/connection.h"
@@ -11,6 +12,7 @@
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_unit.h"
+#include "tests/support/ui/scripted_ui.h"
 
 namespace {
 
@@ -25,7 +27,12 @@ testsupport::RuleTable HostV3Rules(const std::string& checkLine, const std::stri
 
 class IdentifyTest : public ::testing::Test {
 protected:
-  void SetUp() override { devicelink::ResetLinkState(); devicelink::ProblemClearAll(); }
+  void SetUp() override {
+    devicelink::ResetLinkState();
+    devicelink::ProblemClearAll();
+    Identity() = IdentityState{};
+    UnitInfo() = ConnectedUnitInfo{};
+  }
   void TearDown() override {
     devicelink::CommsClosePort();
     devicelink::ResetLinkState();
@@ -155,6 +162,44 @@ TEST_F(IdentifyTest, HostQueriesSpeedParityAndAliveRestarts) {
   EXPECT_EQ(Health().aliveMinutes, 1);
   EXPECT_EQ(Health().restartCount, 8);
   EXPECT_EQ(devicelink::ProblemWord(2), (1u << 2) | (1u << 3) | (1u << 4));
+}
+
+TEST_F(IdentifyTest, TwoWireRtuAnswersItsIdLine) {
+  testsupport::SimUnit unit(testsupport::TwoWireRtuIdentRules("ID 797 2.04"));
+  ASSERT_TRUE(Connect(unit, 6, 6));
+  std::string seen;
+  int steps = 0;
+  IdentifyHooks hooks;
+  hooks.parseRtuIdLine = [&](const std::string& text, void*) {
+    seen = text;
+    UnitInfo().unitVersion = "v2.04";
+  };
+  hooks.stepRtuProgress = [&] { ++steps; };
+  SetIdentifyHooks(hooks);
+  std::string line;
+  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 0);
+  SetIdentifyHooks({});
+  EXPECT_EQ(seen, "ID 797 2.04");
+  EXPECT_EQ(UnitInfo().versionNumber, 2 * 256 + 4);
+  EXPECT_EQ(devicelink::Link().echoSkipSet, "!\"#$%&'");
+  EXPECT_GE(steps, 3);
+  EXPECT_TRUE(unit.WaitForCommand("id", 100));
+}
+
+TEST_F(IdentifyTest, AboutBoxOfAConnectedTwoWireHost) {
+  testsupport::HostIdentity h;
+  h.version = "v1.50";
+  h.ctrl = "ivc";
+  h.checkLine = "";
+  testsupport::SimUnit unit(testsupport::TwoWireHostIdentRules(h));
+  ASSERT_TRUE(Connect(unit, 5, 5));
+  AboutDlg about;
+  ASSERT_TRUE(about.Create());
+  EXPECT_EQ(about.GetItemText(kAboutUnitId), "Host version = v1.50.  Cards=788,771");
+  EXPECT_EQ(about.GetItemText(kAboutEsnId), "ESN=0769000000004321");
+  EXPECT_EQ(about.GetItemText(kAboutMuxId), "837 Mux version 1.02, ESN=0837000000000042");
+  EXPECT_EQ(about.GetItemText(kAboutStatusId), "");
+  testsupport::CheckReadableScreenshot(about, "about_two_wire_host");
 }
 
 TEST_F(IdentifyTest, NoUnitConnectedReturnsOneQuietly) {

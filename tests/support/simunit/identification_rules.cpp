@@ -45,6 +45,13 @@ RuleTable RadioIdentRules(const std::string& versionLine, const std::string& esn
   return t;
 }
 
+RuleTable TwoWireRtuIdentRules(const std::string& idLine) {
+  RuleTable t = TwoWireRtuRules();
+  t.Add("status 0", "St=0\r\n");
+  t.Add("id", idLine + "\r\nok\r\n");
+  return t;
+}
+
 RuleTable KestrumIdentRules(const std::string& version) {
   RuleTable t = HostRules();
   t.Add("show cfg", "Version " + version + "\r\nok\r\n");

@@ -26,6 +26,9 @@ RuleTable TwoWireHostIdentRules(const HostIdentity& host = {});
 RuleTable RadioIdentRules(const std::string& versionLine = "Version: v3.12.5 b2051 Remote (12 May 2019)",
                           const std::string& esn = "0753000000001111");
 
+// A two-wire RTU: "id" answers the identification line and "ok".
+RuleTable TwoWireRtuIdentRules(const std::string& idLine = "ID 797 2.04");
+
 // A Kestrum unit: "show cfg" answers "Version <word>".
 RuleTable KestrumIdentRules(const std::string& version = "K2.04");
 
