@@ -7,38 +7,12 @@
 
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/recording_modem_lines.h"
 
 namespace devicelink {
 namespace {
 
 using testsupport::SimUnit;
-
-// Modem lines that record every request and report a carrier the test sets.
-class RecordingModemLines final : public platform::ModemLines {
-public:
-  struct Shared {
-    std::mutex mutex;
-    std::vector<std::string> calls;
-    bool carrier = true;
-  };
-  explicit RecordingModemLines(Shared& shared) : shared_(shared) {}
-  int SetDtr(int, bool on) override { return Record(on ? "DTR on" : "DTR off"); }
-  int SetRts(int, bool on) override { return Record(on ? "RTS on" : "RTS off"); }
-  int SetBreak(int, bool on) override { return Record(on ? "break on" : "break off"); }
-  int GetStatus(int, unsigned& status) override {
-    std::lock_guard lock(shared_.mutex);
-    status = shared_.carrier ? static_cast<unsigned>(platform::kModemCarrier) : 0u;
-    return platform::kSerialOk;
-  }
-
-private:
-  int Record(const char* what) {
-    std::lock_guard lock(shared_.mutex);
-    shared_.calls.push_back(what);
-    return platform::kSerialOk;
-  }
-  Shared& shared_;
-};
 
 class RecordingConnectedWindow final : public ConnectedWindow {
 public:
@@ -247,14 +221,14 @@ protected:
     Configure(unit.Path(), kDeviceKestrum, 0, true);
     ASSERT_TRUE(Link().modem);
     Link().phoneNumber = "5551234";
-    Link().port.SetModemLines(std::make_unique<RecordingModemLines>(lines_));
+    Link().port.SetModemLines(std::make_unique<testsupport::RecordingModemLines>(lines_));
     SetConnectWindows(nullptr, &connected_);
   }
   std::vector<std::string> Calls() {
     std::lock_guard lock(lines_.mutex);
     return lines_.calls;
   }
-  RecordingModemLines::Shared lines_;
+  testsupport::ModemLineRecord lines_;
   RecordingConnectedWindow connected_;
 };
 
@@ -265,7 +239,7 @@ TEST_F(ModemTest, DialsConnectsAndHangsUpWhenTheCarrierGoes) {
   EXPECT_TRUE(unit.WaitForCommand("atdt5551234", 100));
   EXPECT_EQ(connected_.shows.load(), 1);
   EXPECT_TRUE(ModemTimerRunning());
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"RTS on", "DTR on", "RTS on"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"RTS+", "DTR+", "RTS+"}));
   ModemInactivityTimer();
   EXPECT_EQ(connected_.ticks.load(), 1);
 
@@ -278,7 +252,7 @@ TEST_F(ModemTest, DialsConnectsAndHangsUpWhenTheCarrierGoes) {
   boxes_.Expect("Not connected");
   EXPECT_EQ(CommsCheckConnected(), -1);
   EXPECT_FALSE(CommsPortIsOpen());
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"RTS off", "DTR off"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"RTS-", "DTR-"}));
   EXPECT_EQ(unit.CountCommand("ath"), 1);
   EXPECT_EQ(connected_.hides.load(), 1);
   EXPECT_FALSE(ModemTimerRunning());
@@ -295,7 +269,7 @@ TEST_F(ModemTest, LostCarrierAtReleaseDropsTheLinesAndClosesThePort) {
   }
   CommsRelease(false);
   EXPECT_FALSE(CommsPortIsOpen());
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"DTR off", "RTS off"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"DTR-", "RTS-"}));
   EXPECT_EQ(connected_.hides.load(), 1);
 }
 
@@ -340,7 +314,7 @@ TEST_F(ModemTest, SilentModemAndSilentFarUnit) {
     EXPECT_FALSE(CommsPortIsOpen());
     const std::vector<std::string> calls = Calls();
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (std::vector<std::string>{"DTR off", "RTS off"}));
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (std::vector<std::string>{"DTR-", "RTS-"}));
     EXPECT_TRUE(unit.WaitForReceived("ath\r", 1000));
   }
 }
@@ -360,7 +334,7 @@ TEST_F(ModemTest, CancelWhileDiallingHangsUp) {
   EXPECT_TRUE(unit.WaitForReceived("ath\r", 1000));  // the hang-up goes out despite the cancel
   const std::vector<std::string> calls = Calls();
   ASSERT_GE(calls.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (std::vector<std::string>{"DTR off", "RTS off"}));
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (std::vector<std::string>{"DTR-", "RTS-"}));
   EXPECT_EQ(connected_.shows.load(), 0);
 }
 

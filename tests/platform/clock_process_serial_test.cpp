@@ -13,6 +13,7 @@
 #include "platform/serial_port.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/recording_modem_lines.h"
 
 namespace {
 
@@ -89,25 +90,6 @@ TEST(ConsoleInputTest, EndOfInputCountsAsNoKey) {
   ::close(savedStdin);
 }
 
-class RecordingModemLines final : public platform::ModemLines {
-public:
-  explicit RecordingModemLines(std::vector<std::string>& log) : log_(log) {}
-  int SetDtr(int, bool on) override { return Record(on ? "DTR+" : "DTR-"); }
-  int SetRts(int, bool on) override { return Record(on ? "RTS+" : "RTS-"); }
-  int SetBreak(int, bool on) override { return Record(on ? "BRK+" : "BRK-"); }
-  int GetStatus(int, unsigned& status) override {
-    status = platform::kModemCarrier;
-    return Record("STATUS");
-  }
-
-private:
-  int Record(const char* what) {
-    log_.push_back(what);
-    return platform::kSerialOk;
-  }
-  std::vector<std::string>& log_;
-};
-
 TEST(SerialPortTest, ConfiguresReadsWritesAndRestoresOnAPseudoTerminal) {
   testsupport::PtyPair pty;
   ASSERT_TRUE(pty.Ok());
@@ -140,8 +122,8 @@ TEST(SerialPortTest, ConfiguresReadsWritesAndRestoresOnAPseudoTerminal) {
   EXPECT_EQ(port.SetDtr(true), platform::kSerialUnsupported);
   unsigned status = 0;
   EXPECT_EQ(port.GetModemStatus(status), platform::kSerialUnsupported);
-  std::vector<std::string> log;
-  port.SetModemLines(std::make_unique<RecordingModemLines>(log));
+  testsupport::ModemLineRecord lines;
+  port.SetModemLines(std::make_unique<testsupport::RecordingModemLines>(lines));
   {
     testsupport::FakeClock clock;
     testsupport::ScopedClock use(clock);
@@ -150,7 +132,7 @@ TEST(SerialPortTest, ConfiguresReadsWritesAndRestoresOnAPseudoTerminal) {
     EXPECT_EQ(port.GetModemStatus(status), platform::kSerialOk);
   }
   EXPECT_EQ(status, platform::kModemCarrier);
-  EXPECT_EQ(log, (std::vector<std::string>{"DTR-", "BRK+", "BRK-", "STATUS"}));
+  EXPECT_EQ(lines.Calls(), (std::vector<std::string>{"DTR-", "BRK+", "BRK-"}));
 
   port.Close();
   int fd = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);

@@ -18,6 +18,7 @@
 #include "tools/muxflash/boot_programmer.h"
 #include "tools/muxflash/muxflash_main.h"
 #include "tools/muxflash/muxflash_options.h"
+#include "tests/support/recording_modem_lines.h"
 
 namespace {
 
@@ -270,28 +271,9 @@ TEST(MuxflashCommandLine, QuestionsAndMissingValues) {
 
 namespace {
 
-class RecordingLines final : public platform::ModemLines {
-public:
-  explicit RecordingLines(std::vector<std::string>& log) : log_(log) {}
-  int SetDtr(int, bool on) override { return Note(on ? "DTR+" : "DTR-"); }
-  int SetRts(int, bool on) override { return Note(on ? "RTS+" : "RTS-"); }
-  int SetBreak(int, bool on) override { return Note(on ? "BRK+" : "BRK-"); }
-  int GetStatus(int, unsigned& status) override {
-    status = 0;
-    return platform::kSerialOk;
-  }
-
-private:
-  int Note(const char* what) {
-    log_.push_back(what);
-    return platform::kSerialOk;
-  }
-  std::vector<std::string>& log_;
-};
-
 TEST_F(MuxflashSequence, BootAndRunModeLinesAroundTheRun) {
   H8sBootSim sim(pty, Config());
-  std::vector<std::string> log;
+  testsupport::ModemLineRecord log;
   muxflash::MuxflashSettings settings;
   settings.portName = "com7";
   settings.bootType = 0;  // "low": RTS off while in boot mode
@@ -299,11 +281,11 @@ TEST_F(MuxflashSequence, BootAndRunModeLinesAroundTheRun) {
   std::FILE* out = std::tmpfile();
   muxflash::Console console(out);
   muxflash::BootProgrammer programmer(settings, tables, console);
-  programmer.Port().SetModemLines(std::make_unique<RecordingLines>(log));
+  programmer.Port().SetModemLines(std::make_unique<testsupport::RecordingModemLines>(log));
   EXPECT_EQ(programmer.Run(), 0);
   std::fclose(out);
   // Open (RTS on), boot mode and reset, then back to run mode at the end.
-  EXPECT_EQ(log, (std::vector<std::string>{"RTS+", "DTR-", "RTS-", "BRK+", "BRK-", "BRK+", "DTR+", "RTS+", "BRK-", "DTR+",
+  EXPECT_EQ(log.Calls(), (std::vector<std::string>{"RTS+", "DTR-", "RTS-", "BRK+", "BRK-", "BRK+", "DTR+", "RTS+", "BRK-", "DTR+",
                                            "RTS+"}));
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/msp430bsl/msp430_bsl_sim.h"
 #include "tests/support/pty_pair.h"
 #include "tools/radflash/bsl_link.h"
+#include "tests/support/recording_modem_lines.h"
 
 namespace {
 
@@ -82,39 +83,19 @@ TEST(BslLink, ChecksumIsTheInvertedXorOfTheFrameWords) {
 
 namespace {
 
-// Keeps the order of modem-line changes; a pseudo-terminal has none.
-class RecordingLines final : public platform::ModemLines {
-public:
-  explicit RecordingLines(std::vector<std::string>& log) : log_(log) {}
-  int SetDtr(int, bool on) override { return Note(on ? "DTR+" : "DTR-"); }
-  int SetRts(int, bool on) override { return Note(on ? "RTS+" : "RTS-"); }
-  int SetBreak(int, bool on) override { return Note(on ? "BRK+" : "BRK-"); }
-  int GetStatus(int, unsigned& status) override {
-    status = 0;
-    return platform::kSerialOk;
-  }
-
-private:
-  int Note(const char* what) {
-    log_.push_back(what);
-    return platform::kSerialOk;
-  }
-  std::vector<std::string>& log_;
-};
-
 TEST(BslLink, ResetPulsesTheTestLineBeforeReleasingReset) {
   testsupport::PtyPair pty;
-  std::vector<std::string> log;
+  testsupport::ModemLineRecord log;
   BslLink link;
-  link.Port().SetModemLines(std::make_unique<RecordingLines>(log));
+  link.Port().SetModemLines(std::make_unique<testsupport::RecordingModemLines>(log));
   ASSERT_EQ(link.Open(pty.SlavePath()), radflash::kBslOk);
-  EXPECT_EQ(log, (std::vector<std::string>{"DTR+", "RTS-"}));
-  log.clear();
+  EXPECT_EQ(log.Calls(), (std::vector<std::string>{"DTR+", "RTS-"}));
+  log.Clear();
   link.Reset(true);
-  EXPECT_EQ(log, (std::vector<std::string>{"RTS-", "DTR+", "DTR-", "DTR+", "DTR-", "RTS+", "DTR+"}));
-  log.clear();
+  EXPECT_EQ(log.Calls(), (std::vector<std::string>{"RTS-", "DTR+", "DTR-", "DTR+", "DTR-", "RTS+", "DTR+"}));
+  log.Clear();
   link.Reset(false);
-  EXPECT_EQ(log, (std::vector<std::string>{"RTS-", "RTS+"}));
+  EXPECT_EQ(log.Calls(), (std::vector<std::string>{"RTS-", "RTS+"}));
 }
 
 }  // namespace
