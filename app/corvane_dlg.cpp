@@ -239,16 +239,41 @@ void CorvaneDlg::ApplyButtonRoles() {
   }
 }
 
+bool CorvaneDlg::ConfirmWorkOffline() {
+  if (devicelink::CommsIsConnected()) return true;
+  if (!devicelink::WorkOffline() &&
+      ui::MessageBox("You are currently not connected to a unit.\nDo you want to work Offline?", "Corvane",
+                     platform::kMbYesNo | platform::kMbIconQuestion, this) == ui::IDYES)
+    devicelink::SetWorkOffline(true);
+  return devicelink::WorkOffline();
+}
+
 void CorvaneDlg::OnRoleButton(int position) {
   devicelink::CommsAbortFlag().store(0);
   ResetEditTargets();
   const auto& link = devicelink::Link();
   const RoleAction action = ResolveRoleAction(link.deviceType, position, link.unitRole);
-  if (action != RoleAction::None && launcher_) {
-    launcher_(this, action);
-    if (action != RoleAction::OpenBatteryCheck) UpdateConnectionState();
+  bool run = action != RoleAction::None && launcher_;
+  if (run && (action == RoleAction::SelectControlMode || action == RoleAction::ConfigureController ||
+              action == RoleAction::ConfigurePlayback))
+    run = ConfirmWorkOffline();
+  if (run && action == RoleAction::ConfigureController && (Shell().controlMode < 0 || Shell().controlMode > 6)) {
+    ui::MessageBox("You must specify the control mode\nbefore you can configure the controller.", "Corvane",
+                   platform::kMbOk | platform::kMbIconWarning, this);
+    run = false;
   }
+  if (run) {
+    if (action == RoleAction::OpenTwoWireRtuMonitor && link.unitVariant == 4)
+      LaunchFeatureDialog(this, "Monitor2WRTUX8Dlg", RoleActionName(action));
+    else
+      launcher_(this, action);
+  }
+  if (action != RoleAction::None && action != RoleAction::OpenBatteryCheck) UpdateConnectionState();
   devicelink::CommsAbortFlag().store(0);
+}
+
+void CorvaneDlg::LogSystemDetails() {
+  devicelink::LogText("SysDetails=" + Shell().activatedSystemName + ":" + Shell().activatedSystemVersion + "!\r\n");
 }
 
 void CorvaneDlg::UpdateCaption() {
@@ -385,6 +410,7 @@ int CorvaneDlg::StartTimer(int id, int periodMs) { return StartTimerFrom(id, per
 
 void CorvaneDlg::OnConfigureConnection() {
   const int previousLinkType = devicelink::Link().linkType;
+  LogSystemDetails();
   LaunchFeatureDialog(this, "CommCfgDlg", "OnConfigureConnection");
   LayoutSystemGroups(true);
   ReadConnectionSettings(0);
@@ -393,6 +419,7 @@ void CorvaneDlg::OnConfigureConnection() {
     sysdef::SetCurrentSystemModel(sysdef::ModelInSlot(sysdef::kSlotActivated));
     RefreshActivatedSystem(0);
   }
+  LogSystemDetails();
 }
 
 void CorvaneDlg::OnConnectDisconnect() {

@@ -57,6 +57,10 @@ public:
   void WriteSystemsInfoFile();
   int SelectAndLoadSystem(const std::string& name, const std::string& version);
   int StartTimer(int id, int periodMs);
+  // Controller actions run while connected, or offline once the user agreed.
+  bool ConfirmWorkOffline();
+  // "SysDetails=name:version!" into the debug log.
+  void LogSystemDetails();
 
   uint32_t LineSpeed() const { return lineSpeed_; }
   int TimerId() const { return timerId_; }

@@ -14,6 +14,7 @@
 #include "app/feature_launcher.h"
 #include "app/shell_state.h"
 #include "app/unit_identity.h"
+#include "devicelink/connection.h"
 #include "devicelink/link_state.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -118,12 +119,17 @@ TEST_F(MainProgram, RoleButtonsOpenTheirFeatureAndSettingsComeFromTheProfile) {
     opened = d.GetItemText(kFeatureText);
     d.EndDialog(ui::IDOK);
   });
+  ui_.ExpectBox("You are currently not connected to a unit.\nDo you want to work Offline?", platform::kIdYes);
   ReloadMask() = 4;
   dlg.ShowWindow(true);
   EXPECT_TRUE(ui::user::Click(dlg, 3006));
   EXPECT_NE(opened.find("SelectControlMode"), std::string::npos) << opened;
   EXPECT_EQ(ReloadMask(), 1);
   EXPECT_EQ(EditSource(), 1);
+  // Offline now: no question, but the controller needs a control mode first.
+  ui_.ExpectBox("You must specify the control mode\nbefore you can configure the controller.", platform::kIdOk);
+  EXPECT_TRUE(ui::user::Click(dlg, 3020));
+  devicelink::SetWorkOffline(false);
 }
 
 TEST_F(MainProgram, AboutBoxWithoutAUnit) {
