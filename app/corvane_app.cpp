@@ -4,7 +4,6 @@
 
 #include "app/about_dlg.h"
 #include "app/corvane_dlg.h"
-#include "app/dialog_logging.h"
 #include "app/progress_box.h"
 #include "app/shell_state.h"
 #include "app/unit_identity.h"
@@ -13,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "sysdef/system_compiler.h"
+#include "ui/dialog.h"
 
 namespace app {
 
@@ -22,6 +22,14 @@ StartOptions ParseStartOptions(const std::string& commandLine) {
   o.timingTrace = commandLine.find("-reg") != std::string::npos;
   o.kestrum = commandLine.find("-sol") != std::string::npos;
   return o;
+}
+
+void InstallDialogStamps() {
+  ui::SetDialogLogger([](const std::string& text) {
+    // Two of the shared dialogs write a plain line; every other dialog stamps.
+    if (text == "Dialog PropertiesDlg" || text == "Dialog RadioDlg") devicelink::LogText(text);
+    else devicelink::LogStamp(text);
+  });
 }
 
 std::string VersionLogLine() { return std::string("\r\n[[") + kProgramVersion + " " + kBuildLabel + "]]\r\n"; }
@@ -55,7 +63,7 @@ int RunCorvane(const std::string& commandLine) {
   sysdef::SetCurrentSystemModel(model);
   UnitInfo().unitEsn.clear();
 
-  InstallDialogLogging();
+  InstallDialogStamps();
   {
     CorvaneDlg dlg;
     IdentifyHooks hooks;

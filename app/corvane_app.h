@@ -17,6 +17,9 @@ StartOptions ParseStartOptions(const std::string& commandLine);
 // The version line written after the start stamp.
 std::string VersionLogLine();
 
+// Every dialog tells the debug log when it opens ("Dialog " and its class).
+void InstallDialogStamps();
+
 // Runs the whole program; the UI framework must exist. Returns the exit code.
 int RunCorvane(const std::string& commandLine);
 

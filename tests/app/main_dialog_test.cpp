@@ -77,7 +77,7 @@ TEST_F(MainProgram, FirstStartInAnEmptyProgramFolder) {
   const auto start = log.find("[[[Starting Corvane ");
   const auto options = log.find("[[[-reg ");
   const auto version = log.find("\r\n[[Corvane Version v3.26.52 ]]\r\n");
-  const auto dialog = log.find("Dialog CCorvaneDlg");
+  const auto dialog = log.find("\r\n[[[Dialog CCorvaneDlg ");
   const auto exiting = log.find("[[[Exiting Corvane ");
   ASSERT_NE(start, std::string::npos) << log;
   EXPECT_LT(start, options);
