@@ -17,6 +17,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "sysdef/system_compiler.h"
 #include "tests/support/fake_clock.h"
@@ -88,6 +89,32 @@ TEST_F(MainProgram, FirstStartInAnEmptyProgramFolder) {
   // The compliance scheme was looked up once and stored.
   EXPECT_TRUE(profile_->HasValue("Radio", "Compliance"));
   EXPECT_EQ(sysdef::ModelInSlot(sysdef::kSlotActivated), nullptr) << "models are freed at exit";
+}
+
+// The program itself, as the run command starts it, answered by a UI script.
+TEST(CorvaneProgram, FirstStartAsAChildProcess) {
+  testsupport::TempFolder temp;
+  const std::string home = temp.File("home");
+  platform::WriteFileAtomic(temp.File("script.txt"),
+                            "box User database has not been created => ok\ndialog Corvane ( => click 1\n");
+  const char* bin = std::getenv("CORVANE_BIN_DIR");
+  platform::SpawnOptions options;
+  options.setEnv = {{"CORVANE_HOME", home},
+                    {"CORVANE_PROFILE", temp.File("Corvane.ini")},
+                    {"CORVANE_UI_SCRIPT", temp.File("script.txt")},
+                    {"QT_QPA_PLATFORM", "offscreen"}};
+  const platform::RunResult r =
+      platform::RunProcess({std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/Corvane", "-sol"}, "", 20000,
+                           options);
+  ASSERT_EQ(r.startError, 0);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(platform::FileExists(home + "/TavixIOUser.TVX"));
+  EXPECT_TRUE(platform::FolderExists(home + "/OSRFW"));
+  EXPECT_EQ(testsupport::ReadFileText(home + "/SystemsInfo.txt").substr(0, 17), "ActiveSystem: ?\r\n");
+  const std::string log = testsupport::ReadFileText(home + "/corvane_debug.txt");
+  EXPECT_NE(log.find("[[[-sol "), std::string::npos) << log;
+  EXPECT_NE(log.find("[[[Exiting Corvane "), std::string::npos) << log;
 }
 
 TEST_F(MainProgram, ADateBefore2000EndsAtOnce) {
