@@ -135,13 +135,13 @@ bool CorvaneDlg::OnInitDialog() {
 }
 
 void CorvaneDlg::EnsureUserDatabase(bool* existed) {
-  const std::string path = platform::JoinPath(Shell().programFolder, configdb::kUserDatabaseFileName);
+  const std::string path = platform::JoinPath(ProgramFolderOfRun(), configdb::kUserDatabaseFileName);
   *existed = platform::FileExists(path);
   if (*existed) return;
   ui::MessageBox("User database has not been created yet.\n\nClick 'OK' to create the database.", "Corvane",
                  platform::kMbOk | platform::kMbIconInformation, this);
   configdb::DbConnectionSet set;
-  set.programFolder = Shell().programFolder.c_str();
+  set.programFolder = ProgramFolderOfRun().c_str();
   set.OpenDefaultUserDatabase(kCreateUserDbFlags);
 }
 
@@ -392,7 +392,7 @@ void CorvaneDlg::ShowHostSystem() {
 
 void CorvaneDlg::WriteSystemsInfoFile() {
   const ShellState& s = Shell();
-  WriteSystemsInfo(s.programFolder, s.activatedSystemName, s.activatedSystemVersion, Identity().hostSystemName,
+  WriteSystemsInfo(ProgramFolderOfRun(), s.activatedSystemName, s.activatedSystemVersion, Identity().hostSystemName,
                    Identity().hostSystemVersion);
 }
 

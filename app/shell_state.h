@@ -42,6 +42,8 @@ struct ShellState {
 };
 
 ShellState& Shell();
+// The program folder start-up chose; the default one before start-up ran.
+std::string ProgramFolderOfRun();
 bool IsKestrumOptionSet();
 
 }  // namespace app
