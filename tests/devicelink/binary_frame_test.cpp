@@ -14,7 +14,7 @@ namespace {
 std::vector<uint8_t> Frame(uint8_t seq, const std::vector<uint8_t>& payload, bool goodCrc = true) {
   std::vector<uint8_t> f = {0x1E, 0xCF, seq, static_cast<uint8_t>((payload.size() - 1) >> 8),
                             static_cast<uint8_t>((payload.size() - 1) & 0xFF)};
-  f.insert(f.end(), payload.begin(), payload.end());
+  for (uint8_t b : payload) f.push_back(b);
   uint16_t crc = platform::Crc16Modbus(payload.data(), payload.size());
   if (!goodCrc) crc ^= 1;
   f.push_back(static_cast<uint8_t>(crc & 0xFF));
