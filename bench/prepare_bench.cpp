@@ -3,7 +3,9 @@
 // file never prepared and then on the same file again, against a bare copy
 // of the same tables with INSERT INTO ... SELECT in the same run. The
 // counters name the steps; "x" counters are the step's time over the bare
-// copy's, so later work can see which step dominates.
+// copy's, so later work can see which step dominates. Two small files (a new
+// empty one, a legacy one prepared twice) are prepared with ordinary disk
+// flushing, where the count of commits dominates.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -162,12 +164,51 @@ void RunPreparation(benchmark::State& state, const char* label, bool freshFile) 
   }
 }
 
+// A small file as the user has it, with the disk flushes of an ordinary
+// open: here the number of commits, not the rows, sets the time.
+void PrepareWithNormalFlushing(benchmark::State& state, const std::string& legacySql, int preparations) {
+  Setup& setup = TheSetup();
+  const std::string path = setup.home.File("small.TVX");
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::DeleteFileQuiet(path);
+    platform::DeleteFileQuiet(path + "-journal");
+    if (!legacySql.empty()) {
+      sqlite3* db = nullptr;
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      Exec(db, legacySql);
+      sqlite3_close(db);
+    }
+    state.ResumeTiming();
+    for (int i = 0; i < preparations; ++i) {
+      configdb::DbConnectionSet set;
+      set.SetCatalogueImage(setup.catalogueImage);
+      set.programVersion = "3.26.42";
+      set.OpenSystemDatabase();
+      set.OpenUserDatabase(path, configdb::kOpenReadWriteCreate);
+      configdb::AddressListRunner runner;
+      if (configdb::PrepareUserDb(set, runner, false) != 0) state.SkipWithError("preparation reported errors");
+      set.CloseAllDatabases();
+    }
+  }
+}
+
+void BM_NewEmptyDatabaseNormalFlushing(benchmark::State& state) { PrepareWithNormalFlushing(state, "", 1); }
+
+void BM_SmallLegacyFileTwiceNormalFlushing(benchmark::State& state) {
+  std::string sql;
+  platform::ReadWholeFile(platform::DirName(__FILE__) + "/../tests/configdb/data/legacy_user_db.sql", sql);
+  PrepareWithNormalFlushing(state, sql, 2);
+}
+
 void BM_FirstPreparation(benchmark::State& state) { RunPreparation(state, "first", true); }
 void BM_PreparationAgain(benchmark::State& state) { RunPreparation(state, "again", false); }
 
 BENCHMARK(BM_BareCopyOfTheSameTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FirstPreparation)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PreparationAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NewEmptyDatabaseNormalFlushing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SmallLegacyFileTwiceNormalFlushing)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class StepReporter : public benchmark::ConsoleReporter {
 public:

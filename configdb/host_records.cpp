@@ -6,6 +6,7 @@
 #include "configdb/model_ids.h"
 #include "configdb/physical_ios.h"
 #include "configdb/record_lookups.h"
+#include "configdb/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/temp_tables.h"
 #include "configdb/text_utils.h"
@@ -98,12 +99,13 @@ int ApplyPredefAliases(sqlite3* db, int hostId) {
   }
   sql += " WHERE HostID = " + host;
   SqlExec(db, sql, kTrace + 7);
-  if (SqlExec(db, "BEGIN TRANSACTION", kTrace + 8) != 0) return 1;
-  if (CopyTempToTable(db, "Host") != 0 || SqlExec(db, "COMMIT TRANSACTION", kTrace + 9) != 0) {
-    SqlExec(db, "ROLLBACK TRANSACTION", kTrace + 10);
+  NestedTransaction transaction(db, {kTrace + 8, kTrace + 10, kTrace + 9, kTrace + 10});
+  if (!transaction.Began()) return 1;
+  if (CopyTempToTable(db, "Host") != 0) {
+    transaction.Rollback();
     return 1;
   }
-  return 0;
+  return transaction.Commit();
 }
 
 void CreateHostRecord(sqlite3* db, sqlite3* catalogue, int systemId, const CString& busType, int preDef,

@@ -25,7 +25,7 @@ void CopyGlobalHostParam(sqlite3* db, int hostId, const CString& paramName);
 
 // Fills the alias columns of a TempHost row from the catalogue mode in its
 // PreDef, then copies the whole TempHost into Host in a transaction of its
-// own. 0 or 1.
+// own (a part of the caller's when one is open). 0 or 1.
 int ApplyPredefAliases(sqlite3* db, int hostId);
 
 // Makes sure TempHost holds the row of the system and bus; a new row gets its

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "configdb/host_records.h"
+#include "configdb/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/temp_tables.h"
 #include "configdb/text_utils.h"
@@ -32,7 +33,8 @@ int EnsureHostUnits(sqlite3* db, CString& childSystem) {
   }
   if (!added) return 0;
 
-  if (SqlExec(db, "BEGIN TRANSACTION", kTrace + 3) != 0) {
+  NestedTransaction transaction(db, {kTrace + 3, kTrace + 5, kTrace + 4, kTrace + 5});
+  if (!transaction.Began()) {
     ReportError("Errors occurred, no changes commited to database. ", 1, __FILE__, __LINE__);
     childSystem.Empty();
     return -1;
@@ -42,9 +44,9 @@ int EnsureHostUnits(sqlite3* db, CString& childSystem) {
   for (int i = 0; i < 4; ++i) {
     if (CopyTempToTable(db, tables[i]) != 0) errors |= 1 << i;
   }
-  if (errors == 0 && SqlExec(db, "COMMIT TRANSACTION", kTrace + 4) != 0) errors |= 1 << 4;
+  if (errors == 0 && transaction.Commit() != 0) errors |= 1 << 4;
   if (errors != 0) {
-    SqlExec(db, "ROLLBACK TRANSACTION", kTrace + 5);
+    transaction.Rollback();
     ReportError("Errors occurred, no changes commited to database. ", errors, __FILE__, __LINE__);
     childSystem.Empty();
   }

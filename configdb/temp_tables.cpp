@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "configdb/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 
 namespace configdb {
@@ -49,7 +50,9 @@ bool ReadColumns(sqlite3* db, const char* table, unsigned trace, ColumnList& out
 
 int CopyTableToTemp(sqlite3* source, sqlite3* destination, const char* table, bool copyRows) {
   const std::string name = table ? table : "";
-  SqlExec(destination, "BEGIN TRANSACTION", 10300);
+  // Inside a caller's transaction the copy is a savepoint of it: a failure
+  // still undoes this table alone, and the caller writes once for many.
+  NestedTransaction transaction(destination, {10300, 10305, 10306, 10307});
 
   unsigned failedStep = 0;
   ColumnList columns;
@@ -70,17 +73,16 @@ int CopyTableToTemp(sqlite3* source, sqlite3* destination, const char* table, bo
 
   int result = 0;
   if (failedStep != 0) {
-    SqlExec(destination, "ROLLBACK TRANSACTION", 10305);
+    transaction.Rollback();
     char message[512];
     std::snprintf(message, sizeof message, "Errors occurred [%s:%u], no changes commited to database.", name.c_str(),
                   CopyStepMarker.load());
     ReportError(message, static_cast<int>(failedStep), __FILE__, __LINE__);
     result = 1;
   } else {
-    result = SqlExec(destination, "COMMIT TRANSACTION", 10306);
-    // A commit that failed leaves the transaction open: end it so that the
-    // connection is usable and nothing half-copied stays.
-    if (result != 0) SqlExec(destination, "ROLLBACK TRANSACTION", 10307);
+    // A commit that fails is undone: nothing half-copied stays and the
+    // connection stays usable.
+    result = transaction.Commit();
   }
   CopyStepMarker += 10;
   return result;

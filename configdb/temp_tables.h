@@ -23,7 +23,8 @@ constexpr unsigned kTraceCopyInsert = 10304;
 // Makes (or empties) Temp<table> on `destination` with the columns and
 // declared types `source` shows for <table>, then with copyRows copies the
 // rows as `destination` sees <table>. 0 success; 1 failure, already rolled
-// back and reported.
+// back and reported. Inside a transaction of the caller's the copy is a part
+// of it, undone alone on failure and written when the caller commits.
 int CopyTableToTemp(sqlite3* source, sqlite3* destination, const char* table, bool copyRows);
 
 // Replaces the rows of <table> with those of Temp<table> (columns of the

@@ -8,6 +8,7 @@
 #include "configdb/db_connections.h"
 #include "configdb/host_units.h"
 #include "configdb/modbus_predef.h"
+#include "configdb/nested_transaction.h"
 #include "configdb/physical_ios.h"
 #include "configdb/schema_creation.h"
 #include "configdb/sql_helpers.h"
@@ -68,27 +69,26 @@ private:
 // Statements that preparation runs one by one, each failing on its own, are
 // grouped into one transaction so that a group costs one write to disk
 // instead of one per statement. A failing statement undoes only itself; a
-// group whose commit fails is undone whole and counts as a failure.
+// group whose commit fails is undone whole and counts as a failure. Groups
+// nest: inside an open group a group is a part of it, and only the outermost
+// one writes to disk.
 class WriteGroup {
 public:
-  explicit WriteGroup(sqlite3* db) : db_(db) { open_ = SqlExec(db_, "BEGIN TRANSACTION", kTrace + 60) == 0; }
+  explicit WriteGroup(sqlite3* db)
+      : transaction_(db, {kTrace + 60, kTrace + 62, kTrace + 61, kTrace + 62}), open_(transaction_.Began()) {}
   ~WriteGroup() { End(); }
   WriteGroup(const WriteGroup&) = delete;
   WriteGroup& operator=(const WriteGroup&) = delete;
-  // 0 committed (or nothing was opened); 1 the group was lost.
+  // 0 kept (or nothing was opened); 1 the group was lost.
   int End() {
     if (!open_) return 0;
     open_ = false;
-    // SQLite itself ends a transaction after some failures (a full disk).
-    if (sqlite3_get_autocommit(db_)) return 1;
-    if (SqlExec(db_, "COMMIT TRANSACTION", kTrace + 61) == 0) return 0;
-    SqlExec(db_, "ROLLBACK TRANSACTION", kTrace + 62);
-    return 1;
+    return transaction_.Commit();
   }
 
 private:
-  sqlite3* db_;
-  bool open_ = false;
+  NestedTransaction transaction_;
+  bool open_;
 };
 
 struct BusTypesRead {
@@ -154,6 +154,10 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
     if (hooks.stepProgress) hooks.stepProgress();
   };
 
+  // Everything up to the attach of the catalogue (which cannot happen inside
+  // a transaction) reaches the disk in one write; each group inside still
+  // fails alone.
+  WriteGroup schema(db);
   WriteGroup tables(db);
   errors.Counted(CreateTable(db, "Systems"));
   errors.Counted(CreateTable(db, "Host"));
@@ -242,6 +246,7 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
   AddColumnWhenMissing(db, "IOs", "TemplateID", "INTEGER");
   for (const char* table : {"RadioSetting", "UnitSetting", "W2SHost"}) errors.Counted(CreateTable(db, table));
   errors.AtCurrent(moreTables.End());
+  errors.AtCurrent(schema.End());
   progress();
 
   // The catalogue, by its absolute path (bound, never pasted). The child
@@ -256,6 +261,10 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
     }
   }
 
+  // Repairs, the working copy, the version steps and the host units: one
+  // write to disk. Each working-copy table and each version step is a
+  // savepoint that rolls back alone.
+  WriteGroup working(db);
   WriteGroup columns(db);
   if (!ColumnExists(db, "RouteCycles", "Optimisation")) {
     SqlExec(db, "DROP Table IF EXISTS TempRouteCycles", kTrace + 28);
@@ -356,6 +365,7 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
   EnsureHostUnits(db, set.childSystem);
   EnsureModbusPredefModes(catalogue);
   NormalisePredefModes(db);
+  errors.AtCurrent(working.End());
   if (hooks.restoreAutoRenamedSystems) hooks.restoreAutoRenamedSystems();
   WriteGroup views(db);
   SqlExec(db, "DROP VIEW IF EXISTS IOParams_View", kTrace + 48);
@@ -370,9 +380,11 @@ bool RefreshIoParameters(DbConnectionSet& set, const PrepareHooks& hooks) {
   sqlite3* db = set.currentUser;
   // All three are compared, so all three stored CRCs are brought up to date.
   bool changed = false;
+  WriteGroup crcs(db);
   for (const char* table : {"IOParameters", "CardIO", "IOTypesTot"}) {
     changed = SysDbTableChanged(db, set.catalogue, table) || changed;
   }
+  crcs.End();
   if (!changed && FindUnitWithoutParams(db) == 0) return false;
 
   const int before = sqlite3_total_changes(db);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "configdb/host_records.h"
+#include "configdb/nested_transaction.h"
 #include "configdb/physical_ios.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
@@ -25,8 +26,11 @@ constexpr const char* kRolledBack = "Errors occurred, no changes commited to dat
 // commit counts) and rolls back otherwise.
 class StepTransaction {
 public:
-  StepTransaction(UpgradeContext& context, unsigned trace) : context_(context), trace_(trace) {
-    began_ = SqlExec(context_.user, "BEGIN TRANSACTION", trace_) == 0;
+  // Nested: inside preparation's transaction a step is a savepoint that
+  // fails alone, and all steps reach the disk in one write.
+  StepTransaction(UpgradeContext& context, unsigned trace)
+      : context_(context), trace_(trace), transaction_(context.user, {trace, trace + 3, trace + 2, trace + 3}) {
+    began_ = transaction_.Began();
     if (!began_) errors_ = 1u << 31;
   }
   bool Began() const { return began_; }
@@ -42,9 +46,9 @@ public:
   // 0 committed; otherwise the error word, rolled back.
   unsigned End(bool report) {
     if (!began_) return errors_;
-    if (errors_ == 0 && SqlExec(context_.user, "COMMIT TRANSACTION", trace_ + 2) != 0) errors_ |= 1u << 30;
+    if (errors_ == 0 && transaction_.Commit() != 0) errors_ |= 1u << 30;
     if (errors_ != 0) {
-      SqlExec(context_.user, "ROLLBACK TRANSACTION", trace_ + 3);
+      transaction_.Rollback();
       if (report) ReportError(kRolledBack, static_cast<int>(errors_), __FILE__, __LINE__);
       if (context_.childSystem) context_.childSystem->Empty();
       ++context_.failedSteps;
@@ -55,6 +59,7 @@ public:
 private:
   UpgradeContext& context_;
   unsigned trace_;
+  NestedTransaction transaction_;
   bool began_ = false;
   unsigned errors_ = 0;
   int bit_ = 0;

@@ -95,6 +95,47 @@ TEST_F(TempTablesTest, FailedCopiesReportTableMarkerAndStep) {
   EXPECT_TRUE(boxes_.Unused().empty());
 }
 
+TEST_F(TempTablesTest, CopiesInsideACallersTransactionFailAloneAndBelongToIt) {
+  boxes_.Expect("Errors occurred [NoSuchTable:");
+  boxes_.Expect("Errors occurred [Systems:");
+  ASSERT_EQ(SqlExec(db_, "BEGIN", __LINE__), 0);
+  ASSERT_EQ(CopyTableToTemp(db_, db_, "Cards", true), 0);
+  EXPECT_EQ(CopyTableToTemp(db_, db_, "NoSuchTable", true), 1);
+  ASSERT_EQ(SqlExec(db_, "CREATE TABLE TempSystems (ID INTEGER PRIMARY KEY, Other INTEGER)", __LINE__), 0);
+  ASSERT_EQ(SqlExec(db_, "INSERT INTO TempSystems (Other) VALUES (99)", __LINE__), 0);
+  EXPECT_EQ(CopyTableToTemp(db_, db_, "Systems", true), 1);
+  // Still the caller's transaction: the failures undid only themselves.
+  EXPECT_EQ(sqlite3_get_autocommit(db_), 0);
+  EXPECT_EQ(CountRows(db_, "TempCards"), 3);
+  EXPECT_EQ(SqlQueryInt(db_, "SELECT Other FROM TempSystems", __LINE__), 99);
+  ASSERT_EQ(SqlExec(db_, "ROLLBACK", __LINE__), 0);
+  // The caller's rollback takes the good copy too.
+  EXPECT_FALSE(TableExists(db_, "TempCards"));
+  EXPECT_FALSE(TableExists(db_, "TempSystems"));
+  EXPECT_TRUE(boxes_.Unused().empty());
+}
+
+TEST_F(TempTablesTest, ACopyWhoseCommitFailsLeavesNothingAndFails) {
+  // Another connection in the middle of reading holds a shared lock, so the
+  // copy's own commit cannot write the file.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(dir_.File("user.TVX").c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_stmt* reading = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT CardID FROM Cards", -1, &reading, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
+
+  EXPECT_EQ(CopyTableToTemp(db_, db_, "Cards", true), 1);
+  EXPECT_NE(sqlite3_get_autocommit(db_), 0);  // the connection is usable again
+  sqlite3_finalize(reading);
+  sqlite3_close(reader);
+  EXPECT_FALSE(TableExists(db_, "TempCards"));
+  // Nothing was reported: the step markers and messages are those of a
+  // failure inside the copy only.
+  EXPECT_TRUE(boxes_.Shown().empty());
+  ASSERT_EQ(CopyTableToTemp(db_, db_, "Cards", true), 0);
+  EXPECT_EQ(CountRows(db_, "TempCards"), 3);
+}
+
 TEST_F(TempTablesTest, CopyBackNeedsEveryPermanentColumn) {
   ASSERT_EQ(CopyTableToTemp(db_, db_, "Cards", true), 0);
   ASSERT_EQ(SqlExec(db_, "UPDATE TempCards SET Description = 'edited'", __LINE__), 0);

@@ -249,6 +249,36 @@ TEST_F(LegacyTest, SecondPreparationChangesNothing) {
   EXPECT_TRUE(boxes_.Shown().empty());
 }
 
+// Each commit of the user file is a write to disk that the user waits for:
+// preparation groups its many small steps so that it stays imperceptible.
+int CountCommits(void* counter) {
+  ++*static_cast<int*>(counter);
+  return 0;
+}
+
+TEST_F(PrepareTest, NewDatabaseIsPreparedInFewCommits) {
+  Open();
+  int commits = 0;
+  sqlite3_commit_hook(Db(), CountCommits, &commits);
+  EXPECT_EQ(Prepare(), 0);
+  sqlite3_commit_hook(Db(), nullptr, nullptr);
+  EXPECT_LE(commits, 6);
+}
+
+TEST_F(LegacyTest, LegacyFileIsPreparedTwiceInFewCommits) {
+  for (int round = 0; round < 2; ++round) {
+    Open();
+    int commits = 0;
+    sqlite3_commit_hook(Db(), CountCommits, &commits);
+    EXPECT_EQ(Prepare(), 0);
+    sqlite3_commit_hook(Db(), nullptr, nullptr);
+    // The first round upgrades, repairs and refreshes; the second only
+    // rebuilds the working copy.
+    EXPECT_LE(commits, round == 0 ? 8 : 5) << "round " << round;
+    Close();
+  }
+}
+
 TEST_F(LegacyTest, PickerLeavesTheFileByteIdentical) {
   const uint32_t before = FileCrc(UserPath());
   Open(true);
