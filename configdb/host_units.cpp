@@ -4,6 +4,7 @@
 
 #include "configdb/host_records.h"
 #include "configdb/nested_transaction.h"
+#include "configdb/physical_ios.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/temp_tables.h"
 #include "configdb/text_utils.h"
@@ -27,6 +28,7 @@ int EnsureHostUnits(sqlite3* db, CString& childSystem) {
   for (int systemId : systems) {
     if (SqlQueryInt(db, "SELECT COUNT(*) FROM BaseUnit WHERE SystemID=" + IntToStr(systemId) + " AND IsHost = 1",
                     kTrace + 2) == 0) {
+      if (!added) AddIoLookupIndexes(db);
       AddHostUnit(db, systemId);
       added = true;
     }

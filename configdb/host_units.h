@@ -15,7 +15,9 @@ namespace configdb {
 // Gives every system of the working copy whose saved units include no host a
 // host unit, and saves the new units at once in one transaction (a failure
 // rolls back, is reported and clears `childSystem`). -1 something was added;
-// 0 nothing to do; 1 the systems cannot be read.
+// 0 nothing to do; 1 the systems cannot be read. Having added a unit, it
+// leaves the I/O lookup indexes (AddIoLookupIndexes) for the caller to drop
+// inside its transaction.
 int EnsureHostUnits(sqlite3* db, CString& childSystem);
 
 // Stored CRCs of the catalogue tables IOParameters, CardIO and IOTypesTot.

@@ -1,5 +1,6 @@
 #include "configdb/physical_ios.h"
 
+#include <set>
 #include <vector>
 
 #include "configdb/model_ids.h"
@@ -11,6 +12,12 @@ namespace {
 
 constexpr unsigned kTrace = 41110;
 
+// Units with I/Os of their own: data-acquisition units, host units and units
+// of two-wire systems.
+constexpr const char* kHasOwnIOs =
+    "((UnitID IN (SELECT UnitID FROM TempCards WHERE CardNumber=1 AND CardType='776')) OR (IsHost = 1) OR (SystemID "
+    "IN (SELECT SystemID FROM TempSystems WHERE SystemTypeID = 2)) ) ";
+
 }  // namespace
 
 void AddPhysicalIOs(sqlite3* db, int cardId, int unitId) {
@@ -19,9 +26,7 @@ void AddPhysicalIOs(sqlite3* db, int cardId, int unitId) {
   {
     const CString sql =
         cardId == 0
-            ? "SELECT UnitType, Version FROM TempBaseUnit WHERE UnitID=" + IntToStr(unitId) +
-                  " AND ((UnitID IN (SELECT UnitID FROM TempCards WHERE CardNumber=1 AND CardType='776')) OR "
-                  "(IsHost = 1) OR (SystemID IN (SELECT SystemID FROM TempSystems WHERE SystemTypeID = 2)) ) "
+            ? "SELECT UnitType, Version FROM TempBaseUnit WHERE UnitID=" + IntToStr(unitId) + " AND " + kHasOwnIOs
             : "SELECT CardType, Version FROM TempCards WHERE CardID=" + IntToStr(cardId);
     SqlRows rows(db, sql, kTrace + 1);
     if (rows.Next()) {
@@ -66,8 +71,18 @@ void AddPhysicalIOs(sqlite3* db, int cardId, int unitId) {
   }
 }
 
+std::set<int> UnitsWithOwnIOs(sqlite3* db) {
+  std::set<int> units;
+  SqlRows rows(db, CString("SELECT UnitID FROM TempBaseUnit WHERE ") + kHasOwnIOs, kTrace + 18);
+  while (rows.Next()) units.insert(rows.Int(0));
+  return units;
+}
+
 void AddDefaultIOParams(sqlite3* db, int ioId, bool anyVersion) {
-  const int offset = SqlQueryInt(db, "SELECT MAX(IOParamID)-MAX(ID) FROM TempIOParams", kTrace + 4);
+  // Two single maxima: each one is a lookup in an index, where a pair in one
+  // query would read every row.
+  const int offset = SqlQueryInt(
+      db, "SELECT (SELECT MAX(IOParamID) FROM TempIOParams) - (SELECT MAX(ID) FROM TempIOParams)", kTrace + 4);
   // A trigger left behind by an interrupted earlier call would make the
   // create fail and the insert run unguarded; start from a clean slate.
   SqlExec(db, "DROP TRIGGER IF EXISTS dup_params", kTrace + 5);
@@ -83,6 +98,18 @@ void AddDefaultIOParams(sqlite3* db, int ioId, bool anyVersion) {
   SqlExec(db, insert, kTrace + 7);
   SqlExec(db, "DROP TRIGGER dup_params", kTrace + 8);
   SqlExec(db, "UPDATE TempIOParams SET IOParamID = " + IntToStr(offset) + " + ID WHERE IOParamID IS NULL", kTrace + 9);
+}
+
+void AddIoLookupIndexes(sqlite3* db) {
+  SqlExec(db, "CREATE INDEX IF NOT EXISTS TempIOParams_ByIOAndName ON TempIOParams (IOID, ParamName)", kTrace + 14);
+  SqlExec(db, "CREATE INDEX IF NOT EXISTS TempIOParams_ByParamID ON TempIOParams (IOParamID)", kTrace + 15);
+  SqlExec(db, "CREATE INDEX IF NOT EXISTS TempIOs_ByCardAndUnit ON TempIOs (CardID, UnitID)", kTrace + 16);
+}
+
+void DropIoLookupIndexes(sqlite3* db) {
+  for (const char* index : {"TempIOParams_ByIOAndName", "TempIOParams_ByParamID", "TempIOs_ByCardAndUnit"}) {
+    SqlExec(db, CString("DROP INDEX IF EXISTS ") + index, kTrace + 17);
+  }
 }
 
 void DeleteOrphanIOs(sqlite3* db) {

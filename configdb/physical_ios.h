@@ -5,6 +5,8 @@
 // TempIOParams; when a card or unit goes, its I/Os and parameters follow.
 // `db` is the current user connection with the catalogue attached as SysDB.
 // Nothing here counts or reports failures: the callers own the transaction.
+#include <set>
+
 struct sqlite3;
 
 namespace configdb {
@@ -14,11 +16,24 @@ namespace configdb {
 // have), each with its default parameters of any catalogue version.
 void AddPhysicalIOs(sqlite3* db, int cardId, int unitId);
 
+// The units for which AddPhysicalIOs(db, 0, unit) can add anything, found in
+// one query instead of one per unit.
+std::set<int> UnitsWithOwnIOs(sqlite3* db);
+
 // Adds the I/O's missing default parameters. With anyVersion the parameters
 // of every version of the I/O type are offered and the first of each name
 // in catalogue order is kept; otherwise only those of the I/O's version.
 // New rows continue the parameter ids after the highest one, in row order.
 void AddDefaultIOParams(sqlite3* db, int ioId, bool anyVersion);
+
+// Indexes that the calls above need to stay quick on a large working copy
+// (the duplicate check and the parameter ids of TempIOParams, the I/Os of a
+// card in TempIOs). They never outlive a preparation: made before a run of
+// calls and dropped before preparation ends (a working copy that preparation
+// rebuilds loses them anyway), so the stored file keeps its schema and
+// exports never carry them.
+void AddIoLookupIndexes(sqlite3* db);
+void DropIoLookupIndexes(sqlite3* db);
 
 // Deletes I/Os whose card or unit is gone, unit-level I/Os of units that no
 // longer qualify for them, and parameters whose I/O is gone.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <set>
 
 #include "configdb/address_list_job.h"
 #include "configdb/db_connections.h"
@@ -389,15 +390,27 @@ bool RefreshIoParameters(DbConnectionSet& set, const PrepareHooks& hooks) {
 
   const int before = sqlite3_total_changes(db);
   WriteGroup refresh(db);
+  // Indexes only when there is work: a file without units is not written.
+  bool indexed = false;
+  auto index = [&] {
+    if (!indexed) AddIoLookupIndexes(db);
+    indexed = true;
+  };
+  const std::set<int> unitsWithOwnIOs = UnitsWithOwnIOs(db);
   for (int unitId : ReadInts(db, "SELECT UnitID FROM TempBaseUnit ORDER BY UnitID")) {
-    AddPhysicalIOs(db, 0, unitId);
+    if (unitsWithOwnIOs.count(unitId) != 0) {
+      index();
+      AddPhysicalIOs(db, 0, unitId);
+    }
     if (hooks.stepProgress) hooks.stepProgress();
   }
   for (const auto& [cardId, unitId] : ReadPairs(db, "SELECT CardID, UnitID FROM TempCards ORDER BY CardID")) {
+    index();
     AddPhysicalIOs(db, cardId, unitId);
     if (hooks.stepProgress) hooks.stepProgress();
   }
   for (int ioId : ReadInts(db, "SELECT IOID FROM TempIOs WHERE IOType = 'INFORMATION'")) {
+    index();
     AddDefaultIOParams(db, ioId, false);
   }
   refresh.End();
@@ -414,6 +427,8 @@ bool RefreshIoParameters(DbConnectionSet& set, const PrepareHooks& hooks) {
 void CreateViewsAndCanonicalise(DbConnectionSet& set, ErrorWord& errors) {
   sqlite3* db = set.currentUser;
   WriteGroup group(db);
+  // Made by the host units or the I/O refresh, if either ran.
+  DropIoLookupIndexes(db);
   for (const char* view : {"UnitList", "Route_View0", "Route_View"}) {
     SqlExec(db, CString("DROP VIEW IF EXISTS ") + view, kTrace + 51);
   }

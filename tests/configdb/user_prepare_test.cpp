@@ -275,6 +275,8 @@ TEST_F(LegacyTest, LegacyFileIsPreparedTwiceInFewCommits) {
     // The first round upgrades, repairs and refreshes; the second only
     // rebuilds the working copy.
     EXPECT_LE(commits, round == 0 ? 8 : 5) << "round " << round;
+    // The indexes the host units and the refresh use are gone again.
+    EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name GLOB 'Temp*'"), 0);
     Close();
   }
 }
