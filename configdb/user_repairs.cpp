@@ -29,24 +29,27 @@ int NormaliseIsBase(sqlite3* db, const CString& table) {
   return SqlExec(db, "UPDATE " + table + " SET IsBase = 0 WHERE IsBase is NULL AND Description != 'Base'", kTrace + 2);
 }
 
-int NormaliseCanBeSaf(sqlite3* db, const CString& table) {
+namespace {
+
+// Sets a unit flag from the catalogue's row for the unit's firmware.
+int CopyFirmwarePlatformFlag(sqlite3* db, const CString& table, const char* column, const char* viewColumn,
+                             unsigned trace) {
   if (!UsableTable(table)) return 1;
   return SqlExec(db,
-                 "UPDATE " + table +
-                     " SET CanBeSAF = (SELECT SysDB.FirmwarePlatform_View.SAF FROM SysDB.FirmwarePlatform_View WHERE "
-                     "Name = " +
-                     table + ".FirmwareName AND FirmwareVersion = " + table + ".FirmwareVersion)",
-                 kTrace + 3);
+                 "UPDATE " + table + " SET " + column + " = (SELECT SysDB.FirmwarePlatform_View." + viewColumn +
+                     " FROM SysDB.FirmwarePlatform_View WHERE Name = " + table +
+                     ".FirmwareName AND FirmwareVersion = " + table + ".FirmwareVersion)",
+                 trace);
+}
+
+}  // namespace
+
+int NormaliseCanBeSaf(sqlite3* db, const CString& table) {
+  return CopyFirmwarePlatformFlag(db, table, "CanBeSAF", "SAF", kTrace + 3);
 }
 
 int NormaliseScriptSupport(sqlite3* db, const CString& table) {
-  if (!UsableTable(table)) return 1;
-  return SqlExec(db,
-                 "UPDATE " + table +
-                     " SET ScriptSupport = (SELECT SysDB.FirmwarePlatform_View.ScriptSupport FROM "
-                     "SysDB.FirmwarePlatform_View WHERE Name = " +
-                     table + ".FirmwareName AND FirmwareVersion = " + table + ".FirmwareVersion)",
-                 kTrace + 4);
+  return CopyFirmwarePlatformFlag(db, table, "ScriptSupport", "ScriptSupport", kTrace + 4);
 }
 
 int NormaliseCreatedBy(sqlite3* db, const CString& table) {
