@@ -147,7 +147,11 @@ TEST_F(FwPackedProgram, DebugConsoleCopyShowsTheTrace) {
   EXPECT_EQ(1, r.exitCode);
   EXPECT_NE(std::string::npos, r.err.find("Debug Console\n")) << r.err;
   EXPECT_NE(std::string::npos, r.err.find("0000000: 0A 4F 53 52 20 52 54 55 32 57 20 62 6F 6F 74 20  .OSR RTU2W boot    \r\n"));
-  EXPECT_NE(std::string::npos, r.err.find("Firmware signature doesn't match device signature 930A\nScript Failure\n"));
+  // The trace copies late bytes as they arrive, so a hex line may fall
+  // between the two messages; both must come, in this order.
+  const std::size_t mismatch = r.err.find("Firmware signature doesn't match device signature 930A\n");
+  ASSERT_NE(std::string::npos, mismatch) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("Script Failure\n", mismatch)) << r.err;
 }
 
 TEST_F(FwPackedProgram, CommandLineErrorsEndWithExitCodeOne) {
