@@ -27,8 +27,8 @@ struct CheckRow {
   int64_t totalHi = 0, totalLo = 0;
 };
 
-int64_t At(const std::string& text, std::size_t offset, std::size_t length) {
-  return offset < text.size() ? LeadingNumber(std::string_view(text).substr(offset, length)) : 0;
+int64_t At(std::string_view text, std::size_t offset, std::size_t length) {
+  return offset < text.size() ? LeadingNumber(text.substr(offset, length)) : 0;
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ int64_t At(const std::string& text, std::size_t offset, std::size_t length) {
 int RunCheckMode(const std::string& csvPath) {
   std::printf("\rOpening log file %s\r\n", csvPath.c_str());
   CsvTable t;
-  if (csvPath.empty() || !ReadCsvTable(csvPath, "ESN low", t)) {
+  if (csvPath.empty() || !t.Open(csvPath, "ESN low")) {
     std::printf(">Error: Cannot open CSV file: %s\r\n", csvPath.c_str());
     return kExitCheckOpen;
   }
@@ -44,8 +44,8 @@ int RunCheckMode(const std::string& csvPath) {
   // are not the record's.
   int columns[kCheckColumns];
   std::fill(columns, columns + kCheckColumns, -1);
-  for (std::size_t i = 0; i < t.header.size(); ++i) {
-    const std::string& name = t.header[i];
+  for (std::size_t i = 0; i < t.Header().size(); ++i) {
+    const std::string& name = t.Header()[i];
     if (name.find("Ex") != std::string::npos) continue;
     for (int c = 0; c < kCheckColumns; ++c) {
       if (name.find(kColumnMarks[c]) != std::string::npos) {
@@ -59,25 +59,23 @@ int RunCheckMode(const std::string& csvPath) {
   std::map<std::string, std::size_t> unitIndex;
   std::vector<std::pair<std::string, std::string>> units;
   std::vector<std::vector<CheckRow>> unitRows;
-  CsvFields row;
-  for (std::size_t i = 0; i < t.RowCount(); ++i) {
-    t.Row(i, row);
-    const std::string high = t.Text(row, columns[kEsnHigh]), low = t.Text(row, columns[kEsnLow]);
-    auto [it, added] = unitIndex.emplace(high + "," + low, units.size());
+  while (t.NextRow()) {
+    const std::string_view high = t.Text(columns[kEsnHigh]), low = t.Text(columns[kEsnLow]);
+    auto [it, added] = unitIndex.emplace(std::string(high).append(",").append(low), units.size());
     if (added) {
-      units.emplace_back(high, low);
+      units.emplace_back(std::string(high), std::string(low));
       unitRows.emplace_back();
     }
     CheckRow r;
-    r.din = t.Number(row, columns[kDin]);
-    const std::string date = t.Text(row, columns[kDate]), time = t.Text(row, columns[kTime]);
+    r.din = t.Number(columns[kDin]);
+    const std::string_view date = t.Text(columns[kDate]), time = t.Text(columns[kTime]);
     r.dateKey = At(date, 0, 4) * 512 + At(date, 5, 2) * 32 + At(date, 8, 2);
     r.timeKey = At(time, 0, 2) * 4096 + At(time, 3, 2) * 64 + At(time, 6, 2);
-    const std::string record = t.Text(row, columns[kRecord]);
+    const std::string_view record = t.Text(columns[kRecord]);
     const std::size_t dot = record.find('.');
-    r.recordKey = LeadingNumber(record) * 10 + (dot == std::string::npos ? 0 : LeadingNumber(record.substr(dot + 1)));
-    r.totalHi = t.Number(row, columns[kTotalHi]);
-    r.totalLo = t.Number(row, columns[kTotalLo]);
+    r.recordKey = LeadingNumber(record) * 10 + (dot == std::string_view::npos ? 0 : LeadingNumber(record.substr(dot + 1)));
+    r.totalHi = t.Number(columns[kTotalHi]);
+    r.totalLo = t.Number(columns[kTotalLo]);
     unitRows[it->second].push_back(r);
   }
   std::printf("Found %u units in log file\r\n", static_cast<unsigned>(units.size()));

@@ -1,8 +1,5 @@
 #include "tools/logcsv/csv_table.h"
 
-#include "tools/logcsv/file_text.h"
-#include "tools/logcsv/csv_text.h"
-
 namespace logcsv {
 
 namespace {
@@ -10,43 +7,34 @@ constexpr std::size_t kMaxFieldText = 200;
 }
 
 int CsvTable::Column(const std::string& name) const {
-  for (std::size_t i = 0; i < header.size(); ++i)
-    if (header[i] == name) return static_cast<int>(i);
+  for (std::size_t i = 0; i < header_.size(); ++i)
+    if (header_[i] == name) return static_cast<int>(i);
   return -1;
 }
 
-std::string CsvTable::Text(const CsvFields& row, int column) const {
-  if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return "";
-  return row[column].substr(0, kMaxFieldText);
+std::string_view CsvTable::Text(int column) const {
+  if (column < 0 || static_cast<std::size_t>(column) >= row_.size()) return {};
+  return row_[column].substr(0, kMaxFieldText);
 }
 
-int64_t CsvTable::Number(const CsvFields& row, int column) const {
-  if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return -1;
-  return LeadingNumber(row[column]);
+int64_t CsvTable::Number(int column) const {
+  if (column < 0 || static_cast<std::size_t>(column) >= row_.size()) return -1;
+  return LeadingNumber(row_[column]);
 }
 
-void CsvTable::Row(std::size_t i, CsvFields& fields) const {
-  CsvReader reader(file.View(), rowStarts[i]);
-  reader.Next(fields);
-}
+bool CsvTable::NextRow() { return reader_.Next(row_); }
 
-bool ReadCsvTable(const std::string& path, const std::string& headerMark, CsvTable& table) {
-  if (!table.file.Open(path)) return false;
-  CsvReader reader(table.file.View());
-  CsvFields fields;
-  bool haveHeader = false;
-  while (true) {
-    const std::size_t start = reader.Position();
-    if (!reader.Next(fields)) break;
-    if (haveHeader) {
-      table.rowStarts.push_back(start);
-      continue;
-    }
-    for (const std::string& field : fields) {
-      if (field.find(headerMark) != std::string::npos) {
-        haveHeader = true;
-        table.header = fields;
-        break;
+bool CsvTable::Open(const std::string& path, const std::string& headerMark) {
+  header_.clear();
+  row_.clear();
+  if (!file_.Open(path)) return false;
+  reader_ = CsvReader(file_.View());
+  while (reader_.Next(row_)) {
+    for (std::string_view field : row_) {
+      if (field.find(headerMark) != std::string_view::npos) {
+        header_.assign(row_.begin(), row_.end());
+        row_.clear();
+        return true;
       }
     }
   }

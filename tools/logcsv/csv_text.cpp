@@ -113,55 +113,76 @@ const std::string& CsvRow::Finish(int width) {
 }
 
 bool CsvReader::Next(std::vector<std::string>& fields) {
-  if (pos_ >= text_.size()) {
+  if (!Next(views_)) {
     fields.clear();
     return false;
   }
-  std::size_t count = 0;
-  const auto nextField = [&]() -> std::string& {
-    if (count == fields.size()) fields.emplace_back();
-    std::string& field = fields[count++];
-    field.clear();
-    return field;
-  };
-  std::string* field = &nextField();
+  fields.resize(views_.size());
+  for (std::size_t i = 0; i < views_.size(); ++i) fields[i].assign(views_[i]);
+  return true;
+}
+
+void CsvReader::AppendPiece(FieldSpan& field, std::size_t from, std::size_t count) {
+  if (count == 0) return;
+  if (field.copied) {
+    unquoted_.append(text_.data() + from, count);
+  } else if (field.size == 0) {
+    field.begin = from;
+  } else if (field.begin + field.size != from) {
+    // A doubled quote or text around a quoted part: the pieces are joined.
+    const std::size_t at = unquoted_.size();
+    unquoted_.append(text_.data() + field.begin, field.size);
+    unquoted_.append(text_.data() + from, count);
+    field.begin = at;
+    field.copied = true;
+  }
+  field.size += count;
+}
+
+bool CsvReader::Next(std::vector<std::string_view>& fields) {
+  fields.clear();
+  if (pos_ >= text_.size()) return false;
+  unquoted_.clear();
+  spans_.clear();
+  FieldSpan field;
   bool quoted = false;
   const std::size_t size = text_.size();
+  const char* text = text_.data();
   while (pos_ < size) {
-    if (!quoted) {
-      // A run of plain characters in one go.
-      std::size_t run = pos_;
-      while (run < size && text_[run] != ',' && text_[run] != '"' && text_[run] != '\n' && text_[run] != '\r') ++run;
-      field->append(text_.data() + pos_, run - pos_);
-      pos_ = run;
-      if (pos_ >= size) break;
-    }
-    const char c = text_[pos_++];
+    // A run of characters that mean nothing special in one go.
+    std::size_t run = pos_;
     if (quoted) {
-      if (c == '"') {
-        if (pos_ < size && text_[pos_] == '"') {
-          field->push_back('"');
-          ++pos_;
-        } else {
-          quoted = false;
-        }
-      } else {
-        field->push_back(c);
-      }
+      while (run < size && text[run] != '"') ++run;
+    } else {
+      while (run < size && text[run] != ',' && text[run] != '"' && text[run] != '\n' && text[run] != '\r') ++run;
+    }
+    AppendPiece(field, pos_, run - pos_);
+    pos_ = run;
+    if (pos_ >= size) break;
+    const char c = text[pos_++];
+    if (quoted) {
+      // c is a quote: doubled, it stands for itself; alone, it ends the quoting.
+      if (pos_ < size && text[pos_] == '"') AppendPiece(field, pos_++, 1);
+      else quoted = false;
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {
-      field = &nextField();
+      spans_.push_back(field);
+      field = FieldSpan{};
     } else if (c == '\n') {
       break;
-    } else if (c == '\r' && pos_ < size && text_[pos_] == '\n') {
+    } else if (c == '\r' && pos_ < size && text[pos_] == '\n') {
       ++pos_;
       break;
     } else {
-      field->push_back(c);
+      AppendPiece(field, pos_ - 1, 1);
     }
   }
-  fields.resize(count);
+  spans_.push_back(field);
+  fields.reserve(spans_.size());
+  for (const FieldSpan& span : spans_)
+    fields.push_back(span.copied ? std::string_view(unquoted_).substr(span.begin, span.size)
+                                 : text_.substr(span.begin, span.size));
   return true;
 }
 

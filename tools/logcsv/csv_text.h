@@ -39,6 +39,8 @@ public:
   // The fields of another row, already written by these rules.
   CsvRow& AddRow(const CsvRow& fields);
   int FieldCount() const { return fields_; }
+  // Characters written so far, before Finish.
+  std::size_t Length() const { return text_.size(); }
   // The row text padded to `width` fields, with its "\n".
   const std::string& Finish(int width);
 
@@ -55,12 +57,27 @@ public:
   // False at the end of the text. The strings of `fields` are reused, so a
   // loop over many rows allocates next to nothing.
   bool Next(std::vector<std::string>& fields);
+  // The same row as views: into the text itself where a field needs no
+  // unquoting, else into the reader's own storage. Valid until the next call
+  // and while the text lives.
+  bool Next(std::vector<std::string_view>& fields);
   // Where the next row starts.
   std::size_t Position() const { return pos_; }
 
 private:
+  // Where a field's characters are: a piece of the text, or a copy in
+  // unquoted_ once quoting split it into several pieces.
+  struct FieldSpan {
+    std::size_t begin = 0, size = 0;
+    bool copied = false;
+  };
+  void AppendPiece(FieldSpan& field, std::size_t from, std::size_t count);
+
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::string unquoted_;
+  std::vector<FieldSpan> spans_;
+  std::vector<std::string_view> views_;
 };
 
 // The usual leading-decimal conversion: blanks, a sign, digits; 0 when none.

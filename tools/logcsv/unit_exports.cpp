@@ -1,5 +1,6 @@
 #include "tools/logcsv/unit_exports.h"
 
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,35 +19,49 @@ namespace logcsv {
 
 namespace {
 
-// The lines of one output file, in input order.
+// The rows of one output file, in input order, already as CSV text.
 struct Group {
   std::string fileName;
   std::string label;
-  std::vector<std::size_t> rows;
+  std::string text;
+  // Where a row's boot count goes when the input has none (it counts over
+  // the whole export, so it is known only when the files are written).
+  std::vector<std::size_t> counterAt;
 };
 
 class Groups {
 public:
-  Group& For(const std::string& fileName, const std::string& label) {
-    auto [it, added] = index_.emplace(fileName, groups_.size());
-    if (added) groups_.push_back(Group{fileName, label, {}});
+  Group& For(std::string_view fileName, std::string_view label) {
+    auto it = index_.find(fileName);
+    if (it == index_.end()) {
+      it = index_.emplace(std::string(fileName), groups_.size()).first;
+      groups_.push_back(Group{std::string(fileName), std::string(label), {}, {}});
+    }
     return groups_[it->second];
   }
   const std::vector<Group>& All() const { return groups_; }
 
 private:
-  std::map<std::string, std::size_t> index_;
+  std::map<std::string, std::size_t, std::less<>> index_;
   std::vector<Group> groups_;
 };
 
+void AppendPadded(std::string& out, uint64_t value, std::size_t width) {
+  char digits[24];
+  const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (length < width) out.append(width - length, '0');
+  out.append(digits, length);
+}
+
 // "%04u%012u" of the ESN's two parts read as numbers.
-std::string UnitDigits(const CsvTable& t, const CsvFields& row, int high, int low) {
-  const auto padded = [](uint64_t value, std::size_t width) {
-    std::string digits = std::to_string(value);
-    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-    return digits;
-  };
-  return padded(static_cast<uint32_t>(t.Number(row, high)), 4) + padded(static_cast<uint64_t>(t.Number(row, low)), 12);
+void AppendUnitDigits(std::string& out, const CsvTable& t, int high, int low) {
+  AppendPadded(out, static_cast<uint32_t>(t.Number(high)), 4);
+  AppendPadded(out, static_cast<uint64_t>(t.Number(low)), 12);
+}
+
+// "date time" of the current row.
+void DateTimeText(const CsvTable& t, int date, int time, std::string& out) {
+  out.assign(t.Text(date)).append(" ").append(t.Text(time));
 }
 
 // Opens a unit file inside its folder below the current folder; the name is
@@ -63,7 +78,7 @@ bool CreateUnitFile(const std::string& folder, const std::string& name, std::str
 
 int ExportUnitEvents(const std::string& eventCsv) {
   CsvTable t;
-  if (!ReadCsvTable(eventCsv, "Host ", t)) {
+  if (!t.Open(eventCsv, "Host ")) {
     std::printf(">Error: Cannot read refeventlog file\r\n");
     return kExitEventCsvOpen;
   }
@@ -84,16 +99,42 @@ int ExportUnitEvents(const std::string& eventCsv) {
     }
   }
   Groups groups;
-  CsvFields row;
-  for (std::size_t i = 0; i < t.RowCount(); ++i) {
-    t.Row(i, row);
-    const int64_t kind = t.Number(row, type);
-    if (kind != 250 && kind != 251) continue;
-    const std::string digits = UnitDigits(t, row, high, low);
-    groups.For("UnitEvents_" + digits + ".csv", digits).rows.push_back(i);
-  }
-  unsigned bootCounter = 0;
   CsvRow out;
+  std::string digits, fileName, dateTime;
+  while (t.NextRow()) {
+    const int64_t kind = t.Number(type);
+    if (kind != 250 && kind != 251) continue;
+    digits.clear();
+    AppendUnitDigits(digits, t, high, low);
+    fileName.assign("UnitEvents_").append(digits).append(".csv");
+    Group& group = groups.For(fileName, digits);
+    DateTimeText(t, date, time, dateTime);
+    out.Clear();
+    out.Add(t.Text(event)).Add(dateTime);
+    if (kind == 250) {
+      out.AddEmpty(3);
+      if (boots >= 0) {
+        out.Add(t.Text(boots));
+      } else {
+        out.AddEmpty();
+        group.counterAt.push_back(group.text.size() + out.Length());
+      }
+    } else {
+      const bool noBattery = t.Number(vbatt) == 65535;
+      const auto unlessMissing = [&](int column) {
+        if (t.Number(column) == 65535) out.AddEmpty();
+        else out.Add(t.Text(column));
+      };
+      out.Add(noBattery ? "" : t.Text(rssi)).Add(noBattery ? "" : t.Text(rxRssi));
+      unlessMissing(vbatt);
+      out.Add(t.Text(drops)).Add(t.Text(arecs)).Add(noBattery ? "" : t.Text(tempC));
+      out.Add(t.Text(online)).Add(t.Text(offline)).Add(noBattery ? "" : t.Text(battState));
+      for (int column : {rxl, txl1, txl2, lat, latF}) unlessMissing(column);
+    }
+    group.text.append(out.Finish(kUnitEventColumns));
+  }
+
+  unsigned bootCounter = 0;
   for (const Group& group : groups.All()) {
     std::printf("\rExporting events for %s", group.label.c_str());
     std::string path;
@@ -104,28 +145,14 @@ int ExportUnitEvents(const std::string& eventCsv) {
     }
     out.Clear();
     f.Write(out.AddSplit(UnitEventHeader()).Finish(0));
-    for (std::size_t i : group.rows) {
-      t.Row(i, row);
-      out.Clear();
-      out.Add(t.Text(row, event)).Add(t.Text(row, date) + " " + t.Text(row, time));
-      if (t.Number(row, type) == 250) {
-        out.AddEmpty(3);
-        if (boots >= 0) out.Add(t.Text(row, boots));
-        else out.AddNumber(++bootCounter);
-      } else {
-        const bool noBattery = t.Number(row, vbatt) == 65535;
-        const auto unlessMissing = [&](int column) {
-          if (t.Number(row, column) == 65535) out.AddEmpty();
-          else out.Add(t.Text(row, column));
-        };
-        out.Add(noBattery ? "" : t.Text(row, rssi)).Add(noBattery ? "" : t.Text(row, rxRssi));
-        unlessMissing(vbatt);
-        out.Add(t.Text(row, drops)).Add(t.Text(row, arecs)).Add(noBattery ? "" : t.Text(row, tempC));
-        out.Add(t.Text(row, online)).Add(t.Text(row, offline)).Add(noBattery ? "" : t.Text(row, battState));
-        for (int column : {rxl, txl1, txl2, lat, latF}) unlessMissing(column);
-      }
-      f.Write(out.Finish(kUnitEventColumns));
+    std::size_t written = 0;
+    for (std::size_t at : group.counterAt) {
+      f.Write(group.text.data() + written, at - written);
+      const std::string count = std::to_string(++bootCounter);
+      f.Write(count);
+      written = at;
     }
+    f.Write(group.text.data() + written, group.text.size() - written);
     if (!f.Close()) {
       std::printf(">Error: Cannot create unit event file: %s\r\n", path.c_str());
       return kExitEventFileCreate;
@@ -143,9 +170,9 @@ void AddFixed(CsvRow& row, int decimals, double value) {
 }
 
 // Probe readings: big-endian words, the first the message length in bytes.
-void AddProbeRow(CsvRow& out, const std::string& dateTime, const std::vector<uint8_t>& bytes) {
-  const std::size_t words = bytes.size() / 2;
-  const auto word = [&](std::size_t i) { return Be16(bytes.data() + 2 * i); };
+void AddProbeRow(CsvRow& out, const std::string& dateTime, const uint8_t* bytes, std::size_t size) {
+  const std::size_t words = size / 2;
+  const auto word = [&](std::size_t i) { return Be16(bytes + 2 * i); };
   const auto signedWord = [&](std::size_t i) { return static_cast<double>(static_cast<int16_t>(word(i))); };
   const unsigned length = word(0);
   out.Add(dateTime).AddNumber(length);
@@ -175,7 +202,7 @@ void AddProbeRow(CsvRow& out, const std::string& dateTime, const std::vector<uin
 
 int ExportUnitData(const std::string& serialCsv) {
   CsvTable t;
-  if (!ReadCsvTable(serialCsv, "Host ", t)) {
+  if (!t.Open(serialCsv, "Host ")) {
     std::printf(">Error: Cannot read refdatalog file\r\n");
     return kExitSerialCsvOpen;
   }
@@ -197,54 +224,64 @@ int ExportUnitData(const std::string& serialCsv) {
     return kExitPartialControlColumns;
   }
 
-  // What a written line needs, kept from the one reading of the input.
-  struct Line {
-    std::string dateTime;
-    std::vector<uint8_t> bytes;
-    bool probe;
-    int64_t cardIo;
-    int64_t control[4];
-  };
-  std::vector<Line> lines;
   Groups groups;
-  CsvFields row;
-  for (std::size_t i = 0; i < t.RowCount(); ++i) {
-    t.Row(i, row);
-    const int64_t count = t.Number(row, size);
-    if (t.Number(row, type) != 4 || count == 0) continue;
+  CsvRow out;
+  std::string unit, fileName, dateTime;
+  uint8_t bytes[kMaxSerialItemBytes];
+  while (t.NextRow()) {
+    const int64_t count = t.Number(size);
+    if (t.Number(type) != 4 || count == 0) continue;
     if (count > kMaxSerialItemBytes) {
       std::printf(">Error: Serial data item of %lld bytes is too long\r\n", static_cast<long long>(count));
       return kExitSerialSize;
     }
-    const int64_t sub = t.Number(row, subtype);
+    const int64_t sub = t.Number(subtype);
     if (sub == 3 && control < 0) {
       std::printf(">Error: Missing control column in datalog\r\n");
       return kExitNoControlColumn;
     }
     if (count < 0) continue;
-    const int64_t kind = sub == 3 ? t.Number(row, control) : 6;
-    const int64_t io = t.Number(row, cardIo);
+    const int64_t kind = sub == 3 ? t.Number(control) : 6;
+    const int64_t io = t.Number(cardIo);
     const bool noCard = cardIo < 0 || io == 255;
-    const int64_t channel = sub == 2 || sub == 3 ? (noCard ? t.Number(row, addr) : io) : t.Number(row, addr);
+    const int64_t channel = sub == 2 || sub == 3 ? (noCard ? t.Number(addr) : io) : t.Number(addr);
     char channelText[48];
     if (noCard) std::snprintf(channelText, sizeof channelText, "%u", static_cast<unsigned>(channel));
     else std::snprintf(channelText, sizeof channelText, "%u_%u", static_cast<unsigned>(io >> 5 & 7),
                        static_cast<unsigned>(io & 0x1F));
     const bool probe = kind == 6;
     if (probe && count < 8) continue;
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(count));
-    if (t.Text(row, data).size() < bytes.size() * 2 ||
-        !HexDecode(t.Text(row, data).data(), bytes.size() * 2, bytes.data()))
+    const std::size_t byteCount = static_cast<std::size_t>(count);
+    const std::string_view digits = t.Text(data);
+    if (digits.size() < byteCount * 2 || !HexDecode(digits.data(), byteCount * 2, bytes)) continue;
+    unit.clear();
+    AppendUnitDigits(unit, t, high, low);
+    if (probe) fileName.assign("SMData_").append(unit).append("_").append(channelText).append(".csv");
+    else fileName.assign("SerialData_").append(unit).append(".csv");
+    Group& group = groups.For(fileName, unit);
+    DateTimeText(t, date, time, dateTime);
+    out.Clear();
+    if (probe) {
+      const unsigned length = Be16(bytes);
+      if (length < 10 || length > 45) continue;
+      AddProbeRow(out, dateTime, bytes, byteCount);
+      group.text.append(out.Finish(kProbeDataColumns));
       continue;
-    const std::string unit = UnitDigits(t, row, high, low);
-    const std::string name = probe ? "SMData_" + unit + "_" + channelText + ".csv" : "SerialData_" + unit + ".csv";
-    groups.For(name, unit).rows.push_back(lines.size());
-    lines.push_back(Line{t.Text(row, date) + " " + t.Text(row, time), std::move(bytes), probe, io,
-                         {t.Number(row, control), t.Number(row, function), t.Number(row, userHigh),
-                          t.Number(row, userLow)}});
+    }
+    out.Add(dateTime).AddNumber(byteCount);
+    if (cardIo >= 0) {
+      out.AddNumber(static_cast<uint64_t>(io >> 5 & 7)).AddNumber(static_cast<uint64_t>(io & 0x1F));
+    } else {
+      out.AddEmpty(2);
+    }
+    for (int column : {control, function, userHigh, userLow}) {
+      if (control >= 0) out.AddSigned(t.Number(column));
+      else out.AddEmpty();
+    }
+    for (std::size_t i = 0; i < byteCount; ++i) out.AddNumber(bytes[i]);
+    group.text.append(out.Finish(kSerialDataColumns));
   }
 
-  CsvRow out;
   for (const Group& group : groups.All()) {
     std::string path;
     OutputFile f;
@@ -252,33 +289,10 @@ int ExportUnitData(const std::string& serialCsv) {
       std::printf(">Error: Cannot create datalog file: %s\r\n", path.empty() ? group.fileName.c_str() : path.c_str());
       return kExitDataFileCreate;
     }
-    const bool probe = lines[group.rows.front()].probe;
+    const bool probe = group.fileName.rfind("SMData_", 0) == 0;
     out.Clear();
     f.Write(out.AddSplit(probe ? ProbeDataHeader() : SerialDataHeader()).Finish(0));
-    for (std::size_t k : group.rows) {
-      const Line& line = lines[k];
-      const std::string& dateTime = line.dateTime;
-      out.Clear();
-      if (probe) {
-        const unsigned length = Be16(line.bytes.data());
-        if (length < 10 || length > 45) continue;
-        AddProbeRow(out, dateTime, line.bytes);
-        f.Write(out.Finish(kProbeDataColumns));
-        continue;
-      }
-      out.Add(dateTime).AddNumber(line.bytes.size());
-      if (cardIo >= 0) {
-        out.AddNumber(static_cast<uint64_t>(line.cardIo >> 5 & 7)).AddNumber(static_cast<uint64_t>(line.cardIo & 0x1F));
-      } else {
-        out.AddEmpty(2);
-      }
-      for (int64_t value : line.control) {
-        if (control >= 0) out.AddSigned(value);
-        else out.AddEmpty();
-      }
-      for (uint8_t b : line.bytes) out.AddNumber(b);
-      f.Write(out.Finish(kSerialDataColumns));
-    }
+    f.Write(group.text);
     if (!f.Close()) {
       std::printf(">Error: Cannot create datalog file: %s\r\n", path.c_str());
       return kExitDataFileCreate;
