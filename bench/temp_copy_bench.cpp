@@ -10,6 +10,7 @@
 #include <string>
 
 #include "configdb/sql_helpers.h"
+#include "configdb/sql_open.h"
 #include "configdb/temp_tables.h"
 #include "configdb/user_schema.h"
 #include "platform/message_box.h"
@@ -29,7 +30,9 @@ struct BigDatabase {
   sqlite3* db = nullptr;
 
   BigDatabase() {
-    sqlite3_open_v2(folder.File("TavixIOUser.TVX").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Opened as the program opens a user database, so the file has the
+    // program's page size.
+    configdb::SqlOpen(folder.File("TavixIOUser.TVX").c_str(), &db, configdb::kOpenReadWriteCreate);
     // Both sides commit the same number of times; without waiting for the
     // disk the comparison is not drowned by other programs' I/O.
     sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);

@@ -3,6 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
+#include "configdb/sql_helpers.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -40,7 +43,13 @@ int SqlOpen(const CString& path, sqlite3** db, int flags) {
   if (!platform::FolderExists(folder)) return SQLITE_ERROR;
   platform::SetCurrentFolder(folder);
   const std::string uri = FileUri(platform::JoinPath(folder, name));
-  return sqlite3_open_v2(uri.c_str(), db, flags | SQLITE_OPEN_URI, nullptr);
+  const int rc = sqlite3_open_v2(uri.c_str(), db, flags | SQLITE_OPEN_URI, nullptr);
+  if (rc == SQLITE_OK && (flags & SQLITE_OPEN_CREATE)) {
+    // Only an empty file takes it; an existing database keeps its own size.
+    const std::string pageSize = "PRAGMA page_size = " + std::to_string(kNewDatabasePageSize);
+    SqlExec(*db, pageSize.c_str(), 48);
+  }
+  return rc;
 }
 
 }  // namespace configdb

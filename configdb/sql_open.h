@@ -22,7 +22,17 @@ std::string FileUri(const std::string& absolutePath);
 // Otherwise the folder becomes the current folder and the file is opened
 // with `flags` plus SQLITE_OPEN_URI; the SQLite result code is returned and
 // *db is set as sqlite3_open_v2 sets it (the caller closes it on failure).
+// A file opened with SQLITE_OPEN_CREATE that is still empty gets
+// kNewDatabasePageSize.
 int SqlOpen(const CString& path, sqlite3** db, int flags);
+
+// Page size given to every database file this program creates (a file that
+// already has content keeps its own). Saving and preparing a working copy
+// empties and refills whole tables inside one transaction, so every page of
+// them passes through the rollback journal; with larger pages that costs far
+// fewer journal records and file calls (a million-row copy round trip about
+// twice as fast as with 4 KiB pages), for a few MiB more in an empty file.
+constexpr int kNewDatabasePageSize = 32768;
 
 // The SQLite open flags the tool uses.
 constexpr int kOpenReadWrite = 0x2;

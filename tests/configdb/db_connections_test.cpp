@@ -89,6 +89,26 @@ TEST_F(DbConnectionsTest, SqlOpenUsesTheFolderWithoutChangingTheProcessFolder) {
   EXPECT_EQ(untouched, reinterpret_cast<sqlite3*>(0x1));
 }
 
+TEST_F(DbConnectionsTest, OnlyNewFilesTakeTheProgramsPageSize) {
+  const auto pageSize = [](const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(SqlOpen(path.c_str(), &db, flags), SQLITE_OK);
+    SqlExec(db, "CREATE TABLE IF NOT EXISTS t (a)", __LINE__);
+    const int size = SqlQueryInt(db, "PRAGMA page_size", __LINE__);
+    sqlite3_close(db);
+    return size;
+  };
+  EXPECT_EQ(pageSize(home_.File("new.TVX"), kOpenReadWriteCreate), kNewDatabasePageSize);
+
+  // A file made elsewhere with another page size keeps it, however opened.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(home_.File("old.TVX").c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "PRAGMA page_size = 1024; CREATE TABLE t (a)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(pageSize(home_.File("old.TVX"), kOpenReadWriteCreate), 1024);
+  EXPECT_EQ(pageSize(home_.File("old.TVX"), kOpenReadWrite), 1024);
+}
+
 TEST_F(DbConnectionsTest, SqlOpenOpensNamesWithUriCharactersAsTheyAre) {
   ASSERT_TRUE(platform::CreateFolder(home_.File("a?b#c%41")));
   for (const std::string name : {"odd?mode=memory.TVX", "hash#part.TVX", "pct%41.TVX", "plain.TVX"}) {
