@@ -1,6 +1,7 @@
 #include "tools/logcsv/converter.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -11,14 +12,15 @@
 #include "tools/logcsv/event_fields.h"
 #include "tools/logcsv/file_text.h"
 #include "tools/logcsv/log_format.h"
+#include "tools/logcsv/output_file.h"
 #include "tools/logcsv/output_names.h"
+#include "tools/logcsv/page_lines.h"
 #include "tools/logcsv/unit_exports.h"
 
 namespace logcsv {
 
 namespace {
 
-constexpr std::size_t kMaxLine = 2047;
 constexpr std::size_t kMaxSerialBlock = 512;
 
 struct LastImport {
@@ -157,7 +159,7 @@ public:
 private:
   int Prepare();
   int HandleHeader(const std::string& line);
-  int HandlePageLine(const std::string& line);
+  int HandlePageLine(const PageLine& line);
   void HandleRecord(const uint8_t* rec, unsigned r, int lineError);
   void HandleDataRecord(const uint8_t* rec, unsigned r, int e, const RecordStamp& s, int dow);
   void HandleEvent(const uint8_t* rec, unsigned r, int& e, const RecordStamp& s, int dow);
@@ -182,7 +184,9 @@ private:
   unsigned importRow_ = 0;
   LastData lastData_;
   SerialBlock block_;
-  OutputFile main_, event_, import_, serial_, diff_, errors_;
+  BackgroundWriter writer_;  // before the files, so that it outlives them
+  OutputFile diff_;  // before main_, which copies into it until main_ is closed
+  OutputFile main_, event_, import_, serial_, errors_;
   bool diffFailed_ = false;
   CsvRow row_;
   CsvRow runFields_;   // host and run, the same for every row until the next header
@@ -231,19 +235,19 @@ int Converter::Prepare() {
     std::printf(">Error: Cannot delete old temporary file\r\n");
     return kExitDeleteTemp;
   }
-  if (!main_.Open(names_.tempCsv)) {
+  if (!main_.Open(names_.tempCsv, &writer_)) {
     std::printf(">Error: Cannot write to temporary file\r\n");
     return kExitTempWrite;
   }
-  if (!event_.Open(names_.eventCsv)) {
+  if (!event_.Open(names_.eventCsv, &writer_)) {
     std::printf(">Error: Cannot write to temporary event file\r\n");
     return kExitEventWrite;
   }
-  if (!import_.Open(names_.importCsv)) {
+  if (!import_.Open(names_.importCsv, &writer_)) {
     std::printf(">Error: Cannot write to temporary datalog file\r\n");
     return kExitImportWrite;
   }
-  if (!serial_.Open(names_.serialCsv)) {
+  if (!serial_.Open(names_.serialCsv, &writer_)) {
     std::printf(">Error: Cannot write to temporary refdatalog file\r\n");
     return kExitSerialWrite;
   }
@@ -285,36 +289,26 @@ int Converter::HandleHeader(const std::string& line) {
   }
   if (matchState_ == -1 || matchState_ == 1) {
     matchState_ = 2;
-    if (!diff_.Open(names_.diffCsv)) {
+    if (!diff_.Open(names_.diffCsv, &writer_)) {
       std::printf(">Error: Cannot create diff file\r\n");
       return kExitDiffCreate;
     }
     row_.Clear();
     diff_.Write(row_.AddSplit(MainHeader()).Finish(0));
+    // Every data row from here on goes to both files.
+    main_.CopyTo(diff_);
   }
   return kExitOk;
 }
 
-int Converter::HandlePageLine(const std::string& line) {
+int Converter::HandlePageLine(const PageLine& pageLine) {
   std::printf("\r%4u", page_);
+  const std::string_view line = pageLine.text;
   if (line.empty()) return kExitOk;
-  int error = 0;
-  if (line.size() != kPageLineLength) {
-    error = 1;
-  } else {
-    page_ = static_cast<unsigned>(LeadingNumber(std::string_view(line).substr(0, 4)));
-    if (line[4] != '=') error = 1;
-    uint8_t page[kPageBytes];
-    if (!HexDecode(line.data() + 5, kPageBytes * 2, page)) {
-      error = 2;
-    } else if ((Be16(page) ^ Be16(page + 526)) != 0x000F) {
-      error = 3;
-    } else if (LogCrc16(page, 524) != Be16(page + 524)) {
-      error = 4;
-    } else {
-      for (unsigned r = 1; r <= kRecordsPerPage; ++r) HandleRecord(page + 2 + (r - 1) * kRecordBytes, r, error);
-    }
-  }
+  if (pageLine.numbered) page_ = pageLine.page;
+  const int error = pageLine.error;
+  if (pageLine.recordsValid)
+    for (unsigned r = 1; r <= kRecordsPerPage; ++r) HandleRecord(pageLine.bytes + 2 + (r - 1) * kRecordBytes, r, error);
   if (error == 0) return kExitOk;
   if (raw_) {
     row_.Clear();
@@ -323,14 +317,14 @@ int Converter::HandlePageLine(const std::string& line) {
     main_.Write(row_.Finish(kRawMainColumns));
   }
   if (!errors_) {
-    if (!errors_.Open(names_.errorFile)) {
+    if (!errors_.Open(names_.errorFile, &writer_)) {
       std::printf(">Error: Cannot open error file\r\n");
       return kExitErrorFile;
     }
     errors_.Write("Errors detected in Log file " + names_.mainCsv + " (" + exDate_ + " at " + exTime_ +
                   ") by logcsv " + kVersionText + "\r\n");
   }
-  errors_.Write("Error " + std::to_string(error) + " in record " + std::to_string(page_) + ": " + line + "\r\n");
+  errors_.Write("Error " + std::to_string(error) + " in record " + std::to_string(page_) + ": " + std::string(line) + "\r\n");
   allGood_ = false;
   return kExitOk;
 }
@@ -439,12 +433,9 @@ void Converter::HandleDataRecord(const uint8_t* rec, unsigned r, int e, const Re
     row_.AddNumber(d.durations[c]);
     if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF);
     else row_.AddEmpty().AddNumber(d.values[c]);
-    const std::string& text = row_.Finish(kMainColumns);
+    const std::string_view text = row_.Finish(kMainColumns);
     main_.Write(text);
-    if (matchState_ != 0 && diff_.IsOpen()) {
-      diff_.Write(text);
-      matchState_ = 99;
-    }
+    if (matchState_ != 0 && diff_.IsOpen()) matchState_ = 99;
   }
 }
 
@@ -512,17 +503,9 @@ int Converter::Run(std::string_view logText, const LastImport& last) {
   if (last_.known) matchState_ = 0;
   if (int rc = Prepare()) return rc;
 
-  std::string line;
-  std::size_t pos = 0;
-  while (pos < logText.size()) {
-    if (logText[pos] == '\n') ++pos;
-    const std::size_t start = pos;
-    while (pos < logText.size() && pos - start < kMaxLine && logText[pos] != '\r' && logText[pos] != '\n') ++pos;
-    line.assign(logText.substr(start, pos - start));
-    if (pos < logText.size() && logText[pos] == '\r') ++pos;
-    else if (pos < logText.size() && logText[pos] == '\n' && pos - start < kMaxLine) ++pos;
-    if (line.empty() && start >= logText.size()) break;
-    const int rc = line.find("Host ") != std::string::npos ? HandleHeader(line) : HandlePageLine(line);
+  PageLines lines(logText);
+  while (const PageLine* line = lines.Next()) {
+    const int rc = line->header ? HandleHeader(std::string(line->text)) : HandlePageLine(*line);
     if (rc) return rc;
   }
   if (block_.open) DecodeSerialBlock();
@@ -547,8 +530,8 @@ int Converter::Finish() {
     return kExitSerialWrite;
   }
   std::fflush(stdout);
-  if (int rc = ExportUnitEvents(names_.eventCsv)) return rc;
-  if (int rc = ExportUnitData(names_.serialCsv)) return rc;
+  if (int rc = ExportUnitEvents(names_.eventCsv, &writer_)) return rc;
+  if (int rc = ExportUnitData(names_.serialCsv, &writer_)) return rc;
   if (!diff_.Close()) {
     std::printf(">Error: Cannot create diff file\r\n");
     return kExitDiffCreate;

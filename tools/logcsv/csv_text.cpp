@@ -1,5 +1,6 @@
 #include "tools/logcsv/csv_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -27,18 +28,26 @@ bool IsPlainNumber(std::string_view t) {
   return digits > 0 && i == t.size();
 }
 
+namespace {
+bool IsFormula(std::string_view field) {
+  return !field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@') &&
+         !IsPlainNumber(field);
+}
+}  // namespace
+
+bool NeedsQuotes(std::string_view field) {
+  for (char c : field)
+    if (kNeedsQuotes[static_cast<unsigned char>(c)]) return true;
+  return IsFormula(field);
+}
+
 void AppendCsvField(std::string& out, std::string_view field) {
-  bool formula = false;
-  if (!field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@'))
-    formula = !IsPlainNumber(field);
-  bool quote = formula;
-  for (std::size_t i = 0; i < field.size() && !quote; ++i) quote = kNeedsQuotes[static_cast<unsigned char>(field[i])];
-  if (!quote) {
+  if (!NeedsQuotes(field)) {
     out.append(field);
     return;
   }
   out.push_back('"');
-  if (formula) out.push_back('\'');
+  if (IsFormula(field)) out.push_back('\'');
   for (char c : field) {
     if (c == '"') out.push_back('"');
     out.push_back(c);
@@ -46,21 +55,19 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out.push_back('"');
 }
 
-void CsvRow::Separator() {
-  if (fields_++ > 0) text_.push_back(',');
+void CsvRow::Grow(std::size_t more) {
+  text_.resize(std::max<std::size_t>(2 * text_.size(), std::max<std::size_t>(size_ + more, 256)));
 }
 
 CsvRow& CsvRow::Add(std::string_view field) {
   Separator();
-  AppendCsvField(text_, field);
-  return *this;
-}
-
-CsvRow& CsvRow::AddNumber(uint64_t value) {
-  Separator();
-  char buffer[24];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  text_.append(buffer, end);
+  if (!NeedsQuotes(field)) {
+    Append(field.data(), field.size());
+  } else {
+    quoted_.clear();
+    AppendCsvField(quoted_, field);
+    Append(quoted_.data(), quoted_.size());
+  }
   return *this;
 }
 
@@ -68,7 +75,7 @@ CsvRow& CsvRow::AddSigned(int64_t value) {
   Separator();
   char buffer[24];
   auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  text_.append(buffer, end);
+  Append(buffer, static_cast<std::size_t>(end - buffer));
   return *this;
 }
 
@@ -78,12 +85,7 @@ CsvRow& CsvRow::AddHex(uint64_t value) {
   auto end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
   for (char* p = buffer; p != end; ++p)
     if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
-  text_.append(buffer, end);
-  return *this;
-}
-
-CsvRow& CsvRow::AddEmpty(int count) {
-  for (int i = 0; i < count; ++i) Separator();
+  Append(buffer, static_cast<std::size_t>(end - buffer));
   return *this;
 }
 
@@ -98,18 +100,11 @@ CsvRow& CsvRow::AddSplit(std::string_view list) {
   return *this;
 }
 
-CsvRow& CsvRow::AddRow(const CsvRow& other) {
-  if (other.fields_ == 0) return *this;
-  Separator();
-  text_.append(other.text_);
-  fields_ += other.fields_ - 1;
-  return *this;
-}
-
-const std::string& CsvRow::Finish(int width) {
+std::string_view CsvRow::Finish(int width) {
   if (fields_ < width) AddEmpty(width - fields_);
-  text_.push_back('\n');
-  return text_;
+  Reserve(1);
+  text_[size_++] = '\n';
+  return std::string_view(text_.data(), size_);
 }
 
 bool CsvReader::Next(std::vector<std::string>& fields) {
@@ -143,18 +138,48 @@ bool CsvReader::Next(std::vector<std::string_view>& fields) {
   fields.clear();
   if (pos_ >= text_.size()) return false;
   unquoted_.clear();
-  spans_.clear();
-  FieldSpan field;
-  bool quoted = false;
-  const std::size_t size = text_.size();
+  copied_.clear();
   const char* text = text_.data();
+  const std::size_t size = text_.size();
+  while (true) {
+    // Most fields are plain characters up to a comma or the row's end.
+    std::size_t run = pos_;
+    while (run < size && !kNeedsQuotes[static_cast<unsigned char>(text[run])]) ++run;
+    const std::string_view plain = text_.substr(pos_, run - pos_);
+    if (run >= size) {
+      fields.push_back(plain);
+      pos_ = run;
+      break;
+    }
+    const char c = text[run];
+    if (c == ',' || c == '\n' || (c == '\r' && run + 1 < size && text[run + 1] == '\n')) {
+      fields.push_back(plain);
+      pos_ = run + (c == '\r' ? 2 : 1);
+      if (c == ',') continue;
+      break;
+    }
+    // A quote or a lone CR: the rest of this field the careful way.
+    FieldSpan field{pos_, run - pos_, false};
+    pos_ = run;
+    const bool rowEnded = FinishField(field);
+    if (field.copied) copied_.emplace_back(fields.size(), field);
+    fields.push_back(field.copied ? std::string_view() : text_.substr(field.begin, field.size));
+    if (rowEnded) break;
+  }
+  for (const auto& [index, span] : copied_) fields[index] = std::string_view(unquoted_).substr(span.begin, span.size);
+  return true;
+}
+
+bool CsvReader::FinishField(FieldSpan& field) {
+  const char* text = text_.data();
+  const std::size_t size = text_.size();
+  bool quoted = false;
   while (pos_ < size) {
-    // A run of characters that mean nothing special in one go.
     std::size_t run = pos_;
     if (quoted) {
       while (run < size && text[run] != '"') ++run;
     } else {
-      while (run < size && text[run] != ',' && text[run] != '"' && text[run] != '\n' && text[run] != '\r') ++run;
+      while (run < size && !kNeedsQuotes[static_cast<unsigned char>(text[run])]) ++run;
     }
     AppendPiece(field, pos_, run - pos_);
     pos_ = run;
@@ -167,22 +192,16 @@ bool CsvReader::Next(std::vector<std::string_view>& fields) {
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {
-      spans_.push_back(field);
-      field = FieldSpan{};
+      return false;
     } else if (c == '\n') {
-      break;
+      return true;
     } else if (c == '\r' && pos_ < size && text[pos_] == '\n') {
       ++pos_;
-      break;
+      return true;
     } else {
       AppendPiece(field, pos_ - 1, 1);
     }
   }
-  spans_.push_back(field);
-  fields.reserve(spans_.size());
-  for (const FieldSpan& span : spans_)
-    fields.push_back(span.copied ? std::string_view(unquoted_).substr(span.begin, span.size)
-                                 : text_.substr(span.begin, span.size));
   return true;
 }
 

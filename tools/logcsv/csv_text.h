@@ -14,40 +14,88 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace logcsv {
 
 bool IsPlainNumber(std::string_view text);
+// Whether the field is written otherwise than as it is.
+bool NeedsQuotes(std::string_view field);
 void AppendCsvField(std::string& out, std::string_view field);
 
+// Rows are built in a buffer of the row's own that only grows, since a
+// converter writes hundreds of thousands of them: numbers and plain fields
+// are put in place without a call per character or per field.
 class CsvRow {
 public:
   void Clear() {
-    text_.clear();
+    size_ = 0;
     fields_ = 0;
   }
   CsvRow& Add(std::string_view field);
   CsvRow& Add(const char* field) { return Add(std::string_view(field)); }
   CsvRow& Add(const std::string& field) { return Add(std::string_view(field)); }
-  CsvRow& AddNumber(uint64_t value);
+  CsvRow& AddNumber(uint64_t value) {
+    Separator();
+    Reserve(kMaxDigits);
+    size_ = static_cast<std::size_t>(WriteDecimal(text_.data() + size_, value) - text_.data());
+    return *this;
+  }
   CsvRow& AddSigned(int64_t value);
   CsvRow& AddHex(uint64_t value);  // upper case, no padding
-  CsvRow& AddEmpty(int count = 1);
+  CsvRow& AddEmpty(int count = 1) {
+    for (int i = 0; i < count; ++i) Separator();
+    return *this;
+  }
   // Each comma-separated part of the text as a field of its own (headers).
   CsvRow& AddSplit(std::string_view commaList);
   // The fields of another row, already written by these rules.
-  CsvRow& AddRow(const CsvRow& fields);
+  CsvRow& AddRow(const CsvRow& fields) {
+    if (fields.fields_ == 0) return *this;
+    Separator();
+    Append(fields.text_.data(), fields.size_);
+    fields_ += fields.fields_ - 1;
+    return *this;
+  }
   int FieldCount() const { return fields_; }
   // Characters written so far, before Finish.
-  std::size_t Length() const { return text_.size(); }
-  // The row text padded to `width` fields, with its "\n".
-  const std::string& Finish(int width);
+  std::size_t Length() const { return size_; }
+  // The row text padded to `width` fields, with its "\n"; valid until the
+  // row changes.
+  std::string_view Finish(int width);
 
 private:
-  void Separator();
-  std::string text_;
+  static constexpr std::size_t kMaxDigits = 20;
+  static char* WriteDecimal(char* out, uint64_t value) {
+    std::size_t digits = 1;
+    for (uint64_t rest = value; rest >= 10; rest /= 10) ++digits;
+    char* end = out + digits;
+    do {
+      *--end = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    return out + digits;
+  }
+  void Reserve(std::size_t more) {
+    if (size_ + more > text_.size()) Grow(more);
+  }
+  void Grow(std::size_t more);
+  void Append(const char* text, std::size_t count) {
+    Reserve(count);
+    if (count != 0) __builtin_memcpy(text_.data() + size_, text, count);
+    size_ += count;
+  }
+  void Separator() {
+    if (fields_++ > 0) {
+      Reserve(1);
+      text_[size_++] = ',';
+    }
+  }
+  std::string text_;  // its size is the room; size_ is the row's length
+  std::size_t size_ = 0;
   int fields_ = 0;
+  std::string quoted_;  // a field that needs quotes, before it is appended
 };
 
 // Splits CSV text into rows of fields.
@@ -72,11 +120,14 @@ private:
     bool copied = false;
   };
   void AppendPiece(FieldSpan& field, std::size_t from, std::size_t count);
+  // Reads on from a quote or a lone CR to the field's end; true when the row
+  // (or the text) ends with it.
+  bool FinishField(FieldSpan& field);
 
   std::string_view text_;
   std::size_t pos_ = 0;
   std::string unquoted_;
-  std::vector<FieldSpan> spans_;
+  std::vector<std::pair<std::size_t, FieldSpan>> copied_;  // field index and where
   std::vector<std::string_view> views_;
 };
 

@@ -12,7 +12,7 @@
 #include "tools/logcsv/csv_headers.h"
 #include "tools/logcsv/csv_table.h"
 #include "tools/logcsv/csv_text.h"
-#include "tools/logcsv/file_text.h"
+#include "tools/logcsv/output_file.h"
 #include "tools/logcsv/log_format.h"
 
 namespace logcsv {
@@ -39,7 +39,7 @@ public:
     }
     return groups_[it->second];
   }
-  const std::vector<Group>& All() const { return groups_; }
+  std::vector<Group>& All() { return groups_; }
 
 private:
   std::map<std::string, std::size_t, std::less<>> index_;
@@ -66,17 +66,18 @@ void DateTimeText(const CsvTable& t, int date, int time, std::string& out) {
 
 // Opens a unit file inside its folder below the current folder; the name is
 // formed from log content, so it is made safe and kept inside the folder.
-bool CreateUnitFile(const std::string& folder, const std::string& name, std::string& path, OutputFile& f) {
+bool CreateUnitFile(const std::string& folder, const std::string& name, std::string& path, OutputFile& f,
+                    BackgroundWriter* writer) {
   const std::string base = platform::CurrentFolder();
   const std::string folderPath = platform::JoinInside(base, folder);
   path = platform::JoinInside(base, folder + "/" + platform::MakeFileNameSafe(name));
   if (folderPath.empty() || path.empty() || !platform::CreateFolder(folderPath)) return false;
-  return f.Open(path);
+  return f.Open(path, writer);
 }
 
 }  // namespace
 
-int ExportUnitEvents(const std::string& eventCsv) {
+int ExportUnitEvents(const std::string& eventCsv, BackgroundWriter* writer) {
   CsvTable t;
   if (!t.Open(eventCsv, "Host ")) {
     std::printf(">Error: Cannot read refeventlog file\r\n");
@@ -135,11 +136,11 @@ int ExportUnitEvents(const std::string& eventCsv) {
   }
 
   unsigned bootCounter = 0;
-  for (const Group& group : groups.All()) {
+  for (Group& group : groups.All()) {
     std::printf("\rExporting events for %s", group.label.c_str());
     std::string path;
     OutputFile f;
-    if (!CreateUnitFile("UnitEventSets", group.fileName, path, f)) {
+    if (!CreateUnitFile("UnitEventSets", group.fileName, path, f, writer)) {
       std::printf(">Error: Cannot create unit event file: %s\r\n", path.empty() ? group.fileName.c_str() : path.c_str());
       return kExitEventFileCreate;
     }
@@ -148,11 +149,11 @@ int ExportUnitEvents(const std::string& eventCsv) {
     std::size_t written = 0;
     for (std::size_t at : group.counterAt) {
       f.Write(group.text.data() + written, at - written);
-      const std::string count = std::to_string(++bootCounter);
-      f.Write(count);
+      f.Write(std::to_string(++bootCounter));
       written = at;
     }
-    f.Write(group.text.data() + written, group.text.size() - written);
+    if (written == 0) f.WriteOwned(std::move(group.text));
+    else f.Write(group.text.data() + written, group.text.size() - written);
     if (!f.Close()) {
       std::printf(">Error: Cannot create unit event file: %s\r\n", path.c_str());
       return kExitEventFileCreate;
@@ -200,7 +201,7 @@ void AddProbeRow(CsvRow& out, const std::string& dateTime, const uint8_t* bytes,
 
 }  // namespace
 
-int ExportUnitData(const std::string& serialCsv) {
+int ExportUnitData(const std::string& serialCsv, BackgroundWriter* writer) {
   CsvTable t;
   if (!t.Open(serialCsv, "Host ")) {
     std::printf(">Error: Cannot read refdatalog file\r\n");
@@ -282,17 +283,17 @@ int ExportUnitData(const std::string& serialCsv) {
     group.text.append(out.Finish(kSerialDataColumns));
   }
 
-  for (const Group& group : groups.All()) {
+  for (Group& group : groups.All()) {
     std::string path;
     OutputFile f;
-    if (!CreateUnitFile("LogDataSets", group.fileName, path, f)) {
+    if (!CreateUnitFile("LogDataSets", group.fileName, path, f, writer)) {
       std::printf(">Error: Cannot create datalog file: %s\r\n", path.empty() ? group.fileName.c_str() : path.c_str());
       return kExitDataFileCreate;
     }
     const bool probe = group.fileName.rfind("SMData_", 0) == 0;
     out.Clear();
     f.Write(out.AddSplit(probe ? ProbeDataHeader() : SerialDataHeader()).Finish(0));
-    f.Write(group.text);
+    f.WriteOwned(std::move(group.text));
     if (!f.Close()) {
       std::printf(">Error: Cannot create datalog file: %s\r\n", path.c_str());
       return kExitDataFileCreate;
