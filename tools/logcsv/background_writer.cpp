@@ -10,7 +10,7 @@ namespace logcsv {
 
 namespace {
 // Enough for every file the converter has open at once to fill one while
-// others wait for the writer; past that the pass waits for a written chunk.
+// others wait for the writers; past that the pass waits for a written chunk.
 constexpr std::size_t kChunks = 16;
 }  // namespace
 
@@ -25,7 +25,7 @@ bool WriteWhole(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-BackgroundWriter::BackgroundWriter() {
+BackgroundWriter::BackgroundWriter() : chunkUsers_(kChunks, 0) {
   poolSize_ = kChunks * kChunk;
   void* pool = ::mmap(nullptr, poolSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (pool == MAP_FAILED) {
@@ -39,7 +39,7 @@ BackgroundWriter::BackgroundWriter() {
     pool_ = static_cast<char*>(pool);
   }
   for (std::size_t i = kChunks; i-- > 0;) freeChunks_.push_back(pool_ + i * kChunk);
-  thread_ = std::thread([this] { Run(); });
+  for (unsigned lane = 0; lane < kLanes; ++lane) threads_[lane] = std::thread([this, lane] { Run(lane); });
 }
 
 BackgroundWriter::~BackgroundWriter() {
@@ -47,8 +47,8 @@ BackgroundWriter::~BackgroundWriter() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  jobReady_.notify_one();
-  thread_.join();
+  for (auto& ready : jobReady_) ready.notify_one();
+  for (std::thread& thread : threads_) thread.join();
   if (poolSize_) ::munmap(pool_, poolSize_);
   else delete[] pool_;
 }
@@ -69,28 +69,39 @@ void BackgroundWriter::ReturnChunk(char* chunk) {
   chunkFree_.notify_one();
 }
 
-void BackgroundWriter::Add(Job job) {
-  bool wake;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (job.target) ++job.target->pending;
-    if (job.copy) ++job.copy->pending;
-    wake = jobs_.empty();
-    jobs_.push_back(std::move(job));
+void BackgroundWriter::Add(unsigned lane, Job job) {
+  // Called with mutex_ held. A lane sleeps only when it finds its queue
+  // empty, so only then does it need waking.
+  if (job.target) ++job.target->pending;
+  const bool wake = jobs_[lane].empty();
+  jobs_[lane].push_back(std::move(job));
+  if (wake) jobReady_[lane].notify_one();
+}
+
+void BackgroundWriter::AddForBoth(Target& target, Target* copy, Job job) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (job.chunk) chunkUsers_[ChunkIndex(job.chunk)] = copy ? 2 : 1;
+  if (copy) {
+    Job second = job;
+    second.target = copy;
+    Add(copy->lane % kLanes, std::move(second));
   }
-  // The writer sleeps only when it finds the queue empty.
-  if (wake) jobReady_.notify_one();
+  job.target = &target;
+  Add(target.lane % kLanes, std::move(job));
 }
 
 void BackgroundWriter::Submit(Target& target, Target* copy, char* chunk, std::size_t size) {
-  Add(Job{&target, copy, chunk, size, {}, -1});
+  AddForBoth(target, copy, Job{nullptr, chunk, size, nullptr, -1});
 }
 
 void BackgroundWriter::Submit(Target& target, Target* copy, std::string text) {
-  Add(Job{&target, copy, nullptr, 0, std::move(text), -1});
+  AddForBoth(target, copy, Job{nullptr, nullptr, 0, std::make_shared<const std::string>(std::move(text)), -1});
 }
 
-void BackgroundWriter::Release(int fd) { Add(Job{nullptr, nullptr, nullptr, 0, {}, fd}); }
+void BackgroundWriter::Release(int fd) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Add(nextReleaseLane_++ % kLanes, Job{nullptr, nullptr, 0, nullptr, fd});
+}
 
 bool BackgroundWriter::Finish(Target& target) {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -98,14 +109,15 @@ bool BackgroundWriter::Finish(Target& target) {
   return !target.failed;
 }
 
-void BackgroundWriter::Run() {
+void BackgroundWriter::Run(unsigned lane) {
   pthread_setname_np(pthread_self(), "logcsv-writer");
+  std::deque<Job>& jobs = jobs_[lane];
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    jobReady_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;  // stopping, and nothing left
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
+    jobReady_[lane].wait(lock, [&] { return stopping_ || !jobs.empty(); });
+    if (jobs.empty()) return;  // stopping, and nothing left
+    Job job = std::move(jobs.front());
+    jobs.pop_front();
     if (!job.target) {
       lock.unlock();
       ::close(job.fd);
@@ -113,31 +125,20 @@ void BackgroundWriter::Run() {
       continue;
     }
     // A file that already failed gets no more writes, as with direct writes.
-    Target* targets[2] = {job.target, job.copy};
-    bool write[2], ok[2] = {true, true};
-    int fds[2];
-    for (int i = 0; i < 2; ++i) {
-      write[i] = targets[i] && !targets[i]->failed;
-      fds[i] = targets[i] ? targets[i]->fd : -1;
-    }
+    const bool write = !job.target->failed;
+    const int fd = job.target->fd;
     lock.unlock();
-    const char* data = job.chunk ? job.chunk : job.text.data();
-    const std::size_t size = job.chunk ? job.size : job.text.size();
-    for (int i = 0; i < 2; ++i)
-      if (write[i]) ok[i] = WriteWhole(fds[i], data, size);
-    job.text = std::string();
+    bool ok = true;
+    if (write && job.chunk) ok = WriteWhole(fd, job.chunk, job.size);
+    else if (write) ok = WriteWhole(fd, job.text->data(), job.text->size());
+    job.text.reset();
     lock.lock();
-    if (job.chunk) {
+    if (job.chunk && --chunkUsers_[ChunkIndex(job.chunk)] == 0) {
       freeChunks_.push_back(job.chunk);
       chunkFree_.notify_one();
     }
-    bool done = false;
-    for (int i = 0; i < 2; ++i) {
-      if (!targets[i]) continue;
-      if (!ok[i]) targets[i]->failed = true;
-      done |= --targets[i]->pending == 0;
-    }
-    if (done) jobDone_.notify_all();
+    if (!ok) job.target->failed = true;
+    if (--job.target->pending == 0) jobDone_.notify_all();
   }
 }
 

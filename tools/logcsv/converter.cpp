@@ -1,11 +1,16 @@
 #include "tools/logcsv/converter.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/files.h"
+#include "tools/logcsv/batch_output.h"
 #include "tools/logcsv/check_mode.h"
 #include "tools/logcsv/csv_headers.h"
 #include "tools/logcsv/csv_text.h"
@@ -151,18 +156,35 @@ struct SerialBlock {
   int dow = 0;
 };
 
+// The files every walker over the log writes to, in the order of the log.
+struct ConverterFiles {
+  BackgroundWriter writer;  // first, so that it outlives the files
+  OutputFile diff;          // before main, which copies into it until main is closed
+  OutputFile main, event, import, serial, errors;
+};
+
+// Walks the log's lines and forms the rows of the stretches it is given;
+// several walkers, each keeping the whole state of the pass, share the work.
 class Converter {
 public:
-  Converter(bool raw, OutputNames names) : raw_(raw), names_(std::move(names)) {}
+  Converter(bool raw, OutputNames names, ConverterFiles& files)
+      : raw_(raw), names_(std::move(names)), files_(&files) {}
   int Run(std::string_view logText, const LastImport& last);
 
 private:
   int Prepare();
-  int HandleHeader(const std::string& line);
-  int HandlePageLine(const PageLine& line);
+  // Walks every line, forming the rows of every walkers-th stretch from
+  // `walker` on and writing them when their turn comes.
+  void Walk(PageLines& lines, unsigned walker, unsigned walkers, WriteOrder& order);
+  bool WriteInTurn(std::size_t stretch, PageLines& lines, WriteOrder& order);
+  // Writes what the stretch formed: 0 or the exit code of a file that
+  // could not be made.
+  int WriteStretch();
+  void HandleHeader(const std::string& line);
+  void HandlePageLine(const PageLine& line);
   void HandleRecord(const uint8_t* rec, unsigned r, int lineError);
   void HandleDataRecord(const uint8_t* rec, unsigned r, int e, const RecordStamp& s, int dow);
-  void HandleEvent(const uint8_t* rec, unsigned r, int& e, const RecordStamp& s, int dow);
+  void HandleEvent(const uint8_t* rec, unsigned r, const RecordStamp& s, int dow);
   void DecodeSerialBlock();
   // The fields every record row starts with, up to the unit's ESN.
   void AddRunFields(CsvRow& row) const;
@@ -174,20 +196,21 @@ private:
 
   bool raw_;
   OutputNames names_;
+  ConverterFiles* files_;
   LastImport last_;
   std::string hostHigh_ = "??? ", hostLow_ = "Unknown     ";
   std::string exDate_ = "Unknown    ", exTime_ = "Unknown ";
   int matchState_ = 1;
+  bool diffOpen_ = false, errorsOpen_ = false;
   unsigned page_ = 0;
   bool allGood_ = true;
   int lastDow_ = 0;
   unsigned importRow_ = 0;
   LastData lastData_;
   SerialBlock block_;
-  BackgroundWriter writer_;  // before the files, so that it outlives them
-  OutputFile diff_;  // before main_, which copies into it until main_ is closed
-  OutputFile main_, event_, import_, serial_, errors_;
-  bool diffFailed_ = false;
+  bool forming_ = true;  // the rows of the current stretch are this walker's to form
+  BatchOutput stretch_;  // what the current stretch adds to the files
+  int walkRc_ = kExitOk;
   CsvRow row_;
   CsvRow runFields_;   // host and run, the same for every row until the next header
   CsvRow unitFields_;  // of the data record being written: up to its ESN
@@ -235,35 +258,36 @@ int Converter::Prepare() {
     std::printf(">Error: Cannot delete old temporary file\r\n");
     return kExitDeleteTemp;
   }
-  if (!main_.Open(names_.tempCsv, &writer_)) {
+  ConverterFiles& f = *files_;
+  if (!f.main.Open(names_.tempCsv, &f.writer)) {
     std::printf(">Error: Cannot write to temporary file\r\n");
     return kExitTempWrite;
   }
-  if (!event_.Open(names_.eventCsv, &writer_)) {
+  if (!f.event.Open(names_.eventCsv, &f.writer, 1)) {
     std::printf(">Error: Cannot write to temporary event file\r\n");
     return kExitEventWrite;
   }
-  if (!import_.Open(names_.importCsv, &writer_)) {
+  if (!f.import.Open(names_.importCsv, &f.writer)) {
     std::printf(">Error: Cannot write to temporary datalog file\r\n");
     return kExitImportWrite;
   }
-  if (!serial_.Open(names_.serialCsv, &writer_)) {
+  if (!f.serial.Open(names_.serialCsv, &f.writer, 1)) {
     std::printf(">Error: Cannot write to temporary refdatalog file\r\n");
     return kExitSerialWrite;
   }
   std::printf("Processing log\r\n");
   row_.Clear();
-  main_.Write(row_.AddSplit(raw_ ? RawMainHeader() : MainHeader()).Finish(0));
+  f.main.Write(row_.AddSplit(raw_ ? RawMainHeader() : MainHeader()).Finish(0));
   row_.Clear();
-  event_.Write(row_.AddSplit(EventHeader()).Finish(0));
+  f.event.Write(row_.AddSplit(EventHeader()).Finish(0));
   row_.Clear();
-  import_.Write(row_.AddSplit(ImportHeader()).Finish(0));
+  f.import.Write(row_.AddSplit(ImportHeader()).Finish(0));
   row_.Clear();
-  serial_.Write(row_.AddSplit(SerialHeader()).Finish(0));
+  f.serial.Write(row_.AddSplit(SerialHeader()).Finish(0));
   return kExitOk;
 }
 
-int Converter::HandleHeader(const std::string& line) {
+void Converter::HandleHeader(const std::string& line) {
   const std::size_t host = line.find("Host ");
   const std::string after = line.substr(host + 5);
   if (hostHigh_ == "??? " || after.rfind("769", 0) == 0) {
@@ -281,7 +305,7 @@ int Converter::HandleHeader(const std::string& line) {
     exDate_ = HeaderDateValid(date) ? date : "Invalid";
   }
   UpdateRunFields();
-  if (raw_) return kExitOk;
+  if (raw_) return;
   if (last_.known && exDate_ == last_.date && exTime_ == last_.time) {
     if (matchState_ == 0) matchState_ = -1;
   } else if (matchState_ < 0) {
@@ -289,44 +313,41 @@ int Converter::HandleHeader(const std::string& line) {
   }
   if (matchState_ == -1 || matchState_ == 1) {
     matchState_ = 2;
-    if (!diff_.Open(names_.diffCsv, &writer_)) {
-      std::printf(">Error: Cannot create diff file\r\n");
-      return kExitDiffCreate;
-    }
-    row_.Clear();
-    diff_.Write(row_.AddSplit(MainHeader()).Finish(0));
-    // Every data row from here on goes to both files.
-    main_.CopyTo(diff_);
+    diffOpen_ = true;
+    if (forming_) stretch_.Add(OutputTarget::kOpenDiff, {});
   }
-  return kExitOk;
 }
 
-int Converter::HandlePageLine(const PageLine& pageLine) {
-  std::printf("\r%4u", page_);
+void Converter::HandlePageLine(const PageLine& pageLine) {
+  if (forming_) {
+    char progress[16];
+    const int length = std::snprintf(progress, sizeof progress, "\r%4u", page_);
+    stretch_.Add(OutputTarget::kConsole, std::string_view(progress, static_cast<std::size_t>(length)));
+  }
   const std::string_view line = pageLine.text;
-  if (line.empty()) return kExitOk;
+  if (line.empty()) return;
   if (pageLine.numbered) page_ = pageLine.page;
   const int error = pageLine.error;
   if (pageLine.recordsValid)
     for (unsigned r = 1; r <= kRecordsPerPage; ++r) HandleRecord(pageLine.bytes + 2 + (r - 1) * kRecordBytes, r, error);
-  if (error == 0) return kExitOk;
+  if (error == 0) return;
+  allGood_ = false;
+  const bool firstError = !errorsOpen_;
+  errorsOpen_ = true;
+  if (!forming_) return;
   if (raw_) {
     row_.Clear();
     AddRunFields(row_);
     row_.AddNumber(page_).AddNumber(static_cast<unsigned>(error)).Add(line);
-    main_.Write(row_.Finish(kRawMainColumns));
+    stretch_.Add(OutputTarget::kMain, row_.Finish(kRawMainColumns));
   }
-  if (!errors_) {
-    if (!errors_.Open(names_.errorFile, &writer_)) {
-      std::printf(">Error: Cannot open error file\r\n");
-      return kExitErrorFile;
-    }
-    errors_.Write("Errors detected in Log file " + names_.mainCsv + " (" + exDate_ + " at " + exTime_ +
-                  ") by logcsv " + kVersionText + "\r\n");
+  if (firstError) {
+    stretch_.Add(OutputTarget::kOpenErrors, {});
+    stretch_.Add(OutputTarget::kErrors, "Errors detected in Log file " + names_.mainCsv + " (" + exDate_ + " at " +
+                                            exTime_ + ") by logcsv " + kVersionText + "\r\n");
   }
-  errors_.Write("Error " + std::to_string(error) + " in record " + std::to_string(page_) + ": " + std::string(line) + "\r\n");
-  allGood_ = false;
-  return kExitOk;
+  stretch_.Add(OutputTarget::kErrors, "Error " + std::to_string(error) + " in record " + std::to_string(page_) + ": " +
+                                          std::string(line) + "\r\n");
 }
 
 void Converter::HandleRecord(const uint8_t* rec, unsigned r, int lineError) {
@@ -342,14 +363,14 @@ void Converter::HandleRecord(const uint8_t* rec, unsigned r, int lineError) {
     DecodeSerialBlock();
   }
   if (rec[0] == kEmptySlot) {
-    if (raw_) {
+    if (raw_ && forming_) {
       std::string dump;
       HexEncode(rec, kRecordBytes, dump);
       row_.Clear();
       AddRunFields(row_);
       row_.Add(RecordText(page_, r)).Add("0").Add(dump).AddEmpty(5);
       row_.AddNumber(rec[0] + 256u * rec[1]);
-      main_.Write(row_.Finish(kRawMainColumns));
+      stretch_.Add(OutputTarget::kMain, row_.Finish(kRawMainColumns));
     }
     return;
   }
@@ -375,8 +396,8 @@ void Converter::HandleRecord(const uint8_t* rec, unsigned r, int lineError) {
     block_.r = r;
     block_.stamp = s;
     block_.dow = dow;
-  } else {
-    HandleEvent(rec, r, e, s, dow);
+  } else if (forming_) {
+    HandleEvent(rec, r, s, dow);  // events change nothing the next records depend on
   }
 }
 
@@ -398,6 +419,10 @@ void Converter::HandleDataRecord(const uint8_t* rec, unsigned r, int e, const Re
   lastData_.dow = dow;
   std::memcpy(lastData_.esn, rec + 50, 8);
   std::memcpy(lastData_.values, d.values, sizeof d.values);
+  if (!forming_) {
+    if (!raw_ && (d.flags & 0x3FF) != 0 && matchState_ != 0 && diffOpen_) matchState_ = 99;
+    return;
+  }
 
   std::string dump, high, low;
   if (e) HexEncode(rec, kRecordBytes, dump);
@@ -423,23 +448,25 @@ void Converter::HandleDataRecord(const uint8_t* rec, unsigned r, int e, const Re
       if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF).AddNumber(d.durations[c]);
       else row_.AddEmpty().AddNumber(d.values[c]).AddNumber(d.durations[c]);
     }
-    main_.Write(row_.Finish(kRawMainColumns));
+    stretch_.Add(OutputTarget::kMain, row_.Finish(kRawMainColumns));
     return;
   }
+  row_.Clear();
+  row_.AddRow(unitFields_);
+  const CsvRow::Mark unitEnd = row_.Here();
   for (int c = 0; c < 10; ++c) {
     if (!(d.flags >> c & 1)) continue;
-    row_.Clear();
-    row_.AddRow(unitFields_).AddNumber(static_cast<unsigned>(c)).AddRow(stampFields_);
+    row_.BackTo(unitEnd);
+    row_.AddNumber(static_cast<unsigned>(c)).AddRow(stampFields_);
     row_.AddNumber(d.durations[c]);
     if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF);
     else row_.AddEmpty().AddNumber(d.values[c]);
-    const std::string_view text = row_.Finish(kMainColumns);
-    main_.Write(text);
-    if (matchState_ != 0 && diff_.IsOpen()) matchState_ = 99;
+    stretch_.Add(OutputTarget::kMain, row_.Finish(kMainColumns));
+    if (matchState_ != 0 && diffOpen_) matchState_ = 99;
   }
 }
 
-void Converter::HandleEvent(const uint8_t* rec, unsigned r, int& e, const RecordStamp& s, int dow) {
+void Converter::HandleEvent(const uint8_t* rec, unsigned r, const RecordStamp& s, int dow) {
   row_.Clear();
   if (rec[0] == 251 && rec[1] == 4) {
     // Reason events carry their code in the error column and their detail
@@ -452,24 +479,23 @@ void Converter::HandleEvent(const uint8_t* rec, unsigned r, int& e, const Record
     row_.Add(high).Add(low).Add(DateText(s)).Add(TimeText(s));
     AddDow(row_, dow);
     row_.AddNumber(rec[0]).AddNumber(rec[1]).Add(ReasonName(rec[8]));
-    event_.Write(row_.Finish(kEventColumns));
+    stretch_.Add(OutputTarget::kEvent, row_.Finish(kEventColumns));
     return;
   }
   AddEventPrefix(row_, rec, page_, r, s, dow, rec[0] == 254);
-  if (!AddEventFields(rec, row_)) {
-    e = 5;
-    return;
-  }
-  event_.Write(row_.Finish(kEventColumns));
+  // A unit status record of a subtype not known here (error 5) gives no row.
+  if (AddEventFields(rec, row_)) stretch_.Add(OutputTarget::kEvent, row_.Finish(kEventColumns));
 }
 
 void Converter::DecodeSerialBlock() {
   block_.open = false;
   const uint8_t* rec = block_.record;
-  std::string esnHigh, esnLow;
-  HexEncode(rec + 50, 2, esnHigh);
-  HexEncode(rec + 52, 6, esnLow);
-  const std::string logTime = DateText(block_.stamp) + " " + TimeText(block_.stamp);
+  std::string esnHigh, esnLow, logTime;
+  if (forming_) {
+    HexEncode(rec + 50, 2, esnHigh);
+    HexEncode(rec + 52, 6, esnLow);
+    logTime = DateText(block_.stamp) + " " + TimeText(block_.stamp);
+  }
   std::size_t pos = 0;
   while (pos < block_.size) {
     const std::size_t length = block_.bytes[pos];
@@ -477,6 +503,8 @@ void Converter::DecodeSerialBlock() {
     const SerialItem item = ReadSerialItem(block_.kind, block_.bytes + pos + 1, length);
     pos += 1 + length;
     if (!item.valid) break;
+    ++importRow_;
+    if (!forming_) continue;
     std::string data;
     HexEncode(item.data, item.dataSize, data);
 
@@ -488,55 +516,148 @@ void Converter::DecodeSerialBlock() {
     else
       row_.AddEmpty(4);
     row_.Add("value").Add("var").AddNumber(item.dataSize).Add(data);
-    serial_.Write(row_.Finish(kSerialColumns));
+    stretch_.Add(OutputTarget::kSerial, row_.Finish(kSerialColumns));
 
     row_.Clear();
-    row_.AddNumber(++importRow_).Add(esnHigh + esnLow).AddNumber(item.cardIo >> 5).AddNumber((item.cardIo & 0x1Fu) + 1);
+    row_.AddNumber(importRow_).Add(esnHigh + esnLow).AddNumber(item.cardIo >> 5).AddNumber((item.cardIo & 0x1Fu) + 1);
     row_.Add(IoVarietyName(item.variety)).Add("value").Add("var").Add(exDate_ + " " + exTime_).Add(logTime);
     row_.AddNumber(item.dataSize).Add(data);
-    import_.Write(row_.Finish(kImportColumns));
+    stretch_.Add(OutputTarget::kImport, row_.Finish(kImportColumns));
   }
 }
+
+// This thread and kWalkers - 1 others walk the log and form the rows of
+// every kWalkers-th stretch, while one more thread checks the pages and
+// another writes the files.
+constexpr unsigned kWalkers = 3;
+constexpr unsigned kCheckers = 2;
 
 int Converter::Run(std::string_view logText, const LastImport& last) {
   last_ = last;
   if (last_.known) matchState_ = 0;
   if (int rc = Prepare()) return rc;
 
-  PageLines lines(logText);
-  while (const PageLine* line = lines.Next()) {
-    const int rc = line->header ? HandleHeader(std::string(line->text)) : HandlePageLine(*line);
-    if (rc) return rc;
-  }
+  PageLines lines(logText, kWalkers, kCheckers);
+  WriteOrder order;
+  std::vector<Converter> others(kWalkers - 1, *this);
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < kWalkers; ++w)
+    threads.emplace_back([&, w] {
+      pthread_setname_np(pthread_self(), "logcsv-walker");
+      others[w - 1].Walk(lines, w, kWalkers, order);
+    });
+  Walk(lines, 0, kWalkers, order);
+  for (std::thread& thread : threads) thread.join();
+  if (walkRc_) return walkRc_;
+  for (const Converter& other : others)
+    if (other.walkRc_) return other.walkRc_;
+
+  // A block still open at the end of the log is decoded after every line.
+  forming_ = true;
   if (block_.open) DecodeSerialBlock();
+  if (int rc = WriteStretch()) return rc;
   return Finish();
 }
 
+void Converter::Walk(PageLines& lines, unsigned walker, unsigned walkers, WriteOrder& order) {
+  std::size_t stretch = 0;
+  forming_ = walker == 0;
+  while (const PageLine* line = lines.Next(walker)) {
+    const std::size_t next = lines.Stretch(walker);
+    if (next != stretch) {
+      if (forming_ && !WriteInTurn(stretch, lines, order)) return;
+      stretch = next;
+      forming_ = stretch % walkers == walker;
+    }
+    if (line->header) HandleHeader(std::string(line->text));
+    else HandlePageLine(*line);
+  }
+  if (forming_) WriteInTurn(stretch, lines, order);
+}
+
+bool Converter::WriteInTurn(std::size_t stretch, PageLines& lines, WriteOrder& order) {
+  if (!order.WaitFor(stretch)) return false;
+  walkRc_ = WriteStretch();
+  if (walkRc_) {
+    // Nothing after the failure is written, as if the pass had stopped there.
+    order.GiveUp();
+    lines.Stop();
+    return false;
+  }
+  order.Written(stretch);
+  return true;
+}
+
+int Converter::WriteStretch() {
+  ConverterFiles& f = *files_;
+  for (const BatchOutput::Piece& piece : stretch_.Pieces()) {
+    const std::string_view text = stretch_.Text(piece);
+    switch (piece.target) {
+      case OutputTarget::kMain: f.main.Write(text); break;
+      case OutputTarget::kEvent: f.event.Write(text); break;
+      case OutputTarget::kImport: f.import.Write(text); break;
+      case OutputTarget::kSerial: f.serial.Write(text); break;
+      case OutputTarget::kErrors: f.errors.Write(text); break;
+      case OutputTarget::kConsole: std::fwrite(text.data(), 1, text.size(), stdout); break;
+      case OutputTarget::kOpenDiff: {
+        if (!f.diff.Open(names_.diffCsv, &f.writer, 1)) {
+          std::printf(">Error: Cannot create diff file\r\n");
+          return kExitDiffCreate;
+        }
+        CsvRow header;
+        f.diff.Write(header.AddSplit(MainHeader()).Finish(0));
+        // Every data row from here on goes to both files.
+        f.main.CopyTo(f.diff);
+        break;
+      }
+      case OutputTarget::kOpenErrors:
+        if (!f.errors.Open(names_.errorFile, &f.writer)) {
+          std::printf(">Error: Cannot open error file\r\n");
+          return kExitErrorFile;
+        }
+        break;
+    }
+  }
+  stretch_.Clear();
+  return kExitOk;
+}
+
 int Converter::Finish() {
-  if (!main_.Close()) {
+  if (!files_->main.Close()) {
     std::printf(">Error: Cannot write to temporary file\r\n");
     return kExitTempWrite;
   }
-  if (!event_.Close()) {
+  if (!files_->event.Close()) {
     std::printf(">Error: Cannot write to temporary event file\r\n");
     return kExitEventWrite;
   }
-  if (!import_.Close()) {
+  if (!files_->import.Close()) {
     std::printf(">Error: Cannot write to temporary datalog file\r\n");
     return kExitImportWrite;
   }
-  if (!serial_.Close()) {
+  if (!files_->serial.Close()) {
     std::printf(">Error: Cannot write to temporary refdatalog file\r\n");
     return kExitSerialWrite;
   }
   std::fflush(stdout);
-  if (int rc = ExportUnitEvents(names_.eventCsv, &writer_)) return rc;
-  if (int rc = ExportUnitData(names_.serialCsv, &writer_)) return rc;
-  if (!diff_.Close()) {
+  // The serial data is read while the events are exported; its files are
+  // made after theirs, and its failures count only when theirs did not.
+  UnitDataExport data;
+  int dataRc = kExitOk;
+  std::thread reading([&] { dataRc = data.Read(names_.serialCsv); });
+  const int eventsRc = ExportUnitEvents(names_.eventCsv, &files_->writer);
+  reading.join();
+  if (eventsRc) return eventsRc;
+  if (dataRc) {
+    std::fputs(data.Message().c_str(), stdout);
+    return dataRc;
+  }
+  if (int rc = data.Write(&files_->writer)) return rc;
+  if (!files_->diff.Close()) {
     std::printf(">Error: Cannot create diff file\r\n");
     return kExitDiffCreate;
   }
-  if (!errors_.Close()) {
+  if (!files_->errors.Close()) {
     std::printf(">Error: Cannot open error file\r\n");
     return kExitErrorFile;
   }
@@ -596,7 +717,8 @@ int RunLogCsv(const std::vector<std::string>& args) {
     std::printf(">Error: Cannot open file %s\r\n", logName.c_str());
     return kExitLogOpen;
   }
-  Converter converter(raw, std::move(names));
+  ConverterFiles files;
+  Converter converter(raw, std::move(names), files);
   const int rc = converter.Run(logFile.View(), last);
   std::fflush(stdout);
   return rc;

@@ -11,6 +11,7 @@
 //
 // Reading: quoted fields (with doubled quotes and line breaks inside) are
 // understood; a row ends at LF or CR LF outside quotes.
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,7 +40,8 @@ public:
   CsvRow& AddNumber(uint64_t value) {
     Separator();
     Reserve(kMaxDigits);
-    size_ = static_cast<std::size_t>(WriteDecimal(text_.data() + size_, value) - text_.data());
+    char* at = text_.data() + size_;
+    size_ += static_cast<std::size_t>(std::to_chars(at, at + kMaxDigits, value).ptr - at);
     return *this;
   }
   CsvRow& AddSigned(int64_t value);
@@ -61,22 +63,23 @@ public:
   int FieldCount() const { return fields_; }
   // Characters written so far, before Finish.
   std::size_t Length() const { return size_; }
+  // The row as it is now, to go back to: rows that share their first fields
+  // write those once.
+  struct Mark {
+    std::size_t size = 0;
+    int fields = 0;
+  };
+  Mark Here() const { return {size_, fields_}; }
+  void BackTo(Mark mark) {
+    size_ = mark.size;
+    fields_ = mark.fields;
+  }
   // The row text padded to `width` fields, with its "\n"; valid until the
   // row changes.
   std::string_view Finish(int width);
 
 private:
   static constexpr std::size_t kMaxDigits = 20;
-  static char* WriteDecimal(char* out, uint64_t value) {
-    std::size_t digits = 1;
-    for (uint64_t rest = value; rest >= 10; rest /= 10) ++digits;
-    char* end = out + digits;
-    do {
-      *--end = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    return out + digits;
-  }
   void Reserve(std::size_t more) {
     if (size_ + more > text_.size()) Grow(more);
   }

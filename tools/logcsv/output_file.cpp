@@ -47,9 +47,10 @@ int ReplaceOwnFile(const std::string& path, BackgroundWriter& writer) {
 
 OutputFile::~OutputFile() { Close(); }
 
-bool OutputFile::Open(const std::string& path, BackgroundWriter* writer) {
+bool OutputFile::Open(const std::string& path, BackgroundWriter* writer, unsigned lane) {
   Close();
   writer_ = writer;
+  target_.lane = lane;
   target_.failed = false;
   target_.fd = writer ? ReplaceOwnFile(path, *writer) : -1;
   if (target_.fd < 0) target_.fd = ::open(path.c_str(), kCreateFlags | O_TRUNC, kCreateMode);

@@ -19,7 +19,9 @@ public:
   // its thread (which must outlive the file), and an old file of ours is
   // replaced by a new one so that its contents are let go on that thread
   // too; without one they are written here.
-  bool Open(const std::string& path, BackgroundWriter* writer = nullptr);
+  // `lane` picks the writer thread; files written at the same time go
+  // fastest on different lanes.
+  bool Open(const std::string& path, BackgroundWriter* writer = nullptr, unsigned lane = 0);
   bool IsOpen() const { return target_.fd >= 0; }
   explicit operator bool() const { return IsOpen(); }
   void Write(std::string_view text) { Write(text.data(), text.size()); }

@@ -9,18 +9,34 @@
 
 namespace logcsv {
 
-PageLines::PageLines(std::string_view logText) : text_(logText), thread_([this] { Produce(); }) {}
+PageLines::PageLines(std::string_view logText, unsigned readers, unsigned checkers)
+    : text_(logText), batches_(kBatches), readers_(readers) {
+  threads_.emplace_back([this] { Split(); });
+  for (unsigned i = 0; i < std::max(checkers, 1u); ++i) threads_.emplace_back([this] { Check(); });
+}
 
 PageLines::~PageLines() {
+  Stop();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void PageLines::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  emptied_.notify_one();
-  thread_.join();
+  split_.notify_all();
+  checked_.notify_all();
+  emptied_.notify_all();
 }
 
-bool PageLines::ReadLine(std::size_t& pos, PageLine& line) const {
+bool PageLines::RoomForBatch() const {
+  for (const Reader& reader : readers_)
+    if (splitCount_ - reader.done >= kBatches) return false;
+  return true;
+}
+
+bool PageLines::SplitLine(std::size_t& pos, PageLine& line) const {
   const char* text = text_.data();
   const std::size_t size = text_.size();
   if (pos >= size) return false;
@@ -34,15 +50,17 @@ bool PageLines::ReadLine(std::size_t& pos, PageLine& line) const {
   line.text = text_.substr(start, pos - start);
   if (pos < size && text[pos] == '\r') ++pos;
   else if (pos < size && text[pos] == '\n' && pos - start < kMaxLineLength) ++pos;
-  if (line.text.empty() && start >= size) return false;
+  return !(line.text.empty() && start >= size);
+}
 
+void PageLines::CheckLine(PageLine& line) {
   line.header = line.text.find("Host ") != std::string_view::npos;
   line.numbered = line.recordsValid = false;
   line.error = 0;
-  if (line.header || line.text.empty()) return true;
+  if (line.header || line.text.empty()) return;
   if (line.text.size() != kPageLineLength) {
     line.error = 1;
-    return true;
+    return;
   }
   line.numbered = true;
   line.page = static_cast<unsigned>(LeadingNumber(line.text.substr(0, 4)));
@@ -52,52 +70,75 @@ bool PageLines::ReadLine(std::size_t& pos, PageLine& line) const {
   else if ((Be16(page) ^ Be16(page + 526)) != 0x000F) line.error = 3;
   else if (LogCrc16(page, 524) != Be16(page + 524)) line.error = 4;
   else line.recordsValid = true;
-  return true;
 }
 
-void PageLines::Produce() {
-  pthread_setname_np(pthread_self(), "logcsv-pages");
+void PageLines::Split() {
+  pthread_setname_np(pthread_self(), "logcsv-lines");
   std::size_t pos = 0;
   while (true) {
     std::size_t index;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      emptied_.wait(lock, [&] { return stopping_ || produced_ - consumed_ < kBatches; });
+      emptied_.wait(lock, [&] { return stopping_ || RoomForBatch(); });
       if (stopping_) return;
-      index = produced_ % kBatches;
+      index = splitCount_ % kBatches;
+      batches_[index].checked = false;
     }
     Batch& batch = batches_[index];
     batch.count = 0;
     batch.last = false;
-    while (batch.count < kBatchLines && !batch.last) {
-      if (ReadLine(pos, batch.lines[batch.count])) ++batch.count;
+    while (batch.count < kStretchLines && !batch.last) {
+      if (SplitLine(pos, batch.lines[batch.count])) ++batch.count;
       else batch.last = true;
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      ++produced_;
+      ++splitCount_;
+      splitDone_ = batch.last;
     }
-    filled_.notify_one();
+    split_.notify_all();
     if (batch.last) return;
   }
 }
 
-const PageLine* PageLines::Next() {
+void PageLines::Check() {
+  pthread_setname_np(pthread_self(), "logcsv-pages");
   while (true) {
-    if (reading_) {
-      if (readIndex_ < reading_->count) return &reading_->lines[readIndex_++];
-      if (reading_->last) return nullptr;
+    Batch* batch;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      split_.wait(lock, [&] { return stopping_ || takenCount_ < splitCount_ || splitDone_; });
+      if (stopping_ || takenCount_ == splitCount_) return;
+      batch = &batches_[takenCount_++ % kBatches];
+    }
+    for (std::size_t i = 0; i < batch->count; ++i) CheckLine(batch->lines[i]);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch->checked = true;
+    }
+    checked_.notify_all();
+  }
+}
+
+const PageLine* PageLines::Next(unsigned reader) {
+  Reader& me = readers_[reader];
+  while (true) {
+    if (me.batch) {
+      if (me.index < me.batch->count) return &me.batch->lines[me.index++];
+      if (me.batch->last) return nullptr;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        ++consumed_;
+        ++me.done;
       }
       emptied_.notify_one();
-      reading_ = nullptr;
+      me.batch = nullptr;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    filled_.wait(lock, [&] { return produced_ > consumed_; });
-    reading_ = &batches_[consumed_ % kBatches];
-    readIndex_ = 0;
+    const Batch& next = batches_[me.done % kBatches];
+    checked_.wait(lock, [&] { return stopping_ || (splitCount_ > me.done && next.checked); });
+    if (stopping_) return nullptr;
+    me.batch = &next;
+    me.index = 0;
   }
 }
 

@@ -19,31 +19,22 @@ namespace logcsv {
 
 namespace {
 
-// The rows of one output file, in input order, already as CSV text.
-struct Group {
-  std::string fileName;
-  std::string label;
-  std::string text;
-  // Where a row's boot count goes when the input has none (it counts over
-  // the whole export, so it is known only when the files are written).
-  std::vector<std::size_t> counterAt;
-};
-
+// Unit files in the order their first rows come.
 class Groups {
 public:
-  Group& For(std::string_view fileName, std::string_view label) {
+  UnitFileRows& For(std::string_view fileName, std::string_view label) {
     auto it = index_.find(fileName);
     if (it == index_.end()) {
       it = index_.emplace(std::string(fileName), groups_.size()).first;
-      groups_.push_back(Group{std::string(fileName), std::string(label), {}, {}});
+      groups_.push_back(UnitFileRows{std::string(fileName), std::string(label), {}, {}});
     }
     return groups_[it->second];
   }
-  std::vector<Group>& All() { return groups_; }
+  std::vector<UnitFileRows>& All() { return groups_; }
 
 private:
   std::map<std::string, std::size_t, std::less<>> index_;
-  std::vector<Group> groups_;
+  std::vector<UnitFileRows> groups_;
 };
 
 void AppendPadded(std::string& out, uint64_t value, std::size_t width) {
@@ -108,7 +99,7 @@ int ExportUnitEvents(const std::string& eventCsv, BackgroundWriter* writer) {
     digits.clear();
     AppendUnitDigits(digits, t, high, low);
     fileName.assign("UnitEvents_").append(digits).append(".csv");
-    Group& group = groups.For(fileName, digits);
+    UnitFileRows& group = groups.For(fileName, digits);
     DateTimeText(t, date, time, dateTime);
     out.Clear();
     out.Add(t.Text(event)).Add(dateTime);
@@ -136,7 +127,7 @@ int ExportUnitEvents(const std::string& eventCsv, BackgroundWriter* writer) {
   }
 
   unsigned bootCounter = 0;
-  for (Group& group : groups.All()) {
+  for (UnitFileRows& group : groups.All()) {
     std::printf("\rExporting events for %s", group.label.c_str());
     std::string path;
     OutputFile f;
@@ -202,9 +193,18 @@ void AddProbeRow(CsvRow& out, const std::string& dateTime, const uint8_t* bytes,
 }  // namespace
 
 int ExportUnitData(const std::string& serialCsv, BackgroundWriter* writer) {
+  UnitDataExport data;
+  if (int rc = data.Read(serialCsv)) {
+    std::fputs(data.Message().c_str(), stdout);
+    return rc;
+  }
+  return data.Write(writer);
+}
+
+int UnitDataExport::Read(const std::string& serialCsv) {
   CsvTable t;
   if (!t.Open(serialCsv, "Host ")) {
-    std::printf(">Error: Cannot read refdatalog file\r\n");
+    message_ = ">Error: Cannot read refdatalog file\r\n";
     return kExitSerialCsvOpen;
   }
   const int high = t.Column("ESN high"), low = t.Column("ESN low"), date = t.Column("Date (ymd)");
@@ -215,13 +215,13 @@ int ExportUnitData(const std::string& serialCsv, BackgroundWriter* writer) {
   const int userHigh = t.Column("User high"), userLow = t.Column("User low");
   for (int column : {high, low, date, time, type, subtype, addr, size, data}) {
     if (column < 0) {
-      std::printf(">Error: Missing datalog column\r\n");
+      message_ = ">Error: Missing datalog column\r\n";
       return kExitSerialColumns;
     }
   }
   const int controlColumns = (control >= 0) + (function >= 0) + (userHigh >= 0) + (userLow >= 0);
   if (controlColumns != 0 && controlColumns != 4) {
-    std::printf(">Error: Incomplete control columns in datalog\r\n");
+    message_ = ">Error: Incomplete control columns in datalog\r\n";
     return kExitPartialControlColumns;
   }
 
@@ -233,12 +233,15 @@ int ExportUnitData(const std::string& serialCsv, BackgroundWriter* writer) {
     const int64_t count = t.Number(size);
     if (t.Number(type) != 4 || count == 0) continue;
     if (count > kMaxSerialItemBytes) {
-      std::printf(">Error: Serial data item of %lld bytes is too long\r\n", static_cast<long long>(count));
+      char text[80];
+      std::snprintf(text, sizeof text, ">Error: Serial data item of %lld bytes is too long\r\n",
+                    static_cast<long long>(count));
+      message_ = text;
       return kExitSerialSize;
     }
     const int64_t sub = t.Number(subtype);
     if (sub == 3 && control < 0) {
-      std::printf(">Error: Missing control column in datalog\r\n");
+      message_ = ">Error: Missing control column in datalog\r\n";
       return kExitNoControlColumn;
     }
     if (count < 0) continue;
@@ -259,7 +262,7 @@ int ExportUnitData(const std::string& serialCsv, BackgroundWriter* writer) {
     AppendUnitDigits(unit, t, high, low);
     if (probe) fileName.assign("SMData_").append(unit).append("_").append(channelText).append(".csv");
     else fileName.assign("SerialData_").append(unit).append(".csv");
-    Group& group = groups.For(fileName, unit);
+    UnitFileRows& group = groups.For(fileName, unit);
     DateTimeText(t, date, time, dateTime);
     out.Clear();
     if (probe) {
@@ -283,7 +286,13 @@ int ExportUnitData(const std::string& serialCsv, BackgroundWriter* writer) {
     group.text.append(out.Finish(kSerialDataColumns));
   }
 
-  for (Group& group : groups.All()) {
+  files_ = std::move(groups.All());
+  return kExitOk;
+}
+
+int UnitDataExport::Write(BackgroundWriter* writer) {
+  CsvRow out;
+  for (UnitFileRows& group : files_) {
     std::string path;
     OutputFile f;
     if (!CreateUnitFile("LogDataSets", group.fileName, path, f, writer)) {
