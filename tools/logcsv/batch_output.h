@@ -2,6 +2,7 @@
 // What one stretch of the log adds to the converter's files, kept until
 // every stretch before it is written: several threads form rows, and the
 // files still get them in the order of the log.
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -11,42 +12,43 @@
 
 namespace logcsv {
 
-enum class OutputTarget {
-  kMain,
-  kEvent,
-  kImport,
-  kSerial,
-  kErrors,
-  kConsole,
-  kOpenDiff,    // the diff file is made here (no text)
-  kOpenErrors,  // the error file is made here (no text)
-};
+// Where a stretch's text goes.
+enum class OutputTarget { kMain, kEvent, kImport, kSerial, kErrors, kConsole };
+constexpr std::size_t kOutputTargets = 6;
+
+// A file the stretch makes before it writes to it.
+enum class OutputOpening { kDiff, kErrors };
 
 class BatchOutput {
 public:
-  struct Piece {
-    OutputTarget target;
-    std::size_t begin, size;
+  using Sizes = std::array<std::size_t, kOutputTargets>;
+  struct Opening {
+    OutputOpening what;
+    Sizes before;  // how much of each text comes before it
   };
   void Clear() {
-    text_.clear();
-    pieces_.clear();
+    for (std::string& text : texts_) text.clear();
+    openings_.clear();
   }
-  // Text for the target after everything added before.
-  void Add(OutputTarget target, std::string_view text) {
-    if (!pieces_.empty() && pieces_.back().target == target) {
-      pieces_.back().size += text.size();
-    } else {
-      pieces_.push_back(Piece{target, text_.size(), text.size()});
-    }
-    text_.append(text);
+  void Add(OutputTarget target, std::string_view text) { texts_[static_cast<std::size_t>(target)].append(text); }
+  void Open(OutputOpening what) {
+    Opening opening{what, {}};
+    for (std::size_t i = 0; i < kOutputTargets; ++i) opening.before[i] = texts_[i].size();
+    openings_.push_back(opening);
   }
-  const std::vector<Piece>& Pieces() const { return pieces_; }
-  std::string_view Text(const Piece& piece) const { return std::string_view(text_).substr(piece.begin, piece.size); }
+  const std::vector<Opening>& Openings() const { return openings_; }
+  Sizes End() const {
+    Sizes sizes{};
+    for (std::size_t i = 0; i < kOutputTargets; ++i) sizes[i] = texts_[i].size();
+    return sizes;
+  }
+  std::string_view Text(std::size_t target, std::size_t from, std::size_t to) const {
+    return std::string_view(texts_[target]).substr(from, to - from);
+  }
 
 private:
-  std::string text_;
-  std::vector<Piece> pieces_;
+  std::array<std::string, kOutputTargets> texts_;
+  std::vector<Opening> openings_;
 };
 
 // Hands the files to one stretch after another, by their numbers from 0.

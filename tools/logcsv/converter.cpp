@@ -314,7 +314,7 @@ void Converter::HandleHeader(const std::string& line) {
   if (matchState_ == -1 || matchState_ == 1) {
     matchState_ = 2;
     diffOpen_ = true;
-    if (forming_) stretch_.Add(OutputTarget::kOpenDiff, {});
+    if (forming_) stretch_.Open(OutputOpening::kDiff);
   }
 }
 
@@ -342,7 +342,7 @@ void Converter::HandlePageLine(const PageLine& pageLine) {
     stretch_.Add(OutputTarget::kMain, row_.Finish(kRawMainColumns));
   }
   if (firstError) {
-    stretch_.Add(OutputTarget::kOpenErrors, {});
+    stretch_.Open(OutputOpening::kErrors);
     stretch_.Add(OutputTarget::kErrors, "Errors detected in Log file " + names_.mainCsv + " (" + exDate_ + " at " +
                                             exTime_ + ") by logcsv " + kVersionText + "\r\n");
   }
@@ -590,34 +590,41 @@ bool Converter::WriteInTurn(std::size_t stretch, PageLines& lines, WriteOrder& o
 
 int Converter::WriteStretch() {
   ConverterFiles& f = *files_;
-  for (const BatchOutput::Piece& piece : stretch_.Pieces()) {
-    const std::string_view text = stretch_.Text(piece);
-    switch (piece.target) {
-      case OutputTarget::kMain: f.main.Write(text); break;
-      case OutputTarget::kEvent: f.event.Write(text); break;
-      case OutputTarget::kImport: f.import.Write(text); break;
-      case OutputTarget::kSerial: f.serial.Write(text); break;
-      case OutputTarget::kErrors: f.errors.Write(text); break;
-      case OutputTarget::kConsole: std::fwrite(text.data(), 1, text.size(), stdout); break;
-      case OutputTarget::kOpenDiff: {
-        if (!f.diff.Open(names_.diffCsv, &f.writer, 1)) {
-          std::printf(">Error: Cannot create diff file\r\n");
-          return kExitDiffCreate;
-        }
-        CsvRow header;
-        f.diff.Write(header.AddSplit(MainHeader()).Finish(0));
-        // Every data row from here on goes to both files.
-        f.main.CopyTo(f.diff);
-        break;
+  BatchOutput::Sizes written{};
+  // Every text up to the given sizes; the files differ, so their order
+  // among each other does not matter.
+  const auto writeUpTo = [&](const BatchOutput::Sizes& sizes) {
+    for (std::size_t target = 0; target < kOutputTargets; ++target) {
+      if (sizes[target] == written[target]) continue;
+      const std::string_view text = stretch_.Text(target, written[target], sizes[target]);
+      written[target] = sizes[target];
+      switch (static_cast<OutputTarget>(target)) {
+        case OutputTarget::kMain: f.main.Write(text); break;
+        case OutputTarget::kEvent: f.event.Write(text); break;
+        case OutputTarget::kImport: f.import.Write(text); break;
+        case OutputTarget::kSerial: f.serial.Write(text); break;
+        case OutputTarget::kErrors: f.errors.Write(text); break;
+        case OutputTarget::kConsole: std::fwrite(text.data(), 1, text.size(), stdout); break;
       }
-      case OutputTarget::kOpenErrors:
-        if (!f.errors.Open(names_.errorFile, &f.writer)) {
-          std::printf(">Error: Cannot open error file\r\n");
-          return kExitErrorFile;
-        }
-        break;
+    }
+  };
+  for (const BatchOutput::Opening& opening : stretch_.Openings()) {
+    writeUpTo(opening.before);
+    if (opening.what == OutputOpening::kDiff) {
+      if (!f.diff.Open(names_.diffCsv, &f.writer, 1)) {
+        std::printf(">Error: Cannot create diff file\r\n");
+        return kExitDiffCreate;
+      }
+      CsvRow header;
+      f.diff.Write(header.AddSplit(MainHeader()).Finish(0));
+      // Every data row from here on goes to both files.
+      f.main.CopyTo(f.diff);
+    } else if (!f.errors.Open(names_.errorFile, &f.writer)) {
+      std::printf(">Error: Cannot open error file\r\n");
+      return kExitErrorFile;
     }
   }
+  writeUpTo(stretch_.End());
   stretch_.Clear();
   return kExitOk;
 }

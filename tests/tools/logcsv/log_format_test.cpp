@@ -12,6 +12,7 @@
 #include "tools/logcsv/csv_text.h"
 #include "tools/logcsv/event_fields.h"
 #include "tools/logcsv/log_format.h"
+#include "tools/logcsv/output_file.h"
 #include "tools/logcsv/output_names.h"
 #include "tools/logcsv/unit_exports.h"
 
@@ -149,6 +150,48 @@ TEST(LogFormat, CsvFieldsCannotShiftColumnsOrBecomeFormulas) {
   }
   CsvRow row;
   EXPECT_EQ(row.Add("a").AddEmpty().AddNumber(5).Finish(5), "a,,5,,\n");
+}
+
+TEST(LogFormat, CsvReaderGivesRowsAsTextAndAsViews) {
+  const std::string text = "a,\"b,c\",d\r\nab\"c,d\"ef,\"x\"\"y\"\n\"two\nlines\",e\rf,\n,\n\"open";
+  const std::vector<std::vector<std::string>> expected = {
+      {"a", "b,c", "d"}, {"abc,def", "x\"y"}, {"two\nlines", "e\rf", ""}, {"", ""}, {"open"}};
+  CsvReader asText(text), asViews(text);
+  std::vector<std::string> fields;
+  std::vector<std::string_view> views;
+  for (const auto& row : expected) {
+    ASSERT_TRUE(asText.Next(fields));
+    ASSERT_TRUE(asViews.Next(views));
+    EXPECT_EQ(fields, row);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), row);
+  }
+  EXPECT_FALSE(asText.Next(fields));
+  EXPECT_FALSE(asViews.Next(views));
+}
+
+// Writes go out on writer threads; a write that fails still shows at Close,
+// for the file itself and for a file that gets a copy of its bytes.
+TEST(LogFormat, OutputFilesReportWritesThatFail) {
+  for (bool background : {false, true}) {
+    BackgroundWriter writer;
+    OutputFile full;
+    ASSERT_TRUE(full.Open("/dev/full", background ? &writer : nullptr));
+    full.Write(std::string(100, 'x'));
+    EXPECT_FALSE(full.Close()) << background;
+  }
+  testsupport::TempFolder folder;
+  BackgroundWriter writer;
+  OutputFile copy, main;
+  ASSERT_TRUE(main.Open(folder.File("main.csv"), &writer, 0));
+  ASSERT_TRUE(copy.Open("/dev/full", &writer, 1));
+  main.Write("a\n");
+  main.CopyTo(copy);
+  main.Write(std::string(3 * BackgroundWriter::kChunk, 'b'));
+  main.WriteOwned("end\n");
+  EXPECT_TRUE(main.Close());
+  EXPECT_FALSE(copy.Close());
+  EXPECT_EQ(testsupport::ReadFileText(folder.File("main.csv")),
+            "a\n" + std::string(3 * BackgroundWriter::kChunk, 'b') + "end\n");
 }
 
 TEST(LogFormat, OutputNames) {

@@ -1,5 +1,7 @@
 // The converter run as a program on generated host logs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -409,6 +411,92 @@ TEST(LogCsvProgram, CheckModeReportsConflictingTotalsOnce) {
   EXPECT_EQ(result.out.find("totals different", at + report.size()), std::string::npos);
 
   EXPECT_EQ(RunLogCsv(folder, {"-check", "missing.csv"}).exitCode, 5);
+}
+
+// Rows are formed on several threads; a file that cannot be made still ends
+// the run at its line: every row before it written, none after.
+TEST(LogCsvProgram, ErrorFileThatCannotBeMadeEndsTheRunAtItsLine) {
+  TempFolder folder;
+  LogGenerator gen(kHost, 1);
+  gen.StartRun({2024, 5, 17, 14, 30, 0});
+  gen.FillMixed(300, 3);
+  gen.SetPageFault(PageFault::kBadCrc);
+  gen.AddData(0, 0, kUnitA, {2024, 5, 17, 11, 0, 0}, 1, {5});
+  gen.ClosePage();
+  gen.FillMixed(300, 4);
+  WriteLog(folder, gen);
+  ASSERT_TRUE(platform::CreateFolder(folder.File("RefTavixHostLog-" + kHost + "_errors.txt")));
+  const auto result = RunLogCsv(folder, {kLogArg});
+  EXPECT_EQ(result.exitCode, 19);
+  EXPECT_NE(result.out.find(">Error: Cannot open error file\r\n"), std::string::npos) << result.out;
+
+  ASSERT_EQ(gen.ExpectedErrors().size(), 1u);
+  const unsigned badPage = gen.ExpectedErrors()[0].page;
+  std::map<std::string, std::size_t> before;
+  std::string lastRecord;
+  for (const auto& row : gen.Expected()) {
+    const auto record = row.columns.find("Record");
+    if (record == row.columns.end() || std::stoul(record->second) >= badPage) continue;
+    ++before[row.file];
+    if (row.file == "main") lastRecord = record->second;
+  }
+  const auto main = ReadCsv(folder.File("RefTavixHostLog-" + kHost + ".tmp"));
+  const auto events = ReadCsv(folder.File("EventTavixHostLog-" + kHost + ".csv"));
+  EXPECT_GT(before["main"], 1000u);
+  EXPECT_EQ(main.size() - 1, before["main"]);
+  EXPECT_EQ(events.size() - 1, before["event"]);
+  EXPECT_EQ(Column(main, main.size() - 1, "Record"), lastRecord);
+}
+
+// The diff file's rows are the main file's own bytes from the matching run on.
+TEST(LogCsvProgram, DiffFromARunDeepInTheLogRepeatsTheMainRowsFromThere) {
+  TempFolder folder;
+  LogGenerator gen(kHost, 1);
+  gen.StartRun({2024, 5, 17, 14, 30, 0});
+  gen.FillMixed(250, 5);
+  gen.StartRun({2024, 5, 18, 6, 15, 0});
+  gen.FillMixed(250, 6);
+  WriteLog(folder, gen);
+  ASSERT_TRUE(platform::WriteFileAtomic(folder.File("logscan.last"),
+                                        "logscan state\r\n" + kHost + " 2024-05-18 06:15:00\r\n"));
+  ASSERT_EQ(RunLogCsv(folder, {kLogArg}).exitCode, 0);
+  const std::string main = ReadFileText(folder.File("RefTavixHostLog-" + kHost + ".csv"));
+  const std::string diff = ReadFileText(folder.File("DiffTavixHostLog-" + kHost + ".csv"));
+  const std::size_t header = main.find('\n') + 1;
+  const std::size_t from = main.find("\n0769,000000000042,2024-05-18,06:15:00,") + 1;
+  ASSERT_GT(from, header);
+  ASSERT_GT(main.size() - from, 500000u);
+  EXPECT_TRUE(diff == main.substr(0, header) + main.substr(from));
+}
+
+// A second conversion replaces its files; what the user made of them stays:
+// a file's mode, a link to elsewhere, a second name of the same file.
+TEST(LogCsvProgram, ConvertingAgainKeepsWhatTheOutputFilesAre) {
+  TempFolder folder;
+  LogGenerator gen(kHost, 1);
+  FillEveryKind(gen, false);
+  WriteLog(folder, gen);
+  ASSERT_EQ(RunLogCsv(folder, {kLogArg}).exitCode, 1);
+  const std::string event = folder.File("EventTavixHostLog-" + kHost + ".csv");
+  const std::string import = folder.File("TavixHostDataLog-" + kHost + ".csv");
+  const std::string serial = folder.File("RefTavixHostDataLog-" + kHost + ".csv");
+  const std::string importText = ReadFileText(import), serialText = ReadFileText(serial);
+  ASSERT_FALSE(importText.empty());
+  ASSERT_EQ(::chmod(event.c_str(), 0600), 0);
+  ASSERT_TRUE(platform::WriteFileAtomic(folder.File("kept.csv"), ""));
+  ASSERT_EQ(::unlink(import.c_str()), 0);
+  ASSERT_EQ(::symlink("kept.csv", import.c_str()), 0);
+  ASSERT_EQ(::link(serial.c_str(), folder.File("second-name.csv").c_str()), 0);
+  ASSERT_TRUE(platform::AppendToFile(serial, "old\n", false));
+
+  ASSERT_EQ(RunLogCsv(folder, {kLogArg}).exitCode, 1);
+  struct stat st{};
+  ASSERT_EQ(::stat(event.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::lstat(import.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFileText(folder.File("kept.csv")), importText);
+  EXPECT_EQ(ReadFileText(folder.File("second-name.csv")), serialText);
 }
 
 }  // namespace
