@@ -39,16 +39,24 @@ BackgroundWriter::BackgroundWriter() : chunkUsers_(kChunks, 0) {
     pool_ = static_cast<char*>(pool);
   }
   for (std::size_t i = kChunks; i-- > 0;) freeChunks_.push_back(pool_ + i * kChunk);
-  for (unsigned lane = 0; lane < kLanes; ++lane) threads_[lane] = std::thread([this, lane] { Run(lane); });
+  try {
+    for (unsigned lane = 0; lane < kLanes; ++lane) threads_[lane] = std::thread([this, lane] { Run(lane); });
+  } catch (...) {
+    StopAndRelease();
+    throw;
+  }
 }
 
-BackgroundWriter::~BackgroundWriter() {
+BackgroundWriter::~BackgroundWriter() { StopAndRelease(); }
+
+void BackgroundWriter::StopAndRelease() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
   for (auto& ready : jobReady_) ready.notify_one();
-  for (std::thread& thread : threads_) thread.join();
+  for (std::thread& thread : threads_)
+    if (thread.joinable()) thread.join();
   if (poolSize_) ::munmap(pool_, poolSize_);
   else delete[] pool_;
 }

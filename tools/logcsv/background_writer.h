@@ -33,6 +33,7 @@ public:
   static constexpr std::size_t kChunk = 256 * 1024;
   static constexpr unsigned kLanes = 2;
 
+  // Throws std::system_error when a thread cannot be started.
   BackgroundWriter();
   // Finishes every job first.
   ~BackgroundWriter();
@@ -67,6 +68,8 @@ private:
   void Add(unsigned lane, Job job);
   void AddForBoth(Target& target, Target* copy, Job job);
   void Run(unsigned lane);
+  // Finishes every job, ends the threads and frees the chunks.
+  void StopAndRelease();
   std::size_t ChunkIndex(const char* chunk) const { return static_cast<std::size_t>(chunk - pool_) / kChunk; }
 
   // The chunks live in one mapping filled in at once: faulting in fresh

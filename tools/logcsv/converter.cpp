@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cstdio>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -74,11 +75,18 @@ int Converter::Run(std::string_view logText, const LastImport& last) {
   WriteOrder order;
   std::vector<LogWalker> others(kWalkers - 1, first);
   std::vector<std::thread> threads;
-  for (unsigned w = 1; w < kWalkers; ++w)
-    threads.emplace_back([&, w] {
-      pthread_setname_np(pthread_self(), "logcsv-walker");
-      others[w - 1].Walk(lines, w, kWalkers, order);
-    });
+  try {
+    for (unsigned w = 1; w < kWalkers; ++w)
+      threads.emplace_back([&, w] {
+        pthread_setname_np(pthread_self(), "logcsv-walker");
+        others[w - 1].Walk(lines, w, kWalkers, order);
+      });
+  } catch (...) {
+    order.GiveUp();
+    lines.Stop();
+    for (std::thread& thread : threads) thread.join();
+    throw;
+  }
   first.Walk(lines, 0, kWalkers, order);
   for (std::thread& thread : threads) thread.join();
   if (first.Failure()) return first.Failure();
@@ -144,9 +152,15 @@ int Converter::Finish(const LogWalker& walk) {
   // made after theirs, and its failures count only when theirs did not.
   UnitDataExport data;
   int dataRc = kExitOk;
-  std::thread reading([&] { dataRc = data.Read(names_.serialCsv); });
+  std::thread reading;
+  try {
+    reading = std::thread([&] { dataRc = data.Read(names_.serialCsv); });
+  } catch (const std::system_error&) {
+    // No thread to spare: read it after the events instead.
+  }
   const int eventsRc = ExportUnitEvents(names_.eventCsv, &files_.writer);
-  reading.join();
+  if (reading.joinable()) reading.join();
+  else dataRc = data.Read(names_.serialCsv);
   if (eventsRc) return eventsRc;
   if (dataRc) {
     std::fputs(data.Message().c_str(), stdout);
@@ -217,8 +231,16 @@ int RunLogCsv(const std::vector<std::string>& args) {
     std::printf(">Error: Cannot open file %s\r\n", logName.c_str());
     return kExitLogOpen;
   }
-  Converter converter(raw, std::move(names));
-  const int rc = converter.Run(logFile.View(), last);
+  int rc;
+  try {
+    Converter converter(raw, std::move(names));
+    rc = converter.Run(logFile.View(), last);
+  } catch (const std::system_error&) {
+    // The conversion's threads could not all be started; every one that
+    // was has ended and every file is closed.
+    std::printf(">Error: Not enough system resources to convert\r\n");
+    rc = kExitTempWrite;
+  }
   std::fflush(stdout);
   return rc;
 }

@@ -11,8 +11,14 @@ namespace logcsv {
 
 PageLines::PageLines(std::string_view logText, unsigned readers, unsigned checkers)
     : text_(logText), batches_(kBatches), readers_(readers) {
-  threads_.emplace_back([this] { Split(); });
-  for (unsigned i = 0; i < std::max(checkers, 1u); ++i) threads_.emplace_back([this] { Check(); });
+  try {
+    threads_.emplace_back([this] { Split(); });
+    for (unsigned i = 0; i < std::max(checkers, 1u); ++i) threads_.emplace_back([this] { Check(); });
+  } catch (...) {
+    Stop();
+    for (std::thread& thread : threads_) thread.join();
+    throw;
+  }
 }
 
 PageLines::~PageLines() {

@@ -36,6 +36,7 @@ public:
   static constexpr std::size_t kStretchLines = 32;
 
   // `checkers` threads decode and check the pages of alternate stretches.
+  // Throws std::system_error when a thread cannot be started.
   PageLines(std::string_view logText, unsigned readers, unsigned checkers);
   // Stops the threads if the readers gave up early.
   ~PageLines();
