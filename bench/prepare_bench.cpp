@@ -21,9 +21,9 @@
 #include "configdb/user_prepare.h"
 #include "configdb/user_schema.h"
 #include "platform/files.h"
-#include "platform/message_box.h"
 #include "platform/paths.h"
 #include "resources/catalogue/catalogue_image.h"
+#include "tests/support/silent_message_boxes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -227,21 +227,14 @@ public:
   }
 };
 
-class SilentBoxes : public platform::MessageBoxHook {
-public:
-  int Show(const platform::MessageBoxRequest&) override { return platform::kIdOk; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  SilentBoxes boxes;
-  platform::SetMessageBoxHook(&boxes);
+  testsupport::SilentMessageBoxes boxes;
   benchmark::Initialize(&argc, argv);
   StepReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSteps();
   benchmark::Shutdown();
-  platform::SetMessageBoxHook(nullptr);
   return 0;
 }

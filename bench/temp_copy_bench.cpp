@@ -13,7 +13,7 @@
 #include "configdb/sql_open.h"
 #include "configdb/temp_tables.h"
 #include "configdb/user_schema.h"
-#include "platform/message_box.h"
+#include "tests/support/silent_message_boxes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -117,22 +117,14 @@ private:
   std::map<std::string, double> cpu_;
 };
 
-// Reports of failed copies must not wait for a button.
-class SilentBoxes : public platform::MessageBoxHook {
-public:
-  int Show(const platform::MessageBoxRequest&) override { return platform::kIdOk; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  SilentBoxes boxes;
-  platform::SetMessageBoxHook(&boxes);
+  testsupport::SilentMessageBoxes boxes;
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio();
   benchmark::Shutdown();
-  platform::SetMessageBoxHook(nullptr);
   return 0;
 }
