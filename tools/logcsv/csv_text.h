@@ -61,6 +61,8 @@ public:
     return *this;
   }
   int FieldCount() const { return fields_; }
+  // The fields written so far, separated by commas.
+  std::string_view Text() const { return std::string_view(text_.data(), size_); }
   // Characters written so far, before Finish.
   std::size_t Length() const { return size_; }
   // The row as it is now, to go back to: rows that share their first fields

@@ -1,6 +1,8 @@
 #include "tools/logcsv/log_walker.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -51,15 +53,31 @@ std::string TimeText(const RecordStamp& s) {
   return text;
 }
 
-std::string RecordText(unsigned page, unsigned r) { return std::to_string(page) + "." + std::to_string(r); }
+// In-place writers for rows formed straight into a stretch's text; the
+// caller has made room.
+char* PutTwoDigits(char* at, int value) {
+  at[0] = static_cast<char>('0' + value / 10 % 10);
+  at[1] = static_cast<char>('0' + value % 10);
+  return at + 2;
+}
 
-struct DataRecord {
-  uint8_t type = 0, subtype = 0;
-  uint16_t flags = 0, extra = 0;
-  uint8_t tqual = 0, fqual = 0;
-  uint32_t values[10] = {};
-  unsigned durations[10] = {};
-};
+char* PutNumber(char* at, uint32_t value) { return std::to_chars(at, at + 10, value).ptr; }
+
+char* PutHex(char* at, const uint8_t* bytes, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < count; ++i) {
+    *at++ = kDigits[bytes[i] >> 4];
+    *at++ = kDigits[bytes[i] & 0xF];
+  }
+  return at;
+}
+
+// Room a stamp part needs: date, time and six numbers of up to ten digits.
+constexpr std::size_t kStampRoom = 10 + 1 + 8 + 1 + 6 * 11;
+// Room a data row needs besides the run's fields.
+constexpr std::size_t kDataRowRoom = 1 + 10 + 1 + 1 + 4 + 4 + 1 + 12 + 1 + 2 + kStampRoom + 3 * 11 + 3;
+
+std::string RecordText(unsigned page, unsigned r) { return std::to_string(page) + "." + std::to_string(r); }
 
 DataRecord ReadDataRecord(const uint8_t* rec) {
   DataRecord d;
@@ -266,46 +284,111 @@ void LogWalker::HandleDataRecord(const uint8_t* rec, unsigned r, int e, const Re
     return;
   }
 
+  if (raw_) {
+    FormRawDataRow(rec, r, e, s, dow, d);
+  } else if (d.flags & 0x3FF) {
+    FormDataRows(rec, r, s, dow, d);
+    if (matchState_ != 0 && diffOpen_) matchState_ = 99;
+  }
+}
+
+void LogWalker::FormRawDataRow(const uint8_t* rec, unsigned r, int e, const RecordStamp& s, int dow,
+                               const DataRecord& d) {
   std::string dump, high, low;
   if (e) HexEncode(rec, kRecordBytes, dump);
   HexEncode(rec + 50, 2, high);
   HexEncode(rec + 52, 6, low);
-  const std::string date = DateText(s), time = TimeText(s), record = RecordText(page_, r);
-  const bool wide = d.type == 0 || d.type == 3;
-  unitFields_.Clear();
-  AddRunFields(unitFields_);
-  unitFields_.Add(record);
-  if (e) unitFields_.AddNumber(static_cast<unsigned>(e)).Add(dump);
-  else unitFields_.Add("0").AddEmpty();
-  unitFields_.Add(high).Add(low);
-  stampFields_.Clear();
-  stampFields_.Add(date).Add(time);
-  AddDow(stampFields_, dow);
-  stampFields_.AddNumber(d.type + 256u * d.subtype).AddNumber(d.flags).AddNumber(d.extra);
-  stampFields_.AddNumber(d.tqual).AddNumber(d.fqual);
-  if (raw_) {
-    row_.Clear();
-    row_.AddRow(unitFields_).AddRow(stampFields_);
-    for (int c = 0; c < 10; ++c) {
-      if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF).AddNumber(d.durations[c]);
-      else row_.AddEmpty().AddNumber(d.values[c]).AddNumber(d.durations[c]);
-    }
-    stretch_.Add(OutputTarget::kMain, row_.Finish(kRawMainColumns));
-    return;
-  }
   row_.Clear();
-  row_.AddRow(unitFields_);
-  const CsvRow::Mark unitEnd = row_.Here();
+  AddRunFields(row_);
+  row_.Add(RecordText(page_, r));
+  if (e) row_.AddNumber(static_cast<unsigned>(e)).Add(dump);
+  else row_.Add("0").AddEmpty();
+  row_.Add(high).Add(low).Add(DateText(s)).Add(TimeText(s));
+  AddDow(row_, dow);
+  row_.AddNumber(d.type + 256u * d.subtype).AddNumber(d.flags).AddNumber(d.extra);
+  row_.AddNumber(d.tqual).AddNumber(d.fqual);
+  const bool wide = d.type == 0 || d.type == 3;
   for (int c = 0; c < 10; ++c) {
-    if (!(d.flags >> c & 1)) continue;
-    row_.BackTo(unitEnd);
-    row_.AddNumber(static_cast<unsigned>(c)).AddRow(stampFields_);
-    row_.AddNumber(d.durations[c]);
-    if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF);
-    else row_.AddEmpty().AddNumber(d.values[c]);
-    stretch_.Add(OutputTarget::kMain, row_.Finish(kMainColumns));
-    if (matchState_ != 0 && diffOpen_) matchState_ = 99;
+    if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF).AddNumber(d.durations[c]);
+    else row_.AddEmpty().AddNumber(d.values[c]).AddNumber(d.durations[c]);
   }
+  stretch_.Add(OutputTarget::kMain, row_.Finish(kRawMainColumns));
+}
+
+// The bulk of every conversion: one row per channel, formed in place in the
+// stretch's text. The rows of a record differ only from the channel number
+// on, and only numbers follow the run's fields, so nothing here needs quoting.
+void LogWalker::FormDataRows(const uint8_t* rec, unsigned r, const RecordStamp& s, int dow, const DataRecord& d) {
+  char stamp[kStampRoom];
+  char* q = stamp;
+  q = PutTwoDigits(q, s.year / 100);
+  q = PutTwoDigits(q, s.year % 100);
+  *q++ = '-';
+  q = PutTwoDigits(q, s.month);
+  *q++ = '-';
+  q = PutTwoDigits(q, s.day);
+  *q++ = ',';
+  q = PutTwoDigits(q, s.hour);
+  *q++ = ':';
+  q = PutTwoDigits(q, s.minute);
+  *q++ = ':';
+  q = PutTwoDigits(q, s.second);
+  *q++ = ',';
+  if (dow >= 0) q = PutNumber(q, static_cast<unsigned>(dow));
+  *q++ = ',';
+  for (unsigned value : {d.type + 256u * d.subtype, unsigned{d.flags}, unsigned{d.extra}, unsigned{d.tqual},
+                         unsigned{d.fqual}}) {
+    q = PutNumber(q, value);
+    *q++ = ',';
+  }
+  const std::size_t stampLength = static_cast<std::size_t>(q - stamp);
+
+  const std::string_view run = runFields_.Text();
+  const unsigned rows = static_cast<unsigned>(std::popcount(static_cast<unsigned>(d.flags & 0x3FF)));
+  GrowingText& out = stretch_.TextOf(OutputTarget::kMain);
+  char* const first = out.Room(rows * (run.size() + kDataRowRoom));
+  char* p = first;
+  std::memcpy(p, run.data(), run.size());
+  p += run.size();
+  *p++ = ',';
+  p = PutNumber(p, page_);
+  *p++ = '.';
+  p = PutNumber(p, r);
+  std::memcpy(p, ",0,,", 4);
+  p += 4;
+  p = PutHex(p, rec + 50, 2);
+  *p++ = ',';
+  p = PutHex(p, rec + 52, 6);
+  *p++ = ',';
+  const std::size_t headLength = static_cast<std::size_t>(p - first);
+
+  const bool wide = d.type == 0 || d.type == 3;
+  bool firstRow = true;
+  for (unsigned c = 0; c < 10; ++c) {
+    if (!(d.flags >> c & 1)) continue;
+    if (!firstRow) {
+      std::memcpy(p, first, headLength);
+      p += headLength;
+    }
+    firstRow = false;
+    *p++ = static_cast<char>('0' + c);
+    *p++ = ',';
+    std::memcpy(p, stamp, stampLength);
+    p += stampLength;
+    p = PutNumber(p, d.durations[c]);
+    *p++ = ',';
+    if (wide) {
+      p = PutNumber(p, d.values[c] >> 16);
+      *p++ = ',';
+      p = PutNumber(p, d.values[c] & 0xFFFF);
+    } else {
+      *p++ = ',';
+      p = PutNumber(p, d.values[c]);
+    }
+    std::memcpy(p, ",,\n", 3);
+    p += 3;
+  }
+  out.ExtendTo(p);
 }
 
 void LogWalker::HandleEvent(const uint8_t* rec, unsigned r, const RecordStamp& s, int dow) {

@@ -37,6 +37,15 @@ struct LastData {
   uint32_t values[10] = {};
 };
 
+// A data record's fields as read from its bytes.
+struct DataRecord {
+  uint8_t type = 0, subtype = 0;
+  uint16_t flags = 0, extra = 0;
+  uint8_t tqual = 0, fqual = 0;
+  uint32_t values[10] = {};
+  unsigned durations[10] = {};
+};
+
 // A serial data block being gathered from its start and continuation records.
 struct SerialBlock {
   bool open = false;
@@ -85,6 +94,8 @@ private:
   void HandlePageLine(const PageLine& line);
   void HandleRecord(const uint8_t* rec, unsigned r, int lineError);
   void HandleDataRecord(const uint8_t* rec, unsigned r, int e, const RecordStamp& s, int dow);
+  void FormDataRows(const uint8_t* rec, unsigned r, const RecordStamp& s, int dow, const DataRecord& d);
+  void FormRawDataRow(const uint8_t* rec, unsigned r, int e, const RecordStamp& s, int dow, const DataRecord& d);
   void HandleEvent(const uint8_t* rec, unsigned r, const RecordStamp& s, int dow);
   void DecodeSerialBlock();
   // The fields every record row starts with, up to the unit's ESN.
@@ -113,8 +124,6 @@ private:
   int walkRc_ = kExitOk;
   CsvRow row_;
   CsvRow runFields_;   // host and run, the same for every row until the next header
-  CsvRow unitFields_;  // of the data record being written: up to its ESN
-  CsvRow stampFields_; // of the data record being written: date to FQual
 };
 
 }  // namespace logcsv
