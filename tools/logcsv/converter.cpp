@@ -15,7 +15,7 @@
 #include "tools/logcsv/log_walker.h"
 #include "tools/logcsv/output_names.h"
 #include "tools/logcsv/page_lines.h"
-#include "tools/logcsv/unit_exports.h"
+#include "tools/logcsv/streamed_exports.h"
 
 namespace logcsv {
 
@@ -65,6 +65,8 @@ private:
 
   bool raw_;
   OutputNames names_;
+  // Fed by the event and serial data files, so it outlives them.
+  StreamedExports exports_;
   ConverterFiles files_;
 };
 
@@ -118,6 +120,10 @@ int Converter::Prepare() {
     std::printf(">Error: Cannot write to temporary refdatalog file\r\n");
     return kExitSerialWrite;
   }
+  // The unit exports read these two files' text as it is written, from
+  // the header on.
+  f.event.TapTo(&exports_.EventTap());
+  f.serial.TapTo(&exports_.DataTap());
   std::printf("Processing log\r\n");
   CsvRow header;
   f.main.Write(header.AddSplit(raw_ ? RawMainHeader() : MainHeader()).Finish(0));
@@ -148,25 +154,7 @@ int Converter::Finish(const LogWalker& walk) {
     return kExitSerialWrite;
   }
   std::fflush(stdout);
-  // The serial data is read while the events are exported; its files are
-  // made after theirs, and its failures count only when theirs did not.
-  UnitDataExport data;
-  int dataRc = kExitOk;
-  std::thread reading;
-  try {
-    reading = std::thread([&] { dataRc = data.Read(names_.serialCsv); });
-  } catch (const std::system_error&) {
-    // No thread to spare: read it after the events instead.
-  }
-  const int eventsRc = ExportUnitEvents(names_.eventCsv, &files_.writer);
-  if (reading.joinable()) reading.join();
-  else dataRc = data.Read(names_.serialCsv);
-  if (eventsRc) return eventsRc;
-  if (dataRc) {
-    std::fputs(data.Message().c_str(), stdout);
-    return dataRc;
-  }
-  if (int rc = data.Write(&files_.writer)) return rc;
+  if (int rc = exports_.Finish()) return rc;
   if (!files_.diff.Close()) {
     std::printf(">Error: Cannot create diff file\r\n");
     return kExitDiffCreate;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_CLOEXEC;
 constexpr mode_t kCreateMode = 0644;
+// Taps are given a file's text in pieces of about this size as it is written.
+constexpr std::size_t kTapPiece = 64 * 1024;
 
 // Emptying a large file in place frees its blocks and drops its cached pages
 // on the spot (and waits for pages still being written out). A plain file of
@@ -50,6 +52,7 @@ OutputFile::~OutputFile() { Close(); }
 bool OutputFile::Open(const std::string& path, BackgroundWriter* writer, unsigned lane) {
   Close();
   writer_ = writer;
+  overwrite_ = false;
   target_.lane = lane;
   target_.failed = false;
   target_.fd = writer ? ReplaceOwnFile(path, *writer) : -1;
@@ -57,17 +60,27 @@ bool OutputFile::Open(const std::string& path, BackgroundWriter* writer, unsigne
   return target_.fd >= 0;
 }
 
+bool OutputFile::OpenToOverwrite(const std::string& path) {
+  Close();
+  writer_ = nullptr;
+  overwrite_ = true;
+  written_ = 0;
+  target_.lane = 0;
+  target_.failed = false;
+  target_.fd = ::open(path.c_str(), kCreateFlags, kCreateMode);
+  return target_.fd >= 0;
+}
+
 void OutputFile::Write(const char* text, std::size_t size) {
   if (target_.fd < 0) return;
+  if (!writer_) {
+    own_.append(text, size);
+    if (own_.size() >= BackgroundWriter::kChunk) Flush();
+    else if (own_.size() - tapped_ >= kTapPiece) TapBuffered(own_.data(), own_.size());
+    return;
+  }
   while (size > 0) {
-    if (!chunk_) {
-      if (writer_) {
-        chunk_ = writer_->TakeChunk();
-      } else {
-        own_.resize(BackgroundWriter::kChunk);
-        chunk_ = own_.data();
-      }
-    }
+    if (!chunk_) chunk_ = writer_->TakeChunk();
     const std::size_t n = std::min(size, BackgroundWriter::kChunk - used_);
     std::memcpy(chunk_ + used_, text, n);
     used_ += n;
@@ -75,6 +88,12 @@ void OutputFile::Write(const char* text, std::size_t size) {
     size -= n;
     if (used_ == BackgroundWriter::kChunk) Flush();
   }
+  if (used_ - tapped_ >= kTapPiece) TapBuffered(chunk_, used_);
+}
+
+void OutputFile::TapBuffered(const char* buffer, std::size_t size) {
+  if (Tapped()) Tap(buffer + tapped_, size - tapped_);
+  tapped_ = size;
 }
 
 void OutputFile::WriteOwned(std::string text) {
@@ -84,6 +103,7 @@ void OutputFile::WriteOwned(std::string text) {
     return;
   }
   Flush();
+  Tap(text.data(), text.size());
   writer_->Submit(target_, copy_ ? &copy_->target_ : nullptr, std::move(text));
 }
 
@@ -93,23 +113,43 @@ void OutputFile::CopyTo(OutputFile& copy) {
   copy_ = &copy;
 }
 
+void OutputFile::Tap(const char* text, std::size_t size) const {
+  if (size == 0) return;
+  if (tap_) tap_->Take(text, size);
+  if (copy_ && copy_->tap_) copy_->tap_->Take(text, size);
+}
+
 void OutputFile::Flush() {
+  if (!writer_) {
+    if (own_.empty()) return;
+    TapBuffered(own_.data(), own_.size());
+    for (OutputFile* file : {this, copy_}) {
+      if (!file || file->target_.failed) continue;
+      if (WriteWhole(file->target_.fd, own_.data(), own_.size())) file->written_ += own_.size();
+      else file->target_.failed = true;
+    }
+    own_.clear();
+    tapped_ = 0;
+    return;
+  }
   if (!chunk_) return;
-  if (writer_) {
-    if (used_ > 0) writer_->Submit(target_, copy_ ? &copy_->target_ : nullptr, chunk_, used_);
-    else writer_->ReturnChunk(chunk_);
+  if (used_ > 0) {
+    TapBuffered(chunk_, used_);
+    writer_->Submit(target_, copy_ ? &copy_->target_ : nullptr, chunk_, used_);
   } else {
-    for (OutputFile* file : {this, copy_})
-      if (file && !file->target_.failed && !WriteWhole(file->target_.fd, chunk_, used_)) file->target_.failed = true;
+    writer_->ReturnChunk(chunk_);
   }
   chunk_ = nullptr;
   used_ = 0;
+  tapped_ = 0;
 }
 
 bool OutputFile::Close() {
   if (target_.fd < 0) return true;
   Flush();
-  const bool written = writer_ ? writer_->Finish(target_) : !target_.failed;
+  bool written = writer_ ? writer_->Finish(target_) : !target_.failed;
+  // What reached the file stays; older text after it goes.
+  if (overwrite_ && ::ftruncate(target_.fd, static_cast<off_t>(written_)) != 0) written = false;
   const bool closed = ::close(target_.fd) == 0;
   target_.fd = -1;
   copy_ = nullptr;

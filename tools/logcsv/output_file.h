@@ -8,6 +8,16 @@
 
 namespace logcsv {
 
+// Receives every byte a file is given, in the file's order, a whole buffer
+// at a time. The text is only lent for the call: a tap copies what it keeps.
+class TextTap {
+public:
+  virtual void Take(const char* text, std::size_t size) = 0;
+
+protected:
+  ~TextTap() = default;
+};
+
 class OutputFile {
 public:
   OutputFile() = default;
@@ -22,6 +32,12 @@ public:
   // `lane` picks the writer thread; files written at the same time go
   // fastest on different lanes.
   bool Open(const std::string& path, BackgroundWriter* writer = nullptr, unsigned lane = 0);
+  // Creates the file, or opens it to be written over here, without a
+  // writer: what is left of its old contents is cut off at Close. Emptying
+  // a file first makes the file system free its blocks and start writing it
+  // out when it is closed, which for many small files costs more than
+  // writing them.
+  bool OpenToOverwrite(const std::string& path);
   bool IsOpen() const { return target_.fd >= 0; }
   explicit operator bool() const { return IsOpen(); }
   void Write(std::string_view text) { Write(text.data(), text.size()); }
@@ -32,17 +48,34 @@ public:
   // was written to it so far), without a second copy in memory. `copy` must
   // stay open until this file is closed.
   void CopyTo(OutputFile& copy);
+  // From now on `tap` receives what this file receives (including what
+  // another file copies into it), as each buffer goes to the file. Set it
+  // before writing; it must outlive the file or the next TapTo.
+  void TapTo(TextTap* tap) { tap_ = tap; }
   // Flushes and closes; false when anything failed to reach the file. True
   // for a file that was never opened.
   bool Close();
 
 private:
   void Flush();
+  // Hands text on its way to this file (and its copy) to their taps.
+  void Tap(const char* text, std::size_t size) const;
+  bool Tapped() const { return tap_ || (copy_ && copy_->tap_); }
+  // Hands what the buffer holds beyond tapped_ to the taps.
+  void TapBuffered(const char* buffer, std::size_t size);
   BackgroundWriter* writer_ = nullptr;
   BackgroundWriter::Target target_;
   OutputFile* copy_ = nullptr;
-  char* chunk_ = nullptr;  // a writer's chunk or own_, kChunk bytes
+  TextTap* tap_ = nullptr;
+  char* chunk_ = nullptr;  // a writer's chunk, kChunk bytes
   std::size_t used_ = 0;
+  // How much of the buffer being filled the taps have had: they get it in
+  // pieces as it fills, so that little is left for them when it is closed.
+  std::size_t tapped_ = 0;
+  bool overwrite_ = false;  // cut the file at Close to what was written
+  std::size_t written_ = 0;  // bytes that reached the file, without a writer
+  // Without a writer: what waits to be written here, up to about kChunk.
+  // It grows with the text, so a small file costs no large buffer.
   std::string own_;
 };
 
