@@ -99,7 +99,10 @@ void OutputFile::TapBuffered(const char* buffer, std::size_t size) {
 void OutputFile::WriteOwned(std::string text) {
   if (target_.fd < 0) return;
   if (!writer_) {
-    Write(text);
+    // Written from where it is, after what waits.
+    Flush();
+    Tap(text.data(), text.size());
+    WriteDirectly(text.data(), text.size());
     return;
   }
   Flush();
@@ -119,15 +122,19 @@ void OutputFile::Tap(const char* text, std::size_t size) const {
   if (copy_ && copy_->tap_) copy_->tap_->Take(text, size);
 }
 
+void OutputFile::WriteDirectly(const char* text, std::size_t size) {
+  for (OutputFile* file : {this, copy_}) {
+    if (!file || file->target_.failed) continue;
+    if (WriteWhole(file->target_.fd, text, size)) file->written_ += size;
+    else file->target_.failed = true;
+  }
+}
+
 void OutputFile::Flush() {
   if (!writer_) {
     if (own_.empty()) return;
     TapBuffered(own_.data(), own_.size());
-    for (OutputFile* file : {this, copy_}) {
-      if (!file || file->target_.failed) continue;
-      if (WriteWhole(file->target_.fd, own_.data(), own_.size())) file->written_ += own_.size();
-      else file->target_.failed = true;
-    }
+    WriteDirectly(own_.data(), own_.size());
     own_.clear();
     tapped_ = 0;
     return;

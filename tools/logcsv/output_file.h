@@ -58,6 +58,8 @@ public:
 
 private:
   void Flush();
+  // Without a writer: writes to this file and its copy at once.
+  void WriteDirectly(const char* text, std::size_t size);
   // Hands text on its way to this file (and its copy) to their taps.
   void Tap(const char* text, std::size_t size) const;
   bool Tapped() const { return tap_ || (copy_ && copy_->tap_); }

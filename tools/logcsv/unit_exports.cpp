@@ -13,6 +13,10 @@
 
 namespace logcsv {
 
+namespace {
+constexpr std::size_t kGroupRoom = 128 * 1024;
+}  // namespace
+
 UnitFileRows& UnitFileGroups::For(std::string_view fileName, std::string_view label) {
   // A unit's rows tend to come in runs.
   if (last_ < groups_.size() && groups_[last_].fileName == fileName) return groups_[last_];
@@ -20,6 +24,9 @@ UnitFileRows& UnitFileGroups::For(std::string_view fileName, std::string_view la
   if (it == index_.end()) {
     it = index_.emplace(std::string(fileName), groups_.size()).first;
     groups_.push_back(UnitFileRows{std::string(fileName), std::string(label), {}, {}});
+    // Room for a typical unit's rows at once: growing row by row copies
+    // the text again and again and faults in fresh pages each time.
+    groups_.back().text.reserve(kGroupRoom);
   }
   last_ = it->second;
   return groups_[last_];
