@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace logcsv {
@@ -155,8 +156,9 @@ bool OutputFile::Close() {
   if (target_.fd < 0) return true;
   Flush();
   bool written = writer_ ? writer_->Finish(target_) : !target_.failed;
-  // What reached the file stays; older text after it goes.
-  if (overwrite_ && ::ftruncate(target_.fd, static_cast<off_t>(written_)) != 0) written = false;
+  // What reached the file stays; older text after it goes. A device or
+  // pipe has nothing to cut (EINVAL).
+  if (overwrite_ && ::ftruncate(target_.fd, static_cast<off_t>(written_)) != 0 && errno != EINVAL) written = false;
   const bool closed = ::close(target_.fd) == 0;
   target_.fd = -1;
   copy_ = nullptr;

@@ -14,11 +14,11 @@
 namespace logcsv {
 
 namespace {
-constexpr std::size_t kGroupRoom = 128 * 1024;
+constexpr std::size_t kGroupRoom = 64 * 1024;
 }  // namespace
 
 UnitFileRows& UnitFileGroups::For(std::string_view fileName, std::string_view label) {
-  // A unit's rows tend to come in runs.
+  // Consecutive rows are often of one unit.
   if (last_ < groups_.size() && groups_[last_].fileName == fileName) return groups_[last_];
   auto it = index_.find(fileName);
   if (it == index_.end()) {
