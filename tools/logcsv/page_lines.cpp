@@ -10,9 +10,18 @@
 namespace logcsv {
 
 PageLines::PageLines(std::string_view logText, unsigned readers, unsigned checkers)
-    : text_(logText), batches_(kBatches), readers_(readers) {
+    : text_(logText), readers_(readers) {
+  std::size_t pos = 0;
+  PageLine line;
+  lines_.reserve(logText.size() / (kPageLineLength + 2) + 16);
+  while (SplitLine(pos, line)) lines_.push_back(line);
+  // Written only by the checkers, page by page: no need to clear it first.
+  pages_ = std::make_unique_for_overwrite<uint8_t[]>(std::max<std::size_t>(lines_.size(), 1) * kPageBytes);
+  for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i].bytes = pages_.get() + i * kPageBytes;
+  stretches_ = (lines_.size() + kStretchLines - 1) / kStretchLines;
+  states_ = std::make_unique<std::atomic<int>[]>(stretches_);
+  for (std::size_t i = 0; i < stretches_; ++i) states_[i].store(kUnchecked, std::memory_order_relaxed);
   try {
-    threads_.emplace_back([this] { Split(); });
     for (unsigned i = 0; i < std::max(checkers, 1u); ++i) threads_.emplace_back([this] { Check(); });
   } catch (...) {
     Stop();
@@ -27,19 +36,11 @@ PageLines::~PageLines() {
 }
 
 void PageLines::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+  stopping_.store(true);
+  for (std::size_t i = 0; i < stretches_; ++i) {
+    int unchecked = kUnchecked;
+    if (states_[i].compare_exchange_strong(unchecked, kStopped)) states_[i].notify_all();
   }
-  split_.notify_all();
-  checked_.notify_all();
-  emptied_.notify_all();
-}
-
-bool PageLines::RoomForBatch() const {
-  for (const Reader& reader : readers_)
-    if (splitCount_ - reader.done >= kBatches) return false;
-  return true;
 }
 
 bool PageLines::SplitLine(std::size_t& pos, PageLine& line) const {
@@ -78,74 +79,47 @@ void PageLines::CheckLine(PageLine& line) {
   else line.recordsValid = true;
 }
 
-void PageLines::Split() {
-  pthread_setname_np(pthread_self(), "logcsv-lines");
-  std::size_t pos = 0;
-  while (true) {
-    std::size_t index;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      emptied_.wait(lock, [&] { return stopping_ || RoomForBatch(); });
-      if (stopping_) return;
-      index = splitCount_ % kBatches;
-      batches_[index].checked = false;
-    }
-    Batch& batch = batches_[index];
-    batch.count = 0;
-    batch.last = false;
-    while (batch.count < kStretchLines && !batch.last) {
-      if (SplitLine(pos, batch.lines[batch.count])) ++batch.count;
-      else batch.last = true;
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++splitCount_;
-      splitDone_ = batch.last;
-    }
-    split_.notify_all();
-    if (batch.last) return;
+void PageLines::Check() {
+  pthread_setname_np(pthread_self(), "logcsv-pages");
+  while (!stopping_.load(std::memory_order_relaxed)) {
+    const std::size_t stretch = nextToCheck_.fetch_add(1);
+    if (stretch >= stretches_) return;
+    const std::size_t end = std::min(lines_.size(), (stretch + 1) * kStretchLines);
+    for (std::size_t i = stretch * kStretchLines; i < end; ++i) CheckLine(lines_[i]);
+    int unchecked = kUnchecked;
+    if (states_[stretch].compare_exchange_strong(unchecked, kChecked, std::memory_order_acq_rel))
+      states_[stretch].notify_all();
   }
 }
 
-void PageLines::Check() {
-  pthread_setname_np(pthread_self(), "logcsv-pages");
-  while (true) {
-    Batch* batch;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      split_.wait(lock, [&] { return stopping_ || takenCount_ < splitCount_ || splitDone_; });
-      if (stopping_ || takenCount_ == splitCount_) return;
-      batch = &batches_[takenCount_++ % kBatches];
-    }
-    for (std::size_t i = 0; i < batch->count; ++i) CheckLine(batch->lines[i]);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      batch->checked = true;
-    }
-    checked_.notify_all();
+bool PageLines::WaitChecked(std::size_t stretch) {
+  std::atomic<int>& state = states_[stretch];
+  int now = state.load(std::memory_order_acquire);
+  // The checkers are usually ahead; a short spin saves a sleep when they
+  // are just finishing the stretch.
+  for (int spin = 0; now == kUnchecked && spin < 2000; ++spin) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    now = state.load(std::memory_order_acquire);
   }
+  while (now == kUnchecked) {
+    state.wait(kUnchecked, std::memory_order_acquire);
+    now = state.load(std::memory_order_acquire);
+  }
+  return now == kChecked;
 }
 
 const PageLine* PageLines::Next(unsigned reader) {
   Reader& me = readers_[reader];
-  while (true) {
-    if (me.batch) {
-      if (me.index < me.batch->count) return &me.batch->lines[me.index++];
-      if (me.batch->last) return nullptr;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++me.done;
-      }
-      emptied_.notify_one();
-      me.batch = nullptr;
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    const Batch& next = batches_[me.done % kBatches];
-    checked_.wait(lock, [&] { return stopping_ || (splitCount_ > me.done && next.checked); });
-    if (stopping_) return nullptr;
-    me.batch = &next;
-    me.index = 0;
+  if (me.next >= lines_.size()) return nullptr;
+  const std::size_t stretch = me.next / kStretchLines;
+  if (stretch >= me.checked) {
+    if (!WaitChecked(stretch)) return nullptr;
+    me.checked = stretch + 1;
   }
+  me.stretch = stretch;
+  return &lines_[me.next++];
 }
 
 }  // namespace logcsv
