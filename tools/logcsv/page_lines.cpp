@@ -15,9 +15,9 @@ PageLines::PageLines(std::string_view logText, unsigned readers, unsigned checke
   PageLine line;
   lines_.reserve(logText.size() / (kPageLineLength + 2) + 16);
   while (SplitLine(pos, line)) lines_.push_back(line);
-  // Written only by the checkers, page by page: no need to clear it first.
-  pages_ = std::make_unique_for_overwrite<uint8_t[]>(std::max<std::size_t>(lines_.size(), 1) * kPageBytes);
-  for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i].bytes = pages_.get() + i * kPageBytes;
+  pages_.Allocate(lines_.size() * kPageBytes);
+  auto* pages = reinterpret_cast<uint8_t*>(pages_.Data());
+  for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i].bytes = pages + i * kPageBytes;
   stretches_ = (lines_.size() + kStretchLines - 1) / kStretchLines;
   states_ = std::make_unique<std::atomic<int>[]>(stretches_);
   for (std::size_t i = 0; i < stretches_; ++i) states_[i].store(kUnchecked, std::memory_order_relaxed);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/logcsv/large_buffer.h"
 #include "tools/logcsv/log_format.h"
 
 namespace logcsv {
@@ -70,7 +71,7 @@ private:
 
   std::string_view text_;
   std::vector<PageLine> lines_;
-  std::unique_ptr<uint8_t[]> pages_;  // kPageBytes for every line, filled by the checkers
+  LargeBuffer pages_;  // kPageBytes for every line, filled by the checkers
   std::unique_ptr<std::atomic<int>[]> states_;  // StretchState of each stretch
   std::size_t stretches_ = 0;
   std::atomic<std::size_t> nextToCheck_{0};
