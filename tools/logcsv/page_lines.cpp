@@ -11,23 +11,56 @@ namespace logcsv {
 
 PageLines::PageLines(std::string_view logText, unsigned readers, unsigned checkers)
     : text_(logText), readers_(readers) {
-  std::size_t pos = 0;
-  PageLine line;
-  lines_.reserve(logText.size() / (kPageLineLength + 2) + 16);
-  while (SplitLine(pos, line)) lines_.push_back(line);
+  // A line always starts right after a CR, so the text can be cut there
+  // into parts that are split side by side: this thread splits the first,
+  // each checker one more, and they are joined in order.
+  const unsigned parts = std::max(checkers, 1u) + 1;
+  std::vector<std::size_t> cuts(parts + 1, text_.size());
+  cuts[0] = 0;
+  for (unsigned k = 1; k < parts; ++k) {
+    const std::size_t from = std::max(cuts[k - 1], text_.size() / parts * k);
+    const void* cr = from < text_.size() ? std::memchr(text_.data() + from, '\r', text_.size() - from) : nullptr;
+    cuts[k] = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text_.data()) + 1 : text_.size();
+  }
+  partLines_.resize(parts);
+  splitLeft_.store(static_cast<int>(parts) - 1);
+  try {
+    for (unsigned k = 1; k < parts; ++k)
+      threads_.emplace_back([this, k, from = cuts[k], to = cuts[k + 1]] {
+        SplitPart(from, to, partLines_[k]);
+        if (splitLeft_.fetch_sub(1) == 1) splitLeft_.notify_all();
+        Check();
+      });
+  } catch (...) {
+    Stop();
+    for (std::thread& thread : threads_) thread.join();
+    throw;
+  }
+  SplitPart(cuts[0], cuts[1], partLines_[0]);
+  for (int left = splitLeft_.load(); left != 0; left = splitLeft_.load()) splitLeft_.wait(left);
+
+  std::size_t count = 0;
+  for (const std::vector<PageLine>& part : partLines_) count += part.size();
+  lines_.reserve(count);
+  for (std::vector<PageLine>& part : partLines_) {
+    lines_.insert(lines_.end(), part.begin(), part.end());
+    std::vector<PageLine>().swap(part);
+  }
   pages_.Allocate(lines_.size() * kPageBytes);
   auto* pages = reinterpret_cast<uint8_t*>(pages_.Data());
   for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i].bytes = pages + i * kPageBytes;
   stretches_ = (lines_.size() + kStretchLines - 1) / kStretchLines;
   states_ = std::make_unique<std::atomic<int>[]>(stretches_);
   for (std::size_t i = 0; i < stretches_; ++i) states_[i].store(kUnchecked, std::memory_order_relaxed);
-  try {
-    for (unsigned i = 0; i < std::max(checkers, 1u); ++i) threads_.emplace_back([this] { Check(); });
-  } catch (...) {
-    Stop();
-    for (std::thread& thread : threads_) thread.join();
-    throw;
-  }
+  checking_.store(true);
+  checking_.notify_all();
+}
+
+void PageLines::SplitPart(std::size_t from, std::size_t to, std::vector<PageLine>& lines) const {
+  lines.reserve((to - from) / (kPageLineLength + 2) + 16);
+  std::size_t pos = from;
+  PageLine line;
+  while (pos < to && SplitLine(pos, line)) lines.push_back(line);
 }
 
 PageLines::~PageLines() {
@@ -37,6 +70,8 @@ PageLines::~PageLines() {
 
 void PageLines::Stop() {
   stopping_.store(true);
+  checking_.store(true);
+  checking_.notify_all();
   for (std::size_t i = 0; i < stretches_; ++i) {
     int unchecked = kUnchecked;
     if (states_[i].compare_exchange_strong(unchecked, kStopped)) states_[i].notify_all();
@@ -81,6 +116,7 @@ void PageLines::CheckLine(PageLine& line) {
 
 void PageLines::Check() {
   pthread_setname_np(pthread_self(), "logcsv-pages");
+  checking_.wait(false);
   while (!stopping_.load(std::memory_order_relaxed)) {
     const std::size_t stretch = nextToCheck_.fetch_add(1);
     if (stretch >= stretches_) return;
@@ -115,7 +151,7 @@ const PageLine* PageLines::Next(unsigned reader) {
   if (me.next >= lines_.size()) return nullptr;
   const std::size_t stretch = me.next / kStretchLines;
   if (stretch >= me.checked) {
-    if (!WaitChecked(stretch)) return nullptr;
+    if (stopping_.load(std::memory_order_relaxed) || !WaitChecked(stretch)) return nullptr;
     me.checked = stretch + 1;
   }
   me.stretch = stretch;

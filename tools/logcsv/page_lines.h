@@ -31,8 +31,9 @@ struct PageLine {
 // pages on threads of their own, for one or more readers that each get every
 // line. Lines come in stretches of kStretchLines, numbered from 0.
 //
-// The lines are split at once (a search for line ends, far cheaper than
-// checking the pages); the checkers then take stretches in turn and each
+// The lines are split at once, in parts side by side (a search for line
+// ends, far cheaper than checking the pages); the checkers then take
+// stretches in turn and each
 // stretch is marked checked by itself, so a reader waits only when it has
 // caught up with the checkers, and nobody takes a lock.
 class PageLines {
@@ -63,6 +64,7 @@ private:
     std::size_t stretch = 0;  // of the line last returned
     std::size_t checked = 0;  // stretches known to be checked
   };
+  void SplitPart(std::size_t from, std::size_t to, std::vector<PageLine>& lines) const;
   void Check();
   // Fills the text of the line starting at `pos`; false at the end.
   bool SplitLine(std::size_t& pos, PageLine& line) const;
@@ -70,6 +72,9 @@ private:
   bool WaitChecked(std::size_t stretch);
 
   std::string_view text_;
+  std::vector<std::vector<PageLine>> partLines_;  // while being split
+  std::atomic<int> splitLeft_{0};                  // parts still being split by the checkers
+  std::atomic<bool> checking_{false};              // the lines are joined: check them
   std::vector<PageLine> lines_;
   LargeBuffer pages_;  // kPageBytes for every line, filled by the checkers
   std::unique_ptr<std::atomic<int>[]> states_;  // StretchState of each stretch
