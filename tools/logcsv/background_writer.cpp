@@ -1,7 +1,6 @@
 #include "tools/logcsv/background_writer.h"
 
 #include <pthread.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,19 +25,8 @@ bool WriteWhole(int fd, const char* data, std::size_t size) {
 }
 
 BackgroundWriter::BackgroundWriter() : chunkUsers_(kChunks, 0) {
-  poolSize_ = kChunks * kChunk;
-  void* pool = ::mmap(nullptr, poolSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (pool == MAP_FAILED) {
-    // Still correct, only slower: the pages come in as they are touched.
-    pool = ::mmap(nullptr, poolSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  }
-  if (pool == MAP_FAILED) {
-    poolSize_ = 0;
-    pool_ = new char[kChunks * kChunk];
-  } else {
-    pool_ = static_cast<char*>(pool);
-  }
-  for (std::size_t i = kChunks; i-- > 0;) freeChunks_.push_back(pool_ + i * kChunk);
+  pool_.Allocate(kChunks * kChunk);
+  for (std::size_t i = kChunks; i-- > 0;) freeChunks_.push_back(pool_.Data() + i * kChunk);
   try {
     for (unsigned lane = 0; lane < kLanes; ++lane) threads_[lane] = std::thread([this, lane] { Run(lane); });
   } catch (...) {
@@ -57,8 +45,7 @@ void BackgroundWriter::StopAndRelease() {
   for (auto& ready : jobReady_) ready.notify_one();
   for (std::thread& thread : threads_)
     if (thread.joinable()) thread.join();
-  if (poolSize_) ::munmap(pool_, poolSize_);
-  else delete[] pool_;
+  pool_.Free();
 }
 
 char* BackgroundWriter::TakeChunk() {

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/logcsv/large_buffer.h"
+
 namespace logcsv {
 
 // Writes all of the bytes, through interruptions and short writes; false
@@ -70,12 +72,13 @@ private:
   void Run(unsigned lane);
   // Finishes every job, ends the threads and frees the chunks.
   void StopAndRelease();
-  std::size_t ChunkIndex(const char* chunk) const { return static_cast<std::size_t>(chunk - pool_) / kChunk; }
+  std::size_t ChunkIndex(const char* chunk) const {
+    return static_cast<std::size_t>(chunk - pool_.Data()) / kChunk;
+  }
 
-  // The chunks live in one mapping filled in at once: faulting in fresh
+  // The chunks live in one large buffer filled in at once: faulting in fresh
   // pages one by one while rows are copied costs more than writing them.
-  char* pool_ = nullptr;
-  std::size_t poolSize_ = 0;
+  LargeBuffer pool_;
   std::mutex mutex_;
   std::condition_variable jobReady_[kLanes], chunkFree_, jobDone_;
   std::deque<Job> jobs_[kLanes];

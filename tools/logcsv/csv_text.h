@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/logcsv/decimal_text.h"
+
 namespace logcsv {
 
 bool IsPlainNumber(std::string_view text);
@@ -41,7 +43,8 @@ public:
     Separator();
     Reserve(kMaxDigits);
     char* at = text_.data() + size_;
-    size_ += static_cast<std::size_t>(std::to_chars(at, at + kMaxDigits, value).ptr - at);
+    char* end = value <= UINT32_MAX ? PutDecimal(at, static_cast<uint32_t>(value)) : std::to_chars(at, at + kMaxDigits, value).ptr;
+    size_ += static_cast<std::size_t>(end - at);
     return *this;
   }
   CsvRow& AddSigned(int64_t value);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tools/logcsv/csv_headers.h"
+#include "tools/logcsv/decimal_text.h"
 #include "tools/logcsv/event_fields.h"
 
 namespace logcsv {
@@ -61,7 +62,7 @@ char* PutTwoDigits(char* at, int value) {
   return at + 2;
 }
 
-char* PutNumber(char* at, uint32_t value) { return std::to_chars(at, at + 10, value).ptr; }
+char* PutNumber(char* at, uint32_t value) { return PutDecimal(at, value); }
 
 char* PutHex(char* at, const uint8_t* bytes, std::size_t count) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -180,9 +181,13 @@ void LogWalker::HandleHeader(const std::string& line) {
 
 void LogWalker::HandlePageLine(const PageLine& pageLine) {
   if (forming_) {
-    char progress[16];
-    const int length = std::snprintf(progress, sizeof progress, "\r%4u", page_);
-    stretch_.Add(OutputTarget::kConsole, std::string_view(progress, static_cast<std::size_t>(length)));
+    // "\r%4u", once per line
+    char progress[16] = "\r   ";
+    char digits[10];
+    const std::size_t length = static_cast<std::size_t>(PutDecimal(digits, page_) - digits);
+    const std::size_t pad = length < 4 ? 4 - length : 0;
+    std::memcpy(progress + 1 + pad, digits, length);
+    stretch_.Add(OutputTarget::kConsole, std::string_view(progress, 1 + pad + length));
   }
   const std::string_view line = pageLine.text;
   if (line.empty()) return;
@@ -238,7 +243,12 @@ void LogWalker::HandleRecord(const uint8_t* rec, unsigned r, int lineError) {
   int dow = lastDow_;
   if (rec[1] != kContinuationSubtype) {
     if (!IsValidLogDate(s.day, s.month, s.year) || !IsValidLogTime(s.hour, s.minute, s.second)) e = 7;
-    dow = lastDow_ = DayOfWeek(s.day, s.month, s.year);
+    // Records come in runs of the same day: the calendar is asked once a day.
+    if (s.day != dowDay_.day || s.month != dowDay_.month || s.year != dowDay_.year) {
+      dowDay_ = s;
+      dowOfDay_ = DayOfWeek(s.day, s.month, s.year);
+    }
+    dow = lastDow_ = dowOfDay_;
   }
   if (s.outOfRange && !raw_) return;
   const uint8_t type = rec[0];

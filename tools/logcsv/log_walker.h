@@ -116,6 +116,8 @@ private:
   unsigned page_ = 0;
   bool allGood_ = true;
   int lastDow_ = 0;
+  RecordStamp dowDay_{.year = -1};  // the day dowOfDay_ belongs to
+  int dowOfDay_ = 0;
   unsigned importRow_ = 0;
   LastData lastData_;
   SerialBlock block_;

@@ -10,15 +10,57 @@
 namespace logcsv {
 
 PageLines::PageLines(std::string_view logText, unsigned readers, unsigned checkers)
-    : text_(logText), batches_(kBatches), readers_(readers) {
+    : text_(logText), readers_(readers) {
+  // A line always starts right after a CR, so the text can be cut there
+  // into parts that are split side by side: this thread splits the first,
+  // each checker one more, and they are joined in order.
+  const unsigned parts = std::max(checkers, 1u) + 1;
+  std::vector<std::size_t> cuts(parts + 1, text_.size());
+  cuts[0] = 0;
+  for (unsigned k = 1; k < parts; ++k) {
+    const std::size_t from = std::max(cuts[k - 1], text_.size() / parts * k);
+    const void* cr = from < text_.size() ? std::memchr(text_.data() + from, '\r', text_.size() - from) : nullptr;
+    cuts[k] = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text_.data()) + 1 : text_.size();
+  }
+  partLines_.resize(parts);
+  splitLeft_.store(static_cast<int>(parts) - 1);
   try {
-    threads_.emplace_back([this] { Split(); });
-    for (unsigned i = 0; i < std::max(checkers, 1u); ++i) threads_.emplace_back([this] { Check(); });
+    for (unsigned k = 1; k < parts; ++k)
+      threads_.emplace_back([this, k, from = cuts[k], to = cuts[k + 1]] {
+        SplitPart(from, to, partLines_[k]);
+        if (splitLeft_.fetch_sub(1) == 1) splitLeft_.notify_all();
+        Check();
+      });
   } catch (...) {
     Stop();
     for (std::thread& thread : threads_) thread.join();
     throw;
   }
+  SplitPart(cuts[0], cuts[1], partLines_[0]);
+  for (int left = splitLeft_.load(); left != 0; left = splitLeft_.load()) splitLeft_.wait(left);
+
+  std::size_t count = 0;
+  for (const std::vector<PageLine>& part : partLines_) count += part.size();
+  lines_.reserve(count);
+  for (std::vector<PageLine>& part : partLines_) {
+    lines_.insert(lines_.end(), part.begin(), part.end());
+    std::vector<PageLine>().swap(part);
+  }
+  pages_.Allocate(lines_.size() * kPageBytes);
+  auto* pages = reinterpret_cast<uint8_t*>(pages_.Data());
+  for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i].bytes = pages + i * kPageBytes;
+  stretches_ = (lines_.size() + kStretchLines - 1) / kStretchLines;
+  states_ = std::make_unique<std::atomic<int>[]>(stretches_);
+  for (std::size_t i = 0; i < stretches_; ++i) states_[i].store(kUnchecked, std::memory_order_relaxed);
+  checking_.store(true);
+  checking_.notify_all();
+}
+
+void PageLines::SplitPart(std::size_t from, std::size_t to, std::vector<PageLine>& lines) const {
+  lines.reserve((to - from) / (kPageLineLength + 2) + 16);
+  std::size_t pos = from;
+  PageLine line;
+  while (pos < to && SplitLine(pos, line)) lines.push_back(line);
 }
 
 PageLines::~PageLines() {
@@ -27,19 +69,13 @@ PageLines::~PageLines() {
 }
 
 void PageLines::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+  stopping_.store(true);
+  checking_.store(true);
+  checking_.notify_all();
+  for (std::size_t i = 0; i < stretches_; ++i) {
+    int unchecked = kUnchecked;
+    if (states_[i].compare_exchange_strong(unchecked, kStopped)) states_[i].notify_all();
   }
-  split_.notify_all();
-  checked_.notify_all();
-  emptied_.notify_all();
-}
-
-bool PageLines::RoomForBatch() const {
-  for (const Reader& reader : readers_)
-    if (splitCount_ - reader.done >= kBatches) return false;
-  return true;
 }
 
 bool PageLines::SplitLine(std::size_t& pos, PageLine& line) const {
@@ -78,74 +114,48 @@ void PageLines::CheckLine(PageLine& line) {
   else line.recordsValid = true;
 }
 
-void PageLines::Split() {
-  pthread_setname_np(pthread_self(), "logcsv-lines");
-  std::size_t pos = 0;
-  while (true) {
-    std::size_t index;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      emptied_.wait(lock, [&] { return stopping_ || RoomForBatch(); });
-      if (stopping_) return;
-      index = splitCount_ % kBatches;
-      batches_[index].checked = false;
-    }
-    Batch& batch = batches_[index];
-    batch.count = 0;
-    batch.last = false;
-    while (batch.count < kStretchLines && !batch.last) {
-      if (SplitLine(pos, batch.lines[batch.count])) ++batch.count;
-      else batch.last = true;
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++splitCount_;
-      splitDone_ = batch.last;
-    }
-    split_.notify_all();
-    if (batch.last) return;
+void PageLines::Check() {
+  pthread_setname_np(pthread_self(), "logcsv-pages");
+  checking_.wait(false);
+  while (!stopping_.load(std::memory_order_relaxed)) {
+    const std::size_t stretch = nextToCheck_.fetch_add(1);
+    if (stretch >= stretches_) return;
+    const std::size_t end = std::min(lines_.size(), (stretch + 1) * kStretchLines);
+    for (std::size_t i = stretch * kStretchLines; i < end; ++i) CheckLine(lines_[i]);
+    int unchecked = kUnchecked;
+    if (states_[stretch].compare_exchange_strong(unchecked, kChecked, std::memory_order_acq_rel))
+      states_[stretch].notify_all();
   }
 }
 
-void PageLines::Check() {
-  pthread_setname_np(pthread_self(), "logcsv-pages");
-  while (true) {
-    Batch* batch;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      split_.wait(lock, [&] { return stopping_ || takenCount_ < splitCount_ || splitDone_; });
-      if (stopping_ || takenCount_ == splitCount_) return;
-      batch = &batches_[takenCount_++ % kBatches];
-    }
-    for (std::size_t i = 0; i < batch->count; ++i) CheckLine(batch->lines[i]);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      batch->checked = true;
-    }
-    checked_.notify_all();
+bool PageLines::WaitChecked(std::size_t stretch) {
+  std::atomic<int>& state = states_[stretch];
+  int now = state.load(std::memory_order_acquire);
+  // The checkers are usually ahead; a short spin saves a sleep when they
+  // are just finishing the stretch.
+  for (int spin = 0; now == kUnchecked && spin < 2000; ++spin) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    now = state.load(std::memory_order_acquire);
   }
+  while (now == kUnchecked) {
+    state.wait(kUnchecked, std::memory_order_acquire);
+    now = state.load(std::memory_order_acquire);
+  }
+  return now == kChecked;
 }
 
 const PageLine* PageLines::Next(unsigned reader) {
   Reader& me = readers_[reader];
-  while (true) {
-    if (me.batch) {
-      if (me.index < me.batch->count) return &me.batch->lines[me.index++];
-      if (me.batch->last) return nullptr;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++me.done;
-      }
-      emptied_.notify_one();
-      me.batch = nullptr;
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    const Batch& next = batches_[me.done % kBatches];
-    checked_.wait(lock, [&] { return stopping_ || (splitCount_ > me.done && next.checked); });
-    if (stopping_) return nullptr;
-    me.batch = &next;
-    me.index = 0;
+  if (me.next >= lines_.size()) return nullptr;
+  const std::size_t stretch = me.next / kStretchLines;
+  if (stretch >= me.checked) {
+    if (stopping_.load(std::memory_order_relaxed) || !WaitChecked(stretch)) return nullptr;
+    me.checked = stretch + 1;
   }
+  me.stretch = stretch;
+  return &lines_[me.next++];
 }
 
 }  // namespace logcsv
