@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/processors.h"
 #include "tools/logcsv/check_mode.h"
 #include "tools/logcsv/csv_headers.h"
 #include "tools/logcsv/csv_text.h"
@@ -48,11 +49,21 @@ LastImport ReadLastImport(const std::string& logName) {
   return last;
 }
 
-// This thread and kWalkers - 1 others walk the log and form the rows of
-// every kWalkers-th stretch, while kCheckers more threads check the pages
-// and the writer's threads write the files.
-constexpr unsigned kWalkers = 3;
-constexpr unsigned kCheckers = 2;
+// How the pass is shared out: this thread and walkers - 1 others walk the
+// log and form the rows of every walkers-th stretch, while checkers more
+// threads check the pages and the writer's threads write the files. With
+// two processors or fewer, one walker writes straight to the files: more
+// threads would only take turns on them.
+struct WorkPlan {
+  unsigned walkers, checkers;
+};
+
+WorkPlan PlanWork() {
+  const unsigned processors = platform::UsableProcessors();
+  if (processors <= 2) return {1, 1};
+  if (processors <= 4) return {2, 1};
+  return {3, 2};
+}
 
 class Converter {
 public:
@@ -73,15 +84,16 @@ private:
 int Converter::Run(std::string_view logText, const LastImport& last) {
   if (int rc = Prepare()) return rc;
   LogWalker first(raw_, names_, last, files_);
-  PageLines lines(logText, kWalkers, kCheckers);
+  const WorkPlan plan = PlanWork();
+  PageLines lines(logText, plan.walkers, plan.checkers);
   WriteOrder order;
-  std::vector<LogWalker> others(kWalkers - 1, first);
+  std::vector<LogWalker> others(plan.walkers - 1, first);
   std::vector<std::thread> threads;
   try {
-    for (unsigned w = 1; w < kWalkers; ++w)
+    for (unsigned w = 1; w < plan.walkers; ++w)
       threads.emplace_back([&, w] {
         pthread_setname_np(pthread_self(), "logcsv-walker");
-        others[w - 1].Walk(lines, w, kWalkers, order);
+        others[w - 1].Walk(lines, w, plan.walkers, order);
       });
   } catch (...) {
     order.GiveUp();
@@ -89,7 +101,7 @@ int Converter::Run(std::string_view logText, const LastImport& last) {
     for (std::thread& thread : threads) thread.join();
     throw;
   }
-  first.Walk(lines, 0, kWalkers, order);
+  first.Walk(lines, 0, plan.walkers, order);
   for (std::thread& thread : threads) thread.join();
   if (first.Failure()) return first.Failure();
   for (const LogWalker& other : others)

@@ -175,7 +175,7 @@ void LogWalker::HandleHeader(const std::string& line) {
   if (matchState_ == -1 || matchState_ == 1) {
     matchState_ = 2;
     diffOpen_ = true;
-    if (forming_) stretch_.Open(OutputOpening::kDiff);
+    if (forming_) Opening(OutputOpening::kDiff);
   }
 }
 
@@ -187,7 +187,7 @@ void LogWalker::HandlePageLine(const PageLine& pageLine) {
     const std::size_t length = static_cast<std::size_t>(PutDecimal(digits, page_) - digits);
     const std::size_t pad = length < 4 ? 4 - length : 0;
     std::memcpy(progress + 1 + pad, digits, length);
-    stretch_.Add(OutputTarget::kConsole, std::string_view(progress, 1 + pad + length));
+    Emit(OutputTarget::kConsole, std::string_view(progress, 1 + pad + length));
   }
   const std::string_view line = pageLine.text;
   if (line.empty()) return;
@@ -204,14 +204,14 @@ void LogWalker::HandlePageLine(const PageLine& pageLine) {
     row_.Clear();
     AddRunFields(row_);
     row_.AddNumber(page_).AddNumber(static_cast<unsigned>(error)).Add(line);
-    stretch_.Add(OutputTarget::kMain, row_.Finish(kRawMainColumns));
+    Emit(OutputTarget::kMain, row_.Finish(kRawMainColumns));
   }
   if (firstError) {
-    stretch_.Open(OutputOpening::kErrors);
-    stretch_.Add(OutputTarget::kErrors, "Errors detected in Log file " + names_.mainCsv + " (" + exDate_ + " at " +
+    Opening(OutputOpening::kErrors);
+    Emit(OutputTarget::kErrors, "Errors detected in Log file " + names_.mainCsv + " (" + exDate_ + " at " +
                                             exTime_ + ") by logcsv " + kVersionText + "\r\n");
   }
-  stretch_.Add(OutputTarget::kErrors, "Error " + std::to_string(error) + " in record " + std::to_string(page_) + ": " +
+  Emit(OutputTarget::kErrors, "Error " + std::to_string(error) + " in record " + std::to_string(page_) + ": " +
                                           std::string(line) + "\r\n");
 }
 
@@ -235,7 +235,7 @@ void LogWalker::HandleRecord(const uint8_t* rec, unsigned r, int lineError) {
       AddRunFields(row_);
       row_.Add(RecordText(page_, r)).Add("0").Add(dump).AddEmpty(5);
       row_.AddNumber(rec[0] + 256u * rec[1]);
-      stretch_.Add(OutputTarget::kMain, row_.Finish(kRawMainColumns));
+      Emit(OutputTarget::kMain, row_.Finish(kRawMainColumns));
     }
     return;
   }
@@ -322,7 +322,7 @@ void LogWalker::FormRawDataRow(const uint8_t* rec, unsigned r, int e, const Reco
     if (wide) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF).AddNumber(d.durations[c]);
     else row_.AddEmpty().AddNumber(d.values[c]).AddNumber(d.durations[c]);
   }
-  stretch_.Add(OutputTarget::kMain, row_.Finish(kRawMainColumns));
+  Emit(OutputTarget::kMain, row_.Finish(kRawMainColumns));
 }
 
 // The bulk of every conversion: one row per channel, formed in place in the
@@ -355,8 +355,7 @@ void LogWalker::FormDataRows(const uint8_t* rec, unsigned r, const RecordStamp& 
 
   const std::string_view run = runFields_.Text();
   const unsigned rows = static_cast<unsigned>(std::popcount(static_cast<unsigned>(d.flags & 0x3FF)));
-  GrowingText& out = stretch_.TextOf(OutputTarget::kMain);
-  char* const first = out.Room(rows * (run.size() + kDataRowRoom));
+  char* const first = MainRoom(rows * (run.size() + kDataRowRoom));
   char* p = first;
   std::memcpy(p, run.data(), run.size());
   p += run.size();
@@ -398,7 +397,7 @@ void LogWalker::FormDataRows(const uint8_t* rec, unsigned r, const RecordStamp& 
     std::memcpy(p, ",,\n", 3);
     p += 3;
   }
-  out.ExtendTo(p);
+  MainExtend(p);
 }
 
 void LogWalker::HandleEvent(const uint8_t* rec, unsigned r, const RecordStamp& s, int dow) {
@@ -414,12 +413,12 @@ void LogWalker::HandleEvent(const uint8_t* rec, unsigned r, const RecordStamp& s
     row_.Add(high).Add(low).Add(DateText(s)).Add(TimeText(s));
     AddDow(row_, dow);
     row_.AddNumber(rec[0]).AddNumber(rec[1]).Add(ReasonName(rec[8]));
-    stretch_.Add(OutputTarget::kEvent, row_.Finish(kEventColumns));
+    Emit(OutputTarget::kEvent, row_.Finish(kEventColumns));
     return;
   }
   AddEventPrefix(row_, rec, page_, r, s, dow, rec[0] == 254);
   // A unit status record of a subtype not known here (error 5) gives no row.
-  if (AddEventFields(rec, row_)) stretch_.Add(OutputTarget::kEvent, row_.Finish(kEventColumns));
+  if (AddEventFields(rec, row_)) Emit(OutputTarget::kEvent, row_.Finish(kEventColumns));
 }
 
 void LogWalker::DecodeSerialBlock() {
@@ -451,17 +450,30 @@ void LogWalker::DecodeSerialBlock() {
     else
       row_.AddEmpty(4);
     row_.Add("value").Add("var").AddNumber(item.dataSize).Add(data);
-    stretch_.Add(OutputTarget::kSerial, row_.Finish(kSerialColumns));
+    Emit(OutputTarget::kSerial, row_.Finish(kSerialColumns));
 
     row_.Clear();
     row_.AddNumber(importRow_).Add(esnHigh + esnLow).AddNumber(item.cardIo >> 5).AddNumber((item.cardIo & 0x1Fu) + 1);
     row_.Add(IoVarietyName(item.variety)).Add("value").Add("var").Add(exDate_ + " " + exTime_).Add(logTime);
     row_.AddNumber(item.dataSize).Add(data);
-    stretch_.Add(OutputTarget::kImport, row_.Finish(kImportColumns));
+    Emit(OutputTarget::kImport, row_.Finish(kImportColumns));
   }
 }
 
 void LogWalker::Walk(PageLines& lines, unsigned walker, unsigned walkers, WriteOrder& order) {
+  if (walkers == 1) {
+    // Alone, the walker writes its rows to the files as it forms them.
+    direct_ = forming_ = true;
+    while (const PageLine* line = lines.Next(walker)) {
+      if (line->header) HandleHeader(std::string(line->text));
+      else HandlePageLine(*line);
+      if (walkRc_) {
+        lines.Stop();
+        return;
+      }
+    }
+    return;
+  }
   std::size_t stretch = 0;
   forming_ = walker == 0;
   while (const PageLine* line = lines.Next(walker)) {
@@ -475,6 +487,55 @@ void LogWalker::Walk(PageLines& lines, unsigned walker, unsigned walkers, WriteO
     else HandlePageLine(*line);
   }
   if (forming_) WriteInTurn(stretch, lines, order);
+}
+
+void LogWalker::Emit(OutputTarget target, std::string_view text) {
+  if (!direct_) {
+    stretch_.Add(target, text);
+    return;
+  }
+  if (walkRc_) return;  // nothing after a file that could not be made
+  ConverterFiles& f = *files_;
+  switch (target) {
+    case OutputTarget::kMain: f.main.Write(text); break;
+    case OutputTarget::kEvent: f.event.Write(text); break;
+    case OutputTarget::kImport: f.import.Write(text); break;
+    case OutputTarget::kSerial: f.serial.Write(text); break;
+    case OutputTarget::kErrors: f.errors.Write(text); break;
+    case OutputTarget::kConsole: std::fwrite(text.data(), 1, text.size(), stdout); break;
+  }
+}
+
+void LogWalker::Opening(OutputOpening what) {
+  if (!direct_) stretch_.Open(what);
+  else if (!walkRc_) walkRc_ = OpenOutput(what);
+}
+
+char* LogWalker::MainRoom(std::size_t more) {
+  return direct_ ? files_->main.Room(more) : stretch_.TextOf(OutputTarget::kMain).Room(more);
+}
+
+void LogWalker::MainExtend(const char* end) {
+  if (!direct_) stretch_.TextOf(OutputTarget::kMain).ExtendTo(end);
+  else if (!walkRc_) files_->main.Extend(end);
+}
+
+int LogWalker::OpenOutput(OutputOpening what) {
+  ConverterFiles& f = *files_;
+  if (what == OutputOpening::kDiff) {
+    if (!f.diff.Open(names_.diffCsv, &f.writer, 1)) {
+      std::printf(">Error: Cannot create diff file\r\n");
+      return kExitDiffCreate;
+    }
+    CsvRow header;
+    f.diff.Write(header.AddSplit(MainHeader()).Finish(0));
+    // Every data row from here on goes to both files.
+    f.main.CopyTo(f.diff);
+  } else if (!f.errors.Open(names_.errorFile, &f.writer)) {
+    std::printf(">Error: Cannot open error file\r\n");
+    return kExitErrorFile;
+  }
+  return kExitOk;
 }
 
 bool LogWalker::WriteInTurn(std::size_t stretch, PageLines& lines, WriteOrder& order) {
@@ -512,19 +573,7 @@ int LogWalker::WriteStretch() {
   };
   for (const BatchOutput::Opening& opening : stretch_.Openings()) {
     writeUpTo(opening.before);
-    if (opening.what == OutputOpening::kDiff) {
-      if (!f.diff.Open(names_.diffCsv, &f.writer, 1)) {
-        std::printf(">Error: Cannot create diff file\r\n");
-        return kExitDiffCreate;
-      }
-      CsvRow header;
-      f.diff.Write(header.AddSplit(MainHeader()).Finish(0));
-      // Every data row from here on goes to both files.
-      f.main.CopyTo(f.diff);
-    } else if (!f.errors.Open(names_.errorFile, &f.writer)) {
-      std::printf(">Error: Cannot open error file\r\n");
-      return kExitErrorFile;
-    }
+    if (int rc = OpenOutput(opening.what)) return rc;
   }
   writeUpTo(stretch_.End());
   stretch_.Clear();
@@ -535,7 +584,7 @@ int LogWalker::FinishLog() {
   // A block still open at the end of the log is decoded after every line.
   forming_ = true;
   if (block_.open) DecodeSerialBlock();
-  return WriteStretch();
+  return direct_ ? walkRc_ : WriteStretch();
 }
 
 }  // namespace logcsv

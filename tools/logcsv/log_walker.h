@@ -87,6 +87,14 @@ public:
 
 private:
   bool WriteInTurn(std::size_t stretch, PageLines& lines, WriteOrder& order);
+  // Where rows go: the stretch's texts, or the files themselves when the
+  // walker is alone.
+  void Emit(OutputTarget target, std::string_view text);
+  void Opening(OutputOpening what);
+  char* MainRoom(std::size_t more);
+  void MainExtend(const char* end);
+  // Makes a file the pass opens on its way: 0 or the exit code.
+  int OpenOutput(OutputOpening what);
   // Writes what the stretch formed: 0 or the exit code of a file that
   // could not be made.
   int WriteStretch();
@@ -122,6 +130,7 @@ private:
   LastData lastData_;
   SerialBlock block_;
   bool forming_ = true;  // the rows of the current stretch are this walker's to form
+  bool direct_ = false;  // alone: rows go straight to the files
   BatchOutput stretch_;  // what the current stretch adds to the files
   int walkRc_ = kExitOk;
   CsvRow row_;

@@ -92,6 +92,27 @@ void OutputFile::Write(const char* text, std::size_t size) {
   if (used_ - tapped_ >= kTapPiece) TapBuffered(chunk_, used_);
 }
 
+char* OutputFile::Room(std::size_t more) {
+  if (target_.fd < 0 || !writer_) {
+    if (formed_.size() < more) formed_.resize(more);
+    return formed_.data();
+  }
+  if (chunk_ && used_ + more > BackgroundWriter::kChunk) Flush();
+  if (!chunk_) chunk_ = writer_->TakeChunk();
+  return chunk_ + used_;
+}
+
+void OutputFile::Extend(const char* end) {
+  if (target_.fd < 0) return;
+  if (!writer_) {
+    Write(formed_.data(), static_cast<std::size_t>(end - formed_.data()));
+    return;
+  }
+  used_ = static_cast<std::size_t>(end - chunk_);
+  if (used_ == BackgroundWriter::kChunk) Flush();
+  else if (used_ - tapped_ >= kTapPiece) TapBuffered(chunk_, used_);
+}
+
 void OutputFile::TapBuffered(const char* buffer, std::size_t size) {
   if (Tapped()) Tap(buffer + tapped_, size - tapped_);
   tapped_ = size;

@@ -42,6 +42,10 @@ public:
   explicit operator bool() const { return IsOpen(); }
   void Write(std::string_view text) { Write(text.data(), text.size()); }
   void Write(const char* text, std::size_t size);
+  // Room for `more` characters (at most a chunk) to form text in place;
+  // Extend then makes what was formed there, up to `end`, part of the file.
+  char* Room(std::size_t more);
+  void Extend(const char* end);
   // Writes text the caller has no more use for, without copying it.
   void WriteOwned(std::string text);
   // From now on everything written here goes to `copy` as well (after what
@@ -75,6 +79,7 @@ private:
   // pieces as it fills, so that little is left for them when it is closed.
   std::size_t tapped_ = 0;
   bool overwrite_ = false;  // cut the file at Close to what was written
+  std::string formed_;      // Room where there is no chunk to form text in
   std::size_t written_ = 0;  // bytes that reached the file, without a writer
   // Without a writer: what waits to be written here, up to about kChunk.
   // It grows with the text, so a small file costs no large buffer.

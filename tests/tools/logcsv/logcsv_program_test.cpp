@@ -1,5 +1,6 @@
 // The converter run as a program on generated host logs.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -497,6 +498,50 @@ TEST(LogCsvProgram, ConvertingAgainKeepsWhatTheOutputFilesAre) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadFileText(folder.File("kept.csv")), importText);
   EXPECT_EQ(ReadFileText(folder.File("second-name.csv")), serialText);
+}
+
+// The converter shares its work out by the processors it may use; one
+// processor or many, the files, the messages and the exit code are the same,
+// also when a file cannot be made half way.
+TEST(LogCsvProgram, OneProcessorOrManyGiveTheSameResult) {
+  cpu_set_t all;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  // A child takes its parent's processors.
+  const auto convert = [&](const cpu_set_t& processors, bool raw, bool errorFileBlocked) {
+    TempFolder folder;
+    LogGenerator gen(kHost, 1);
+    gen.StartRun({2024, 5, 17, 14, 30, 0});
+    gen.FillMixed(400, 21);
+    gen.SetPageFault(PageFault::kBadDigit);
+    gen.FillMixed(2, 22);
+    gen.SetPageFault(PageFault::kNone);
+    gen.StartRun({2024, 5, 18, 9, 0, 0});
+    gen.FillMixed(400, 23);
+    WriteLog(folder, gen);
+    if (errorFileBlocked) {
+      EXPECT_TRUE(platform::CreateFolder(folder.File("RefTavixHostLog-" + kHost + "_errors.txt")));
+    }
+    EXPECT_EQ(::sched_setaffinity(0, sizeof processors, &processors), 0);
+    const auto result = raw ? RunLogCsv(folder, {"-raw", kLogArg}) : RunLogCsv(folder, {kLogArg});
+    EXPECT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+    auto files = Snapshot(folder.Path());
+    files["exit code"] = std::to_string(result.exitCode);
+    files["standard output"] = result.out;
+    return files;
+  };
+  for (const bool raw : {false, true})
+    for (const bool blocked : {false, true}) {
+      const auto many = convert(all, raw, blocked);
+      EXPECT_EQ(many.at("exit code"), blocked ? "19" : "1");
+      EXPECT_TRUE(convert(one, raw, blocked) == many) << (raw ? "raw" : "normal") << (blocked ? ", error file blocked" : "");
+    }
 }
 
 }  // namespace
