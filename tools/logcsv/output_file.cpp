@@ -20,10 +20,11 @@ constexpr std::size_t kTapPiece = 64 * 1024;
 // Emptying a large file in place frees its blocks and drops its cached pages
 // on the spot (and waits for pages still being written out). A plain file of
 // ours, with no other name, is instead unlinked while a descriptor keeps its
-// contents alive, and a new file takes its name and mode; the writer closes
-// the old descriptor later. Anything else (a link, another owner, another
+// contents alive, and a new file takes its name and mode; a writer closes
+// the old descriptor later, on its thread (without one it is closed here:
+// small files cost little to let go). Anything else (a link, another owner, another
 // group) is emptied in place, so that what it points at or who owns it stays.
-int ReplaceOwnFile(const std::string& path, BackgroundWriter& writer) {
+int ReplaceOwnFile(const std::string& path, BackgroundWriter* writer) {
   struct stat before{};
   if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_nlink != 1 ||
       before.st_uid != ::geteuid() || before.st_gid != ::getegid())
@@ -36,7 +37,8 @@ int ReplaceOwnFile(const std::string& path, BackgroundWriter& writer) {
     ::close(old);
     return -1;
   }
-  writer.Release(old);
+  if (writer) writer->Release(old);
+  else ::close(old);
   const int fd = ::open(path.c_str(), kCreateFlags | O_EXCL, kCreateMode);
   if (fd >= 0) {
     struct stat made{};
@@ -53,22 +55,10 @@ OutputFile::~OutputFile() { Close(); }
 bool OutputFile::Open(const std::string& path, BackgroundWriter* writer, unsigned lane) {
   Close();
   writer_ = writer;
-  overwrite_ = false;
   target_.lane = lane;
   target_.failed = false;
-  target_.fd = writer ? ReplaceOwnFile(path, *writer) : -1;
+  target_.fd = ReplaceOwnFile(path, writer);
   if (target_.fd < 0) target_.fd = ::open(path.c_str(), kCreateFlags | O_TRUNC, kCreateMode);
-  return target_.fd >= 0;
-}
-
-bool OutputFile::OpenToOverwrite(const std::string& path) {
-  Close();
-  writer_ = nullptr;
-  overwrite_ = true;
-  written_ = 0;
-  target_.lane = 0;
-  target_.failed = false;
-  target_.fd = ::open(path.c_str(), kCreateFlags, kCreateMode);
   return target_.fd >= 0;
 }
 
@@ -147,8 +137,7 @@ void OutputFile::Tap(const char* text, std::size_t size) const {
 void OutputFile::WriteDirectly(const char* text, std::size_t size) {
   for (OutputFile* file : {this, copy_}) {
     if (!file || file->target_.failed) continue;
-    if (WriteWhole(file->target_.fd, text, size)) file->written_ += size;
-    else file->target_.failed = true;
+    if (!WriteWhole(file->target_.fd, text, size)) file->target_.failed = true;
   }
 }
 
@@ -177,9 +166,6 @@ bool OutputFile::Close() {
   if (target_.fd < 0) return true;
   Flush();
   bool written = writer_ ? writer_->Finish(target_) : !target_.failed;
-  // What reached the file stays; older text after it goes. A device or
-  // pipe has nothing to cut (EINVAL).
-  if (overwrite_ && ::ftruncate(target_.fd, static_cast<off_t>(written_)) != 0 && errno != EINVAL) written = false;
   const bool closed = ::close(target_.fd) == 0;
   target_.fd = -1;
   copy_ = nullptr;

@@ -25,19 +25,13 @@ public:
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates or empties the file. With a writer, the buffers are written on
-  // its thread (which must outlive the file), and an old file of ours is
-  // replaced by a new one so that its contents are let go on that thread
-  // too; without one they are written here.
+  // Creates or empties the file; an old file of ours is replaced by a new
+  // one with its mode, which is cheaper than emptying it. With a writer, the
+  // buffers are written and the old contents let go on its thread (which
+  // must outlive the file); without one, here.
   // `lane` picks the writer thread; files written at the same time go
   // fastest on different lanes.
   bool Open(const std::string& path, BackgroundWriter* writer = nullptr, unsigned lane = 0);
-  // Creates the file, or opens it to be written over here, without a
-  // writer: what is left of its old contents is cut off at Close. Emptying
-  // a file first makes the file system free its blocks and start writing it
-  // out when it is closed, which for many small files costs more than
-  // writing them.
-  bool OpenToOverwrite(const std::string& path);
   bool IsOpen() const { return target_.fd >= 0; }
   explicit operator bool() const { return IsOpen(); }
   void Write(std::string_view text) { Write(text.data(), text.size()); }
@@ -78,9 +72,7 @@ private:
   // How much of the buffer being filled the taps have had: they get it in
   // pieces as it fills, so that little is left for them when it is closed.
   std::size_t tapped_ = 0;
-  bool overwrite_ = false;  // cut the file at Close to what was written
   std::string formed_;      // Room where there is no chunk to form text in
-  std::size_t written_ = 0;  // bytes that reached the file, without a writer
   // Without a writer: what waits to be written here, up to about kChunk.
   // It grows with the text, so a small file costs no large buffer.
   std::string own_;

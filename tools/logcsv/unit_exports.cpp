@@ -85,15 +85,16 @@ class UnitFolder {
 public:
   explicit UnitFolder(const char* folder)
       : base_(platform::CurrentFolder()), folder_(folder), folderPath_(platform::JoinInside(base_, folder_)) {}
-  // Creates the file, or opens it to be written over; `path` is where it
-  // is, or empty when the name cannot be placed. The files are small and
-  // each is closed before the next is made, so they are written here.
+  // Creates the file (an old one of ours is replaced, see OutputFile);
+  // `path` is where it is, or empty when the name cannot be placed. The
+  // files are small and each is closed before the next is made, so they
+  // are written here.
   bool Create(const std::string& name, std::string& path, OutputFile& f) {
     path = platform::JoinInside(base_, folder_ + "/" + platform::MakeFileNameSafe(name));
     if (folderPath_.empty() || path.empty()) return false;
     if (!made_ && !platform::CreateFolder(folderPath_)) return false;
     made_ = true;
-    return f.OpenToOverwrite(path);
+    return f.Open(path);
   }
 
 private:

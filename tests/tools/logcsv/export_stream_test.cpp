@@ -68,13 +68,13 @@ TEST(OutputFileTap, ReceivesWhatTheFileAndItsCopyReceive) {
   }
 }
 
-TEST(OutputFileTap, FileWrittenOverKeepsOnlyTheNewText) {
+TEST(OutputFileTap, FileMadeAgainKeepsOnlyTheNewText) {
   testsupport::TempFolder folder;
   const std::string path = folder.File("unit.csv");
   ASSERT_TRUE(platform::WriteFileAtomic(path, std::string(5000, 'o')));
   for (const std::string& text : {std::string("new\n"), Rows(9000), std::string()}) {
     OutputFile f;
-    ASSERT_TRUE(f.OpenToOverwrite(path));
+    ASSERT_TRUE(f.Open(path));
     f.Write(text);
     ASSERT_TRUE(f.Close());
     EXPECT_TRUE(testsupport::ReadFileText(path) == text) << text.size();
