@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace logcsv {
@@ -24,11 +25,12 @@ bool WriteWhole(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-BackgroundWriter::BackgroundWriter() : chunkUsers_(kChunks, 0) {
+BackgroundWriter::BackgroundWriter(unsigned lanes)
+    : lanes_(std::clamp(lanes, 1u, kMaxLanes)), chunkUsers_(kChunks, 0) {
   pool_.Allocate(kChunks * kChunk);
   for (std::size_t i = kChunks; i-- > 0;) freeChunks_.push_back(pool_.Data() + i * kChunk);
   try {
-    for (unsigned lane = 0; lane < kLanes; ++lane) threads_[lane] = std::thread([this, lane] { Run(lane); });
+    for (unsigned lane = 0; lane < lanes_; ++lane) threads_[lane] = std::thread([this, lane] { Run(lane); });
   } catch (...) {
     StopAndRelease();
     throw;
@@ -79,10 +81,10 @@ void BackgroundWriter::AddForBoth(Target& target, Target* copy, Job job) {
   if (copy) {
     Job second = job;
     second.target = copy;
-    Add(copy->lane % kLanes, std::move(second));
+    Add(copy->lane % lanes_, std::move(second));
   }
   job.target = &target;
-  Add(target.lane % kLanes, std::move(job));
+  Add(target.lane % lanes_, std::move(job));
 }
 
 void BackgroundWriter::Submit(Target& target, Target* copy, char* chunk, std::size_t size) {
@@ -95,7 +97,7 @@ void BackgroundWriter::Submit(Target& target, Target* copy, std::string text) {
 
 void BackgroundWriter::Release(int fd) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Add(nextReleaseLane_++ % kLanes, Job{nullptr, nullptr, 0, nullptr, fd});
+  Add(nextReleaseLane_++ % lanes_, Job{nullptr, nullptr, 0, nullptr, fd});
 }
 
 bool BackgroundWriter::Finish(Target& target) {

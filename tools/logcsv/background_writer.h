@@ -33,10 +33,11 @@ public:
   };
 
   static constexpr std::size_t kChunk = 256 * 1024;
-  static constexpr unsigned kLanes = 2;
+  static constexpr unsigned kMaxLanes = 2;
 
-  // Throws std::system_error when a thread cannot be started.
-  BackgroundWriter();
+  // `lanes` threads, 1 to kMaxLanes. Throws std::system_error when a
+  // thread cannot be started.
+  explicit BackgroundWriter(unsigned lanes = kMaxLanes);
   // Finishes every job first.
   ~BackgroundWriter();
   BackgroundWriter(const BackgroundWriter&) = delete;
@@ -80,13 +81,14 @@ private:
   // pages one by one while rows are copied costs more than writing them.
   LargeBuffer pool_;
   std::mutex mutex_;
-  std::condition_variable jobReady_[kLanes], chunkFree_, jobDone_;
-  std::deque<Job> jobs_[kLanes];
+  unsigned lanes_;
+  std::condition_variable jobReady_[kMaxLanes], chunkFree_, jobDone_;
+  std::deque<Job> jobs_[kMaxLanes];
   std::vector<char*> freeChunks_;
   std::vector<unsigned> chunkUsers_;  // lanes still to write each chunk
   unsigned nextReleaseLane_ = 0;
   bool stopping_ = false;
-  std::thread threads_[kLanes];
+  std::thread threads_[kMaxLanes];
 };
 
 }  // namespace logcsv

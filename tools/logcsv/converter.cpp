@@ -51,23 +51,24 @@ LastImport ReadLastImport(const std::string& logName) {
 
 // How the pass is shared out: this thread and walkers - 1 others walk the
 // log and form the rows of every walkers-th stretch, while checkers more
-// threads check the pages and the writer's threads write the files. With
-// two processors or fewer, one walker writes straight to the files: more
-// threads would only take turns on them.
+// threads check the pages and the writer's threads (lanes) write the files.
+// With two processors or fewer, one walker writes straight to the files and
+// one lane writes them all: more threads would only take turns.
 struct WorkPlan {
-  unsigned walkers, checkers;
+  unsigned walkers, checkers, writerLanes;
 };
 
 WorkPlan PlanWork() {
   const unsigned processors = platform::UsableProcessors();
-  if (processors <= 2) return {1, 1};
-  if (processors <= 4) return {2, 1};
-  return {3, 2};
+  if (processors <= 2) return {1, 1, 1};
+  if (processors <= 4) return {2, 1, 2};
+  return {3, 2, 2};
 }
 
 class Converter {
 public:
-  Converter(bool raw, OutputNames names) : raw_(raw), names_(std::move(names)) {}
+  Converter(bool raw, OutputNames names)
+      : raw_(raw), names_(std::move(names)), plan_(PlanWork()), files_(plan_.writerLanes) {}
   int Run(std::string_view logText, const LastImport& last);
 
 private:
@@ -76,6 +77,7 @@ private:
 
   bool raw_;
   OutputNames names_;
+  WorkPlan plan_;
   // Fed by the event and serial data files, so it outlives them.
   StreamedExports exports_;
   ConverterFiles files_;
@@ -84,7 +86,7 @@ private:
 int Converter::Run(std::string_view logText, const LastImport& last) {
   if (int rc = Prepare()) return rc;
   LogWalker first(raw_, names_, last, files_);
-  const WorkPlan plan = PlanWork();
+  const WorkPlan& plan = plan_;
   PageLines lines(logText, plan.walkers, plan.checkers);
   WriteOrder order;
   std::vector<LogWalker> others(plan.walkers - 1, first);

@@ -61,6 +61,7 @@ struct SerialBlock {
 
 // The files every walker over the log writes to, in the order of the log.
 struct ConverterFiles {
+  explicit ConverterFiles(unsigned writerLanes) : writer(writerLanes) {}
   BackgroundWriter writer;  // first, so that it outlives the files
   OutputFile diff;          // before main, which copies into it until main is closed
   OutputFile main, event, import, serial, errors;
