@@ -495,6 +495,10 @@ void LogWalker::Emit(OutputTarget target, std::string_view text) {
     return;
   }
   if (walkRc_) return;  // nothing after a file that could not be made
+  WriteToFile(target, text);
+}
+
+void LogWalker::WriteToFile(OutputTarget target, std::string_view text) {
   ConverterFiles& f = *files_;
   switch (target) {
     case OutputTarget::kMain: f.main.Write(text); break;
@@ -552,23 +556,14 @@ bool LogWalker::WriteInTurn(std::size_t stretch, PageLines& lines, WriteOrder& o
 }
 
 int LogWalker::WriteStretch() {
-  ConverterFiles& f = *files_;
   BatchOutput::Sizes written{};
   // Every text up to the given sizes; the files differ, so their order
   // among each other does not matter.
   const auto writeUpTo = [&](const BatchOutput::Sizes& sizes) {
     for (std::size_t target = 0; target < kOutputTargets; ++target) {
       if (sizes[target] == written[target]) continue;
-      const std::string_view text = stretch_.Text(target, written[target], sizes[target]);
+      WriteToFile(static_cast<OutputTarget>(target), stretch_.Text(target, written[target], sizes[target]));
       written[target] = sizes[target];
-      switch (static_cast<OutputTarget>(target)) {
-        case OutputTarget::kMain: f.main.Write(text); break;
-        case OutputTarget::kEvent: f.event.Write(text); break;
-        case OutputTarget::kImport: f.import.Write(text); break;
-        case OutputTarget::kSerial: f.serial.Write(text); break;
-        case OutputTarget::kErrors: f.errors.Write(text); break;
-        case OutputTarget::kConsole: std::fwrite(text.data(), 1, text.size(), stdout); break;
-      }
     }
   };
   for (const BatchOutput::Opening& opening : stretch_.Openings()) {

@@ -91,6 +91,7 @@ private:
   // Where rows go: the stretch's texts, or the files themselves when the
   // walker is alone.
   void Emit(OutputTarget target, std::string_view text);
+  void WriteToFile(OutputTarget target, std::string_view text);
   void Opening(OutputOpening what);
   char* MainRoom(std::size_t more);
   void MainExtend(const char* end);
