@@ -61,7 +61,7 @@ struct WorkPlan {
 WorkPlan PlanWork() {
   const unsigned processors = platform::UsableProcessors();
   if (processors <= 2) return {1, 1, 1};
-  if (processors <= 4) return {2, 1, 2};
+  if (processors <= 4) return {2, 2, 2};
   return {3, 2, 2};
 }
 
