@@ -25,26 +25,29 @@ constexpr std::size_t kTapPiece = 64 * 1024;
 // small files cost little to let go). Anything else (a link, another owner, another
 // group) is emptied in place, so that what it points at or who owns it stays.
 int ReplaceOwnFile(const std::string& path, BackgroundWriter* writer) {
+  static const uid_t user = ::geteuid();
+  static const gid_t group = ::getegid();
   struct stat before{};
   if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_nlink != 1 ||
-      before.st_uid != ::geteuid() || before.st_gid != ::getegid())
+      before.st_uid != user || before.st_gid != group)
     return -1;
-  const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (old < 0) return -1;
-  struct stat held{};
-  if (::fstat(old, &held) != 0 || held.st_ino != before.st_ino || held.st_dev != before.st_dev ||
-      ::unlink(path.c_str()) != 0) {
-    ::close(old);
+  if (writer) {
+    // The writer lets the old contents go: it gets a descriptor of the very
+    // file that was looked at.
+    const int old = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (old < 0) return -1;
+    struct stat held{};
+    if (::fstat(old, &held) != 0 || held.st_ino != before.st_ino || held.st_dev != before.st_dev ||
+        ::unlink(path.c_str()) != 0) {
+      ::close(old);
+      return -1;
+    }
+    writer->Release(old);
+  } else if (::unlink(path.c_str()) != 0) {
     return -1;
   }
-  if (writer) writer->Release(old);
-  else ::close(old);
   const int fd = ::open(path.c_str(), kCreateFlags | O_EXCL, kCreateMode);
-  if (fd >= 0) {
-    struct stat made{};
-    if (::fstat(fd, &made) == 0 && (made.st_mode & 07777) != (before.st_mode & 07777))
-      ::fchmod(fd, before.st_mode & 07777);
-  }
+  if (fd >= 0) ::fchmod(fd, before.st_mode & 07777);
   return fd;
 }
 
