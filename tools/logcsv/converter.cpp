@@ -50,10 +50,10 @@ LastImport ReadLastImport(const std::string& logName) {
 }
 
 // How the pass is shared out: this thread and walkers - 1 others walk the
-// log and form the rows of every walkers-th stretch, while checkers more
-// threads check the pages and the writer's threads (lanes) write the files.
-// With two processors or fewer, one walker writes straight to the files and
-// one lane writes them all: more threads would only take turns.
+// log and form the rows of every walkers-th stretch, while another thread
+// checks the pages and one more writes the files. More checkers or writer
+// threads only took turns with these for the processors and the memory.
+// With two processors or fewer one walker writes straight to the files.
 struct WorkPlan {
   unsigned walkers, checkers, writerLanes;
 };
@@ -61,8 +61,8 @@ struct WorkPlan {
 WorkPlan PlanWork() {
   const unsigned processors = platform::UsableProcessors();
   if (processors <= 2) return {1, 1, 1};
-  if (processors <= 4) return {2, 2, 2};
-  return {3, 2, 2};
+  if (processors <= 4) return {2, 1, 1};
+  return {3, 1, 1};
 }
 
 class Converter {
