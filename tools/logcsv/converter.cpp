@@ -54,21 +54,20 @@ LastImport ReadLastImport(const std::string& logName) {
 // checks the pages and one more writes the files. More checkers or writer
 // threads only took turns with these for the processors and the memory.
 // With two processors or fewer one walker writes straight to the files.
-struct WorkPlan {
-  unsigned walkers, checkers, writerLanes;
-};
+constexpr unsigned kCheckers = 1;
+constexpr unsigned kWriterLanes = 1;
 
-WorkPlan PlanWork() {
+unsigned PlanWalkers() {
   const unsigned processors = platform::UsableProcessors();
-  if (processors <= 2) return {1, 1, 1};
-  if (processors <= 4) return {2, 1, 1};
-  return {3, 1, 1};
+  if (processors <= 2) return 1;
+  if (processors <= 4) return 2;
+  return 3;
 }
 
 class Converter {
 public:
   Converter(bool raw, OutputNames names)
-      : raw_(raw), names_(std::move(names)), plan_(PlanWork()), files_(plan_.writerLanes) {}
+      : raw_(raw), names_(std::move(names)), walkers_(PlanWalkers()), files_(kWriterLanes) {}
   int Run(std::string_view logText, const LastImport& last);
 
 private:
@@ -77,7 +76,7 @@ private:
 
   bool raw_;
   OutputNames names_;
-  WorkPlan plan_;
+  unsigned walkers_;
   // Fed by the event and serial data files, so it outlives them.
   StreamedExports exports_;
   ConverterFiles files_;
@@ -86,16 +85,15 @@ private:
 int Converter::Run(std::string_view logText, const LastImport& last) {
   if (int rc = Prepare()) return rc;
   LogWalker first(raw_, names_, last, files_);
-  const WorkPlan& plan = plan_;
-  PageLines lines(logText, plan.walkers, plan.checkers);
+  PageLines lines(logText, walkers_, kCheckers);
   WriteOrder order;
-  std::vector<LogWalker> others(plan.walkers - 1, first);
+  std::vector<LogWalker> others(walkers_ - 1, first);
   std::vector<std::thread> threads;
   try {
-    for (unsigned w = 1; w < plan.walkers; ++w)
+    for (unsigned w = 1; w < walkers_; ++w)
       threads.emplace_back([&, w] {
         pthread_setname_np(pthread_self(), "logcsv-walker");
-        others[w - 1].Walk(lines, w, plan.walkers, order);
+        others[w - 1].Walk(lines, w, walkers_, order);
       });
   } catch (...) {
     order.GiveUp();
@@ -103,7 +101,7 @@ int Converter::Run(std::string_view logText, const LastImport& last) {
     for (std::thread& thread : threads) thread.join();
     throw;
   }
-  first.Walk(lines, 0, plan.walkers, order);
+  first.Walk(lines, 0, walkers_, order);
   for (std::thread& thread : threads) thread.join();
   if (first.Failure()) return first.Failure();
   for (const LogWalker& other : others)
