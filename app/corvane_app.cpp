@@ -4,7 +4,7 @@
 
 #include "app/about_dlg.h"
 #include "app/corvane_dlg.h"
-#include "app/progress_box.h"
+#include "dialogs/progress_box.h"
 #include "app/shell_state.h"
 #include "app/unit_identity.h"
 #include "devicelink/debug_log.h"
@@ -69,9 +69,9 @@ int RunCorvane(const std::string& commandLine) {
     IdentifyHooks hooks;
     hooks.setHostLabel = [&dlg](int id, const std::string& text) { dlg.SetItemText(id, text); };
     hooks.showHostSystem = [&dlg] { dlg.ShowHostSystem(); };
-    std::unique_ptr<BusyDlg> busy;
+    std::unique_ptr<dialogs::BusyDlg> busy;
     hooks.beginRtuProgress = [&] {
-      busy = std::make_unique<BusyDlg>(&dlg);
+      busy = std::make_unique<dialogs::BusyDlg>(&dlg);
       busy->Create();
       busy->Start("Reading", "Reading RTU configuration", 6);
     };

@@ -1,9 +1,9 @@
-#include "app/list_ctrl_ex.h"
+#include "dialogs/list_ctrl_ex.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace app {
+namespace dialogs {
 
 ui::Color CellCodeColor(int code) {
   switch (code & 3) {
@@ -131,4 +131,4 @@ void CListCtrlEx::PaintRow(ui::DrawRow& row) {
   if (focusRect) painter.DrawFocusRect(all);
 }
 
-}  // namespace app
+}  // namespace dialogs

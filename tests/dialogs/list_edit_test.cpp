@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "app/edit_dialogs.h"
-#include "app/list_ctrl_ex.h"
+#include "dialogs/edit_dialogs.h"
+#include "dialogs/list_ctrl_ex.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/data_exchange.h"
 #include "ui/dialog.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace app;
+using namespace dialogs;
 
 TEST(CListCtrlEx, CodeColours) {
   EXPECT_EQ(CellCodeColor(0), ui::Rgb(0, 0, 0));

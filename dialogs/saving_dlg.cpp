@@ -1,8 +1,8 @@
-#include "app/saving_dlg.h"
+#include "dialogs/saving_dlg.h"
 
 #include "ui/interaction.h"
 
-namespace app {
+namespace dialogs {
 
 using ui::ControlKind;
 using ui::Ctl;
@@ -97,4 +97,4 @@ void SavingDlg::OnDestroy() {
   started = false;
 }
 
-}  // namespace app
+}  // namespace dialogs

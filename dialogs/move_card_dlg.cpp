@@ -1,8 +1,8 @@
-#include "app/move_card_dlg.h"
+#include "dialogs/move_card_dlg.h"
 
 #include <string>
 
-namespace app {
+namespace dialogs {
 
 using ui::ControlKind;
 using ui::Ctl;
@@ -44,4 +44,4 @@ void RadioDlg::OnOK() {
   EndDialog(ui::IDOK);
 }
 
-}  // namespace app
+}  // namespace dialogs

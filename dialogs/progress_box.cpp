@@ -1,6 +1,6 @@
-#include "app/progress_box.h"
+#include "dialogs/progress_box.h"
 
-namespace app {
+namespace dialogs {
 
 using ui::ControlKind;
 using ui::Ctl;
@@ -33,4 +33,4 @@ int BusyDlg::Step() {
   return ++steps_;
 }
 
-}  // namespace app
+}  // namespace dialogs

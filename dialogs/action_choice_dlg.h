@@ -6,7 +6,7 @@
 
 #include "ui/dialog.h"
 
-namespace app {
+namespace dialogs {
 
 // Control ids of the choice dialog.
 enum ActionChoiceIds : int {
@@ -69,4 +69,4 @@ private:
   void OnChoiceClicked();
 };
 
-}  // namespace app
+}  // namespace dialogs

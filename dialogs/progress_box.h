@@ -5,7 +5,7 @@
 
 #include "ui/dialog.h"
 
-namespace app {
+namespace dialogs {
 
 enum BusyDlgIds : int { kBusyProgress = 3162, kBusyMessage = 3163 };
 
@@ -25,4 +25,4 @@ private:
   int steps_ = 0;
 };
 
-}  // namespace app
+}  // namespace dialogs

@@ -5,16 +5,16 @@
 #include <chrono>
 #include <thread>
 
-#include "app/action_choice_dlg.h"
-#include "app/progress_box.h"
-#include "app/saving_dlg.h"
+#include "dialogs/action_choice_dlg.h"
+#include "dialogs/progress_box.h"
+#include "dialogs/saving_dlg.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
 #include "ui/user_input.h"
 
 namespace {
 
-using namespace app;
+using namespace dialogs;
 
 TEST(ActionChoiceLayout, LinesCountOnlyLineFeedsFollowedByText) {
   EXPECT_EQ(SituationLines(""), 1);

@@ -5,7 +5,7 @@
 
 #include "ui/dialog.h"
 
-namespace app {
+namespace dialogs {
 
 enum EditDialogIds : int {
   kEditUnitId = 3282,
@@ -71,4 +71,4 @@ protected:
   void OnOK() override;
 };
 
-}  // namespace app
+}  // namespace dialogs

@@ -8,7 +8,7 @@
 #include "platform/profile.h"
 #include "ui/dialog.h"
 
-namespace app {
+namespace dialogs {
 
 enum PropertiesDlgIds : int {
   kPropertiesTree = 3280,
@@ -58,4 +58,4 @@ private:
   ui::TreeItem remembered_ = ui::kNoItem;
 };
 
-}  // namespace app
+}  // namespace dialogs

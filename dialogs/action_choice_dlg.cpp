@@ -1,8 +1,8 @@
-#include "app/action_choice_dlg.h"
+#include "dialogs/action_choice_dlg.h"
 
 #include "ui/user_input.h"
 
-namespace app {
+namespace dialogs {
 
 using ui::ControlKind;
 using ui::Ctl;
@@ -153,4 +153,4 @@ void ActionChoiceDlg::OnOK() {
   EndDialog(ui::IDOK);
 }
 
-}  // namespace app
+}  // namespace dialogs

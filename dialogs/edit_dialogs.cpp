@@ -1,9 +1,9 @@
-#include "app/edit_dialogs.h"
+#include "dialogs/edit_dialogs.h"
 
 #include "ui/data_exchange.h"
 #include "ui/interaction.h"
 
-namespace app {
+namespace dialogs {
 
 using ui::ControlKind;
 using ui::Ctl;
@@ -105,4 +105,4 @@ void EditValueDlg::OnOK() {
   EndDialog(ui::IDOK);
 }
 
-}  // namespace app
+}  // namespace dialogs

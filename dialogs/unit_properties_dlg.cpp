@@ -1,14 +1,14 @@
-#include "app/unit_properties_dlg.h"
+#include "dialogs/unit_properties_dlg.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "app/edit_dialogs.h"
+#include "dialogs/edit_dialogs.h"
 #include "ui/data_exchange.h"
 #include "ui/interaction.h"
 #include "ui/menu.h"
 
-namespace app {
+namespace dialogs {
 
 using ui::ControlKind;
 using ui::Ctl;
@@ -169,4 +169,4 @@ void PropertiesDlg::OnDestroy() {
   master_ = remembered_ = ui::kNoItem;
 }
 
-}  // namespace app
+}  // namespace dialogs

@@ -5,7 +5,7 @@
 
 #include "ui/dialog.h"
 
-namespace app {
+namespace dialogs {
 
 enum RadioDlgIds : int { kRadioGroupBox = 3342 };
 inline constexpr std::array<int, 8> kRadioOptionIds = {3309, 3322, 3325, 3326, 3328, 3329, 3340, 3341};
@@ -32,4 +32,4 @@ private:
   int radioValue_ = -1;
 };
 
-}  // namespace app
+}  // namespace dialogs

@@ -10,7 +10,7 @@
 
 #include "ui/dialog.h"
 
-namespace app {
+namespace dialogs {
 
 enum SavingDlgIds : int { kSavingStatus = 4727, kSavingProgress = 4726, kSavingCancel = 4728 };
 
@@ -50,4 +50,4 @@ private:
   std::atomic<bool> workerDone_{true};
 };
 
-}  // namespace app
+}  // namespace dialogs

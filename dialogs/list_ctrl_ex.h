@@ -7,7 +7,7 @@
 
 #include "ui/controls.h"
 
-namespace app {
+namespace dialogs {
 
 // Colour of a 2-bit code: 0 black, 1 red, 2 green, 3 blue.
 ui::Color CellCodeColor(int code);
@@ -62,4 +62,4 @@ private:
   ui::Color background_ = ui::GetSystemColor(ui::SystemColor::Window);
 };
 
-}  // namespace app
+}  // namespace dialogs

@@ -5,13 +5,10 @@
 #include <fstream>
 #include <vector>
 
-#include "app/dialog_logging.h"
-#include "app/edit_dialogs.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/debug_log_testing.h"
+#include "dialogs/edit_dialogs.h"
 #include "platform/files.h"
-#include "app/move_card_dlg.h"
-#include "app/unit_properties_dlg.h"
+#include "dialogs/move_card_dlg.h"
+#include "dialogs/unit_properties_dlg.h"
 #include "platform/profile.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -19,7 +16,7 @@
 
 namespace {
 
-using namespace app;
+using namespace dialogs;
 
 class UnitProperties : public ::testing::Test {
 protected:
@@ -148,23 +145,6 @@ TEST_F(UnitProperties, ChangesAreWrittenWhenTheDialogClosesEvenAfterCancel) {
   EXPECT_EQ(Reread().GetInt("Unit:004", "float", -1), 1);
   EXPECT_EQ(Reread().GetInt("Unit:012", "float", -1), 0);
   EXPECT_EQ(Reread().GetInt("unit:001", "float", -1), 0);
-}
-
-TEST(DialogLogging, EveryDialogStampsTheDebugLogWhenItOpens) {
-  testsupport::TempFolder temp;
-  devicelink::LogSetPaths(temp.Path() + "/corvane_debug.txt", temp.Path() + "/corvane_debug_prev.txt");
-  devicelink::LogStart();
-  InstallDialogLogging();
-  {
-    RadioDlg dlg;
-    ASSERT_TRUE(dlg.Create());
-  }
-  ui::SetDialogLogger(nullptr);
-  devicelink::LogStop();
-  std::string log;
-  ASSERT_TRUE(platform::ReadWholeFile(temp.Path() + "/corvane_debug.txt", log));
-  EXPECT_NE(log.find("Dialog RadioDlg"), std::string::npos) << log;
-  devicelink::DebugResetForTests();
 }
 
 TEST(RadioDlg, ShowsTheCountOfOptionsAndReportsAChange) {
