@@ -7,7 +7,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,22 +17,26 @@
 namespace testsupport {
 namespace {
 
-std::atomic<int> g_silentPollsLeft{FuzzLine::kSilentPolls};
-
 // Every wait is instant: a sleep moves time on, and a poll that finds
-// nothing counts as the whole wait. Polls on an empty line use up the
-// allowance; after it the line reports an error.
+// nothing asks the line for its next chunk; a silence counts as the whole
+// wait, and a dropped line as an error on every descriptor polled.
 class InstantClock final : public platform::Clock {
 public:
+  explicit InstantClock(FuzzLine& line) : line_(line) {}
   uint32_t TickCount() override { return static_cast<uint32_t>(ms_); }
   void Sleep(uint32_t ms) override { ms_ += ms; }
   std::time_t Now() override { return 1767225600 + static_cast<std::time_t>(ms_ / 1000); }
   uint64_t PerfCounter() override { return ms_ * 1000; }
   uint64_t PerfFrequency() override { return 1000000; }
   int PollFor(pollfd* fds, nfds_t count, uint32_t ms) override {
-    const int rc = ::poll(fds, count, 0);
+    int rc = ::poll(fds, count, 0);
     if (rc != 0) return rc;
-    if (g_silentPollsLeft.fetch_sub(1) <= 0) {
+    bool silent = false;
+    if (line_.FeedNextChunk(silent)) {
+      rc = ::poll(fds, count, 0);
+      if (rc != 0) return rc;
+    }
+    if (!silent && line_.Dropped()) {
       for (nfds_t i = 0; i < count; ++i) fds[i].revents = POLLERR;
       return static_cast<int>(count);
     }
@@ -42,6 +45,7 @@ public:
   }
 
 private:
+  FuzzLine& line_;
   uint64_t ms_ = 1000;
 };
 
@@ -69,7 +73,7 @@ FuzzLine::FuzzLine() {
   MakeRaw(master_);
   MakeRaw(slave_);
   path_ = ::ttyname(slave_);
-  static InstantClock clock;
+  static InstantClock clock(*this);
   platform::SetClock(&clock);
   // What the program writes is read off at once, so its writes never wait.
   std::thread([fd = master_] {
@@ -81,22 +85,43 @@ FuzzLine::FuzzLine() {
 }
 
 void FuzzLine::Load(const uint8_t* data, std::size_t size) {
-  if (size > kMaxInput) size = kMaxInput;
   ::tcflush(slave_, TCIFLUSH);
+  input_.assign(data, data + size);
+  next_ = 0;
+  silentPollsLeft_ = kSilentPolls;
+}
+
+bool FuzzLine::FeedNextChunk(bool& silent) {
+  silent = false;
+  if (next_ >= input_.size()) return false;
+  std::size_t length = input_[next_++];
+  if (length == 0) {
+    silent = true;
+    return false;
+  }
+  if (length > input_.size() - next_) length = input_.size() - next_;
+  int before = 0;
+  ::ioctl(slave_, FIONREAD, &before);
   std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(master_, data + done, size - done);
+  while (done < length) {
+    const ssize_t n = ::write(master_, input_.data() + next_ + done, length - done);
     if (n <= 0) std::abort();
     done += static_cast<std::size_t>(n);
   }
-  // The bytes must all be readable before the program starts: a read that
-  // found the line empty too early would make the run depend on timing.
+  next_ += length;
+  // The bytes must be readable before the program looks again: a read that
+  // found them missing would make the run depend on timing.
   for (int spins = 0; spins < 100000; ++spins) {
     int waiting = 0;
-    if (::ioctl(slave_, FIONREAD, &waiting) == 0 && static_cast<std::size_t>(waiting) >= size) break;
+    if (::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting >= before + static_cast<int>(length)) return true;
     std::this_thread::yield();
   }
-  g_silentPollsLeft.store(kSilentPolls);
+  return true;
+}
+
+bool FuzzLine::Dropped() {
+  if (next_ < input_.size()) return false;
+  return silentPollsLeft_-- <= 0;
 }
 
 }  // namespace testsupport

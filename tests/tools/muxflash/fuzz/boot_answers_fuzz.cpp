@@ -1,7 +1,8 @@
 // Fuzz target: the boot-mode programmer against a target whose every answer
 // is fuzz input. The first byte chooses options ("-div", "-hurry!") and how
 // many questions are answered yes before a no; the rest is what the board
-// sends. Whatever it sends, the run ends with one of its exit codes.
+// sends, in the chunks of the fuzz line. Whatever it sends, the run ends
+// with one of its exit codes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Fuzz target: a whole radflash run against a bootstrap loader whose every
 // answer is fuzz input: synchronisation bytes, acknowledgements, data frames
 // with their checksums, the loader's information block. The first byte
-// chooses the actions; whatever the loader sends, the run ends with exit
-// code 0 or 1.
+// chooses the actions, the rest comes in the chunks of the fuzz line;
+// whatever the loader sends, the run ends with exit code 0 or 1.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
