@@ -15,9 +15,10 @@ inline bool VersionBelow(const std::string& unitVersion, const std::string& lite
 // Byte-wise comparison with the literal as it is (no "v" rule).
 bool TextAtLeast(const std::string& text, const std::string& literal);
 
-// VersionNumber = major * 256 + minor, where the major is the one character
+// VersionNumber = major * 256 + minor, where the major is the one digit
 // before the first "."; VersionCode = VersionNumber * 256 + the number after
-// the second "." (0 when there is none). Both 0 without a ".".
+// the second "." (0 when there is none). Both 0 without a "." and for an
+// unknown version: a part above 255 or a major that is not a digit.
 void VersionNumbers(const std::string& unitVersion, int* number, int* code);
 
 }  // namespace app

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 
 #include "devicelink/binary_frame.h"
 #include "devicelink/connection.h"
@@ -114,9 +114,12 @@ void WriteText(const std::string& text, bool paced) {
   }
 }
 
-int NumberAt(const std::string& line, std::size_t at) {
-  if (at >= line.size()) return 0;
-  return std::atoi(line.c_str() + at);
+// Two decimal digits at `at` (a field of the unit's clock), -1 otherwise.
+int TwoDigitsAt(const std::string& line, std::size_t at) {
+  if (at + 2 > line.size()) return -1;
+  const unsigned char high = static_cast<unsigned char>(line[at]), low = static_cast<unsigned char>(line[at + 1]);
+  if (!std::isdigit(high) || !std::isdigit(low)) return -1;
+  return (high - '0') * 10 + (low - '0');
 }
 
 }  // namespace
@@ -238,12 +241,18 @@ int CommsEchoCheck(const std::string& text) {
   return 0;
 }
 
-int ClockDifference(const std::string& line, std::time_t pcNow) {
+std::optional<int> ClockDifference(const std::string& line, std::time_t pcNow) {
   const std::size_t at = line.find("Time=");
-  if (at == std::string::npos) return 0;
+  if (at == std::string::npos) return std::nullopt;
+  // Exactly hh:mm:ss: a longer field, or one that is no clock, is the unit's
+  // mistake and not compared.
+  const std::size_t clock = at + 5;
+  const int hours = TwoDigitsAt(line, clock), minutes = TwoDigitsAt(line, clock + 3),
+            seconds = TwoDigitsAt(line, clock + 6);
+  if (hours < 0 || minutes < 0 || seconds < 0 || line[clock + 2] != ':' || line[clock + 5] != ':') return std::nullopt;
+  if (clock + 8 < line.size() && std::isdigit(static_cast<unsigned char>(line[clock + 8]))) return std::nullopt;
   const int pc = static_cast<int>(pcNow % 3600);
-  const int unit = NumberAt(line, at + 5 + 3) * 60 + NumberAt(line, at + 5 + 6);
-  int diff = unit - pc;
+  int diff = minutes * 60 + seconds - pc;
   if (diff > 1800) diff -= 3600;
   return diff;
 }
@@ -274,6 +283,9 @@ int CommsReadLine(std::string& line, int size, uint32_t timeoutMs) {
       if (!KeepFrame()) rx.ClearReady();
       return 0;
     }
+    // The buffer holds size-1 characters and its terminator: once full the
+    // line ends and the rest waits for the next read (a size of 1 reads none).
+    if (line.size() >= static_cast<std::size_t>(size - 1)) break;
     bool framed = false;
     const int c = ReadByte(timeoutMs, &framed);
     if (Aborted()) return -1;
@@ -291,15 +303,14 @@ int CommsReadLine(std::string& line, int size, uint32_t timeoutMs) {
     if (c == '\n') continue;
     if (c == '\r' || c == 0) break;
     line.push_back(static_cast<char>(c));
-    if (line.size() >= static_cast<std::size_t>(size - 1)) break;
   }
   Stamp();
-  if (line.find("Time=") != std::string::npos) {
-    const std::time_t now = Clk().Now();
+  const std::time_t now = Clk().Now();
+  if (const std::optional<int> diff = ClockDifference(line, now)) {
     const int pc = static_cast<int>(now % 3600);
     char text[96];
     std::snprintf(text, sizeof text, "\r\nPC calc=%02u:%02u\r\nDiff=%d\r\n", static_cast<unsigned>(pc / 60),
-                  static_cast<unsigned>(pc % 60), ClockDifference(line, now));
+                  static_cast<unsigned>(pc % 60), *diff);
     LogText(text);
     ConsoleWrite(text);
   }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace devicelink {
@@ -61,7 +62,8 @@ void CommsDiscardBuffered();
 constexpr const char* kConnectionLost = "Connection lost";
 
 // Clock comparison of a line holding "Time=hh:mm:ss": the unit's minutes and
-// seconds against the PC's, as the log line gives it. Exposed for tests.
-int ClockDifference(const std::string& line, std::time_t pcNow);
+// seconds against the PC's, as the log line gives it; none when the line
+// has no such clock (a field of other digits is refused). Exposed for tests.
+std::optional<int> ClockDifference(const std::string& line, std::time_t pcNow);
 
 }  // namespace devicelink

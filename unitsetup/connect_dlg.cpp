@@ -14,7 +14,7 @@ ui::DialogTemplate ConnectDlgTemplate() {
   t.width = 180;
   t.height = 76;
   t.controls = {
-      Ctl(kConnectIconId, ControlKind::Static, "", 78, 6, 24, 20, ui::kCenter),
+      Ctl(kConnectIconId, ControlKind::Static, ConnectIconGlyph(kFirstConnectIcon), 78, 6, 24, 20, ui::kCenter),
       Ctl(kConnectStatusId, ControlKind::Static, "", 8, 30, 164, 12, ui::kCenter),
       Ctl(kConnectCancelId, ControlKind::PushButton, "Cancel", 65, 52, 50, 16),
   };
@@ -28,8 +28,9 @@ ConnectDlg::ConnectDlg() : ui::Dialog(ConnectDlgTemplate(), nullptr, "ConnectDlg
 bool ConnectDlg::OnInitDialog() {
   devicelink::CommsAbortFlag().store(0);
   timerId_ = StartTimerFrom(kConnectTimerFirstId, kConnectTimerPeriodMs, kConnectTimerStep);
-  icon_ = NextConnectIcon();
-  SetItemText(kConnectIconId, ConnectIconGlyph(icon_));
+  // The window opens with its template's icon; only the ticks move the
+  // program-wide counter on, so the animation goes on where it stopped.
+  icon_ = kFirstConnectIcon;
   SetItemText(kConnectStatusId, devicelink::ConnectStatus());
   {
     std::lock_guard lock(mutex_);

@@ -228,21 +228,31 @@ for r in fw:
     if r[1]=='TavixRemote': fcs.append((r[0],13))
     if r[1]=='TavixRemoteTot': fcs.append((r[0],14))
 print('fcs',len(fcs)); assert len(fcs)==274
-# host parameter limits per bus
-MB=[(1,1,'1','',1,247,1),(2,1,'0','',0,247,1),(3,1,'RS485','',None,None,None),(4,1,'19200','',None,None,None),(5,1,'None','',None,None,None),
- (6,1,'0','ms',0,250,10),(7,1,'60','seconds',0,3600,1),(8,1,'0','0 = off',0,255,1),(9,1,'No','',None,None,None),(10,1,'0','minutes',0,1440,1),
- (11,1,'0','seconds',0,255,1),(12,1,'No','',None,None,None),(13,1,'No','',None,None,None),(14,1,'No','',None,None,None),(15,1,'No','',None,None,None),(16,1,'No','',None,None,None),
- (17,1,'0','alias mode',0,7,1)]+[(18+i,1,'0','alias start',0,65535,1) for i in range(6)]+[(24,1,'0','',None,None,None),(25,1,'30 seconds','',None,None,None),
- (26,1,'0','',0,65535,1),(27,1,'0','',0,65535,1),(28,1,'0','',0,65535,1),(29,1,'0','',0,65535,1)]
-hpb=list(MB)
-busid={2:(1,8),3:(1,255),4:(1,63),5:(1,63),6:(1,48)}
-for bus in [2,3,4,5,6]:
-    lo,hi=busid[bus]
-    rows=[(1,bus,'1','',lo,hi,1),(3,bus,'RS485','',None,None,None),(4,bus,'9600' if bus in(5,6) else '19200','',None,None,None),(5,bus,'None','',None,None,None),
-      (6,bus,'0','ms',0,250,10),(7,bus,'60','seconds',0,3600,1),(10,bus,'0','minutes',0,1440,1),(11,bus,'0','seconds',0,255,1),(12,bus,'No','',None,None,None),(25,bus,'30 seconds','',None,None,None)]
-    if bus==6: rows=[x for x in rows if x[0]!=5]
-    hpb+=rows
-hpb=[(p,b,(int(d) if d.isdigit() else d),(c or None),lo,hi,st) for (p,b,d,c,lo,hi,st) in hpb]
+# host parameter limits per bus: the shipped rows, as given (no comments).
+# Per parameter: {bus: (default, minimum, maximum, step)}; options have no range.
+ALL=[1,2,3,4,5,6]
+def opt(d,buses): return {b:(d,None,None,None) for b in buses}
+def rng(d,lo,hi,st,buses): return {b:(d,lo,hi,st) for b in buses}
+HPB={
+ 1:rng('1',1,247,1,[1,3,4]),
+ 2:rng('0',0,247,1,[1]),
+ 3:opt('RS485',[1]),
+ 4:{1:('19200',None,None,None),3:('9600',None,None,None),4:('9600',None,None,None)},
+ 5:opt('None',[1,3,4]),
+ 6:{1:('4',0,50,1),3:('6',0,50,1),4:('6',0,50,1)},
+ 7:rng('10',0,600,1,[1,2,3,4]),
+ 9:opt('Yes',[1]),
+ 10:rng('0',0,255,15,ALL),
+ 11:rng('0',0,1008,16,ALL),
+ 12:opt('No',ALL), 13:opt('No',ALL), 14:opt('No',ALL), 15:opt('No',ALL), 16:opt('No',ALL),
+ 17:rng('2',1,7,1,[1]),
+ 24:rng('1',0,1,1,[1]),
+ 25:rng('2',0,7,1,[1,2,3,4,5]),
+}
+for i,d in enumerate(['0','0','1','10001','0','0']): HPB[18+i]=rng(d,0,60000,1,[1])
+for pid in (26,27,28,29): HPB[pid]=rng('0',0,7680,1,[1])
+hpb=[(pid,bus,(int(d) if d.isdigit() else d),None,lo,hi,st)
+     for pid in sorted(HPB) for bus,(d,lo,hi,st) in sorted(HPB[pid].items())]
 print('hpb',len(hpb)); assert len(hpb)==78
 # template parameters
 AIP=[('port_cfg','u16','W','EE'),('voltage','u8','W','EE'),('cal_lo_raw','u16','W','EE'),('cal_lo_user','s16','W','EE'),('cal_hi_raw','u16','W','EE'),('cal_hi_user','s16','W','EE'),('sample_rate','u16','W','EE'),('pre_sample','u16','W','EE')]
@@ -311,9 +321,9 @@ for grp,cid,kind,do,di,ai,unit in [('R9',0,'DIGITAL',16,8,0,None),('R10',1,'DIGI
 reserve('R13',[('ELGAL_EMPTY','0xFF')])
 print('reg',len(reg)); assert len(reg)==176
 
-def write(fname,title,body):
+def write(fname,title,body,head=HEAD):
     with open(OUT+fname,'w') as f:
-        f.write(HEAD+'-- '+title+'\n\n')
+        f.write(head+'-- '+title+'\n\n')
         body(f)
 write('10_card_io.sql','The I/O positions of each card type and version, with the unit-level I/Os of the 742, 769, 731 and 797 units.',
   lambda f: insert(f,'CardIO',['CardType','CardVersion','IONumber','IOTypeID','IOVersionID','DefaultName','AllowRename','PhysicalIO'],cardio))
@@ -328,8 +338,8 @@ def fb(f):
     insert(f,'FirmwarePlatformCombinations',['FirmwareID','PlatformID'],fpc)
     insert(f,'Firmware_CardSupport',['FirmwareID','CardID'],fcs)
 write('13_firmwares.sql','The firmware releases, the platform each runs on and the cards each supports.',fb)
-write('14_host_param_bus.sql','Host parameter defaults and limits per bus.',
-  lambda f: insert(f,'HostParam_Bus',['ParamID','BusTypeID','"Default"','Comment','Minimum','Maximum','Step'],hpb))
+write('14_host_param_bus.sql','Host parameter defaults and limits per bus: the shipped rows, one per parameter and\n-- bus type that has it (what the host settings dialog and new host records use).',
+  lambda f: insert(f,'HostParam_Bus',['ParamID','BusTypeID','"Default"','Comment','Minimum','Maximum','Step'],hpb),head='')
 write('15_template_params.sql','The parameter values of the templates shipped with the catalogue.',
   lambda f: insert(f,'SysTemplateParams',['TemplateID','ParamName','DataType','Access','Storage','Value','Description'],stp))
 def rb(f):

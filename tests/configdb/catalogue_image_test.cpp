@@ -235,6 +235,32 @@ TEST_F(CatalogueImageTest, AssembledRowsAgreeWithTheVocabulary) {
             "1 1-247/1");
   EXPECT_EQ(Text("SELECT [Default] FROM HostBusView WHERE ParamName = 'Interface' AND BusType = 'MODBUS'"), "RS485");
   EXPECT_EQ(Text("SELECT [Default] FROM HostBusView WHERE ParamName = 'Speed' AND BusType = 'MODBUS'"), "19200");
+  // The shipped host rows: which bus types have how many, and a sample.
+  EXPECT_EQ(Text("SELECT group_concat(BusType || ':' || n, ' ') FROM (SELECT BusType, COUNT(*) AS n FROM HostBusView "
+                 "GROUP BY BusType ORDER BY BusType)"),
+            "ELGAL:8 IVC 64:13 IVC MUX:9 IVC PRO:13 MODBUS:28 Parallel Controller:7");
+  struct HostRow {
+    const char* param;
+    const char* bus;
+    const char* row;  // [Default], then Minimum-Maximum/Step when it has a range
+  } hostRows[] = {
+      {"TxDelay", "MODBUS", "4 0-50/1"},          {"TxDelay", "IVC 64", "6 0-50/1"},
+      {"ErrorTimeOut", "IVC MUX", "10 0-600/1"},  {"ReverseBitOrder", "MODBUS", "Yes"},
+      {"Speed", "IVC PRO", "9600"},               {"RefreshRemotes", "ELGAL", "0 0-255/15"},
+      {"DoutDelay", "Parallel Controller", "0 0-1008/16"}, {"MaximumPeriod", "IVC PRO", "2 0-7/1"},
+      {"alias30000", "MODBUS", "10001 0-60000/1"}, {"CoilOffset2", "MODBUS", "0 0-7680/1"},
+      {"BusID", "IVC MUX", ""},                   {"MaximumPeriod", "Parallel Controller", ""},
+  };
+  for (const HostRow& r : hostRows) {
+    EXPECT_EQ(Text(std::string("SELECT [Default] || COALESCE(' ' || Minimum || '-' || Maximum || '/' || Step, '') FROM "
+                               "HostBusView WHERE ParamName = '") +
+                   r.param + "' AND BusType = '" + r.bus + "'"),
+              r.row)
+        << r.param << " " << r.bus;
+  }
+  EXPECT_EQ(Text("SELECT group_concat(r, ' ') FROM (SELECT [Default] || ' ' || Minimum || '-' || Maximum || '/' || "
+                 "Step AS r FROM HostBusView WHERE ParamName = 'PreDef' ORDER BY ID)"),
+            "2 1-7/1 1 0-1/1");
   EXPECT_EQ(Text("SELECT group_concat(IOType || IONumber, ' ') FROM (SELECT * FROM CardIO_View WHERE CardType = "
                  "'758' AND CardVersion = '0' ORDER BY IONumber)"),
             "DI1 DI2 DO3 DO4");

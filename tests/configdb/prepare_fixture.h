@@ -102,6 +102,9 @@ protected:
   }
 
   std::string UserPath() const { return home_.File("TavixIOUser.TVX"); }
+  // The catalogue the connections open: the image with the test rows, unless
+  // a test asks for the one the program carries.
+  virtual const std::string& CatalogueImageBytes() const { return TestCatalogueImage(); }
 
   void WriteUserDb(const std::string& sql) {
     sqlite3* db = nullptr;
@@ -113,14 +116,14 @@ protected:
   // Opens the catalogue and the user database, as the editor does.
   void Open(bool picker = false) {
     set_ = std::make_unique<configdb::DbConnectionSet>();
-    set_->SetCatalogueImage(TestCatalogueImage());
+    set_->SetCatalogueImage(CatalogueImageBytes());
     set_->programVersion = "3.26.42";
     set_->pickerMode = picker;
     set_->pickerFolder = home_.Path().c_str();
     if (picker) {
       // A picker uses the catalogue file the editor has written out.
       set_->programFolder = home_.Path().c_str();
-      ASSERT_TRUE(platform::WriteFileAtomic(home_.File("TavixIOSys.TVXSYS"), TestCatalogueImage()));
+      ASSERT_TRUE(platform::WriteFileAtomic(home_.File("TavixIOSys.TVXSYS"), CatalogueImageBytes()));
     }
     ASSERT_EQ(set_->OpenSystemDatabase(), 0);
     ASSERT_EQ(set_->OpenUserDatabase(UserPath(), picker ? configdb::kOpenReadWrite : configdb::kOpenReadWriteCreate), 0);

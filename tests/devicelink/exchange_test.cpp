@@ -129,6 +129,14 @@ TEST_F(ExchangeTest, LongLinesSplitAndFramesComeInsteadOfText) {
   ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
   EXPECT_EQ(line, std::string(73, 'x'));
   EXPECT_EQ(CommsReadLine(line, 0, 10), -1);
+  // A buffer of one holds only its terminator: an empty line, nothing taken.
+  unit.Send("xyz\r\n");
+  ASSERT_EQ(CommsReadLine(line, 1, 1000), 0);
+  EXPECT_EQ(line, "");
+  ASSERT_EQ(CommsReadLine(line, 2, 1000), 0);
+  EXPECT_EQ(line, "x");
+  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  EXPECT_EQ(line, "yz");
 
   unit.Send("ab" + FrameBytes(5, "PAYLOAD") + "cd\r\n");
   ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
@@ -192,8 +200,13 @@ TEST_F(ExchangeTest, TimeLinesCompareTheUnitsClock) {
   // PC at 11 minutes 0 seconds past the hour.
   const std::time_t pc = 1767225600 + 11 * 60;
   EXPECT_EQ(ClockDifference("Time=10:12:30", pc), 90);
+  EXPECT_EQ(ClockDifference("Time=10:12:30 100%s", pc), 90);
   EXPECT_EQ(ClockDifference("x Time=00:59:59", 1767225600 + 1), -2);  // across the hour
-  EXPECT_EQ(ClockDifference("no clock", pc), 0);
+  // No clock, or a field that is not exactly hh:mm:ss: nothing is compared.
+  for (const char* line : {"no clock", "Time=", "Time=10:12", "Time=10:12:3", "Time=10:35791395:30",
+                           "Time=10:12:3099999999999", "Time=1:12:30", "Time=10-12-30", "Time=10:1x:30"}) {
+    EXPECT_EQ(ClockDifference(line, pc), std::nullopt) << line;
+  }
 }
 
 TEST_F(ExchangeTest, TimeLineAndReceivedBytesGoIntoTheDebugLog) {

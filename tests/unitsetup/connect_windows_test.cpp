@@ -145,5 +145,20 @@ TEST_F(ConnectWindowsTest, ConnectingWindowRendersReadably) {
   dlg.DestroyWindow();
 }
 
+// Opening shows the template's icon and leaves the program-wide counter
+// alone: the first tick shows the icon that follows the last one shown.
+TEST_F(ConnectWindowsTest, OnlyTimerTicksMoveTheIconCounter) {
+  while (NextConnectIcon() != kFirstConnectIcon) {
+  }
+  ConnectDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_EQ(dlg.CurrentIcon(), kFirstConnectIcon);
+  EXPECT_EQ(dlg.GetItemText(kConnectIconId), ConnectIconGlyph(kFirstConnectIcon));
+  ASSERT_TRUE(ui::PumpUntil([&] { return dlg.CurrentIcon() != kFirstConnectIcon; }, 5000));
+  EXPECT_EQ(dlg.CurrentIcon(), kFirstConnectIcon + 1);
+  EXPECT_EQ(dlg.GetItemText(kConnectIconId), ConnectIconGlyph(kFirstConnectIcon + 1));
+  dlg.DestroyWindow();
+}
+
 }  // namespace
 }  // namespace unitsetup

@@ -168,7 +168,8 @@ const char* BootLink::GetReplyLine(bool wait) {
       traceFlushed = true;
     }
     if (quiet >= kReplySilenceMs) {
-      std::fprintf(messages_, "No reply from device\n");
+      // Progress stands on the line without its end: the message starts its own.
+      std::fprintf(messages_, "\nNo reply from device\n");
       return nullptr;
     }
   }

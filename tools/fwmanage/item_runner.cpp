@@ -60,11 +60,21 @@ int ItemRunner::RunScript(int index) {
   bool error = false;
   unsigned skip = 0;
   int pos = 0;
-  for (int steps = 0; pos < kActionCount; ++steps) {
-    if (steps >= kMaxScriptSteps) {
-      std::fprintf(Out(), "Script %d does not end\n", index + 1);
+  // The budget is the run's, not each script's: scripts that call a looping
+  // script again and again would otherwise multiply it at every level.
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } nesting(scriptDepth_);
+  while (pos < kActionCount) {
+    if (stepsLeft_ <= 0) {
+      // Only the script the run started names itself: the run as a whole
+      // does not end.
+      if (scriptDepth_ == 1) std::fprintf(Out(), "Script %d does not end\n", index + 1);
       return -1;
     }
+    --stepsLeft_;
     const uint8_t action = actions[static_cast<std::size_t>(pos)];
     const int code = action & 0x7F;
     if (((action & 0x80) != 0) != error) {

@@ -15,7 +15,8 @@ constexpr int kSignatureMismatch = -2;
 
 class ItemRunner {
 public:
-  // A script that has not ended after this many actions loops for ever.
+  // A run whose scripts have not ended after this many actions in all
+  // (nested scripts included) loops for ever.
   static constexpr int kMaxScriptSteps = 4096;
 
   ItemRunner(ItemTable& table, BootLink& link, int acceptableDanger)
@@ -38,6 +39,8 @@ private:
   ItemTable& table_;
   BootLink& link_;
   int acceptableDanger_;
+  int stepsLeft_ = kMaxScriptSteps;
+  int scriptDepth_ = 0;
 };
 
 }  // namespace fwmanage

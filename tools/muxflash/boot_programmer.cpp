@@ -31,6 +31,7 @@ uint16_t RoundUp4(uint32_t value) { return static_cast<uint16_t>((value + 3) & ~
 
 int ChooseDivisor(unsigned figure, long rateLimit) {
   const unsigned n = (figure + 1) % 256;
+  if (n == 0) return -1;  // no rate can be made from such a clock
   for (long rate : kRates) {
     if (rate >= rateLimit || rate <= 9600) continue;
     const unsigned m = static_cast<unsigned>(rate / 9600);
@@ -285,25 +286,30 @@ int BootProgrammer::NegotiateRate(unsigned figure) {
   if (!settings_.useDeviceFigure) figure = 59;
   figure = ((figure + 3) & ~3u) - 1;
   const int divisor = ChooseDivisor(figure, settings_.rateLimit);
-  SendByte(static_cast<uint8_t>(divisor));
-  WaitSeconds(2);
-  const long rate = static_cast<long>((figure + 1) * 9600 / static_cast<unsigned>(divisor + 1));
-  port_.SetBaud(static_cast<uint32_t>(rate));
-  console_.Message("Switching Comms rate to %ld (%u,%u)\r\n", rate, figure, static_cast<unsigned>(divisor));
-  WaitSeconds(2);
-  for (uint8_t b = 1; b <= 4; ++b) SendByte(b);
-  bool good = true;
-  for (int expected = 1; expected <= 4; ++expected) {
-    if (ReadByte(kShortRead) != expected) {
-      good = false;
-      break;
+  long rate = 0;
+  bool good = divisor >= 0;
+  if (good) {
+    SendByte(static_cast<uint8_t>(divisor));
+    WaitSeconds(2);
+    rate = static_cast<long>((figure + 1) * 9600 / static_cast<unsigned>(divisor + 1));
+    port_.SetBaud(static_cast<uint32_t>(rate));
+    console_.Message("Switching Comms rate to %ld (%u,%u)\r\n", rate, figure, static_cast<unsigned>(divisor));
+    WaitSeconds(2);
+    for (uint8_t b = 1; b <= 4; ++b) SendByte(b);
+    for (int expected = 1; expected <= 4; ++expected) {
+      if (ReadByte(kShortRead) != expected) {
+        good = false;
+        break;
+      }
     }
   }
   if (!good) {
     console_.Message(">Error: Unit not responding to new baud rate.  Retry at slower rate (Y/N) [Y] ? ");
     if (IsNo(console_.AskKey())) return FailExit(9);
     console_.Print("Re-");
-    settings_.rateLimit = rate;
+    // A clock figure that gives no rate at all leaves the limit as it was:
+    // the next attempt asks the target for its figure again.
+    if (rate > 0) settings_.rateLimit = rate;
     return kRestart;
   }
   settings_.rateLimit = rate + 1;

@@ -15,7 +15,8 @@
 namespace muxflash {
 
 // The divisor sent to the target for its clock figure and the rate limit
-// (rates at or above the limit are not tried).
+// (rates at or above the limit are not tried); -1 when the figure gives no
+// rate at all (its n is 0), which is a failed rate negotiation.
 int ChooseDivisor(unsigned figure, long rateLimit);
 
 // Module length rounded up to the device's write granule.

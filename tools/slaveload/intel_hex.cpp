@@ -31,6 +31,7 @@ HexReadResult ReadIntelHex(const std::string& text, std::vector<uint8_t>& image)
   HexReadResult result;
   uint32_t base = 0;
   int lineNumber = 0;
+  int lastRecordLine = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -44,6 +45,7 @@ HexReadResult ReadIntelHex(const std::string& text, std::vector<uint8_t>& image)
     while (last > first && IsBlank(line[last - 1])) --last;
     if (first == last) continue;  // white space between records
     line = line.substr(first, last - first);
+    lastRecordLine = lineNumber;
     if (line[0] != ':') return Refuse(HexReadResult::kMalformed, lineNumber, "the record does not start with ':'");
     if (line.size() % 2 == 0 || line.size() < 11)
       return Refuse(HexReadResult::kMalformed, lineNumber, "the record is too short or has an odd digit count");
@@ -80,6 +82,9 @@ HexReadResult ReadIntelHex(const std::string& text, std::vector<uint8_t>& image)
         break;
       case 0x01:
         if (count != 0) return Refuse(HexReadResult::kMalformed, lineNumber, "an end-of-file record carries data");
+        // A file without data would program a blank unit.
+        if (result.highestAddress < 0)
+          return Refuse(HexReadResult::kIncomplete, lineNumber, "the end-of-file record comes before any data");
         return result;
       case 0x02:
       case 0x04:
@@ -98,7 +103,11 @@ HexReadResult ReadIntelHex(const std::string& text, std::vector<uint8_t>& image)
       }
     }
   }
-  return result;
+  // Without its end-of-file record the file may have been cut short, and a
+  // partial image would go into the unit.
+  if (lastRecordLine == 0) return Refuse(HexReadResult::kIncomplete, 1, "the file holds no records");
+  return Refuse(HexReadResult::kIncomplete, lastRecordLine,
+                "the file ends after this record without an end-of-file record");
 }
 
 }  // namespace slaveload

@@ -205,6 +205,9 @@ TEST_F(FwLinkTest, ProgrammingFaultsEndWithTheirMessage) {
       {"corrupt page", [](TextBootSim::Config& c) { c.corruptPage = 0; }, "\nCRC Mismatch\n"},
       {"corrupt erased page", [](TextBootSim::Config& c) { c.corruptPage = 50; }, "\nPage Erase Failed\n"},
       {"bad crc on restart", [](TextBootSim::Config& c) { c.badCrcOnRestart = true; }, "CRC Failure"},
+      // The progress line has no end of its own: the message starts a new line.
+      {"unit falls silent", [](TextBootSim::Config& c) { c.stallOnCommand = 'f'; },
+       "\rPage   1 of 96\nNo reply from device\nget_line failed\n"},
   };
   for (const FaultCase& c : cases) {
     testsupport::PtyPair pty;
@@ -305,6 +308,27 @@ TEST_F(FwLinkTest, ScriptThatLoopsForEverIsStopped) {
   fwmanage::ItemRunner runner(table_, link_, 0);
   EXPECT_EQ(-1, runner.RunItem(0, false));
   EXPECT_NE(std::string::npos, messages_.Text().find("Script 1 does not end\n"));
+}
+
+TEST_F(FwLinkTest, OneStepBudgetServesTheWholeRunOfNestedScripts) {
+  Start({});
+  // Script 1 runs script 2, and runs it again whenever it fails (error-state
+  // run, then a jump back); script 2 loops for ever.
+  std::vector<uint8_t> retry(16, 0);
+  retry[0] = 0x01;
+  retry[1] = 0x81;
+  retry[2] = 0x80 | 125;  // error state: back to action 0
+  std::vector<uint8_t> loop(16, 0);
+  loop[0] = 126;
+  loop[15] = 113;
+  loop[1] = 126;
+  Table({{fwtest::ScriptDescriptor("retry", retry), {}}, {fwtest::ScriptDescriptor("loop", loop), {}}});
+  fwmanage::ItemRunner runner(table_, link_, 0);
+  EXPECT_EQ(-1, runner.RunItem(0, false));
+  const std::string text = messages_.Text();
+  const std::size_t at = text.find("Script ");
+  ASSERT_NE(std::string::npos, at) << text;
+  EXPECT_EQ("Script 1 does not end\n", text.substr(at));  // once, for the run
 }
 
 }  // namespace

@@ -208,6 +208,27 @@ TEST_F(MuxflashSequence, FailuresAskAndEndWithTheirCodes) {
   EXPECT_NE(output.find(">Error: CPU not responding.  Restart (Y/N) [Y] ? \r\n"), std::string::npos) << output;
 }
 
+// A clock figure from which no rate can be made (0x00, 0xFD to 0xFF) is a
+// failed negotiation: the question, and exit 9 on "n"; no divisor goes out.
+TEST_F(MuxflashSequence, ClockFigureWithoutAnyRateFailsTheNegotiation) {
+  for (uint8_t figure : {0x00, 0xFD, 0xFE, 0xFF}) {
+    SCOPED_TRACE(figure);
+    testsupport::PtyPair line;
+    ::setenv("CORVANE_PORTS", ("7=" + line.SlavePath()).c_str(), 1);
+    H8sBootConfig config = Config();
+    config.clockFigure = figure;
+    H8sBootSim sim(line, config);
+    EXPECT_EQ(Run({"-port", "com7", "-speed", "115200", "-div"}, "n"), 9) << output;
+    sim.Stop();
+    EXPECT_NE(output.find("Negotiating Comms rate (" + std::to_string(figure) +
+                          ")\r\n>Error: Unit not responding to new baud rate.  Retry at slower rate (Y/N) [Y] ? "),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Switching Comms rate"), std::string::npos) << output;
+    EXPECT_TRUE(sim.Divisors().empty());
+  }
+}
+
 TEST_F(MuxflashSequence, SilentTargetEndsWithExitThree) {
   H8sBootConfig config = Config();
   config.silent = true;
@@ -226,6 +247,8 @@ TEST(MuxflashRules, DivisorBlocksAndPadding) {
   EXPECT_EQ(muxflash::ChooseDivisor(59, 57601), 9);
   EXPECT_EQ(muxflash::ChooseDivisor(63, 115201), 15);
   EXPECT_EQ(muxflash::ChooseDivisor(59, 9601), 59);  // no faster rate allowed: 9600
+  EXPECT_EQ(muxflash::ChooseDivisor(255, 115201), -1);  // n = 0: no rate at all
+  EXPECT_EQ(muxflash::ChooseDivisor(0xFFFFFFFFu, 115201), -1);
   EXPECT_EQ(muxflash::PaddedLength(57588, 32), 57600u);
   EXPECT_EQ(muxflash::PaddedLength(122986, 128), 123008u);
   EXPECT_EQ(muxflash::BlockSizes(0, 2528, 1024, true), (std::vector<uint32_t>{1024, 1024, 480}));

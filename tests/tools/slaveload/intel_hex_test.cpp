@@ -59,6 +59,7 @@ TEST(SlaveIntelHex, LowerCaseCrLfAndBlankLinesAreRead) {
   std::string text = "\r\n  " + Record(0x00, 0x0063, {0xAB, 0xCD});
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   text.insert(text.size() - 1, "\r");
+  text += Record(0x01, 0, {});
   auto image = Blank();
   const HexReadResult r = ReadIntelHex(text, image);
   ASSERT_EQ(HexReadResult::kOk, r.status) << r.reason;
@@ -68,8 +69,9 @@ TEST(SlaveIntelHex, LowerCaseCrLfAndBlankLinesAreRead) {
 
 TEST(SlaveIntelHex, ChecksumBytesAreTheLimit) {
   auto image = Blank();
-  EXPECT_EQ(HexReadResult::kOk, ReadIntelHex(Record(0x00, 7160, {1, 2, 3, 4, 5, 6}), image).status);
-  EXPECT_EQ(7165, ReadIntelHex(Record(0x00, 7160, {1, 2, 3, 4, 5, 6}), image).highestAddress);
+  const std::string upToTheLimit = Record(0x00, 7160, {1, 2, 3, 4, 5, 6}) + Record(0x01, 0, {});
+  EXPECT_EQ(HexReadResult::kOk, ReadIntelHex(upToTheLimit, image).status);
+  EXPECT_EQ(7165, ReadIntelHex(upToTheLimit, image).highestAddress);
   const HexReadResult over = ReadIntelHex(Record(0x00, 0, {1}) + Record(0x00, 7165, {7, 8}), image);
   EXPECT_EQ(HexReadResult::kTooLong, over.status);
   EXPECT_EQ(2, over.line);
@@ -105,6 +107,33 @@ TEST(SlaveIntelHex, RefusalsNameTheLine) {
     EXPECT_EQ(2, r.line) << c.second;
     EXPECT_NE(std::string::npos, r.reason.find(c.reason)) << c.second << " -> " << r.reason;
   }
+}
+
+// A file that would program a blank or partial image is refused: no data,
+// or no end-of-file record after the data (a file cut at a line boundary).
+TEST(SlaveIntelHex, FilesWithoutDataOrEndRecordAreRefused) {
+  const std::string data = Record(0x00, 0, {1, 2}) + Record(0x00, 0x10, {3});
+  struct Case {
+    std::string text;
+    int line;
+    const char* reason;
+  } cases[] = {
+      {"", 1, "holds no records"},
+      {"\r\n  \n\n", 1, "holds no records"},
+      {data, 2, "ends after this record without an end-of-file record"},
+      {data + "\r\n\n", 2, "ends after this record without an end-of-file record"},
+      {Record(0x04, 0, {0, 0}) + Record(0x01, 0, {}), 2, "end-of-file record comes before any data"},
+      {Record(0x00, 0x20, {}) + Record(0x01, 0, {}) + data, 2, "end-of-file record comes before any data"},
+  };
+  for (const Case& c : cases) {
+    auto image = Blank();
+    const HexReadResult r = ReadIntelHex(c.text, image);
+    EXPECT_EQ(HexReadResult::kIncomplete, r.status) << c.text;
+    EXPECT_EQ(c.line, r.line) << c.text;
+    EXPECT_NE(std::string::npos, r.reason.find(c.reason)) << c.text << " -> " << r.reason;
+  }
+  auto image = Blank();
+  EXPECT_EQ(HexReadResult::kOk, ReadIntelHex(data + Record(0x01, 0, {}), image).status);
 }
 
 // The fuzz corpus, replayed here as well so that a failing input names

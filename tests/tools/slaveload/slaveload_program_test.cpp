@@ -2,6 +2,7 @@
 // with HEX files made by srec_cat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/crc16.h"
@@ -104,6 +105,28 @@ TEST_F(SlaveloadRun, BadRecordChecksumIsRefusedNamingTheLine) {
   const auto missing = Run({"com7", folder_.File("missing.hex")});
   EXPECT_EQ(1, missing.exitCode);
   EXPECT_NE(std::string::npos, missing.err.find("missing.hex: No such file or directory\nError reading hex file\n"));
+}
+
+TEST_F(SlaveloadRun, HexFileCutShortOrEmptyIsRefusedBeforeThePortIsOpened) {
+  std::string text;
+  ASSERT_TRUE(platform::ReadWholeFile(HexFromBinary(Pattern(40)), text));
+  const std::size_t endRecord = text.rfind(":00000001FF");
+  ASSERT_NE(std::string::npos, endRecord) << text;
+  const std::string cut = text.substr(0, endRecord);
+  const int lines = static_cast<int>(std::count(cut.begin(), cut.end(), '\n'));
+  ASSERT_TRUE(platform::WriteFileAtomic(folder_.File("cut.hex"), cut));
+  ASSERT_TRUE(platform::WriteFileAtomic(folder_.File("empty.hex"), ""));
+  const auto r = Run({"com7", folder_.File("cut.hex")});
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_NE(std::string::npos,
+            r.err.find("cut.hex:" + std::to_string(lines) +
+                       ": the file ends after this record without an end-of-file record\nError reading hex file\n"))
+      << r.err;
+  EXPECT_EQ(std::string::npos, r.out.find("CRC:")) << r.out;
+  const auto empty = Run({"com7", folder_.File("empty.hex")});
+  EXPECT_EQ(1, empty.exitCode);
+  EXPECT_NE(std::string::npos, empty.err.find("empty.hex:1: the file holds no records\nError reading hex file\n"))
+      << empty.err;
 }
 
 TEST_F(SlaveloadRun, EscapeWhileWaitingAborts) {

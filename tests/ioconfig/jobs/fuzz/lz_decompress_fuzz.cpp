@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (n > limit + 1) std::abort();
 
   std::vector<uint8_t> packed(LzWorstCaseSize(size));
-  std::vector<int32_t> work(LzFastWorkEntries(size));
+  // The compressor's work memory (256 KiB and more) is kept from input to
+  // input: setting it up anew each time cost more than the codec's own work.
+  static std::vector<int32_t> work;
+  if (work.size() < LzFastWorkEntries(size)) work.resize(LzFastWorkEntries(size));
   const std::size_t packedSize = LzCompressFast(data, packed.data(), size, work.data());
   if (packedSize > packed.size()) std::abort();
   std::vector<uint8_t> back(size);

@@ -1,0 +1,44 @@
+// Fuzz target: what identification makes of a unit's reply lines: radio
+// version lines and their class, version texts and numbers, host check
+// lines, controller kinds, card lists and speed words. Each input line goes
+// through every reader; none may read outside the line or overflow.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "app/unit_identity.h"
+#include "app/version_compare.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\r', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+
+    app::ConnectedUnitInfo info;
+    if (app::ParseRadioVersionLine(line, info) && info.unitShortVersion.size() > info.unitVersion.size()) std::abort();
+    const app::RadioClass radio = app::ClassifyRadio(line, line.empty() ? 0 : line[0] & 7, line.size() % 4);
+    if (radio.productIndex < 3 || radio.productIndex > 8) std::abort();
+
+    // A v1 radio's "ver=" line gives the version text as it stands.
+    const std::size_t ver = line.find("ver=");
+    const std::string version = ver == std::string::npos ? info.unitVersion : line.substr(ver + 4, 49);
+    int number = -1, code = -1;
+    app::VersionNumbers(version, &number, &code);
+    if (number < 0 || code < 0 || code / 256 != number) std::abort();
+    app::HostHealth health;
+    app::SetRestartLimits(version, health);
+    app::FormatSafeModeWarning(version, health);
+
+    app::CheckLine check;
+    app::ParseCheckLine(line, &check);
+    const int kind = app::ControllerKindOfLine(line);
+    if (kind < -1 || kind > 6) std::abort();
+    if (app::ParseCardsLine(line).size() > 10) std::abort();
+    app::SpeedParityCode(line, line.size() > 2 ? line.substr(2) : line);
+  }
+  return 0;
+}
