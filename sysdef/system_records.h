@@ -114,6 +114,7 @@ struct MapEntry {
   uint8_t ioNumber = 0;
   uint8_t parameter = 0;
   uint8_t playbackSlot = 0;  // 0 none
+  bool operator==(const MapEntry&) const = default;
 };
 
 // PARVAL, IOPVAL and resolved ADDR references.
@@ -123,6 +124,7 @@ struct ValueEntry {
   uint8_t cardByte = 0;  // card number, + 0x40 for an ADDR reference
   uint8_t ioNumber = 0;
   uint8_t parameter = 0;
+  bool operator==(const ValueEntry&) const = default;
 };
 
 struct FunctionMapEntry {
