@@ -50,7 +50,7 @@ constexpr uint8_t k848v0[] = {DO2, DO2, DI2, DI2};
 constexpr uint8_t k769v0[] = {CONTROLLER0};
 
 // The variants of one card kind are consecutive rows.
-const CardVariantDef kVariants[kCardVariantCount] = {
+constexpr CardVariantDef kVariants[kCardVariantCount] = {
     {"CARD_753v0", 3, k753v0},
     {"CARD_753v2", 3, k753v2},
     {"CARD_753v3", 3, k753v3},
@@ -306,10 +306,16 @@ constexpr std::array<KindVariants, kCardKindCount> DeriveKindVariants() {
   return out;
 }
 
-const std::array<KindVariants, kCardKindCount>& KindVariantTable() {
-  static const std::array<KindVariants, kCardKindCount> table = DeriveKindVariants();
-  return table;
+constexpr std::array<KindVariants, kCardKindCount> kKindVariants = DeriveKindVariants();
+
+constexpr bool VariantsOfAKindAreConsecutive() {
+  for (int kind = 0; kind < kCardKindCount; ++kind)
+    for (int row = kKindVariants[kind].first; row >= 0 && row < kKindVariants[kind].first + kKindVariants[kind].count;
+         ++row)
+      if (kVariants[row].cardKind != kind) return false;
+  return true;
 }
+static_assert(VariantsOfAKindAreConsecutive(), "a CARDEC variant's ordinal counts from its kind's first row");
 
 bool EqualNoCase(std::string_view a, const char* b) {
   std::size_t i = 0;
@@ -347,11 +353,11 @@ int FindCardVariant(std::string_view name) {
 const CardVariantDef& CardVariant(int row) { return kVariants[row]; }
 
 int FirstVariantOfKind(int kind) {
-  return kind >= 0 && kind < kCardKindCount ? KindVariantTable()[kind].first : -1;
+  return kind >= 0 && kind < kCardKindCount ? kKindVariants[kind].first : -1;
 }
 
 int VariantCountOfKind(int kind) {
-  return kind >= 0 && kind < kCardKindCount ? KindVariantTable()[kind].count : 0;
+  return kind >= 0 && kind < kCardKindCount ? kKindVariants[kind].count : 0;
 }
 
 int FindIoType(std::string_view name) {

@@ -58,7 +58,8 @@ TEST(ParseErrors, OneLineChangesOfTheFixtures) {
       {"Pump North.tavix", "Pump South.tavix", 1, "// Tavix Config", "Error 21 line 12 of Pump South.tavix\n"},
       {nullptr, "Pump North.tavix", 12, "PARMAP( value, 60001)", "Error 25 line 12 of Pump North.tavix\n"},
       {nullptr, "Pump North.tavix", 12, "PARMAP( value, fn_log)", "Error 25 line 12 of Pump North.tavix\n"},
-      {nullptr, "Pump North.tavix", 12, "PARMAP( value, 40017)\t// Log(3, 2)", "Error 27 line 12 of Pump North.tavix\n"},
+      {nullptr, "Pump North.tavix", 12, "PARMAP( value, 40017)\t// Log(3, 2)",
+       "Error 27 line 12 of Pump North.tavix\n"},
       // Limits of the model.
       {nullptr, "Pump North.tavix", 17, "CARDEF( CARD_999 )", "Error 33 line 17 of Pump North.tavix\n"},
       {nullptr, "Pump North.tavix", 17, "CARDEF( CARD_UNKNOWN )", "Error 37 line 18 of Pump North.tavix\n"},

@@ -120,9 +120,9 @@ TEST_F(StreamTest, UnitImageFirstStepLaysOutCardsAndIos) {
 
   // Predefined cards without fixed I/Os compile with none.
   UnitRecord record;
-  ASSERT_EQ(Compile("Serial.tavix",
-                    "SYSDEF( FORMAT_0 )\nCARDEF( CARD_742 )\nCARDEC( CARD_771, serio )\nCARDEC( CARD_815, v0 )\n", record),
-            16);
+  const std::string serial =
+      JoinLines({"SYSDEF( FORMAT_0 )", "CARDEF( CARD_742 )", "CARDEC( CARD_771, serio )", "CARDEC( CARD_815, v0 )"});
+  ASSERT_EQ(Compile("Serial.tavix", serial, record), 16);
   EXPECT_EQ(Hex(model_.declarationStream), "0E 00 00 00 02 00 0A FE 12 FF 00 00 00 00 00 00");
   model_.AdoptDeclarationStream(record);
   ASSERT_EQ(model_.FillIoEntries(record), 0);
