@@ -84,15 +84,22 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-Load::Load(bool hostAndTemplate) {
-  model.loadFolder = folder.Path();
-  if (!hostAndTemplate) return;
-  EXPECT_GT(Compile("Host.tavix", Fixture("Host.tavix"), model.host), 0);
+// The host and the template compiled and the template's I/O entries laid
+// out, as the loader leaves them before the units.
+void CompileHostAndTemplate(sysdef::SystemCompiler& model, const testsupport::TempFolder& folder) {
+  EXPECT_TRUE(platform::WriteFileAtomic(folder.File("Host.tavix"), Fixture("Host.tavix")));
+  EXPECT_TRUE(platform::WriteFileAtomic(folder.File("nonDCP.tavix"), Fixture("nonDCP.tavix")));
+  EXPECT_GT(model.ParseConfigFile("Host.tavix", model.host, &model.host), 0);
   model.hostRecordCount = 1;
-  EXPECT_GT(Compile("nonDCP.tavix", Fixture("nonDCP.tavix"), model.templateRecord), 0);
+  EXPECT_GT(model.ParseConfigFile("nonDCP.tavix", model.templateRecord, &model.host), 0);
   model.AdoptDeclarationStream(model.templateRecord);
   EXPECT_EQ(model.FillIoEntries(model.templateRecord), 0);
   model.templateLoaded = 1;
+}
+
+Load::Load(bool hostAndTemplate) {
+  model.loadFolder = folder.Path();
+  if (hostAndTemplate) CompileHostAndTemplate(model, folder);
 }
 
 void Load::Write(const std::string& fileName, const std::string& text) {
@@ -123,13 +130,6 @@ int ParserTest::Compile(const std::string& fileName, const std::string& text, sy
   return model_.ParseConfigFile(fileName, record, withHost ? &model_.host : nullptr);
 }
 
-void ParserTest::LoadHostAndTemplate() {
-  ASSERT_GT(CompileFixture("Host.tavix", model_.host), 0);
-  model_.hostRecordCount = 1;
-  ASSERT_GT(CompileFixture("nonDCP.tavix", model_.templateRecord), 0);
-  model_.AdoptDeclarationStream(model_.templateRecord);
-  ASSERT_EQ(model_.FillIoEntries(model_.templateRecord), 0);
-  model_.templateLoaded = 1;
-}
+void ParserTest::LoadHostAndTemplate() { CompileHostAndTemplate(model_, folder_); }
 
 }  // namespace sysdeftest

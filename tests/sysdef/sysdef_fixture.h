@@ -26,9 +26,8 @@ std::string JoinLines(const std::vector<std::string>& lines);
 std::string Hex(const std::vector<uint8_t>& bytes);
 
 // One load: a model of its own (a model loads once) compiling into a
-// temporary system folder; by default the host and the template compiled
-// and the template's I/O entries laid out, as the loader leaves them before
-// the units.
+// temporary system folder; by default with the host and the template
+// compiled (LoadHostAndTemplate).
 class Load {
 public:
   explicit Load(bool hostAndTemplate = true);
