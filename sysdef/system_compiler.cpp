@@ -1,166 +1,90 @@
 #include "sysdef/system_compiler.h"
 
-#include <cstdlib>
-#include <ctime>
-#include <map>
-#include <memory>
-#include <mutex>
-
-#include "platform/files.h"
-#include "platform/paths.h"
+#include "devicelink/debug_log.h"
+#include "sysdef/card_catalogue.h"
 
 namespace sysdef {
 
 namespace {
 
-bool HasArchive(const std::string& folder) {
-  std::vector<platform::FolderEntry> entries;
-  if (!platform::ListFolder(folder, "*.TVZ", entries)) return false;
-  for (const auto& e : entries)
-    if (!e.isFolder) return true;
-  return false;
-}
+// The crash trace that capture programming opens.
+constexpr unsigned kCaptureTrace = 1;
 
 }  // namespace
 
-int SystemCompiler::SelectSystem(const std::string& name, const std::string& version, bool createFolders) {
-  systemName = name;
-  systemVersion = version;
-  systemsFolder = platform::JoinPath(platform::ProgramFolder(), kSystemsFolderName);
-  systemFolder.clear();
-  versionFolder.clear();
-  if (createFolders) platform::CreateFolder(systemsFolder);
-  if (!platform::FolderExists(systemsFolder)) return locatedResult = kNoSystemsFolder;
-  if (name.empty()) return locatedResult = kNoSystemName;
-  systemFolder = platform::JoinInside(systemsFolder, platform::MakeFileNameSafe(name));
-  if (systemFolder.empty()) return locatedResult = kSystemFolderMissing;
-  if (createFolders) platform::CreateFolder(systemFolder);
-  if (!platform::FolderExists(systemFolder)) return locatedResult = kSystemFolderMissing;
-  if (version.empty()) return locatedResult = kVersionFolderMissing;
-  versionFolder = platform::JoinInside(systemFolder, platform::MakeFileNameSafe(version));
-  if (versionFolder.empty()) return locatedResult = kVersionFolderMissing;
-  if (createFolders) platform::CreateFolder(versionFolder);
-  if (!platform::FolderExists(versionFolder)) return locatedResult = kVersionFolderMissing;
-  return locatedResult = HasArchive(versionFolder) ? kVersionFolderWithArchive : kVersionFolderFound;
+SystemCompiler::SystemCompiler() { SetCurrentSystemCompiler(this); }
+
+SystemCompiler::~SystemCompiler() {
+  // Records and tables release their own buffers; only the program-wide
+  // pointer must not go on naming this model.
+  if (CurrentSystemCompiler() == this) SetCurrentSystemCompiler(nullptr);
 }
 
-int SystemCompiler::LocateSystemFolder(int windowSeconds) {
-  const std::string wantedVersion = systemVersion;
-  const int exact = SelectSystem(systemName, wantedVersion, false);
-  if (exact != kVersionFolderMissing || windowSeconds <= 0) return exact;
-  long long wanted = 0;
-  if (!ParseVersionStamp(wantedVersion, &wanted)) return exact;
-  std::vector<platform::FolderEntry> entries;
-  if (!platform::ListFolder(systemFolder, "*", entries)) return exact;
-  std::string best;
-  long long bestDistance = windowSeconds + 1LL;
-  for (const auto& e : entries) {
-    long long stamp = 0;
-    if (!e.isFolder || !ParseVersionStamp(e.name, &stamp)) continue;
-    const long long distance = std::llabs(stamp - wanted);
-    if (distance <= windowSeconds && distance < bestDistance) {
-      bestDistance = distance;
-      best = e.name;
-    }
-  }
-  if (best.empty()) return exact;
-  const int found = SelectSystem(systemName, best, false);
-  systemVersion = wantedVersion;
-  return found;
+void SystemCompiler::Reset() {
+  SystemCompiler* old = CurrentSystemCompiler();
+  if (!old || (old->loadState == kNothingLoaded && old->reloadFlag == 0)) return;
+  const int slot = SlotOfModel(old);
+  if (slot == 0) return;
+  auto* fresh = new SystemCompiler();
+  fresh->systemName = old->systemName;
+  fresh->systemVersion = old->systemVersion;
+  fresh->deviceStatus = old->deviceStatus;
+  fresh->unalignedMapFlag = old->unalignedMapFlag;
+  fresh->hostArchiveCount = old->hostArchiveCount;
+  fresh->hostArchiveIndex = old->hostArchiveIndex;
+  fresh->hostArchives = old->hostArchives;
+  fresh->loadState = kNothingLoaded;
+  SetModelInSlot(slot, fresh);  // frees the old model
 }
 
 int SystemCompiler::Reload() {
-  loadProblem = 0;
-  loadState = 0;
-  reloadFlag = 0;
-  return -1;
+  SystemCompiler* current = CurrentSystemCompiler();
+  if (!current || (current->loadState == kLoaded && current->reloadFlag == 0)) return 0;
+  Reset();
+  current = CurrentSystemCompiler();
+  return current ? current->loadState : 0;
 }
 
-const UnitRecord* SystemCompiler::FindUnitByEsn(const std::array<uint8_t, 8>& esnBcd) const {
-  for (const auto& u : units)
-    if (u.esnBcd == esnBcd) return &u;
+HostRecord* SystemCompiler::FindHostRecordByEsn(const EsnBytes& esn) {
+  for (int i = 0; i < hostRecordCount && i < static_cast<int>(kMaxHostRecords); ++i)
+    if (hostRecords[static_cast<std::size_t>(i)].esn == esn) return &hostRecords[static_cast<std::size_t>(i)];
+  devicelink::BlackboxMark(kCaptureTrace, -7);
   return nullptr;
 }
 
-bool ParseVersionStamp(const std::string& text, long long* secondsOut) {
-  if (text.size() != 15 || text[8] != '_') return false;
-  for (std::size_t i = 0; i < 15; ++i)
-    if (i != 8 && (text[i] < '0' || text[i] > '9')) return false;
-  auto num = [&](std::size_t at, std::size_t n) { return std::atoi(text.substr(at, n).c_str()); };
-  std::tm tm{};
-  tm.tm_year = num(0, 4) - 1900;
-  tm.tm_mon = num(4, 2) - 1;
-  tm.tm_mday = num(6, 2);
-  tm.tm_hour = num(9, 2);
-  tm.tm_min = num(11, 2);
-  tm.tm_sec = num(13, 2);
-  if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 ||
-      tm.tm_sec > 60)
-    return false;
-  *secondsOut = static_cast<long long>(timegm(&tm));
-  return true;
+UnitRecord* SystemCompiler::FindUnitByEsn(const EsnBytes& esn) {
+  // A second ESN whose first byte is 0 is no ESN at all.
+  for (UnitRecord& u : units)
+    if (u.secondEsn[0] != 0 && u.secondEsn == esn) return &u;
+  for (UnitRecord& u : units)
+    if (u.esn == esn) return &u;
+  return nullptr;
 }
 
-bool EsnTextToBcd(const std::string& text, std::array<uint8_t, 8>& out) {
-  out.fill(0);
-  for (std::size_t i = 0; i < 16; ++i) {
-    const char c = i < text.size() ? text[i] : '\0';
-    if (c < '0' || c > '9') return true;
-    const uint8_t digit = static_cast<uint8_t>(c - '0');
-    out[i / 2] = static_cast<uint8_t>(i % 2 == 0 ? digit << 4 : out[i / 2] | digit);
-  }
-  return false;
+UnitRecord* SystemCompiler::FindUnitByEsnText(std::string_view text) {
+  const std::string_view wanted = text.substr(0, 16);
+  for (UnitRecord& u : units)
+    if (u.esnText == wanted) return &u;
+  return nullptr;
 }
 
-namespace {
-
-std::mutex g_slotsMutex;
-std::map<int, std::unique_ptr<SystemCompiler>>& Slots() {
-  static std::map<int, std::unique_ptr<SystemCompiler>> slots;
-  return slots;
-}
-SystemCompiler* g_current = nullptr;
-
-}  // namespace
-
-SystemCompiler* ModelInSlot(int slot) {
-  std::lock_guard lock(g_slotsMutex);
-  auto it = Slots().find(slot);
-  return it == Slots().end() ? nullptr : it->second.get();
+UnitRecord* SystemCompiler::FindUnitByKey(uint16_t key) {
+  for (UnitRecord& u : units)
+    if (u.unitKey == key) return &u;
+  return nullptr;
 }
 
-SystemCompiler* EnsureModelInSlot(int slot) {
-  std::lock_guard lock(g_slotsMutex);
-  auto& model = Slots()[slot];
-  if (!model) {
-    model = std::make_unique<SystemCompiler>();
-    model->reloadFlag = 1;
-  }
-  return model.get();
-}
+int SystemCompiler::CardKindIndex(int code) { return sysdef::CardKindIndex(code); }
 
-void SetModelInSlot(int slot, SystemCompiler* model) {
-  std::lock_guard lock(g_slotsMutex);
-  auto& held = Slots()[slot];
-  if (held.get() == model) return;
-  if (g_current == held.get()) g_current = model;
-  held.reset(model);
-}
-
-void DeleteAllModels() {
-  std::lock_guard lock(g_slotsMutex);
-  Slots().clear();
-  g_current = nullptr;
-}
-
-SystemCompiler* CurrentSystemModel() {
-  std::lock_guard lock(g_slotsMutex);
-  return g_current;
-}
-
-void SetCurrentSystemModel(SystemCompiler* model) {
-  std::lock_guard lock(g_slotsMutex);
-  g_current = model;
+void SystemCompiler::FreeRecordBuffers(UnitRecord& record) {
+  record.ioEntries = {};
+  record.bitTable = {};
+  record.parameterEntries = {};
+  record.declarationStream = {};
+  record.valueImage = {};
+  record.valueMask = {};
+  record.name = {};
+  record.spareSlots = {};
 }
 
 }  // namespace sysdef
