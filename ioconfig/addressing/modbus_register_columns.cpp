@@ -43,20 +43,23 @@ int AliasUnitOf(int space) {
 int SetModbusRegisterColumns(sqlite3* scratch, const MappingPageState& state, int first, int last, int aliasStart,
                              int width, const CString& table) {
   if (!IsTableName(table) || width < 1) return 1;
-  const int space = AliasSpaceOf(aliasStart);
+  // A start of 0 (a kind without one) is the coil space's start, so that its
+  // numbers agree with the MODBUS column's.
+  const int start = aliasStart == 0 ? 1 : aliasStart;
+  const int space = AliasSpaceOf(start);
   const int unit = AliasUnitOf(space);
   if (unit == 0) return 0;
   std::vector<CString> statements;
   for (const RegisterColumn& column : kColumns) {
-    const int columnStart = state.AliasStartOf(column.kind);
+    const int columnStart = state.AliasStartOf(column.kind) == 0 ? 1 : state.AliasStartOf(column.kind);
     if (AliasSpaceOf(columnStart) != space) continue;
     const bool wordColumn = column.bitsPerNumber == 16;
     // Distance in bits from this range's alias start to the column's table.
-    const int distance = (columnStart - aliasStart) * unit;
+    const int distance = (columnStart - start) * unit;
     const int tableRows = wordColumn && width == 16 ? 10000 : 10000 / width;
     int low = first;
     int high = 0;
-    if (columnStart > aliasStart) {
+    if (columnStart > start) {
       low = first + distance / width;
       high = low + tableRows - 1;
     } else {
