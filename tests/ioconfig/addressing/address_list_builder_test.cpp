@@ -207,6 +207,26 @@ TEST_F(AddressListBuilderTest, AListAKilledRunLeftHalfBuiltIsCompleted) {
   EXPECT_EQ(QueryText(db_.User(), "SELECT Channel FROM IVC_MUXAddrList WHERE Address = 16145"), "1");
 }
 
+TEST_F(AddressListBuilderTest, ARangeTableIsReplacedOnlyFromACompleteList) {
+  ASSERT_EQ(RunInline(), kBuildDone);
+  sqlite3* scratch = db_.Scratch();
+  ASSERT_EQ(FillRangeTables(scratch), 0);
+  // One address of the bit outputs carries the wrong access, another list
+  // lacks a row: their tables keep what they held.
+  db_.Exec("UPDATE MODBUSAddrList SET Access = 'R' WHERE Address = 5000");
+  db_.Exec("DELETE FROM IVC_64AddrList WHERE Address = 10800");
+  ASSERT_EQ(sqlite3_exec(scratch,
+                         "DELETE FROM MODBUS_BIT_W WHERE ADDR > 3; DELETE FROM IVC_64_BIT_R; UPDATE MODBUS_WORD_R SET "
+                         "Name = 'stale'",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(FillRangeTables(scratch), 0);
+  EXPECT_EQ(QueryInt(scratch, "SELECT COUNT(*) FROM MODBUS_BIT_W"), 3);
+  EXPECT_EQ(QueryInt(scratch, "SELECT COUNT(*) FROM IVC_64_BIT_R"), 0);
+  EXPECT_EQ(QueryInt(scratch, "SELECT COUNT(*) FROM MODBUS_WORD_R WHERE Name = 'stale'"), 0);
+  EXPECT_TRUE(sqlite3_get_autocommit(scratch));
+}
+
 TEST_F(AddressListBuilderTest, AFailedRangeIsUndoneWholeAndLeavesNoTransactionOpen) {
   ASSERT_EQ(RunInline(), kBuildDone);
   db_.Exec("DELETE FROM IVC_PROAddrList WHERE Address = 100");
