@@ -110,7 +110,9 @@ TEST_F(FixedEntriesTest, NamesFindTheirAbsoluteAddressBothWays) {
     EXPECT_EQ(address, c.address) << c.name;
     EXPECT_EQ(access, c.access) << c.name;
     // The lookup the other way uses the same numbering and gives the name back.
-    if (address != 0) EXPECT_EQ(LookupAddressName(db_.User(), c.bus, address, access), c.name);
+    if (address != 0) {
+      EXPECT_EQ(LookupAddressName(db_.User(), c.bus, address, access), c.name);
+    }
   }
 }
 
