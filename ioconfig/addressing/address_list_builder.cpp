@@ -42,11 +42,15 @@ private:
   sqlite3* db_ = nullptr;
 };
 
+// Complete: every address of the window is there with the range's access
+// (and, on IVC MUX, its channel).
 bool ListIsComplete(sqlite3* user, const CString& list, const AddressRange& range) {
+  if (!configdb::TableExists(user, list)) return false;
+  if (range.IsIvcMux() && !configdb::ColumnExists(user, list, "Channel")) return false;
   const int count = configdb::SqlQueryInt(user,
                                           "SELECT COUNT(*) FROM " + list + " WHERE (Address BETWEEN " +
                                               IntToStr(range.WindowLow()) + " AND " + IntToStr(range.WindowHigh()) +
-                                              ") AND Access = ?",
+                                              ") AND Access = ?" + (range.IsIvcMux() ? " AND Channel IS NOT NULL" : ""),
                                           kTrace + 1, {range.access});
   return count == range.WindowSize();
 }
@@ -61,12 +65,20 @@ void EnsureAddrList(sqlite3* user, const CString& list, const AddressRange& rang
   }
 }
 
-// Writes the range's whole window again: its old rows go and every point is
-// inserted, in one transaction. The number of rows written, -1 on failure
-// (nothing of the range changed then).
+// A complete list keeps an address index; lists of old programs may lack it.
+void EnsureAddressIndex(sqlite3* user, const AddressRange& range) {
+  const std::vector<CString> statements = configdb::CreateBusAddrListSql(BusStem(range.busType));
+  if (statements.size() > 1) configdb::SqlExec(user, statements.back(), kTrace + 13);
+}
+
+// Writes the range's whole window again: the list is made when missing, its
+// old rows go and every point is inserted, in one transaction (one write to
+// disk). The number of rows written, -1 on failure (nothing of the range
+// changed then).
 int WriteRange(sqlite3* user, const CString& list, const AddressRange& range, const ChannelSpan& channels) {
   configdb::NestedTransaction change(user, {kTrace + 4, kTrace + 5, kTrace + 6, kTrace + 7});
   if (!change.Began()) return -1;
+  EnsureAddrList(user, list, range);
   const bool mux = range.IsIvcMux();
   sqlite3_stmt* insert = nullptr;
   const CString sql = "INSERT INTO " + list + (mux ? " (Address, Access, Name, Channel) VALUES (?, ?, ?, ?)"
@@ -147,8 +159,8 @@ int BuildBusAddressLists(configdb::AddressListJob& job, AddressListReport& repor
     if (onRange) onRange(static_cast<int>(i));
     const AddressRange& range = ranges[i];
     const CString list = AddrListTable(range.busType);
-    EnsureAddrList(user.get(), list, range);
     if (ListIsComplete(user.get(), list, range)) {
+      EnsureAddressIndex(user.get(), range);
       ++report.rangesComplete;
     } else {
       const int rows = WriteRange(user.get(), list, range, channels);

@@ -38,7 +38,8 @@ void CopyRange(sqlite3* scratch, const AddressRange& range) {
           "Name CHAR(30)" + (range.IsIvcMux() ? ", Channel INTEGER" : "") + ")",
       "CREATE INDEX main." + table + "_INDEX ON " + table + " (ADDR)",
       "INSERT INTO main." + table + " (ADDR, Access, Name" + channel + ") SELECT Address, Access, Name" + channel +
-          " FROM " + list + " WHERE (" + window + ") AND Access = '" + range.access + "' ORDER BY Address",
+          " FROM " + list + " WHERE (" + window + ") AND Access = '" + range.access + "'" +
+          (range.IsIvcMux() ? " AND Channel IS NOT NULL" : "") + " ORDER BY Address",
   };
   configdb::NestedTransaction change(scratch, {kTrace + 1, kTrace + 2, kTrace + 3, kTrace + 4});
   if (!change.Began()) return;

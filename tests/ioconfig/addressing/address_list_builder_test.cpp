@@ -196,15 +196,16 @@ TEST_F(AddressListBuilderTest, AListAKilledRunLeftHalfBuiltIsCompleted) {
   ASSERT_EQ(RunInline(), kBuildDone);
   db_.Exec("DELETE FROM MODBUSAddrList WHERE Address BETWEEN 15001 AND 20000");
   db_.Exec("DELETE FROM IVC_MUXAddrList WHERE Channel > 5 AND Access = 'R'");
-  db_.Exec("UPDATE IVC_MUXAddrList SET Channel = NULL WHERE Address = 16145");
+  // A channel lost is as good as a row lost.
+  db_.Exec("UPDATE IVC_MUXAddrList SET Channel = NULL WHERE Address = 7");
   ASSERT_EQ(RunInline(), kBuildDone);
-  EXPECT_EQ(builder_->LastReport().rangesBuilt, 2);
+  EXPECT_EQ(builder_->LastReport().rangesBuilt, 3);
   EXPECT_EQ(QueryInt(db_.User(), "SELECT COUNT(*) FROM MODBUSAddrList"), 60000);
   EXPECT_EQ(QueryInt(db_.User(), "SELECT COUNT(DISTINCT Address) FROM MODBUSAddrList"), 60000);
   EXPECT_EQ(Name("MODBUSAddrList", 17000), "MODBUS Input 7000");
   EXPECT_EQ(QueryText(db_.User(), "SELECT COUNT(*), COUNT(DISTINCT Address) FROM IVC_MUXAddrList WHERE Access = 'R'"),
             "2048|2048");
-  EXPECT_EQ(QueryText(db_.User(), "SELECT Channel FROM IVC_MUXAddrList WHERE Address = 16145"), "1");
+  EXPECT_EQ(QueryText(db_.User(), "SELECT Channel FROM IVC_MUXAddrList WHERE Address = 7"), "1");
 }
 
 TEST_F(AddressListBuilderTest, ARangeTableIsReplacedOnlyFromACompleteList) {
