@@ -24,7 +24,8 @@ struct AddressListJob {
 };
 
 // The builder behind the job. Run sets the state word to 2 or more on every
-// way out and returns 0, or 1 for a null job.
+// way out and returns the builder's result: 0 done, 1 for a null job; the
+// real builder (registered from above with SetBuilder) has more.
 class AddressListBuilder {
 public:
   virtual ~AddressListBuilder() = default;

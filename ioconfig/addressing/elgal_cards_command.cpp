@@ -1,0 +1,15 @@
+#include "ioconfig/addressing/elgal_cards_command.h"
+
+#include "configdb/record_lookups.h"
+#include "ioconfig/addressing/elgal_points.h"
+
+namespace ioconfig {
+
+bool OnConfigElgalCards(const Connections& db, ElgalCardsDialog& dialog, int systemId) {
+  if (!dialog.Run(db.catalogue, db.user, systemId)) return false;
+  BuildElgalAddrList(db);
+  configdb::TouchSystemModified(db.user, systemId);
+  return true;
+}
+
+}  // namespace ioconfig
