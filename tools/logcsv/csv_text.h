@@ -18,8 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "tools/logcsv/decimal_text.h"
-
 namespace logcsv {
 
 bool IsPlainNumber(std::string_view text);
@@ -43,8 +41,7 @@ public:
     Separator();
     Reserve(kMaxDigits);
     char* at = text_.data() + size_;
-    char* end = value <= UINT32_MAX ? PutDecimal(at, static_cast<uint32_t>(value)) : std::to_chars(at, at + kMaxDigits, value).ptr;
-    size_ += static_cast<std::size_t>(end - at);
+    size_ += static_cast<std::size_t>(std::to_chars(at, at + kMaxDigits, value).ptr - at);
     return *this;
   }
   CsvRow& AddSigned(int64_t value);

@@ -1,6 +1,5 @@
 // The converter run as a program on generated host logs.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -372,15 +371,32 @@ TEST(LogCsvProgram, ExportsEachUnitIntoItsOwnFiles) {
   EXPECT_EQ(names, (std::vector<std::string>{"SMData_0769000000001001_2_3.csv", "SerialData_0769000000001002.csv"}));
 }
 
-TEST(LogCsvProgram, SerialItemLongerThanFiftyBytesStopsTheExport) {
+// A unit file row holds up to 50 data bytes; a longer item is left out of
+// the unit files with a message, and the conversion still finishes.
+TEST(LogCsvProgram, SerialItemLongerThanFiftyBytesIsLeftOutOfTheUnitFiles) {
   TempFolder folder;
   LogGenerator gen(kHost, 1);
   gen.StartRun({2024, 5, 17, 14, 30, 0});
-  GeneratedSerialItem item;
-  item.data.assign(60, 0x11);
-  gen.AddSerialBlock(kUnitA, {2024, 5, 17, 10, 0, 0}, 1, {item});
+  GeneratedSerialItem longItem, shortItem;
+  longItem.control = shortItem.control = 4;
+  longItem.data.assign(60, 0x11);
+  shortItem.data.assign(10, 0x22);
+  gen.AddSerialBlock(kUnitA, {2024, 5, 17, 10, 0, 0}, 3, {longItem, shortItem});
+  gen.AddData(0, 0, kUnitA, {2024, 5, 17, 11, 0, 0}, 1, {5});
   WriteLog(folder, gen);
-  EXPECT_EQ(RunLogCsv(folder, {kLogArg}).exitCode, 28);
+  const auto result = RunLogCsv(folder, {kLogArg});
+  EXPECT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_NE(result.out.find(">Warning: Serial data item of 60 bytes for unit 0769000000001001 at 2024-05-17 "
+                            "10:00:00 left out\r\n"),
+            std::string::npos)
+      << result.out;
+  const auto unitRows = ReadCsv(folder.File("LogDataSets/SerialData_0769000000001001.csv"));
+  ASSERT_EQ(unitRows.size(), 2u);
+  EXPECT_EQ(unitRows[1][1], "10");
+  // The log's own CSV files keep the item; the main CSV is in place.
+  EXPECT_EQ(ReadCsv(folder.File("RefTavixHostDataLog-" + kHost + ".csv")).size(), 3u);
+  EXPECT_EQ(ReadCsv(folder.File("RefTavixHostLog-" + kHost + ".csv")).size(), 2u);
+  EXPECT_FALSE(platform::FileExists(folder.File("RefTavixHostLog-" + kHost + ".tmp")));
 }
 
 TEST(LogCsvProgram, CheckModeReportsConflictingTotalsOnce) {
@@ -414,8 +430,8 @@ TEST(LogCsvProgram, CheckModeReportsConflictingTotalsOnce) {
   EXPECT_EQ(RunLogCsv(folder, {"-check", "missing.csv"}).exitCode, 5);
 }
 
-// Rows are formed on several threads; a file that cannot be made still ends
-// the run at its line: every row before it written, none after.
+// A file that cannot be made ends the run at its line: every row before it
+// written, none after.
 TEST(LogCsvProgram, ErrorFileThatCannotBeMadeEndsTheRunAtItsLine) {
   TempFolder folder;
   LogGenerator gen(kHost, 1);
@@ -498,50 +514,6 @@ TEST(LogCsvProgram, ConvertingAgainKeepsWhatTheOutputFilesAre) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadFileText(folder.File("kept.csv")), importText);
   EXPECT_EQ(ReadFileText(folder.File("second-name.csv")), serialText);
-}
-
-// The converter shares its work out by the processors it may use; one
-// processor or many, the files, the messages and the exit code are the same,
-// also when a file cannot be made half way.
-TEST(LogCsvProgram, OneProcessorOrManyGiveTheSameResult) {
-  cpu_set_t all;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  // A child takes its parent's processors.
-  const auto convert = [&](const cpu_set_t& processors, bool raw, bool errorFileBlocked) {
-    TempFolder folder;
-    LogGenerator gen(kHost, 1);
-    gen.StartRun({2024, 5, 17, 14, 30, 0});
-    gen.FillMixed(400, 21);
-    gen.SetPageFault(PageFault::kBadDigit);
-    gen.FillMixed(2, 22);
-    gen.SetPageFault(PageFault::kNone);
-    gen.StartRun({2024, 5, 18, 9, 0, 0});
-    gen.FillMixed(400, 23);
-    WriteLog(folder, gen);
-    if (errorFileBlocked) {
-      EXPECT_TRUE(platform::CreateFolder(folder.File("RefTavixHostLog-" + kHost + "_errors.txt")));
-    }
-    EXPECT_EQ(::sched_setaffinity(0, sizeof processors, &processors), 0);
-    const auto result = raw ? RunLogCsv(folder, {"-raw", kLogArg}) : RunLogCsv(folder, {kLogArg});
-    EXPECT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
-    auto files = Snapshot(folder.Path());
-    files["exit code"] = std::to_string(result.exitCode);
-    files["standard output"] = result.out;
-    return files;
-  };
-  for (const bool raw : {false, true})
-    for (const bool blocked : {false, true}) {
-      const auto many = convert(all, raw, blocked);
-      EXPECT_EQ(many.at("exit code"), blocked ? "19" : "1");
-      EXPECT_TRUE(convert(one, raw, blocked) == many) << (raw ? "raw" : "normal") << (blocked ? ", error file blocked" : "");
-    }
 }
 
 }  // namespace
