@@ -271,20 +271,20 @@ void LogPass::HandleDataRecord(const uint8_t* rec, unsigned r, int e, const Reco
   }
 }
 
-// One row per channel; the rows of a record share everything up to the
-// channel number.
+// One row per channel; the rows of a record share everything but the
+// channel, its duration and its value.
 void LogPass::WriteDataRows(const uint8_t* rec, unsigned r, const RecordStamp& s, int dow, const DataRecord& d) {
+  shared_.Clear();
+  AddStamp(shared_, DateText(s), TimeText(s), dow);
+  shared_.AddNumber(d.type + 256u * d.subtype).AddNumber(d.flags).AddNumber(d.extra).AddNumber(d.tqual);
+  shared_.AddNumber(d.fqual);
   StartRecordRow(page_, r, "0", "");
   AddEsn(rec);
   const CsvRow::Mark channel = row_.Here();
-  const std::string date = DateText(s), time = TimeText(s);
   for (unsigned c = 0; c < 10; ++c) {
     if (!(d.flags >> c & 1)) continue;
     row_.BackTo(channel);
-    row_.AddNumber(c);
-    AddStamp(date, time, dow);
-    row_.AddNumber(d.type + 256u * d.subtype).AddNumber(d.flags).AddNumber(d.extra).AddNumber(d.tqual);
-    row_.AddNumber(d.fqual).AddNumber(d.durations[c]);
+    row_.AddNumber(c).AddRow(shared_).AddNumber(d.durations[c]);
     if (d.Wide()) row_.AddNumber(d.values[c] >> 16).AddNumber(d.values[c] & 0xFFFF);
     else row_.AddEmpty().AddNumber(d.values[c]);
     WriteMain(row_.Finish(kMainColumns));
@@ -371,13 +371,13 @@ void LogPass::StartRecordRow(unsigned page, unsigned r, std::string_view error, 
 
 void LogPass::AddEsn(const uint8_t* rec) { row_.Add(HexText(rec + 50, 2)).Add(HexText(rec + 52, 6)); }
 
-void LogPass::AddStamp(const RecordStamp& s, int dow) { AddStamp(DateText(s), TimeText(s), dow); }
+void LogPass::AddStamp(const RecordStamp& s, int dow) { AddStamp(row_, DateText(s), TimeText(s), dow); }
 
-void LogPass::AddStamp(std::string_view date, std::string_view time, int dow) {
-  row_.Add(date).Add(time);
+void LogPass::AddStamp(CsvRow& row, std::string_view date, std::string_view time, int dow) {
+  row.Add(date).Add(time);
   // A date outside the calendar has no day of the week.
-  if (dow < 0) row_.AddEmpty();
-  else row_.AddNumber(static_cast<unsigned>(dow));
+  if (dow < 0) row.AddEmpty();
+  else row.AddNumber(static_cast<unsigned>(dow));
 }
 
 void LogPass::WriteMain(std::string_view row) {

@@ -77,7 +77,7 @@ private:
   void StartRecordRow(unsigned page, unsigned r, std::string_view error, std::string_view dump);
   void AddEsn(const uint8_t* rec);
   void AddStamp(const RecordStamp& s, int dow);
-  void AddStamp(std::string_view date, std::string_view time, int dow);
+  static void AddStamp(CsvRow& row, std::string_view date, std::string_view time, int dow);
   // Main file rows go to the diff file too once it is open.
   void WriteMain(std::string_view row);
 
@@ -98,6 +98,7 @@ private:
   SerialBlock block_;
   uint8_t pageBytes_[kPageBytes] = {};
   CsvRow row_;
+  CsvRow shared_;  // what the rows of one data record share
 };
 
 }  // namespace logcsv
