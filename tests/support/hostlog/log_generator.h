@@ -92,6 +92,11 @@ public:
 
   // A long mixed log: runs, data of every type, events, serial blocks.
   void FillMixed(unsigned pages, uint32_t seed);
+  // A run with records of every kind for units 0769000000001001 and
+  // 0769000000001002, pages with a wrong CRC, without "=" and with a bad
+  // digit, and records the converter must drop; then, when asked, a second
+  // run of 40 mixed pages.
+  void FillEveryKind(bool withMixedRun);
 
   static int DayOfWeek(int year, int month, int day);
 
