@@ -1,5 +1,6 @@
 // The converter run as a program on generated host logs.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -317,6 +318,22 @@ TEST(LogCsvProgram, SerialItemLongerThanFiftyBytesIsLeftOutOfTheUnitFiles) {
   EXPECT_EQ(ReadCsv(folder.File("RefTavixHostDataLog-" + kHost + ".csv")).size(), 3u);
   EXPECT_EQ(ReadCsv(folder.File("RefTavixHostLog-" + kHost + ".csv")).size(), 2u);
   EXPECT_FALSE(platform::FileExists(folder.File("RefTavixHostLog-" + kHost + ".tmp")));
+}
+
+// Memory follows the log's page lines, however many other lines there are:
+// 2 MB of CR bytes once cost a page's room each, over a gigabyte.
+TEST(LogCsvProgram, BlankLinesCostNoMemory) {
+  TempFolder folder;
+  LogGenerator gen(kHost, 1);
+  gen.StartRun({2024, 5, 17, 14, 30, 0});
+  gen.FillMixed(3, 1);
+  ASSERT_TRUE(platform::CreateFolder(folder.File("download")));
+  ASSERT_TRUE(platform::WriteFileAtomic(folder.File("download/TavixHostLog-" + kHost + ".txt"),
+                                        gen.Text() + std::string(2000000, '\r')));
+  EXPECT_EQ(RunLogCsv(folder, {kLogArg}).exitCode, 0);
+  struct rusage children {};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, 200 * 1024) << "kilobytes at most, of the largest program this test ran";
 }
 
 TEST(LogCsvProgram, CheckModeReportsConflictingTotalsOnce) {
