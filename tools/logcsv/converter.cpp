@@ -163,7 +163,7 @@ int RunLogCsv(const std::vector<std::string>& args) {
     }
   }
   if (check) return RunCheckMode(LogFilePath(logName));
-  OutputNames names = BuildOutputNames(logName);
+  const OutputNames names = BuildOutputNames(logName);
   const LastImport last = ReadLastImport(names.logName);
   FileText logFile;
   if (logName.empty() || !logFile.Open(LogFilePath(logName))) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/crc16.h"
+#include "tests/support/hostlog/log_generator.h"
 
 namespace testsupport::hostlog {
 
@@ -13,31 +13,9 @@ namespace {
 constexpr std::size_t kRecord = 58;
 constexpr std::size_t kRecords = 9 * kRecord;
 
-std::string Hex(const uint8_t* bytes, std::size_t count) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) {
-    text.push_back(kDigits[bytes[i] >> 4]);
-    text.push_back(kDigits[bytes[i] & 15]);
-  }
-  return text;
-}
-
 void PutBe16(uint8_t* p, unsigned v) {
   p[0] = static_cast<uint8_t>(v >> 8);
   p[1] = static_cast<uint8_t>(v);
-}
-
-// A page line whose CRC and closing word are changed by the given bits.
-std::string Line(unsigned page, const uint8_t* records, unsigned crcFlip, unsigned closingFlip) {
-  uint8_t bytes[528];
-  PutBe16(bytes, page);
-  std::copy(records, records + kRecords, bytes + 2);
-  PutBe16(bytes + 524, platform::Crc16Modbus(bytes, 524, 0xFFFF) ^ crcFlip);
-  PutBe16(bytes + 526, (page ^ 0x000F ^ closingFlip) & 0xFFFF);
-  char number[16];
-  std::snprintf(number, sizeof number, "%4u", page % 10000);
-  return number + ("=" + Hex(bytes, sizeof bytes));
 }
 
 class Hostile {
@@ -183,9 +161,9 @@ std::string Hostile::Page(unsigned page) {
   uint8_t records[kRecords];
   for (std::size_t r = 0; r < 9; ++r) Record(records + r * kRecord);
   const unsigned fault = Pick(100);
-  if (fault >= 87 && fault < 89) return Line(page, records, 0, 1 + Pick(0xFFFF));  // closing word
-  if (fault >= 89 && fault < 91) return Line(page, records, 1 + Pick(0xFFFF), 0);  // CRC
-  std::string line = Line(page, records, 0, 0);
+  if (fault >= 87 && fault < 89) return PageLine(page, records, 0, static_cast<uint16_t>(1 + Pick(0xFFFF)));  // closing word
+  if (fault >= 89 && fault < 91) return PageLine(page, records, static_cast<uint16_t>(1 + Pick(0xFFFF)), 0);  // CRC
+  std::string line = PageLine(page, records, 0, 0);
   if (fault >= 85 && fault < 87) line[4] = 'x';                   // "=" missing
   else if (fault >= 91 && fault < 93) line[5 + Pick(1056)] = "ga:x "[Pick(5)];  // not hexadecimal
   else if (fault >= 93 && fault < 95) line.pop_back();             // too short
@@ -195,8 +173,6 @@ std::string Hostile::Page(unsigned page) {
 }
 
 }  // namespace
-
-std::string PageLineOf(unsigned page, const uint8_t* records) { return Line(page, records, 0, 0); }
 
 std::string HostileLog(uint32_t seed, const HostileLogOptions& options) {
   Hostile hostile(seed, options.longSerialItems);

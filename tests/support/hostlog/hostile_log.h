@@ -5,7 +5,6 @@
 // lines, and every kind of line end.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace testsupport::hostlog {
 
@@ -18,9 +17,5 @@ struct HostileLogOptions {
 };
 
 std::string HostileLog(uint32_t seed, const HostileLogOptions& options);
-
-// A page line (with its page number and valid checks) made of the given 522
-// record bytes.
-std::string PageLineOf(unsigned page, const uint8_t* records);
 
 }  // namespace testsupport::hostlog

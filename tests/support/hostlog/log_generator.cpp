@@ -89,6 +89,17 @@ std::string JsonText(const std::string& text) {
 
 }  // namespace
 
+std::string PageLine(unsigned page, const uint8_t* records, uint16_t crcFlip, uint16_t closingFlip) {
+  uint8_t bytes[528];
+  PutBe16(bytes, page);
+  std::copy(records, records + 9 * kRecord, bytes + 2);
+  PutBe16(bytes + 524, platform::Crc16Modbus(bytes, 524) ^ crcFlip);
+  PutBe16(bytes + 526, (page ^ 0x000F ^ closingFlip) & 0xFFFF);
+  char number[16];
+  std::snprintf(number, sizeof number, "%4u", page % 10000);
+  return number + ("=" + Hex(bytes, sizeof bytes));
+}
+
 int LogGenerator::DayOfWeek(int year, int month, int day) {
   // Sakamoto's method.
   static const int kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
@@ -458,18 +469,8 @@ void LogGenerator::AddEmptySlot() {
 void LogGenerator::ClosePage() {
   if (pageBytes_.empty()) return;
   while (pageBytes_.size() < 9 * kRecord) pageBytes_.push_back(0xFF);
-  uint8_t page[528];
-  PutBe16(page, page_);
-  std::copy(pageBytes_.begin(), pageBytes_.end(), page + 2);
-  uint16_t crc = platform::Crc16Modbus(page, 524);
-  uint16_t closing = static_cast<uint16_t>(page_ ^ 0x000F);
-  if (pageFault_ == PageFault::kBadCrc) crc ^= 0x5A5A;
-  if (pageFault_ == PageFault::kBadClosingWord) closing ^= 0x0100;
-  PutBe16(page + 524, crc);
-  PutBe16(page + 526, closing);
-  char number[8];
-  std::snprintf(number, sizeof number, "%4u", page_);
-  std::string line = std::string(number) + "=" + Hex(page, 528);
+  std::string line = PageLine(page_, pageBytes_.data(), pageFault_ == PageFault::kBadCrc ? 0x5A5A : 0,
+                              pageFault_ == PageFault::kBadClosingWord ? 0x0100 : 0);
   if (pageFault_ == PageFault::kMissingEquals) line[4] = ':';
   if (pageFault_ == PageFault::kBadDigit) line[100] = 'g';
   lines_.push_back(line);

@@ -36,6 +36,11 @@ struct GeneratedSerialItem {
 
 enum class PageFault { kNone, kBadCrc, kMissingEquals, kBadClosingWord, kBadDigit };
 
+// The page line of a page with the given 522 record bytes: "%4u=" and its
+// 528 bytes in hexadecimal, its CRC and closing word changed by the given
+// bits (none: valid checks).
+std::string PageLine(unsigned page, const uint8_t* records, uint16_t crcFlip = 0, uint16_t closingFlip = 0);
+
 class LogGenerator {
 public:
   // hostEsn: the host's 16-digit ESN text.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/support/hostlog/hostile_log.h"
+#include "tests/support/hostlog/log_generator.h"
 #include "tests/tools/logcsv/fuzz/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     uint8_t records[522];
     std::fill(records, records + sizeof records, 0xFF);
     std::copy(data + at, data + std::min(size, at + sizeof records), records);
-    log += testsupport::hostlog::PageLineOf(page++, records) + "\r\n";
+    log += testsupport::hostlog::PageLine(page++, records) + "\r\n";
   }
   logcsv_fuzz::EnterEmptyScratchFolder();
   logcsv_fuzz::WriteInput(logcsv_fuzz::kLogName, log);
