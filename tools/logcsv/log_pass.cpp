@@ -110,9 +110,8 @@ struct LogPass::DataRecord {
 LogPass::LogPass(bool raw, const OutputNames& names, const LastImport& last, ConverterFiles& files)
     : raw_(raw), names_(names), last_(last), files_(files) {
   if (last_.known) matchState_ = 0;
-  const std::size_t named = names_.mainCsv.find("TavixHostLog-769");
-  if (named != std::string::npos) {
-    const std::size_t at = named + 13;
+  if (names_.mainCsv.find("TavixHostLog-769") != std::string::npos) {
+    const std::size_t at = names_.mainCsv.find("TavixHostLog-") + 13;
     hostHigh_ = names_.mainCsv.substr(at, 4);
     hostLow_ = names_.mainCsv.substr(std::min(at + 4, names_.mainCsv.size()), 12);
   }
