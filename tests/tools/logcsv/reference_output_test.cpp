@@ -12,6 +12,7 @@
 // to store the new output, and review the difference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -204,12 +205,13 @@ std::string FirstDifference(const std::string& want, const std::string& got) {
          "\n  got: " + got.substr(from, got.find('\n', at) - from);
 }
 
-// Whole files of a run: its output and the files it wrote or changed.
+// Whole files of a run: its output and the files it wrote (a file renamed
+// is left to the digests).
 void CompareWholeFiles(const std::string& runFolder, const std::map<std::string, std::string>& texts,
                        const std::map<std::string, std::string>& before) {
   for (const auto& [name, text] : texts) {
-    const auto old = before.find(name);
-    if (name != "stdout" && old != before.end() && old->second == text) continue;
+    const bool old = std::any_of(before.begin(), before.end(), [&](const auto& file) { return file.second == text; });
+    if (name != "stdout" && old) continue;
     const std::string path = runFolder + "/" + name;
     if (Writing()) {
       ASSERT_TRUE(platform::CreateFolder(platform::DirName(path)));
