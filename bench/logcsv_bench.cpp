@@ -1,5 +1,7 @@
 // Converting a full host log ring against the floor of reading it and
-// checking every page's CRC, both in the same run.
+// checking every page's CRC, both in the same run. The ratio is reported,
+// not held to a target; the budget is a conversion under 100 ms on one
+// processor (run under taskset -c 0).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -5,7 +5,6 @@
 #include <map>
 #include <vector>
 
-#include "platform/files.h"
 #include "tools/logcsv/converter.h"
 #include "tools/logcsv/csv_table.h"
 #include "tools/logcsv/csv_text.h"
@@ -23,7 +22,7 @@ const char* const kColumnMarks[kCheckColumns] = {"Record", "Error", "ESN high", 
 struct CheckRow {
   int64_t din = 0;
   int64_t dateKey = 0, timeKey = 0;
-  int64_t recordKey = 0;
+  uint32_t recordKey = 0;
   int64_t totalHi = 0, totalLo = 0;
 };
 
@@ -73,7 +72,10 @@ int RunCheckMode(const std::string& csvPath) {
     r.timeKey = At(time, 0, 2) * 4096 + At(time, 3, 2) * 64 + At(time, 6, 2);
     const std::string_view record = t.Text(columns[kRecord]);
     const std::size_t dot = record.find('.');
-    r.recordKey = LeadingNumber(record) * 10 + (dot == std::string_view::npos ? 0 : LeadingNumber(record.substr(dot + 1)));
+    // The key is reported as an unsigned 32-bit number, so it is formed as
+    // one: a record field of any length cannot overflow it.
+    const auto part = [](std::string_view text) { return static_cast<uint32_t>(LeadingNumber(text)); };
+    r.recordKey = part(record) * 10u + (dot == std::string_view::npos ? 0u : part(record.substr(dot + 1)));
     r.totalHi = t.Number(columns[kTotalHi]);
     r.totalLo = t.Number(columns[kTotalLo]);
     unitRows[it->second].push_back(r);
@@ -101,8 +103,8 @@ int RunCheckMode(const std::string& csvPath) {
       if (a.din == b.din && a.dateKey == b.dateKey && a.timeKey == b.timeKey &&
           (a.totalHi != b.totalHi || a.totalLo != b.totalLo)) {
         std::printf("\rDin %u totals different between records %u (%d:%d) and %u (%d:%d)\r\n",
-                    static_cast<unsigned>(a.din), static_cast<unsigned>(a.recordKey), static_cast<int>(a.totalHi),
-                    static_cast<int>(a.totalLo), static_cast<unsigned>(b.recordKey), static_cast<int>(b.totalHi),
+                    static_cast<unsigned>(a.din), a.recordKey, static_cast<int>(a.totalHi),
+                    static_cast<int>(a.totalLo), b.recordKey, static_cast<int>(b.totalHi),
                     static_cast<int>(b.totalLo));
       }
     }

@@ -1,22 +1,15 @@
 #include "tools/logcsv/converter.h"
 
-#include <pthread.h>
-
 #include <cstdio>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "platform/files.h"
-#include "platform/processors.h"
 #include "tools/logcsv/check_mode.h"
 #include "tools/logcsv/csv_headers.h"
 #include "tools/logcsv/csv_text.h"
 #include "tools/logcsv/file_text.h"
-#include "tools/logcsv/log_walker.h"
+#include "tools/logcsv/log_pass.h"
 #include "tools/logcsv/output_names.h"
-#include "tools/logcsv/page_lines.h"
-#include "tools/logcsv/streamed_exports.h"
+#include "tools/logcsv/unit_exports.h"
 
 namespace logcsv {
 
@@ -49,153 +42,99 @@ LastImport ReadLastImport(const std::string& logName) {
   return last;
 }
 
-// How the pass is shared out: this thread and walkers - 1 others walk the
-// log and form the rows of every walkers-th stretch, while another thread
-// checks the pages and one more writes the files. More checkers or writer
-// threads only took turns with these for the processors and the memory.
-// With two processors or fewer one walker writes straight to the files.
-constexpr unsigned kCheckers = 1;
-constexpr unsigned kWriterLanes = 1;
-
-unsigned PlanWalkers() {
-  const unsigned processors = platform::UsableProcessors();
-  if (processors <= 2) return 1;
-  if (processors <= 4) return 2;
-  return 3;
-}
-
-class Converter {
-public:
-  Converter(bool raw, OutputNames names)
-      : raw_(raw), names_(std::move(names)), walkers_(PlanWalkers()), files_(kWriterLanes) {}
-  int Run(std::string_view logText, const LastImport& last);
-
-private:
-  int Prepare();
-  int Finish(const LogWalker& walk);
-
-  bool raw_;
-  OutputNames names_;
-  unsigned walkers_;
-  // Fed by the event and serial data files, so it outlives them.
-  StreamedExports exports_;
-  ConverterFiles files_;
-};
-
-int Converter::Run(std::string_view logText, const LastImport& last) {
-  if (int rc = Prepare()) return rc;
-  LogWalker first(raw_, names_, last, files_);
-  PageLines lines(logText, walkers_, kCheckers);
-  WriteOrder order;
-  std::vector<LogWalker> others(walkers_ - 1, first);
-  std::vector<std::thread> threads;
-  try {
-    for (unsigned w = 1; w < walkers_; ++w)
-      threads.emplace_back([&, w] {
-        pthread_setname_np(pthread_self(), "logcsv-walker");
-        others[w - 1].Walk(lines, w, walkers_, order);
-      });
-  } catch (...) {
-    order.GiveUp();
-    lines.Stop();
-    for (std::thread& thread : threads) thread.join();
-    throw;
-  }
-  first.Walk(lines, 0, walkers_, order);
-  for (std::thread& thread : threads) thread.join();
-  if (first.Failure()) return first.Failure();
-  for (const LogWalker& other : others)
-    if (other.Failure()) return other.Failure();
-  if (int rc = first.FinishLog()) return rc;
-  return Finish(first);
-}
-
-int Converter::Prepare() {
-  if (platform::FileExists(names_.tempCsv) && !platform::DeleteFileQuiet(names_.tempCsv)) {
+// Creates the four files the pass writes from the start, with their
+// headers: 0 or the exit code.
+int OpenFiles(bool raw, const OutputNames& names, ConverterFiles& f) {
+  if (platform::FileExists(names.tempCsv) && !platform::DeleteFileQuiet(names.tempCsv)) {
     std::printf(">Error: Cannot delete old temporary file\r\n");
     return kExitDeleteTemp;
   }
-  ConverterFiles& f = files_;
-  if (!f.main.Open(names_.tempCsv, &f.writer)) {
+  if (!f.main.Open(names.tempCsv)) {
     std::printf(">Error: Cannot write to temporary file\r\n");
     return kExitTempWrite;
   }
-  if (!f.event.Open(names_.eventCsv, &f.writer, 1)) {
+  if (!f.event.Open(names.eventCsv)) {
     std::printf(">Error: Cannot write to temporary event file\r\n");
     return kExitEventWrite;
   }
-  if (!f.import.Open(names_.importCsv, &f.writer)) {
+  if (!f.import.Open(names.importCsv)) {
     std::printf(">Error: Cannot write to temporary datalog file\r\n");
     return kExitImportWrite;
   }
-  if (!f.serial.Open(names_.serialCsv, &f.writer, 1)) {
+  if (!f.serial.Open(names.serialCsv)) {
     std::printf(">Error: Cannot write to temporary refdatalog file\r\n");
     return kExitSerialWrite;
   }
-  // The unit exports read these two files' text as it is written, from
-  // the header on.
-  f.event.TapTo(&exports_.EventTap());
-  f.serial.TapTo(&exports_.DataTap());
   std::printf("Processing log\r\n");
-  CsvRow header;
-  f.main.Write(header.AddSplit(raw_ ? RawMainHeader() : MainHeader()).Finish(0));
-  header.Clear();
-  f.event.Write(header.AddSplit(EventHeader()).Finish(0));
-  header.Clear();
-  f.import.Write(header.AddSplit(ImportHeader()).Finish(0));
-  header.Clear();
-  f.serial.Write(header.AddSplit(SerialHeader()).Finish(0));
+  const auto writeHeader = [](OutputFile& file, const std::string& header) {
+    CsvRow row;
+    file.Write(row.AddSplit(header).Finish(0));
+  };
+  writeHeader(f.main, raw ? RawMainHeader() : MainHeader());
+  writeHeader(f.event, EventHeader());
+  writeHeader(f.import, ImportHeader());
+  writeHeader(f.serial, SerialHeader());
   return kExitOk;
 }
 
-int Converter::Finish(const LogWalker& walk) {
-  if (!files_.main.Close()) {
+// After the pass: closes the files, makes the unit files, rotates the main
+// CSV and tells how the import stands.
+int Finish(const OutputNames& names, ConverterFiles& f, const LogPass& pass) {
+  if (!f.main.Close()) {
     std::printf(">Error: Cannot write to temporary file\r\n");
     return kExitTempWrite;
   }
-  if (!files_.event.Close()) {
+  if (!f.event.Close()) {
     std::printf(">Error: Cannot write to temporary event file\r\n");
     return kExitEventWrite;
   }
-  if (!files_.import.Close()) {
+  if (!f.import.Close()) {
     std::printf(">Error: Cannot write to temporary datalog file\r\n");
     return kExitImportWrite;
   }
-  if (!files_.serial.Close()) {
+  if (!f.serial.Close()) {
     std::printf(">Error: Cannot write to temporary refdatalog file\r\n");
     return kExitSerialWrite;
   }
-  std::fflush(stdout);
-  if (int rc = exports_.Finish()) return rc;
-  if (!files_.diff.Close()) {
+  if (int rc = ExportUnitEvents(names.eventCsv)) return rc;
+  if (int rc = ExportUnitData(names.serialCsv)) return rc;
+  if (!f.diff.Close()) {
     std::printf(">Error: Cannot create diff file\r\n");
     return kExitDiffCreate;
   }
-  if (!files_.errors.Close()) {
+  if (!f.errors.Close()) {
     std::printf(">Error: Cannot open error file\r\n");
     return kExitErrorFile;
   }
-  if (!walk.AllGood()) std::printf("\r\nErrors encountered\r\n");
+  if (!pass.AllGood()) std::printf("\r\nErrors encountered\r\n");
   std::printf("\r\nProcessing CSV\r\n");
-  if (platform::FileExists(names_.backupCsv) && !platform::DeleteFileQuiet(names_.backupCsv)) {
+  if (platform::FileExists(names.backupCsv) && !platform::DeleteFileQuiet(names.backupCsv)) {
     std::printf(">Error: Cannot delete old backup log\r\n");
     return kExitDeleteBackup;
   }
-  if (platform::FileExists(names_.mainCsv) && !platform::MoveFile(names_.mainCsv, names_.backupCsv)) {
+  if (platform::FileExists(names.mainCsv) && !platform::MoveFile(names.mainCsv, names.backupCsv)) {
     std::printf(">Error: Cannot backup old master log\r\n");
     return kExitBackup;
   }
-  if (!platform::MoveFile(names_.tempCsv, names_.mainCsv)) {
+  if (!platform::MoveFile(names.tempCsv, names.mainCsv)) {
     std::printf(">Error: Cannot rename temporary file\r\n");
     return kExitRenameTemp;
   }
-  if (walk.NoMatch()) {
+  if (pass.NoMatch()) {
     std::printf(">Warning: Could not find record to match last data in database\r\n");
     std::printf("          No data has been updated\r\n");
     return kExitNoMatch;
   }
-  if (!walk.NewData()) std::printf(">Warning: no matching or new data detected\r\n");
-  return walk.AllGood() ? kExitOk : kExitLineErrors;
+  if (!pass.NewData()) std::printf(">Warning: no matching or new data detected\r\n");
+  return pass.AllGood() ? kExitOk : kExitLineErrors;
+}
+
+int Convert(bool raw, const OutputNames& names, const LastImport& last, std::string_view logText) {
+  ConverterFiles files;
+  if (int rc = OpenFiles(raw, names, files)) return rc;
+  LogPass pass(raw, names, last, files);
+  if (int rc = pass.Run(logText)) return rc;
+  return Finish(names, files, pass);
 }
 
 void PrintUsage() {
@@ -224,23 +163,14 @@ int RunLogCsv(const std::vector<std::string>& args) {
     }
   }
   if (check) return RunCheckMode(LogFilePath(logName));
-  OutputNames names = BuildOutputNames(logName);
+  const OutputNames names = BuildOutputNames(logName);
   const LastImport last = ReadLastImport(names.logName);
   FileText logFile;
   if (logName.empty() || !logFile.Open(LogFilePath(logName))) {
     std::printf(">Error: Cannot open file %s\r\n", logName.c_str());
     return kExitLogOpen;
   }
-  int rc;
-  try {
-    Converter converter(raw, std::move(names));
-    rc = converter.Run(logFile.View(), last);
-  } catch (const std::system_error&) {
-    // The conversion's threads could not all be started; every one that
-    // was has ended and every file is closed.
-    std::printf(">Error: Not enough system resources to convert\r\n");
-    rc = kExitTempWrite;
-  }
+  const int rc = Convert(raw, names, last, logFile.View());
   std::fflush(stdout);
   return rc;
 }

@@ -32,7 +32,6 @@ enum ExitCode {
   kExitEventCsvOpen = 25,
   kExitEventColumns = 26,
   kExitEventFileCreate = 27,
-  kExitSerialSize = 28,
   kExitDiffCreate = 29,
   kExitNoMatch = 30,
 };

@@ -14,8 +14,7 @@ constexpr auto kNeedsQuotes = [] {
   return table;
 }();
 
-}  // namespace
-
+// A number (optional sign, digits, optional fraction) is written as it is.
 bool IsPlainNumber(std::string_view t) {
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
@@ -28,21 +27,20 @@ bool IsPlainNumber(std::string_view t) {
   return digits > 0 && i == t.size();
 }
 
-namespace {
 bool IsFormula(std::string_view field) {
   return !field.empty() && (field[0] == '=' || field[0] == '+' || field[0] == '-' || field[0] == '@') &&
          !IsPlainNumber(field);
 }
-}  // namespace
 
-bool NeedsQuotes(std::string_view field) {
-  for (char c : field)
-    if (kNeedsQuotes[static_cast<unsigned char>(c)]) return true;
-  return IsFormula(field);
+bool WrittenAsIs(std::string_view field) {
+  return !IsFormula(field) &&
+         std::none_of(field.begin(), field.end(), [](char c) { return kNeedsQuotes[static_cast<unsigned char>(c)]; });
 }
 
+}  // namespace
+
 void AppendCsvField(std::string& out, std::string_view field) {
-  if (!NeedsQuotes(field)) {
+  if (WrittenAsIs(field)) {
     out.append(field);
     return;
   }
@@ -55,37 +53,32 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out.push_back('"');
 }
 
-void CsvRow::Grow(std::size_t more) {
-  text_.resize(std::max<std::size_t>(2 * text_.size(), std::max<std::size_t>(size_ + more, 256)));
-}
-
 CsvRow& CsvRow::Add(std::string_view field) {
   Separator();
-  if (!NeedsQuotes(field)) {
-    Append(field.data(), field.size());
+  if (WrittenAsIs(field)) {
+    Append(field);
   } else {
     quoted_.clear();
     AppendCsvField(quoted_, field);
-    Append(quoted_.data(), quoted_.size());
+    Append(quoted_);
   }
   return *this;
 }
 
 CsvRow& CsvRow::AddSigned(int64_t value) {
   Separator();
-  char buffer[24];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  Append(buffer, static_cast<std::size_t>(end - buffer));
+  char digits[kMaxDigits];
+  Append(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr));
   return *this;
 }
 
 CsvRow& CsvRow::AddHex(uint64_t value) {
   Separator();
-  char buffer[24];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
-  for (char* p = buffer; p != end; ++p)
+  char digits[kMaxDigits];
+  char* end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+  for (char* p = digits; p != end; ++p)
     if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
-  Append(buffer, static_cast<std::size_t>(end - buffer));
+  Append(std::string_view(digits, end));
   return *this;
 }
 
@@ -97,6 +90,14 @@ CsvRow& CsvRow::AddSplit(std::string_view list) {
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
+  return *this;
+}
+
+CsvRow& CsvRow::AddRow(const CsvRow& fields) {
+  if (fields.fields_ == 0) return *this;
+  Separator();
+  Append(std::string_view(fields.text_.data(), fields.size_));
+  fields_ += fields.fields_ - 1;
   return *this;
 }
 
@@ -117,92 +118,54 @@ bool CsvReader::Next(std::vector<std::string>& fields) {
   return true;
 }
 
-void CsvReader::AppendPiece(FieldSpan& field, std::size_t from, std::size_t count) {
-  if (count == 0) return;
-  if (field.copied) {
-    unquoted_.append(text_.data() + from, count);
-  } else if (field.size == 0) {
-    field.begin = from;
-  } else if (field.begin + field.size != from) {
-    // A doubled quote or text around a quoted part: the pieces are joined.
-    const std::size_t at = unquoted_.size();
-    unquoted_.append(text_.data() + field.begin, field.size);
-    unquoted_.append(text_.data() + from, count);
-    field.begin = at;
-    field.copied = true;
-  }
-  field.size += count;
+bool CsvReader::RowEndsAt(std::size_t at) const {
+  return text_[at] == '\n' || (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n');
 }
 
 bool CsvReader::Next(std::vector<std::string_view>& fields) {
   fields.clear();
   if (pos_ >= text_.size()) return false;
-  unquoted_.clear();
-  copied_.clear();
-  const char* text = text_.data();
-  const std::size_t size = text_.size();
+  copies_.clear();
   while (true) {
     // Most fields are plain characters up to a comma or the row's end.
-    std::size_t run = pos_;
-    while (run < size && !kNeedsQuotes[static_cast<unsigned char>(text[run])]) ++run;
-    const std::string_view plain = text_.substr(pos_, run - pos_);
-    if (run >= size) {
-      fields.push_back(plain);
-      pos_ = run;
-      break;
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !kNeedsQuotes[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+    if (pos_ < text_.size() && text_[pos_] != ',' && !RowEndsAt(pos_)) {
+      std::string& field = copies_.emplace_back(text_.substr(start, pos_ - start));
+      ReadQuoted(field);
+      fields.push_back(field);
+    } else {
+      fields.push_back(text_.substr(start, pos_ - start));
     }
-    const char c = text[run];
-    if (c == ',' || c == '\n' || (c == '\r' && run + 1 < size && text[run + 1] == '\n')) {
-      fields.push_back(plain);
-      pos_ = run + (c == '\r' ? 2 : 1);
-      if (c == ',') continue;
-      break;
-    }
-    // A quote or a lone CR: the rest of this field the careful way.
-    FieldSpan field{pos_, run - pos_, false};
-    pos_ = run;
-    const bool rowEnded = FinishField(field);
-    if (field.copied) copied_.emplace_back(fields.size(), field);
-    fields.push_back(field.copied ? std::string_view() : text_.substr(field.begin, field.size));
-    if (rowEnded) break;
+    if (pos_ >= text_.size()) return true;
+    const char separator = text_[pos_];
+    pos_ += separator == '\r' ? 2 : 1;
+    if (separator != ',') return true;
   }
-  for (const auto& [index, span] : copied_) fields[index] = std::string_view(unquoted_).substr(span.begin, span.size);
-  return true;
 }
 
-bool CsvReader::FinishField(FieldSpan& field) {
-  const char* text = text_.data();
-  const std::size_t size = text_.size();
+void CsvReader::ReadQuoted(std::string& field) {
   bool quoted = false;
-  while (pos_ < size) {
-    std::size_t run = pos_;
+  for (; pos_ < text_.size(); ++pos_) {
+    const char c = text_[pos_];
     if (quoted) {
-      while (run < size && text[run] != '"') ++run;
-    } else {
-      while (run < size && !kNeedsQuotes[static_cast<unsigned char>(text[run])]) ++run;
-    }
-    AppendPiece(field, pos_, run - pos_);
-    pos_ = run;
-    if (pos_ >= size) break;
-    const char c = text[pos_++];
-    if (quoted) {
-      // c is a quote: doubled, it stands for itself; alone, it ends the quoting.
-      if (pos_ < size && text[pos_] == '"') AppendPiece(field, pos_++, 1);
-      else quoted = false;
+      // A doubled quote stands for itself; a single one ends the quoting.
+      if (c != '"') {
+        field.push_back(c);
+      } else if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+        field.push_back('"');
+        ++pos_;
+      } else {
+        quoted = false;
+      }
     } else if (c == '"') {
       quoted = true;
-    } else if (c == ',') {
-      return false;
-    } else if (c == '\n') {
-      return true;
-    } else if (c == '\r' && pos_ < size && text[pos_] == '\n') {
-      ++pos_;
-      return true;
+    } else if (c == ',' || RowEndsAt(pos_)) {
+      return;
     } else {
-      AppendPiece(field, pos_ - 1, 1);
+      field.push_back(c);
     }
   }
-  return true;
 }
 
 int64_t LeadingNumber(std::string_view t) {

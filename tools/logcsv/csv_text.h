@@ -11,25 +11,21 @@
 //
 // Reading: quoted fields (with doubled quotes and line breaks inside) are
 // understood; a row ends at LF or CR LF outside quotes.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
-
-#include "tools/logcsv/decimal_text.h"
 
 namespace logcsv {
 
-bool IsPlainNumber(std::string_view text);
-// Whether the field is written otherwise than as it is.
-bool NeedsQuotes(std::string_view field);
+// Appends the field as these rules write it.
 void AppendCsvField(std::string& out, std::string_view field);
 
-// Rows are built in a buffer of the row's own that only grows, since a
-// converter writes hundreds of thousands of them: numbers and plain fields
-// are put in place without a call per character or per field.
+// A row being written, in room of its own that only grows: a conversion
+// writes hundreds of thousands of rows, so numbers are put in place.
 class CsvRow {
 public:
   void Clear() {
@@ -37,13 +33,13 @@ public:
     fields_ = 0;
   }
   CsvRow& Add(std::string_view field);
-  CsvRow& Add(const char* field) { return Add(std::string_view(field)); }
-  CsvRow& Add(const std::string& field) { return Add(std::string_view(field)); }
   CsvRow& AddNumber(uint64_t value) {
     Separator();
     Reserve(kMaxDigits);
     char* at = text_.data() + size_;
-    char* end = value <= UINT32_MAX ? PutDecimal(at, static_cast<uint32_t>(value)) : std::to_chars(at, at + kMaxDigits, value).ptr;
+    // Most numbers are small: 32-bit digits are the quicker to find.
+    char* end = value <= UINT32_MAX ? std::to_chars(at, at + kMaxDigits, static_cast<uint32_t>(value)).ptr
+                                    : std::to_chars(at, at + kMaxDigits, value).ptr;
     size_ += static_cast<std::size_t>(end - at);
     return *this;
   }
@@ -56,16 +52,7 @@ public:
   // Each comma-separated part of the text as a field of its own (headers).
   CsvRow& AddSplit(std::string_view commaList);
   // The fields of another row, already written by these rules.
-  CsvRow& AddRow(const CsvRow& fields) {
-    if (fields.fields_ == 0) return *this;
-    Separator();
-    Append(fields.text_.data(), fields.size_);
-    fields_ += fields.fields_ - 1;
-    return *this;
-  }
-  int FieldCount() const { return fields_; }
-  // The fields written so far, separated by commas.
-  std::string_view Text() const { return std::string_view(text_.data(), size_); }
+  CsvRow& AddRow(const CsvRow& fields);
   // Characters written so far, before Finish.
   std::size_t Length() const { return size_; }
   // The row as it is now, to go back to: rows that share their first fields
@@ -84,15 +71,14 @@ public:
   std::string_view Finish(int width);
 
 private:
-  static constexpr std::size_t kMaxDigits = 20;
+  static constexpr std::size_t kMaxDigits = 24;
   void Reserve(std::size_t more) {
-    if (size_ + more > text_.size()) Grow(more);
+    if (size_ + more > text_.size()) text_.resize(std::max(2 * text_.size(), size_ + more + 256));
   }
-  void Grow(std::size_t more);
-  void Append(const char* text, std::size_t count) {
-    Reserve(count);
-    if (count != 0) __builtin_memcpy(text_.data() + size_, text, count);
-    size_ += count;
+  void Append(std::string_view text) {
+    Reserve(text.size());
+    text.copy(text_.data() + size_, text.size());
+    size_ += text.size();
   }
   void Separator() {
     if (fields_++ > 0) {
@@ -103,39 +89,29 @@ private:
   std::string text_;  // its size is the room; size_ is the row's length
   std::size_t size_ = 0;
   int fields_ = 0;
-  std::string quoted_;  // a field that needs quotes, before it is appended
+  std::string quoted_;  // a field as written when it is not written as it is
 };
 
 // Splits CSV text into rows of fields.
 class CsvReader {
 public:
-  explicit CsvReader(std::string_view text, std::size_t from = 0) : text_(text), pos_(from) {}
-  // False at the end of the text. The strings of `fields` are reused, so a
-  // loop over many rows allocates next to nothing.
+  explicit CsvReader(std::string_view text) : text_(text) {}
+  // False at the end of the text.
   bool Next(std::vector<std::string>& fields);
   // The same row as views: into the text itself where a field needs no
-  // unquoting, else into the reader's own storage. Valid until the next call
+  // unquoting, else into the reader's own copy. Valid until the next call
   // and while the text lives.
   bool Next(std::vector<std::string_view>& fields);
-  // Where the next row starts.
-  std::size_t Position() const { return pos_; }
 
 private:
-  // Where a field's characters are: a piece of the text, or a copy in
-  // unquoted_ once quoting split it into several pieces.
-  struct FieldSpan {
-    std::size_t begin = 0, size = 0;
-    bool copied = false;
-  };
-  void AppendPiece(FieldSpan& field, std::size_t from, std::size_t count);
-  // Reads on from a quote or a lone CR to the field's end; true when the row
-  // (or the text) ends with it.
-  bool FinishField(FieldSpan& field);
+  // Reads the rest of a field that holds a quote or a lone CR into `field`,
+  // up to the comma or row end after it.
+  void ReadQuoted(std::string& field);
+  bool RowEndsAt(std::size_t at) const;
 
   std::string_view text_;
   std::size_t pos_ = 0;
-  std::string unquoted_;
-  std::vector<std::pair<std::size_t, FieldSpan>> copied_;  // field index and where
+  std::deque<std::string> copies_;  // a deque, so that views into it stay valid
   std::vector<std::string_view> views_;
 };
 

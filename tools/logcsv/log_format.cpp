@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/crc16.h"
+#include "tools/logcsv/csv_text.h"
 
 namespace logcsv {
 
@@ -72,6 +73,23 @@ void HexEncode(const uint8_t* bytes, std::size_t count, std::string& out) {
 }
 
 uint16_t LogCrc16(const uint8_t* bytes, std::size_t length) { return platform::Crc16Modbus(bytes, length, 0xFFFF); }
+
+PageCheck CheckPageLine(std::string_view line, uint8_t* page) {
+  PageCheck check;
+  if (line.size() != kPageLineLength) {
+    check.error = 1;
+    return check;
+  }
+  check.numbered = true;
+  check.page = static_cast<unsigned>(LeadingNumber(line.substr(0, 4)));
+  // A missing "=" still lets the records be read, with the line's error.
+  if (line[4] != '=') check.error = 1;
+  if (!HexDecode(line.data() + 5, kPageBytes * 2, page)) check.error = 2;
+  else if ((Be16(page) ^ Be16(page + 526)) != 0x000F) check.error = 3;
+  else if (LogCrc16(page, 524) != Be16(page + 524)) check.error = 4;
+  else check.recordsValid = true;
+  return check;
+}
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 

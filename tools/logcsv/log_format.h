@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace logcsv {
 
@@ -22,6 +23,19 @@ bool HexDecode(const char* text, std::size_t count, uint8_t* out);
 void HexEncode(const uint8_t* bytes, std::size_t count, std::string& out);
 
 uint16_t LogCrc16(const uint8_t* bytes, std::size_t length);
+
+// What the checks find in a page line.
+struct PageCheck {
+  bool numbered = false;  // of page line length, so `page` is read from it
+  unsigned page = 0;
+  // 0, or why the line is faulty: 1 length or missing "=", 2 not
+  // hexadecimal, 3 closing word, 4 CRC.
+  int error = 0;
+  bool recordsValid = false;  // the page's bytes decoded and checked
+};
+
+// Checks a page line and decodes its kPageBytes bytes into `page`.
+PageCheck CheckPageLine(std::string_view line, uint8_t* page);
 
 // Gregorian calendar throughout, so that 2100 is not a leap year.
 bool IsLeapYear(int year);

@@ -2,62 +2,48 @@
 
 #include <charconv>
 #include <cstdio>
+#include <map>
+#include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tools/logcsv/converter.h"
 #include "tools/logcsv/csv_headers.h"
-#include "tools/logcsv/file_text.h"
+#include "tools/logcsv/csv_table.h"
 #include "tools/logcsv/log_format.h"
 #include "tools/logcsv/output_file.h"
 
 namespace logcsv {
 
 namespace {
-constexpr std::size_t kGroupRoom = 64 * 1024;
-}  // namespace
 
-UnitFileRows& UnitFileGroups::For(std::string_view fileName, std::string_view label) {
-  // Consecutive rows are often of one unit.
-  if (last_ < groups_.size() && groups_[last_].fileName == fileName) return groups_[last_];
-  auto it = index_.find(fileName);
-  if (it == index_.end()) {
-    it = index_.emplace(std::string(fileName), groups_.size()).first;
-    groups_.push_back(UnitFileRows{std::string(fileName), std::string(label), {}, {}});
-    // Room for a typical unit's rows at once: growing row by row copies
-    // the text again and again and faults in fresh pages each time.
-    groups_.back().text.reserve(kGroupRoom);
-  }
-  last_ = it->second;
-  return groups_[last_];
-}
+// The header row of both inputs is the first with a field containing this.
+constexpr const char* kHeaderMark = "Host ";
 
-namespace {
+// The rows of one unit file, in input order, already as CSV text.
+struct UnitFileRows {
+  std::string fileName;
+  std::string label;
+  std::string text;
+  // Where a row's boot count goes when the input has none (it counts over
+  // the whole export, so it is known only when the files are written).
+  std::vector<std::size_t> counterAt;
+};
 
-constexpr std::size_t kMaxFieldText = 200;
-
-int ColumnOf(const std::vector<std::string_view>& header, std::string_view name) {
-  for (std::size_t i = 0; i < header.size(); ++i)
-    if (header[i] == name) return static_cast<int>(i);
-  return -1;
-}
-
-// A row's fields as the exports read them: a field is at most 200
-// characters; a missing one is empty text, or -1 as a number.
-class Fields {
+// Unit files in the order their first rows come.
+class UnitFileGroups {
 public:
-  explicit Fields(const std::vector<std::string_view>& row) : row_(row) {}
-  std::string_view Text(int column) const {
-    if (column < 0 || static_cast<std::size_t>(column) >= row_.size()) return {};
-    return row_[column].substr(0, kMaxFieldText);
+  UnitFileRows& For(const std::string& fileName, const std::string& label) {
+    const auto [it, added] = index_.emplace(fileName, groups_.size());
+    if (added) groups_.push_back(UnitFileRows{fileName, label, {}, {}});
+    return groups_[it->second];
   }
-  int64_t Number(int column) const {
-    if (column < 0 || static_cast<std::size_t>(column) >= row_.size()) return -1;
-    return LeadingNumber(row_[column]);
-  }
+  std::vector<UnitFileRows>& All() { return groups_; }
 
 private:
-  const std::vector<std::string_view>& row_;
+  std::map<std::string, std::size_t> index_;
+  std::vector<UnitFileRows> groups_;
 };
 
 void AppendPadded(std::string& out, uint64_t value, std::size_t width) {
@@ -68,14 +54,16 @@ void AppendPadded(std::string& out, uint64_t value, std::size_t width) {
 }
 
 // "%04u%012u" of the ESN's two parts read as numbers.
-void AppendUnitDigits(std::string& out, const Fields& t, int high, int low) {
+std::string UnitDigits(const CsvTable& t, int high, int low) {
+  std::string out;
   AppendPadded(out, static_cast<uint32_t>(t.Number(high)), 4);
   AppendPadded(out, static_cast<uint64_t>(t.Number(low)), 12);
+  return out;
 }
 
 // "date time" of the row.
-void DateTimeText(const Fields& t, int date, int time, std::string& out) {
-  out.assign(t.Text(date)).append(" ").append(t.Text(time));
+std::string DateTimeText(const CsvTable& t, int date, int time) {
+  return std::string(t.Text(date)).append(" ").append(t.Text(time));
 }
 
 // The folder of one export's unit files below the current folder, made with
@@ -85,10 +73,8 @@ class UnitFolder {
 public:
   explicit UnitFolder(const char* folder)
       : base_(platform::CurrentFolder()), folder_(folder), folderPath_(platform::JoinInside(base_, folder_)) {}
-  // Creates the file (an old one of ours is replaced, see OutputFile);
-  // `path` is where it is, or empty when the name cannot be placed. The
-  // files are small and each is closed before the next is made, so they
-  // are written here.
+  // Creates the file; `path` is where it is, or empty when the name cannot
+  // be placed.
   bool Create(const std::string& name, std::string& path, OutputFile& f) {
     path = platform::JoinInside(base_, folder_ + "/" + platform::MakeFileNameSafe(name));
     if (folderPath_.empty() || path.empty()) return false;
@@ -102,120 +88,90 @@ private:
   bool made_ = false;
 };
 
-// Feeds a whole file to an export; false when it cannot be read.
-bool ReadInto(const std::string& path, UnitExport& exporter) {
-  FileText file;
-  if (!file.Open(path)) return false;
-  CsvRowFeed feed(kExportHeaderMark, exporter);
-  feed.Feed(file.View());
-  feed.End();
-  return true;
+std::string HeaderText(const std::string& header) {
+  CsvRow row;
+  return std::string(row.AddSplit(header).Finish(0));
 }
 
 }  // namespace
 
 int ExportUnitEvents(const std::string& eventCsv) {
-  UnitEventExport events;
-  if (!ReadInto(eventCsv, events)) {
+  CsvTable t;
+  if (!t.Open(eventCsv, kHeaderMark)) {
     std::printf(">Error: Cannot read refeventlog file\r\n");
     return kExitEventCsvOpen;
   }
-  return events.Write();
-}
-
-int ExportUnitData(const std::string& serialCsv) {
-  UnitDataExport data;
-  if (!ReadInto(serialCsv, data)) {
-    std::printf(">Error: Cannot read refdatalog file\r\n");
-    return kExitSerialCsvOpen;
-  }
-  return data.Write();
-}
-
-void UnitEventExport::Columns(const std::vector<std::string_view>& h) {
-  high_ = ColumnOf(h, "ESN high"), low_ = ColumnOf(h, "ESN low"), date_ = ColumnOf(h, "Date (ymd)");
-  time_ = ColumnOf(h, "Time (hms)"), type_ = ColumnOf(h, "Type"), subtype_ = ColumnOf(h, "Subtype");
-  event_ = ColumnOf(h, "Event"), drops_ = ColumnOf(h, "Drops"), online_ = ColumnOf(h, "Online");
-  offline_ = ColumnOf(h, "Offline"), tempC_ = ColumnOf(h, "Temp C"), rssi_ = ColumnOf(h, "RSSI");
-  vbatt_ = ColumnOf(h, "Vbatt"), battState_ = ColumnOf(h, "Batt State");
-  arecs_ = ColumnOf(h, "Arecs") >= 0 ? ColumnOf(h, "Arecs") : ColumnOf(h, "Asserts");
-  rxRssi_ = ColumnOf(h, "RxRSSI") >= 0 ? ColumnOf(h, "RxRSSI") : ColumnOf(h, "Rx RSSI");
-  rxl_ = ColumnOf(h, "RxL"), txl1_ = ColumnOf(h, "TxL1"), txl2_ = ColumnOf(h, "TxL2"), lat_ = ColumnOf(h, "Lat");
-  latF_ = ColumnOf(h, "LatF"), boots_ = ColumnOf(h, "Boots");
-  for (int column : {high_, low_, date_, time_, type_, subtype_, event_, drops_, online_, offline_, arecs_, tempC_,
-                     rssi_, rxRssi_, vbatt_, battState_}) {
+  const int high = t.Column("ESN high"), low = t.Column("ESN low"), date = t.Column("Date (ymd)");
+  const int time = t.Column("Time (hms)"), type = t.Column("Type"), subtype = t.Column("Subtype");
+  const int event = t.Column("Event"), drops = t.Column("Drops"), online = t.Column("Online");
+  const int offline = t.Column("Offline"), tempC = t.Column("Temp C"), rssi = t.Column("RSSI");
+  const int vbatt = t.Column("Vbatt"), battState = t.Column("Batt State");
+  const int arecs = t.Column("Arecs") >= 0 ? t.Column("Arecs") : t.Column("Asserts");
+  const int rxRssi = t.Column("RxRSSI") >= 0 ? t.Column("RxRSSI") : t.Column("Rx RSSI");
+  const int boots = t.Column("Boots");
+  const int linkColumns[] = {t.Column("RxL"), t.Column("TxL1"), t.Column("TxL2"), t.Column("Lat"), t.Column("LatF")};
+  for (int column : {high, low, date, time, type, subtype, event, drops, online, offline, arecs, tempC, rssi, rxRssi,
+                     vbatt, battState}) {
     if (column < 0) {
-      Fail(kExitEventColumns, ">Error: Missing eventlog column\r\n");
-      return;
+      std::printf(">Error: Missing eventlog column\r\n");
+      return kExitEventColumns;
     }
   }
-}
 
-void UnitEventExport::Row(const std::vector<std::string_view>& fields) {
-  if (rc_) return;
-  const Fields t(fields);
-  const int64_t kind = t.Number(type_);
-  if (kind != 250 && kind != 251) return;
-  digits_.clear();
-  AppendUnitDigits(digits_, t, high_, low_);
-  fileName_.assign("UnitEvents_").append(digits_).append(".csv");
-  UnitFileRows& group = groups_.For(fileName_, digits_);
-  DateTimeText(t, date_, time_, dateTime_);
-  CsvRow& out = out_;
-  out.Clear();
-  out.Add(t.Text(event_)).Add(dateTime_);
-  if (kind == 250) {
-    out.AddEmpty(3);
-    if (boots_ >= 0) {
-      out.Add(t.Text(boots_));
+  UnitFileGroups groups;
+  CsvRow out;
+  while (t.NextRow()) {
+    const int64_t kind = t.Number(type);
+    if (kind != 250 && kind != 251) continue;
+    const std::string digits = UnitDigits(t, high, low);
+    UnitFileRows& group = groups.For("UnitEvents_" + digits + ".csv", digits);
+    out.Clear();
+    out.Add(t.Text(event)).Add(DateTimeText(t, date, time));
+    if (kind == 250) {
+      out.AddEmpty(3);
+      if (boots >= 0) {
+        out.Add(t.Text(boots));
+      } else {
+        out.AddEmpty();
+        group.counterAt.push_back(group.text.size() + out.Length());
+      }
     } else {
-      out.AddEmpty();
-      group.counterAt.push_back(group.text.size() + out.Length());
+      // Without a battery reading the radio's other readings mean nothing.
+      const bool noBattery = t.Number(vbatt) == 65535;
+      const auto unlessMissing = [&](int column) {
+        if (t.Number(column) == 65535) out.AddEmpty();
+        else out.Add(t.Text(column));
+      };
+      out.Add(noBattery ? "" : t.Text(rssi)).Add(noBattery ? "" : t.Text(rxRssi));
+      unlessMissing(vbatt);
+      out.Add(t.Text(drops)).Add(t.Text(arecs)).Add(noBattery ? "" : t.Text(tempC));
+      out.Add(t.Text(online)).Add(t.Text(offline)).Add(noBattery ? "" : t.Text(battState));
+      for (int column : linkColumns) unlessMissing(column);
     }
-  } else {
-    const bool noBattery = t.Number(vbatt_) == 65535;
-    const auto unlessMissing = [&](int column) {
-      if (t.Number(column) == 65535) out.AddEmpty();
-      else out.Add(t.Text(column));
-    };
-    out.Add(noBattery ? "" : t.Text(rssi_)).Add(noBattery ? "" : t.Text(rxRssi_));
-    unlessMissing(vbatt_);
-    out.Add(t.Text(drops_)).Add(t.Text(arecs_)).Add(noBattery ? "" : t.Text(tempC_));
-    out.Add(t.Text(online_)).Add(t.Text(offline_)).Add(noBattery ? "" : t.Text(battState_));
-    for (int column : {rxl_, txl1_, txl2_, lat_, latF_}) unlessMissing(column);
+    group.text.append(out.Finish(kUnitEventColumns));
   }
-  group.text.append(out.Finish(kUnitEventColumns));
-}
 
-int UnitEventExport::Write() {
-  if (rc_) {
-    std::fputs(message_.c_str(), stdout);
-    return rc_;
-  }
   UnitFolder folder("UnitEventSets");
   unsigned bootCounter = 0;
-  CsvRow header;
-  header.AddSplit(UnitEventHeader());
-  const std::string_view headerText = header.Finish(0);
-  for (UnitFileRows& group : groups_.All()) {
+  const std::string header = HeaderText(UnitEventHeader());
+  for (UnitFileRows& group : groups.All()) {
     std::printf("\rExporting events for %s", group.label.c_str());
     std::string path;
     OutputFile f;
-    if (!folder.Create(group.fileName, path, f)) {
+    bool made = folder.Create(group.fileName, path, f);
+    if (made) {
+      f.Write(header);
+      std::size_t written = 0;
+      for (std::size_t at : group.counterAt) {
+        f.Write(std::string_view(group.text).substr(written, at - written));
+        f.Write(std::to_string(++bootCounter));
+        written = at;
+      }
+      f.Write(std::string_view(group.text).substr(written));
+      made = f.Close();
+    }
+    if (!made) {
       std::printf(">Error: Cannot create unit event file: %s\r\n", path.empty() ? group.fileName.c_str() : path.c_str());
-      return kExitEventFileCreate;
-    }
-    f.Write(headerText);
-    std::size_t written = 0;
-    for (std::size_t at : group.counterAt) {
-      f.Write(group.text.data() + written, at - written);
-      f.Write(std::to_string(++bootCounter));
-      written = at;
-    }
-    if (written == 0) f.WriteOwned(std::move(group.text));
-    else f.Write(group.text.data() + written, group.text.size() - written);
-    if (!f.Close()) {
-      std::printf(">Error: Cannot create unit event file: %s\r\n", path.c_str());
       return kExitEventFileCreate;
     }
   }
@@ -230,7 +186,8 @@ void AddFixed(CsvRow& row, int decimals, double value) {
   row.Add(text);
 }
 
-// Probe readings: big-endian words, the first the message length in bytes.
+// Probe readings: big-endian words, the first the message length in bytes;
+// the row ends where the words do.
 void AddProbeRow(CsvRow& out, const std::string& dateTime, const uint8_t* bytes, std::size_t size) {
   const std::size_t words = size / 2;
   const auto word = [&](std::size_t i) { return Be16(bytes + 2 * i); };
@@ -261,116 +218,110 @@ void AddProbeRow(CsvRow& out, const std::string& dateTime, const uint8_t* bytes,
 
 }  // namespace
 
-void UnitDataExport::Columns(const std::vector<std::string_view>& h) {
-  high_ = ColumnOf(h, "ESN high"), low_ = ColumnOf(h, "ESN low"), date_ = ColumnOf(h, "Date (ymd)");
-  time_ = ColumnOf(h, "Time (hms)"), type_ = ColumnOf(h, "Type"), subtype_ = ColumnOf(h, "Subtype");
-  addr_ = ColumnOf(h, "Addr"), size_ = ColumnOf(h, "Size"), data_ = ColumnOf(h, "Data");
-  cardIo_ = ColumnOf(h, "CardIO");
-  control_ = ColumnOf(h, "Control"), function_ = ColumnOf(h, "Function");
-  userHigh_ = ColumnOf(h, "User high"), userLow_ = ColumnOf(h, "User low");
-  for (int column : {high_, low_, date_, time_, type_, subtype_, addr_, size_, data_}) {
+int ExportUnitData(const std::string& serialCsv) {
+  CsvTable t;
+  if (!t.Open(serialCsv, kHeaderMark)) {
+    std::printf(">Error: Cannot read refdatalog file\r\n");
+    return kExitSerialCsvOpen;
+  }
+  const int high = t.Column("ESN high"), low = t.Column("ESN low"), date = t.Column("Date (ymd)");
+  const int time = t.Column("Time (hms)"), type = t.Column("Type"), subtype = t.Column("Subtype");
+  const int addr = t.Column("Addr"), size = t.Column("Size"), data = t.Column("Data"), cardIo = t.Column("CardIO");
+  const int control = t.Column("Control");
+  const int controlColumns[] = {control, t.Column("Function"), t.Column("User high"), t.Column("User low")};
+  for (int column : {high, low, date, time, type, subtype, addr, size, data}) {
     if (column < 0) {
-      Fail(kExitSerialColumns, ">Error: Missing datalog column\r\n");
-      return;
+      std::printf(">Error: Missing datalog column\r\n");
+      return kExitSerialColumns;
     }
   }
-  const int controlColumns = (control_ >= 0) + (function_ >= 0) + (userHigh_ >= 0) + (userLow_ >= 0);
-  if (controlColumns != 0 && controlColumns != 4)
-    Fail(kExitPartialControlColumns, ">Error: Incomplete control columns in datalog\r\n");
-}
+  int present = 0;
+  for (int column : controlColumns) present += column >= 0;
+  if (present != 0 && present != 4) {
+    std::printf(">Error: Incomplete control columns in datalog\r\n");
+    return kExitPartialControlColumns;
+  }
 
-void UnitDataExport::Row(const std::vector<std::string_view>& fields) {
-  if (rc_) return;
-  const Fields t(fields);
-  const int64_t count = t.Number(size_);
-  if (t.Number(type_) != 4 || count == 0) return;
-  if (count > kMaxSerialItemBytes) {
-    char text[80];
-    std::snprintf(text, sizeof text, ">Error: Serial data item of %lld bytes is too long\r\n",
-                  static_cast<long long>(count));
-    Fail(kExitSerialSize, text);
-    return;
-  }
-  const int64_t sub = t.Number(subtype_);
-  if (sub == 3 && control_ < 0) {
-    Fail(kExitNoControlColumn, ">Error: Missing control column in datalog\r\n");
-    return;
-  }
-  if (count < 0) return;
-  const int64_t kind = sub == 3 ? t.Number(control_) : 6;
-  const int64_t io = t.Number(cardIo_);
-  const bool noCard = cardIo_ < 0 || io == 255;
-  const int64_t channel = sub == 2 || sub == 3 ? (noCard ? t.Number(addr_) : io) : t.Number(addr_);
-  const bool probe = kind == 6;
-  if (probe && count < 8) return;
-  const std::size_t byteCount = static_cast<std::size_t>(count);
-  const std::string_view digits = t.Text(data_);
-  uint8_t bytes[kMaxSerialItemBytes];
-  if (digits.size() < byteCount * 2 || !HexDecode(digits.data(), byteCount * 2, bytes)) return;
-  unit_.clear();
-  AppendUnitDigits(unit_, t, high_, low_);
-  if (probe) {
-    // The channel: "%u" of the address or I/O, or "%u_%u" of the card's
-    // slot and I/O.
-    fileName_.assign("SMData_").append(unit_).append("_");
-    if (noCard) {
-      AppendPadded(fileName_, static_cast<unsigned>(channel), 0);
+  UnitFileGroups groups;
+  CsvRow out;
+  while (t.NextRow()) {
+    const int64_t count = t.Number(size);
+    if (t.Number(type) != 4 || count == 0) continue;
+    if (count > kMaxSerialItemBytes) {
+      // The unit files have room for items of up to 50 bytes; a longer one
+      // is left out and the rest still exported.
+      std::printf(">Warning: Serial data item of %lld bytes for unit %s at %s left out\r\n",
+                  static_cast<long long>(count), UnitDigits(t, high, low).c_str(),
+                  DateTimeText(t, date, time).c_str());
+      continue;
+    }
+    const int64_t sub = t.Number(subtype);
+    if (sub == 3 && control < 0) {
+      std::printf(">Error: Missing control column in datalog\r\n");
+      return kExitNoControlColumn;
+    }
+    if (count < 0) continue;
+    const int64_t kind = sub == 3 ? t.Number(control) : 6;
+    const int64_t io = t.Number(cardIo);
+    const bool noCard = cardIo < 0 || io == 255;
+    const int64_t channel = (sub == 2 || sub == 3) && !noCard ? io : t.Number(addr);
+    const bool probe = kind == 6;
+    if (probe && count < 8) continue;
+    const std::size_t byteCount = static_cast<std::size_t>(count);
+    const std::string_view digits = t.Text(data);
+    uint8_t bytes[kMaxSerialItemBytes];
+    if (digits.size() < byteCount * 2 || !HexDecode(digits.data(), byteCount * 2, bytes)) continue;
+    const std::string unit = UnitDigits(t, high, low);
+    std::string fileName;
+    if (probe) {
+      // The channel: "%u" of the address or I/O, or "%u_%u" of the card's
+      // slot and I/O.
+      fileName = "SMData_" + unit + "_";
+      if (noCard) {
+        AppendPadded(fileName, static_cast<unsigned>(channel), 0);
+      } else {
+        AppendPadded(fileName, static_cast<unsigned>(io >> 5 & 7), 0);
+        fileName += "_";
+        AppendPadded(fileName, static_cast<unsigned>(io & 0x1F), 0);
+      }
+      fileName += ".csv";
     } else {
-      AppendPadded(fileName_, static_cast<unsigned>(io >> 5 & 7), 0);
-      fileName_.append("_");
-      AppendPadded(fileName_, static_cast<unsigned>(io & 0x1F), 0);
+      fileName = "SerialData_" + unit + ".csv";
     }
-    fileName_.append(".csv");
-  } else {
-    fileName_.assign("SerialData_").append(unit_).append(".csv");
+    // The line opens its file even when it gives no row.
+    UnitFileRows& group = groups.For(fileName, unit);
+    out.Clear();
+    if (probe) {
+      const unsigned length = Be16(bytes);
+      if (length < 10 || length > 45) continue;
+      AddProbeRow(out, DateTimeText(t, date, time), bytes, byteCount);
+      group.text.append(out.Finish(kProbeDataColumns));
+      continue;
+    }
+    out.Add(DateTimeText(t, date, time)).AddNumber(byteCount);
+    if (cardIo >= 0) out.AddNumber(static_cast<uint64_t>(io >> 5 & 7)).AddNumber(static_cast<uint64_t>(io & 0x1F));
+    else out.AddEmpty(2);
+    for (int column : controlColumns) {
+      if (control >= 0) out.AddSigned(t.Number(column));
+      else out.AddEmpty();
+    }
+    for (std::size_t i = 0; i < byteCount; ++i) out.AddNumber(bytes[i]);
+    group.text.append(out.Finish(kSerialDataColumns));
   }
-  UnitFileRows& group = groups_.For(fileName_, unit_);
-  DateTimeText(t, date_, time_, dateTime_);
-  CsvRow& out = out_;
-  out.Clear();
-  if (probe) {
-    const unsigned length = Be16(bytes);
-    if (length < 10 || length > 45) return;
-    AddProbeRow(out, dateTime_, bytes, byteCount);
-    group.text.append(out.Finish(kProbeDataColumns));
-    return;
-  }
-  out.Add(dateTime_).AddNumber(byteCount);
-  if (cardIo_ >= 0) {
-    out.AddNumber(static_cast<uint64_t>(io >> 5 & 7)).AddNumber(static_cast<uint64_t>(io & 0x1F));
-  } else {
-    out.AddEmpty(2);
-  }
-  for (int column : {control_, function_, userHigh_, userLow_}) {
-    if (control_ >= 0) out.AddSigned(t.Number(column));
-    else out.AddEmpty();
-  }
-  for (std::size_t i = 0; i < byteCount; ++i) out.AddNumber(bytes[i]);
-  group.text.append(out.Finish(kSerialDataColumns));
-}
 
-int UnitDataExport::Write() {
-  if (rc_) {
-    std::fputs(message_.c_str(), stdout);
-    return rc_;
-  }
   UnitFolder folder("LogDataSets");
-  CsvRow probeHeader, serialHeader;
-  probeHeader.AddSplit(ProbeDataHeader());
-  serialHeader.AddSplit(SerialDataHeader());
-  const std::string_view probeText = probeHeader.Finish(0), serialText = serialHeader.Finish(0);
-  for (UnitFileRows& group : groups_.All()) {
+  const std::string probeHeader = HeaderText(ProbeDataHeader()), serialHeader = HeaderText(SerialDataHeader());
+  for (UnitFileRows& group : groups.All()) {
     std::string path;
     OutputFile f;
-    if (!folder.Create(group.fileName, path, f)) {
-      std::printf(">Error: Cannot create datalog file: %s\r\n", path.empty() ? group.fileName.c_str() : path.c_str());
-      return kExitDataFileCreate;
+    bool made = folder.Create(group.fileName, path, f);
+    if (made) {
+      f.Write(group.fileName.starts_with("SMData_") ? probeHeader : serialHeader);
+      f.Write(group.text);
+      made = f.Close();
     }
-    const bool probe = group.fileName.rfind("SMData_", 0) == 0;
-    f.Write(probe ? probeText : serialText);
-    f.WriteOwned(std::move(group.text));
-    if (!f.Close()) {
-      std::printf(">Error: Cannot create datalog file: %s\r\n", path.c_str());
+    if (!made) {
+      std::printf(">Error: Cannot create datalog file: %s\r\n", path.empty() ? group.fileName.c_str() : path.c_str());
       return kExitDataFileCreate;
     }
   }

@@ -89,6 +89,17 @@ std::string JsonText(const std::string& text) {
 
 }  // namespace
 
+std::string PageLine(unsigned page, const uint8_t* records, uint16_t crcFlip, uint16_t closingFlip) {
+  uint8_t bytes[528];
+  PutBe16(bytes, page);
+  std::copy(records, records + 9 * kRecord, bytes + 2);
+  PutBe16(bytes + 524, platform::Crc16Modbus(bytes, 524) ^ crcFlip);
+  PutBe16(bytes + 526, (page ^ 0x000F ^ closingFlip) & 0xFFFF);
+  char number[16];
+  std::snprintf(number, sizeof number, "%4u", page % 10000);
+  return number + ("=" + Hex(bytes, sizeof bytes));
+}
+
 int LogGenerator::DayOfWeek(int year, int month, int day) {
   // Sakamoto's method.
   static const int kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
@@ -458,18 +469,8 @@ void LogGenerator::AddEmptySlot() {
 void LogGenerator::ClosePage() {
   if (pageBytes_.empty()) return;
   while (pageBytes_.size() < 9 * kRecord) pageBytes_.push_back(0xFF);
-  uint8_t page[528];
-  PutBe16(page, page_);
-  std::copy(pageBytes_.begin(), pageBytes_.end(), page + 2);
-  uint16_t crc = platform::Crc16Modbus(page, 524);
-  uint16_t closing = static_cast<uint16_t>(page_ ^ 0x000F);
-  if (pageFault_ == PageFault::kBadCrc) crc ^= 0x5A5A;
-  if (pageFault_ == PageFault::kBadClosingWord) closing ^= 0x0100;
-  PutBe16(page + 524, crc);
-  PutBe16(page + 526, closing);
-  char number[8];
-  std::snprintf(number, sizeof number, "%4u", page_);
-  std::string line = std::string(number) + "=" + Hex(page, 528);
+  std::string line = PageLine(page_, pageBytes_.data(), pageFault_ == PageFault::kBadCrc ? 0x5A5A : 0,
+                              pageFault_ == PageFault::kBadClosingWord ? 0x0100 : 0);
   if (pageFault_ == PageFault::kMissingEquals) line[4] = ':';
   if (pageFault_ == PageFault::kBadDigit) line[100] = 'g';
   lines_.push_back(line);
@@ -529,6 +530,89 @@ bool LogGenerator::WriteExpected(const std::string& path) {
             std::to_string(errors_[i].error) + "]";
   json += "]}\n";
   return platform::WriteFileAtomic(path, json);
+}
+
+namespace {
+const std::string kEveryKindUnitA = "0769000000001001";
+const std::string kEveryKindUnitB = "0769000000001002";
+}  // namespace
+
+void LogGenerator::FillEveryKind(bool withMixedRun) {
+  StartRun({2024, 5, 17, 14, 30, 0});
+  AddData(0, 0, kEveryKindUnitA, {2024, 5, 17, 8, 0, 0}, 0x0005, {0x00012345, 77});
+  AddData(1, 1, kEveryKindUnitA, {2024, 2, 29, 23, 59, 58}, 0x0203, {100, 200, 300}, {0x41, 0x00, 0xFF}, 9, false, 1, 2);
+  AddData(2, 0, kEveryKindUnitB, {2023, 2, 28, 0, 0, 0}, 0x0001, {65535}, {3});
+  AddData(3, 0, kEveryKindUnitB, {2100, 3, 1, 12, 0, 2}, 0x0200, {0xFFFFFFFF}, {}, 0, true);
+  AddPowerUp(kEveryKindUnitA, {2024, 5, 17, 9, 1, 2}, 1, 97, "ab", 12, 99999);
+  AddAlarm(kEveryKindUnitA, {2024, 5, 17, 9, 2, 4}, 7, {70000}, {513}, {9}, {"a,\"b\"", "=2+3"});
+  AddAlarm(kEveryKindUnitB, {2024, 5, 17, 9, 2, 6}, 60, {}, {}, {}, {"x\ny"});
+  AddRadioStatistics(kEveryKindUnitA, {2024, 5, 17, 9, 3, 0}, 3, 4, 500, 6, 2, 99, -80, -90, 3600, 0x30, 0x1C63, 0x2123);
+  AddRadioStatistics(kEveryKindUnitB, {2024, 5, 17, 9, 3, 0}, 2, 1, 2, 3, 4, 97, -1, 5, 65535, 0x10, 0xFFFF, 0x8000);
+  AddLogon(kEveryKindUnitB, {2024, 5, 17, 9, 4, 0}, 17, 1, 3);
+  AddReason(kEveryKindUnitA, {2024, 5, 17, 9, 5, 0}, 2);
+  AddReason(kEveryKindUnitA, {2024, 5, 17, 9, 5, 2}, 7);
+  AddClockEvent({2024, 5, 17, 9, 6, 0}, 0);
+  AddClockEvent({2024, 5, 17, 9, 6, 2}, 1);
+  AddClockEvent({2024, 5, 17, 9, 6, 4}, 5);
+  AddUnknownType(kEveryKindUnitB, {2024, 5, 17, 9, 7, 0}, 200);
+  AddEventOutOfRange(kEveryKindUnitB, {2024, 5, 17, 9, 8, 0});
+  AddDataAtMidnightOverflow(kEveryKindUnitA, {2024, 5, 17, 0, 0, 0});
+
+  GeneratedSerialItem probe;  // a probe message of 18 bytes: two soil and two temperature values
+  probe.address = 5;
+  probe.variety = 15;
+  probe.cardIo = 0x43;
+  probe.data = {0, 18, 0, 7, 0x09, 0xC4, 0xFF, 0x38, 0x19, 0x00, 0x14, 0x80, 0x15, 0x00, 0x00, 0x03, 0x00, 0x7B};
+  GeneratedSerialItem shortProbe = probe;
+  shortProbe.data = {1, 2, 3, 4, 5, 6};
+  AddSerialBlock(kEveryKindUnitA, {2024, 5, 17, 10, 0, 0}, 2, {probe, shortProbe});
+
+  // Kind 3 items long enough to need continuation records across a page.
+  std::vector<GeneratedSerialItem> controlled;
+  for (int i = 0; i < 6; ++i) {
+    GeneratedSerialItem item;
+    item.address = static_cast<uint8_t>(10 + i);
+    item.variety = 36;
+    item.cardIo = static_cast<uint8_t>(0x20 * i + 1);
+    item.control = static_cast<uint8_t>(i % 2 ? 2 : 4);
+    item.function = 1;
+    item.userHigh = 2;
+    item.userLow = static_cast<uint8_t>(i);
+    for (int b = 0; b < 40; ++b) item.data.push_back(static_cast<uint8_t>(b * 7 + i));
+    controlled.push_back(item);
+  }
+  AddSerialBlock(kEveryKindUnitB, {2024, 5, 17, 10, 1, 0}, 3, controlled);
+  GeneratedSerialItem plain;
+  plain.address = 3;
+  plain.data = {0xDE, 0xAD};
+  AddSerialBlock(kEveryKindUnitB, {2024, 5, 17, 10, 2, 0}, 1, {plain});
+  ClosePage();
+
+  SetPageFault(PageFault::kBadCrc);
+  AddData(0, 0, kEveryKindUnitA, {2024, 5, 17, 11, 0, 0}, 1, {5});
+  AddPowerUp(kEveryKindUnitB, {2024, 5, 17, 11, 0, 2}, 3, 40, "c", 1, 2);
+  ClosePage();
+
+  // "=" missing: the events of the page stay, its data records give no rows.
+  SetPageFault(PageFault::kMissingEquals);
+  AddData(0, 0, kEveryKindUnitA, {2024, 5, 17, 11, 1, 0}, 1, {6});
+  AddLogon(kEveryKindUnitA, {2024, 5, 17, 11, 1, 2}, 1, 2, 3);
+  ClosePage();
+  SetPageFault(PageFault::kBadDigit);
+  AddLogon(kEveryKindUnitA, {2024, 5, 17, 11, 2, 0}, 1, 2, 3);
+  ClosePage();
+
+  // The same unit and moment again: equal values give rows twice, other
+  // values none; a data record without a unit ESN gives none either.
+  AddData(1, 0, kEveryKindUnitB, {2024, 5, 17, 12, 0, 0}, 1, {10}, {1});
+  AddData(1, 0, kEveryKindUnitB, {2024, 5, 17, 12, 0, 0}, 1, {10}, {1});
+  AddDataWithoutRows(1, 0, kEveryKindUnitB, {2024, 5, 17, 12, 0, 0}, 1, {11});
+  AddDataWithoutRows(0, 0, "0069000000001005", {2024, 5, 17, 12, 0, 2}, 1, {1});
+  ClosePage();
+
+  if (!withMixedRun) return;
+  StartRun({2024, 5, 18, 7, 0, 0});
+  FillMixed(40, 7);
 }
 
 void LogGenerator::FillMixed(unsigned pages, uint32_t seed) {

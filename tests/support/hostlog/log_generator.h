@@ -36,6 +36,11 @@ struct GeneratedSerialItem {
 
 enum class PageFault { kNone, kBadCrc, kMissingEquals, kBadClosingWord, kBadDigit };
 
+// The page line of a page with the given 522 record bytes: "%4u=" and its
+// 528 bytes in hexadecimal, its CRC and closing word changed by the given
+// bits (none: valid checks).
+std::string PageLine(unsigned page, const uint8_t* records, uint16_t crcFlip = 0, uint16_t closingFlip = 0);
+
 class LogGenerator {
 public:
   // hostEsn: the host's 16-digit ESN text.
@@ -92,6 +97,11 @@ public:
 
   // A long mixed log: runs, data of every type, events, serial blocks.
   void FillMixed(unsigned pages, uint32_t seed);
+  // A run with records of every kind for units 0769000000001001 and
+  // 0769000000001002, pages with a wrong CRC, without "=" and with a bad
+  // digit, and records the converter must drop; then, when asked, a second
+  // run of 40 mixed pages.
+  void FillEveryKind(bool withMixedRun);
 
   static int DayOfWeek(int year, int month, int day);
 

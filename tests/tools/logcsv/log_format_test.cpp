@@ -169,29 +169,14 @@ TEST(LogFormat, CsvReaderGivesRowsAsTextAndAsViews) {
   EXPECT_FALSE(asViews.Next(views));
 }
 
-// Writes go out on writer threads; a write that fails still shows at Close,
-// for the file itself and for a file that gets a copy of its bytes.
+// A write that fails shows when the file is closed.
 TEST(LogFormat, OutputFilesReportWritesThatFail) {
-  for (bool background : {false, true}) {
-    BackgroundWriter writer;
-    OutputFile full;
-    ASSERT_TRUE(full.Open("/dev/full", background ? &writer : nullptr));
-    full.Write(std::string(100, 'x'));
-    EXPECT_FALSE(full.Close()) << background;
-  }
-  testsupport::TempFolder folder;
-  BackgroundWriter writer;
-  OutputFile copy, main;
-  ASSERT_TRUE(main.Open(folder.File("main.csv"), &writer, 0));
-  ASSERT_TRUE(copy.Open("/dev/full", &writer, 1));
-  main.Write("a\n");
-  main.CopyTo(copy);
-  main.Write(std::string(3 * BackgroundWriter::kChunk, 'b'));
-  main.WriteOwned("end\n");
-  EXPECT_TRUE(main.Close());
-  EXPECT_FALSE(copy.Close());
-  EXPECT_EQ(testsupport::ReadFileText(folder.File("main.csv")),
-            "a\n" + std::string(3 * BackgroundWriter::kChunk, 'b') + "end\n");
+  OutputFile full;
+  ASSERT_TRUE(full.Open("/dev/full"));
+  full.Write(std::string(100, 'x'));
+  EXPECT_FALSE(full.Close());
+  OutputFile never;
+  EXPECT_TRUE(never.Close());
 }
 
 TEST(LogFormat, OutputNames) {
@@ -230,11 +215,10 @@ TEST_F(UnitExports, DataColumnsAndSizes) {
   EXPECT_EQ(ExportUnitData(folder_.File("none.csv")), kExitSerialCsvOpen);
   EXPECT_EQ(ExportUnitData(Write("c.csv", header + "\nx,0769,000000000001,2024-01-01,00:00:00,4,3,2,64,1,00\n")),
             kExitNoControlColumn);
-  std::string big = header + "\nx,0769,000000000001,2024-01-01,00:00:00,4,1,2,64,51," + std::string(102, '0') + "\n";
-  EXPECT_EQ(ExportUnitData(Write("d.csv", big)), kExitSerialSize);
   // Card 255 names the channel by address; a line whose digits do not decode
-  // is left out.
+  // is left out, and so is an item longer than the 50 bytes a row can hold.
   const std::string good = header + "\n" +
+                           "x,0769,000000000001,2024-01-01,00:00:00,4,2,8,255,51,000A" + std::string(98, '0') + "\n"
                            "x,0769,000000000001,2024-01-01,00:00:02,4,2,8,255,8,000A0001000200FF\n"
                            "x,0769,000000000001,2024-01-01,00:00:04,4,2,8,255,8,000A00010002zz00\n";
   EXPECT_EQ(ExportUnitData(Write("e.csv", good)), kExitOk);

@@ -1,6 +1,6 @@
 // The converter run as a program on generated host logs.
 #include <gtest/gtest.h>
-#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,86 +82,6 @@ std::map<std::string, std::string> Snapshot(const std::string& folder, const std
   return files;
 }
 
-// A log with records of every kind, a page with a wrong CRC and records the
-// converter must drop.
-void FillEveryKind(LogGenerator& gen, bool withMixedRun = true) {
-  gen.StartRun({2024, 5, 17, 14, 30, 0});
-  gen.AddData(0, 0, kUnitA, {2024, 5, 17, 8, 0, 0}, 0x0005, {0x00012345, 77});
-  gen.AddData(1, 1, kUnitA, {2024, 2, 29, 23, 59, 58}, 0x0203, {100, 200, 300}, {0x41, 0x00, 0xFF}, 9, false, 1, 2);
-  gen.AddData(2, 0, kUnitB, {2023, 2, 28, 0, 0, 0}, 0x0001, {65535}, {3});
-  gen.AddData(3, 0, kUnitB, {2100, 3, 1, 12, 0, 2}, 0x0200, {0xFFFFFFFF}, {}, 0, true);
-  gen.AddPowerUp(kUnitA, {2024, 5, 17, 9, 1, 2}, 1, 97, "ab", 12, 99999);
-  gen.AddAlarm(kUnitA, {2024, 5, 17, 9, 2, 4}, 7, {70000}, {513}, {9}, {"a,\"b\"", "=2+3"});
-  gen.AddAlarm(kUnitB, {2024, 5, 17, 9, 2, 6}, 60, {}, {}, {}, {"x\ny"});
-  gen.AddRadioStatistics(kUnitA, {2024, 5, 17, 9, 3, 0}, 3, 4, 500, 6, 2, 99, -80, -90, 3600, 0x30, 0x1C63, 0x2123);
-  gen.AddRadioStatistics(kUnitB, {2024, 5, 17, 9, 3, 0}, 2, 1, 2, 3, 4, 97, -1, 5, 65535, 0x10, 0xFFFF, 0x8000);
-  gen.AddLogon(kUnitB, {2024, 5, 17, 9, 4, 0}, 17, 1, 3);
-  gen.AddReason(kUnitA, {2024, 5, 17, 9, 5, 0}, 2);
-  gen.AddReason(kUnitA, {2024, 5, 17, 9, 5, 2}, 7);
-  gen.AddClockEvent({2024, 5, 17, 9, 6, 0}, 0);
-  gen.AddClockEvent({2024, 5, 17, 9, 6, 2}, 1);
-  gen.AddClockEvent({2024, 5, 17, 9, 6, 4}, 5);
-  gen.AddUnknownType(kUnitB, {2024, 5, 17, 9, 7, 0}, 200);
-  gen.AddEventOutOfRange(kUnitB, {2024, 5, 17, 9, 8, 0});
-  gen.AddDataAtMidnightOverflow(kUnitA, {2024, 5, 17, 0, 0, 0});
-
-  GeneratedSerialItem probe;  // a probe message of 18 bytes: two soil and two temperature values
-  probe.address = 5;
-  probe.variety = 15;
-  probe.cardIo = 0x43;
-  probe.data = {0, 18, 0, 7, 0x09, 0xC4, 0xFF, 0x38, 0x19, 0x00, 0x14, 0x80, 0x15, 0x00, 0x00, 0x03, 0x00, 0x7B};
-  GeneratedSerialItem shortProbe = probe;
-  shortProbe.data = {1, 2, 3, 4, 5, 6};
-  gen.AddSerialBlock(kUnitA, {2024, 5, 17, 10, 0, 0}, 2, {probe, shortProbe});
-
-  // Kind 3 items long enough to need continuation records across a page.
-  std::vector<GeneratedSerialItem> controlled;
-  for (int i = 0; i < 6; ++i) {
-    GeneratedSerialItem item;
-    item.address = static_cast<uint8_t>(10 + i);
-    item.variety = 36;
-    item.cardIo = static_cast<uint8_t>(0x20 * i + 1);
-    item.control = static_cast<uint8_t>(i % 2 ? 2 : 4);
-    item.function = 1;
-    item.userHigh = 2;
-    item.userLow = static_cast<uint8_t>(i);
-    for (int b = 0; b < 40; ++b) item.data.push_back(static_cast<uint8_t>(b * 7 + i));
-    controlled.push_back(item);
-  }
-  gen.AddSerialBlock(kUnitB, {2024, 5, 17, 10, 1, 0}, 3, controlled);
-  GeneratedSerialItem plain;
-  plain.address = 3;
-  plain.data = {0xDE, 0xAD};
-  gen.AddSerialBlock(kUnitB, {2024, 5, 17, 10, 2, 0}, 1, {plain});
-  gen.ClosePage();
-
-  gen.SetPageFault(PageFault::kBadCrc);
-  gen.AddData(0, 0, kUnitA, {2024, 5, 17, 11, 0, 0}, 1, {5});
-  gen.AddPowerUp(kUnitB, {2024, 5, 17, 11, 0, 2}, 3, 40, "c", 1, 2);
-  gen.ClosePage();
-
-  // "=" missing: the events of the page stay, its data records give no rows.
-  gen.SetPageFault(PageFault::kMissingEquals);
-  gen.AddData(0, 0, kUnitA, {2024, 5, 17, 11, 1, 0}, 1, {6});
-  gen.AddLogon(kUnitA, {2024, 5, 17, 11, 1, 2}, 1, 2, 3);
-  gen.ClosePage();
-  gen.SetPageFault(PageFault::kBadDigit);
-  gen.AddLogon(kUnitA, {2024, 5, 17, 11, 2, 0}, 1, 2, 3);
-  gen.ClosePage();
-
-  // The same unit and moment again: equal values give rows twice, other
-  // values none; a data record without a unit ESN gives none either.
-  gen.AddData(1, 0, kUnitB, {2024, 5, 17, 12, 0, 0}, 1, {10}, {1});
-  gen.AddData(1, 0, kUnitB, {2024, 5, 17, 12, 0, 0}, 1, {10}, {1});
-  gen.AddDataWithoutRows(1, 0, kUnitB, {2024, 5, 17, 12, 0, 0}, 1, {11});
-  gen.AddDataWithoutRows(0, 0, "0069000000001005", {2024, 5, 17, 12, 0, 2}, 1, {1});
-  gen.ClosePage();
-
-  if (!withMixedRun) return;
-  gen.StartRun({2024, 5, 18, 7, 0, 0});
-  gen.FillMixed(40, 7);
-}
-
 bool CheckWithPython(const TempFolder& folder, LogGenerator& gen, std::string& output) {
   if (!gen.WriteExpected(folder.File("expected.json"))) return false;
   const auto result =
@@ -195,7 +115,7 @@ TEST(LogCsvProgram, MissingLogFileExitsWithNine) {
 TEST(LogCsvProgram, ConvertsEveryRecordKindAndListsTheBadPage) {
   TempFolder folder;
   LogGenerator gen(kHost, 1);
-  FillEveryKind(gen);
+  gen.FillEveryKind(true);
   WriteLog(folder, gen);
   const auto result = RunLogCsv(folder, {kLogArg});
   ASSERT_EQ(result.exitCode, 1) << result.out;
@@ -239,7 +159,7 @@ TEST(LogCsvProgram, ConvertsEveryRecordKindAndListsTheBadPage) {
 TEST(LogCsvProgram, SecondConversionIsByteIdentical) {
   TempFolder folder;
   LogGenerator gen(kHost, 9990);  // the page numbers wrap
-  FillEveryKind(gen);
+  gen.FillEveryKind(true);
   WriteLog(folder, gen);
   ASSERT_EQ(RunLogCsv(folder, {kLogArg}).exitCode, 1);
   const auto first = Snapshot(folder.Path());
@@ -326,7 +246,7 @@ TEST(LogCsvProgram, RawModeKeepsEveryRecordInOneRow) {
 TEST(LogCsvProgram, ExportsEachUnitIntoItsOwnFiles) {
   TempFolder folder;
   LogGenerator gen(kHost, 1);
-  FillEveryKind(gen, false);
+  gen.FillEveryKind(false);
   WriteLog(folder, gen);
   ASSERT_EQ(RunLogCsv(folder, {kLogArg}).exitCode, 1);
 
@@ -372,15 +292,48 @@ TEST(LogCsvProgram, ExportsEachUnitIntoItsOwnFiles) {
   EXPECT_EQ(names, (std::vector<std::string>{"SMData_0769000000001001_2_3.csv", "SerialData_0769000000001002.csv"}));
 }
 
-TEST(LogCsvProgram, SerialItemLongerThanFiftyBytesStopsTheExport) {
+// A unit file row holds up to 50 data bytes; a longer item is left out of
+// the unit files with a message, and the conversion still finishes.
+TEST(LogCsvProgram, SerialItemLongerThanFiftyBytesIsLeftOutOfTheUnitFiles) {
   TempFolder folder;
   LogGenerator gen(kHost, 1);
   gen.StartRun({2024, 5, 17, 14, 30, 0});
-  GeneratedSerialItem item;
-  item.data.assign(60, 0x11);
-  gen.AddSerialBlock(kUnitA, {2024, 5, 17, 10, 0, 0}, 1, {item});
+  GeneratedSerialItem longItem, shortItem;
+  longItem.control = shortItem.control = 4;
+  longItem.data.assign(60, 0x11);
+  shortItem.data.assign(10, 0x22);
+  gen.AddSerialBlock(kUnitA, {2024, 5, 17, 10, 0, 0}, 3, {longItem, shortItem});
+  gen.AddData(0, 0, kUnitA, {2024, 5, 17, 11, 0, 0}, 1, {5});
   WriteLog(folder, gen);
-  EXPECT_EQ(RunLogCsv(folder, {kLogArg}).exitCode, 28);
+  const auto result = RunLogCsv(folder, {kLogArg});
+  EXPECT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_NE(result.out.find(">Warning: Serial data item of 60 bytes for unit 0769000000001001 at 2024-05-17 "
+                            "10:00:00 left out\r\n"),
+            std::string::npos)
+      << result.out;
+  const auto unitRows = ReadCsv(folder.File("LogDataSets/SerialData_0769000000001001.csv"));
+  ASSERT_EQ(unitRows.size(), 2u);
+  EXPECT_EQ(unitRows[1][1], "10");
+  // The log's own CSV files keep the item; the main CSV is in place.
+  EXPECT_EQ(ReadCsv(folder.File("RefTavixHostDataLog-" + kHost + ".csv")).size(), 3u);
+  EXPECT_EQ(ReadCsv(folder.File("RefTavixHostLog-" + kHost + ".csv")).size(), 2u);
+  EXPECT_FALSE(platform::FileExists(folder.File("RefTavixHostLog-" + kHost + ".tmp")));
+}
+
+// Memory follows the log's page lines, however many other lines there are:
+// 2 MB of CR bytes once cost a page's room each, over a gigabyte.
+TEST(LogCsvProgram, BlankLinesCostNoMemory) {
+  TempFolder folder;
+  LogGenerator gen(kHost, 1);
+  gen.StartRun({2024, 5, 17, 14, 30, 0});
+  gen.FillMixed(3, 1);
+  ASSERT_TRUE(platform::CreateFolder(folder.File("download")));
+  ASSERT_TRUE(platform::WriteFileAtomic(folder.File("download/TavixHostLog-" + kHost + ".txt"),
+                                        gen.Text() + std::string(2000000, '\r')));
+  EXPECT_EQ(RunLogCsv(folder, {kLogArg}).exitCode, 0);
+  struct rusage children {};
+  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, 200 * 1024) << "kilobytes at most, of the largest program this test ran";
 }
 
 TEST(LogCsvProgram, CheckModeReportsConflictingTotalsOnce) {
@@ -414,8 +367,8 @@ TEST(LogCsvProgram, CheckModeReportsConflictingTotalsOnce) {
   EXPECT_EQ(RunLogCsv(folder, {"-check", "missing.csv"}).exitCode, 5);
 }
 
-// Rows are formed on several threads; a file that cannot be made still ends
-// the run at its line: every row before it written, none after.
+// A file that cannot be made ends the run at its line: every row before it
+// written, none after.
 TEST(LogCsvProgram, ErrorFileThatCannotBeMadeEndsTheRunAtItsLine) {
   TempFolder folder;
   LogGenerator gen(kHost, 1);
@@ -475,7 +428,7 @@ TEST(LogCsvProgram, DiffFromARunDeepInTheLogRepeatsTheMainRowsFromThere) {
 TEST(LogCsvProgram, ConvertingAgainKeepsWhatTheOutputFilesAre) {
   TempFolder folder;
   LogGenerator gen(kHost, 1);
-  FillEveryKind(gen, false);
+  gen.FillEveryKind(false);
   WriteLog(folder, gen);
   ASSERT_EQ(RunLogCsv(folder, {kLogArg}).exitCode, 1);
   const std::string event = folder.File("EventTavixHostLog-" + kHost + ".csv");
@@ -498,50 +451,6 @@ TEST(LogCsvProgram, ConvertingAgainKeepsWhatTheOutputFilesAre) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadFileText(folder.File("kept.csv")), importText);
   EXPECT_EQ(ReadFileText(folder.File("second-name.csv")), serialText);
-}
-
-// The converter shares its work out by the processors it may use; one
-// processor or many, the files, the messages and the exit code are the same,
-// also when a file cannot be made half way.
-TEST(LogCsvProgram, OneProcessorOrManyGiveTheSameResult) {
-  cpu_set_t all;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
-  // A child takes its parent's processors.
-  const auto convert = [&](const cpu_set_t& processors, bool raw, bool errorFileBlocked) {
-    TempFolder folder;
-    LogGenerator gen(kHost, 1);
-    gen.StartRun({2024, 5, 17, 14, 30, 0});
-    gen.FillMixed(400, 21);
-    gen.SetPageFault(PageFault::kBadDigit);
-    gen.FillMixed(2, 22);
-    gen.SetPageFault(PageFault::kNone);
-    gen.StartRun({2024, 5, 18, 9, 0, 0});
-    gen.FillMixed(400, 23);
-    WriteLog(folder, gen);
-    if (errorFileBlocked) {
-      EXPECT_TRUE(platform::CreateFolder(folder.File("RefTavixHostLog-" + kHost + "_errors.txt")));
-    }
-    EXPECT_EQ(::sched_setaffinity(0, sizeof processors, &processors), 0);
-    const auto result = raw ? RunLogCsv(folder, {"-raw", kLogArg}) : RunLogCsv(folder, {kLogArg});
-    EXPECT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
-    auto files = Snapshot(folder.Path());
-    files["exit code"] = std::to_string(result.exitCode);
-    files["standard output"] = result.out;
-    return files;
-  };
-  for (const bool raw : {false, true})
-    for (const bool blocked : {false, true}) {
-      const auto many = convert(all, raw, blocked);
-      EXPECT_EQ(many.at("exit code"), blocked ? "19" : "1");
-      EXPECT_TRUE(convert(one, raw, blocked) == many) << (raw ? "raw" : "normal") << (blocked ? ", error file blocked" : "");
-    }
 }
 
 }  // namespace
