@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   ui::Application application(argc, argv);
-  application.SetWindowIcon(ui::Image(resources::ProgramIconPng(64)));
+  ui::Application::SetWindowIcon(ui::Image(resources::ProgramIconPng(64)));
   if (!ui::InstallInteraction()) return 2;
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

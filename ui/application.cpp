@@ -95,6 +95,6 @@ bool Application::SetWindowIcon(const Image& icon) {
   return true;
 }
 
-std::string Application::PlatformName() const { return FromQ(QGuiApplication::platformName()); }
+std::string Application::PlatformName() { return FromQ(QGuiApplication::platformName()); }
 
 }  // namespace ui

@@ -27,9 +27,9 @@ public:
 
   // The icon of the program's windows and dialogs; false when the bytes are
   // no image.
-  bool SetWindowIcon(const Image& icon);
+  static bool SetWindowIcon(const Image& icon);
   // "xcb", "wayland", "offscreen", ...
-  std::string PlatformName() const;
+  static std::string PlatformName();
 
 private:
   struct Impl;

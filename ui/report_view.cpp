@@ -34,7 +34,12 @@ std::string ReportModel::Cell(int row, int column) const {
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::DisplayRole) return ToQ(Cell(index.row(), index.column()));
+  if (role == Qt::DisplayRole) {
+    // Owner rows are read a screen at a time before painting; what the view
+    // asks besides (the height of row 0 for all rows) must not cost a read.
+    if (ownerData && !cache.Has(index.row())) return QString(QLatin1String(""));
+    return ToQ(Cell(index.row(), index.column()));
+  }
   if (role == Qt::TextAlignmentRole) {
     const int align = columns[static_cast<std::size_t>(index.column())].align;
     return static_cast<int>((align == ReportCtrl::kAlignRight ? Qt::AlignRight : align == ReportCtrl::kAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);

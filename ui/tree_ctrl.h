@@ -21,8 +21,8 @@ struct TreeNode {
   bool bold = false;
   // What identifies it among its siblings from one rebuild to the next
   // ("" = its text): the selection and the expansion stay with it.
-  std::string key;
-  std::vector<TreeNode> children;
+  std::string key = {};
+  std::vector<TreeNode> children = {};
 };
 
 class TreeCtrl : public Control {

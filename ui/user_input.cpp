@@ -12,6 +12,7 @@
 #include <QTabBar>
 
 #include "ui/dialog.h"
+#include "ui/interaction.h"
 #include "ui/internal_widgets.h"
 
 namespace ui::user {
@@ -195,7 +196,8 @@ bool EditTreeLabel(Dialog& dialog, int id, TreeItem item, const std::string& lab
   if (!editor) return false;
   editor->setText(ToQ(label));
   SendKey(editor, Qt::Key_Return, Qt::NoModifier);
-  return true;
+  // The editor hands its text over from the event loop.
+  return PumpUntil([tree = tree] { return !tree->IsEditing(); }, 5000);
 }
 
 bool PressKey(Dialog& dialog, int id, int virtualKey, bool shift, bool control) {
