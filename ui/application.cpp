@@ -95,6 +95,4 @@ bool Application::SetWindowIcon(const Image& icon) {
   return true;
 }
 
-std::string Application::PlatformName() { return FromQ(QGuiApplication::platformName()); }
-
 }  // namespace ui

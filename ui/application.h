@@ -28,8 +28,6 @@ public:
   // The icon of the program's windows and dialogs; false when the bytes are
   // no image.
   static bool SetWindowIcon(const Image& icon);
-  // "xcb", "wayland", "offscreen", ...
-  static std::string PlatformName();
 
 private:
   struct Impl;

@@ -298,13 +298,6 @@ void RaiseNotify(QWidget* widget, int code, int item, int subItem) {
   Raise(widget, n);
 }
 
-bool RaiseKey(QWidget* widget, int code, const QKeyEvent* event) {
-  Notify n;
-  n.code = code;
-  n.key = VirtualKeyOf(event->key());
-  return Raise(widget, n) && n.result != 0;
-}
-
 // ---- Dialog ----
 
 Dialog::Dialog(DialogTemplate tmpl, Dialog* parent, std::string className)

@@ -71,9 +71,6 @@ void RaiseNotify(QWidget* widget, int code, int item = -1, int subItem = -1);
 // Raises a filled notification (its id is the control's); false when no
 // dialog owns the control. The handler's answer is in notify.result.
 bool Raise(QWidget* widget, Notify& notify);
-// The key notification of a list or tree; true when the handler kept the
-// key for itself.
-bool RaiseKey(QWidget* widget, int code, const QKeyEvent* event);
 
 class ComboWidget : public QComboBox {
 public:

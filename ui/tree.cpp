@@ -25,6 +25,13 @@ std::atomic<TreeItem> g_nextHandle{1};
 
 TreeWidget* TreeOf(QWidget* w) { return dynamic_cast<TreeWidget*>(w); }
 
+// The item behind a handle, or nullptr (reported as the named call refused
+// when the handle is stale).
+TreeEntry* EntryOf(QWidget* w, TreeItem item, const char* call) {
+  TreeWidget* tree = TreeOf(w);
+  return tree ? tree->Resolve(item, call) : nullptr;
+}
+
 // Where the label the user typed goes: to the dialog, which decides.
 class LabelDelegate final : public QStyledItemDelegate {
 public:
@@ -339,8 +346,7 @@ TreeItem TreeCtrl::InsertItem(const std::string& text, TreeItem parent, TreeItem
 }
 
 bool TreeCtrl::DeleteItem(TreeItem item) {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "DeleteItem") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "DeleteItem");
   if (!entry) return false;
   delete entry;
   return true;
@@ -356,28 +362,24 @@ bool TreeCtrl::Exists(TreeItem item) const {
 }
 
 std::string TreeCtrl::GetItemText(TreeItem item) const {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "GetItemText") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "GetItemText");
   return entry ? FromQ(entry->text(0)) : std::string();
 }
 
 bool TreeCtrl::SetItemText(TreeItem item, const std::string& text) {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "SetItemText") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "SetItemText");
   if (!entry) return false;
   entry->setText(0, ToQ(text));
   return true;
 }
 
 std::intptr_t TreeCtrl::GetItemData(TreeItem item) const {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "GetItemData") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "GetItemData");
   return entry ? entry->userData : 0;
 }
 
 bool TreeCtrl::SetItemData(TreeItem item, std::intptr_t data) {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "SetItemData") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "SetItemData");
   if (!entry) return false;
   entry->userData = data;
   return true;
@@ -408,8 +410,7 @@ int TreeCtrl::GetImageCount() const {
 }
 
 bool TreeCtrl::SetItemImage(TreeItem item, int image, int selectedImage) {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "SetItemImage") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "SetItemImage");
   if (!entry) return false;
   entry->image = image;
   entry->selectedImage = selectedImage;
@@ -418,14 +419,12 @@ bool TreeCtrl::SetItemImage(TreeItem item, int image, int selectedImage) {
 }
 
 int TreeCtrl::GetItemImage(TreeItem item) const {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "GetItemImage") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "GetItemImage");
   return entry ? entry->image : -1;
 }
 
 bool TreeCtrl::SetItemBold(TreeItem item, bool bold) {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "SetItemBold") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "SetItemBold");
   if (!entry) return false;
   entry->bold = bold;
   entry->Changed();
@@ -433,8 +432,7 @@ bool TreeCtrl::SetItemBold(TreeItem item, bool bold) {
 }
 
 bool TreeCtrl::IsItemBold(TreeItem item) const {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "IsItemBold") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "IsItemBold");
   return entry && entry->bold;
 }
 
@@ -444,16 +442,14 @@ TreeItem TreeCtrl::GetRoot() const {
 }
 
 TreeItem TreeCtrl::GetParent(TreeItem item) const {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "GetParent") : nullptr;
-  return entry && entry->parent() ? tree->EntryOf(entry->parent())->handle : kNoItem;
+  TreeEntry* entry = EntryOf(w_, item, "GetParent");
+  return entry && entry->parent() ? entry->tree->EntryOf(entry->parent())->handle : kNoItem;
 }
 
 TreeItem TreeCtrl::GetChild(TreeItem item) const {
   if (item == kNoItem) return GetRoot();
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "GetChild") : nullptr;
-  return entry && entry->childCount() ? tree->EntryOf(entry->child(0))->handle : kNoItem;
+  TreeEntry* entry = EntryOf(w_, item, "GetChild");
+  return entry && entry->childCount() ? entry->tree->EntryOf(entry->child(0))->handle : kNoItem;
 }
 
 namespace {
@@ -505,29 +501,26 @@ TreeItem TreeCtrl::GetDropHilight() const {
 }
 
 bool TreeCtrl::Expand(TreeItem item, bool open) {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "Expand") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "Expand");
   if (!entry) return false;
-  tree->quiet = true;
+  entry->tree->quiet = true;
   entry->setExpanded(open);
-  tree->quiet = false;
+  entry->tree->quiet = false;
   return true;
 }
 
 bool TreeCtrl::IsExpanded(TreeItem item) const {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "IsExpanded") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "IsExpanded");
   return entry && entry->isExpanded();
 }
 
 bool TreeCtrl::EnsureVisible(TreeItem item) {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "EnsureVisible") : nullptr;
+  TreeEntry* entry = EntryOf(w_, item, "EnsureVisible");
   if (!entry) return false;
-  tree->quiet = true;
+  entry->tree->quiet = true;
   for (QTreeWidgetItem* p = entry->parent(); p; p = p->parent()) p->setExpanded(true);
-  tree->quiet = false;
-  tree->scrollToItem(entry);
+  entry->tree->quiet = false;
+  entry->tree->scrollToItem(entry);
   return true;
 }
 
@@ -590,9 +583,8 @@ bool TreeCtrl::RebuildChildren(TreeItem parent, const std::vector<TreeNode>& nod
 }
 
 bool TreeCtrl::EditLabel(TreeItem item) {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "EditLabel") : nullptr;
-  return entry && tree->StartLabelEdit(entry);
+  TreeEntry* entry = EntryOf(w_, item, "EditLabel");
+  return entry && entry->tree->StartLabelEdit(entry);
 }
 
 bool TreeCtrl::IsEditingLabel() const {
@@ -611,9 +603,8 @@ TreeItem TreeCtrl::HitTest(Point p) const {
 }
 
 Rect TreeCtrl::GetItemRect(TreeItem item) const {
-  TreeWidget* tree = TreeOf(w_);
-  TreeEntry* entry = tree ? tree->Resolve(item, "GetItemRect") : nullptr;
-  return entry ? FromQRect(tree->visualItemRect(entry)) : Rect{};
+  TreeEntry* entry = EntryOf(w_, item, "GetItemRect");
+  return entry ? FromQRect(entry->tree->visualItemRect(entry)) : Rect{};
 }
 
 int TreeCtrl::GetCount() const {

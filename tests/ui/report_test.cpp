@@ -103,31 +103,40 @@ public:
   std::vector<int> keys;
 };
 
-void Paint(Dialog& d) {
-  testsupport::TempFolder temp;
-  ASSERT_TRUE(d.SaveScreenshot(temp.Path() + "/list.png"));
-}
-
-TEST(OwnerDataList, ChangingTheCountKeepsSelectionFocusAndScroll) {
+// A shown list of the given number of rows from Rows.
+class OwnerDataList : public ::testing::Test {
+protected:
+  void Open(int count) {
+    ASSERT_TRUE(d.Create());
+    d.ShowWindow(true);
+    list = d.Report(kList);
+    list.InsertColumn(0, "Address");
+    list.InsertColumn(1, "Name");
+    list.SetRowSource(&rows);
+    list.SetItemCount(count);
+  }
+  void TearDown() override { list.SetRowSource(nullptr); }
+  void Paint() {
+    testsupport::TempFolder temp;
+    ASSERT_TRUE(d.SaveScreenshot(temp.Path() + "/list.png"));
+  }
   ListDlg d;
-  ASSERT_TRUE(d.Create());
-  d.ShowWindow(true);
-  ReportCtrl list = d.Report(kList);
-  list.InsertColumn(0, "Address");
-  list.InsertColumn(1, "Name");
+  ReportCtrl list;
   Rows rows;
-  list.SetRowSource(&rows);
-  list.SetItemCount(60000);
+};
+
+TEST_F(OwnerDataList, ChangingTheCountKeepsSelectionFocusAndScroll) {
+  Open(60000);
   list.ScrollToTop(30000);
   ASSERT_TRUE(user::ClickRow(d, kList, 30003));
   list.SetSelected(30005, true);
-  Paint(d);
+  Paint();
   ASSERT_EQ(list.GetTopIndex(), 30000);
 
   for (int count : {100000, 40000}) {
     rows.calls.clear();
     list.SetItemCount(count);
-    Paint(d);
+    Paint();
     EXPECT_EQ(list.GetItemCount(), count);
     EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{30003, 30005})) << count;
     EXPECT_EQ(list.GetFocusedRow(), 30003) << count;
@@ -137,20 +146,10 @@ TEST(OwnerDataList, ChangingTheCountKeepsSelectionFocusAndScroll) {
   // Rows that go take their selection with them.
   list.SetItemCount(30004);
   EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{30003}));
-  list.SetRowSource(nullptr);
 }
 
-TEST(OwnerDataList, SortArrowKeysAndRowsPastTheEnd) {
-  ListDlg d;
-  ASSERT_TRUE(d.Create());
-  d.ShowWindow(true);
-  ReportCtrl list = d.Report(kList);
-  list.InsertColumn(0, "Address");
-  list.InsertColumn(1, "Name");
-  Rows rows;
-  list.SetRowSource(&rows);
-  list.SetItemCount(100);
-
+TEST_F(OwnerDataList, SortArrowKeysAndRowsPastTheEnd) {
+  Open(100);
   EXPECT_EQ(list.GetSortColumn(), -1);
   ASSERT_TRUE(user::ClickColumn(d, kList, 1));
   EXPECT_EQ(list.GetSortColumn(), 1);
@@ -171,7 +170,6 @@ TEST(OwnerDataList, SortArrowKeysAndRowsPastTheEnd) {
   EXPECT_NONFATAL_FAILURE(list.SetSelected(250, true), "past the end");
   EXPECT_NONFATAL_FAILURE(list.EnsureVisible(-1), "row -1 is negative");
   EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{5});
-  list.SetRowSource(nullptr);
 }
 
 }  // namespace
