@@ -7,6 +7,7 @@
 #include "devicelink/debug_log.h"
 #include "devicelink/exchange.h"
 #include "devicelink/link_state.h"
+#include "resources/icons/icons.h"
 
 namespace app {
 
@@ -57,7 +58,7 @@ ui::DialogTemplate AboutDlg::MakeTemplate() {
   ui::DialogTemplate t{kAboutDlgId, "About Corvane", 8, 222, 106, {}};
   auto& c = t.controls;
   c.push_back(Ctl(ui::IDOK, ControlKind::DefPushButton, "&OK", 185, 5, 32, 14));
-  c.push_back(Ctl(kAboutIconId, ControlKind::PushButton, "i", 11, 17, 20, 20));
+  c.push_back(Ctl(kAboutIconId, ControlKind::Picture, "", 11, 17, 20, 20));
   c.push_back(Ctl(kAboutVersionId, ControlKind::Static, "", 40, 10, 140, 8));
   c.push_back(Ctl(-1, ControlKind::Static, "Configuration toolset for Tavix systems", 40, 25, 170, 8));
   c.push_back(Ctl(kAboutRightId, ControlKind::Static, "", 115, 10, 64, 8, ui::kHidden | ui::kRight));
@@ -69,9 +70,17 @@ ui::DialogTemplate AboutDlg::MakeTemplate() {
   return t;
 }
 
-AboutDlg::AboutDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "CAboutDlg") {}
+AboutDlg::AboutDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "CAboutDlg") {
+  BindText(kAboutUnitId, &texts_.unit);
+  BindText(kAboutEsnId, &texts_.esn);
+  BindText(kAboutMuxId, &texts_.mux);
+  BindText(kAboutVersionId, &texts_.version);
+  BindText(kAboutRightId, &rightText_);
+  BindText(kAboutDateId, &texts_.date);
+}
 
 bool AboutDlg::OnInitDialog() {
+  Picture(kAboutIconId).SetImage(ui::Image(resources::ProgramIconPng(32)));
   devicelink::CommsAbortFlag().store(0);
   const int dateHeight = Item(kAboutDateId).GetRect().Height();
   const int muxGap = Item(kAboutStatusId).GetRect().top - Item(kAboutMuxId).GetRect().top;
@@ -120,17 +129,12 @@ bool AboutDlg::OnInitDialog() {
     const ui::Rect client = GetClientRect();
     Resize(client.Width(), client.Height() - total);
   }
-  SetItemText(kAboutVersionId, texts_.version);
-  SetItemText(kAboutUnitId, texts_.unit);
-  SetItemText(kAboutDateId, texts_.date);
-  SetItemText(kAboutEsnId, texts_.esn);
-  SetItemText(kAboutMuxId, texts_.mux);
-  SetItemText(kAboutStatusId, texts_.status);
+  SetItemText(kAboutStatusId, texts_.status);  // the bound texts follow when this returns
   return true;
 }
 
 bool AboutDlg::OnCommand(int id, int code) {
-  if (id == kAboutIconId) devicelink::ToggleDebugConsole(devicelink::CommsPortIsOpen());
+  if (id == kAboutIconId && code == ui::STN_CLICKED) devicelink::ToggleDebugConsole(devicelink::CommsPortIsOpen());
   return Dialog::OnCommand(id, code);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // "About Corvane" (dialog 400): the program version and what the program
-// knows of the connected unit. Its icon switches the comms debug console.
+// knows of the connected unit. A click on its icon switches the comms debug
+// console.
 #include <string>
 
 #include "app/unit_identity.h"
@@ -58,6 +59,7 @@ protected:
 
 private:
   AboutTexts texts_;
+  std::string rightText_;  // bound to the hidden right-aligned line, which stays empty
 };
 
 }  // namespace app

@@ -87,7 +87,6 @@ CorvaneDlg::CorvaneDlg() : Dialog(CorvaneDlgTemplate(), nullptr, "CCorvaneDlg"),
 }
 
 CorvaneDlg::~CorvaneDlg() {
-  DestroyWindow();
   if (g_current == this) g_current = nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +24,7 @@
 #include "platform/profile.h"
 #include "resources/catalogue/catalogue_image.h"
 #include "tests/support/temp_folder.h"
+#include "ui/application.h"
 #include "ui/interaction.h"
 #include "ui/dialog.h"
 #include "ui/script_hook.h"
@@ -68,7 +68,7 @@ public:
 };
 
 int AppChild(int argc, char** argv) {
-  QApplication application(argc, argv);
+  ui::Application application(argc, argv);
   ShownReporter hook;
   ui::SetInteractionHook(&hook);
   const int code = app::RunCorvane("");

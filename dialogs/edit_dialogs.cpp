@@ -11,8 +11,6 @@ using ui::Ctl;
 EditBaseDlg::EditBaseDlg(ui::DialogTemplate tmpl, ui::Dialog* parent, std::string className)
     : Dialog(std::move(tmpl), parent, std::move(className)) {}
 
-EditBaseDlg::~EditBaseDlg() { DestroyWindow(); }
-
 void EditBaseDlg::OnCancel() {
   changed = false;
   EndDialog(ui::IDCANCEL);
@@ -28,18 +26,14 @@ ui::DialogTemplate EditUnitDlg::MakeTemplate() {
                              Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 96, 38, 50, 14)}};
 }
 
-EditUnitDlg::EditUnitDlg(ui::Dialog* parent) : EditBaseDlg(MakeTemplate(), parent, "EditUnitDlg") {}
-
-bool EditUnitDlg::OnInitDialog() {
-  SetItemInt(kEditUnitId, unitId);
-  return true;
+EditUnitDlg::EditUnitDlg(ui::Dialog* parent) : EditBaseDlg(MakeTemplate(), parent, "EditUnitDlg") {
+  BindInt(kEditUnitId, &unitId, kMinUnit, kMaxUnit);
 }
 
 void EditUnitDlg::OnOK() {
-  int value = 0;
-  if (!ui::GetIntInRange(*this, kEditUnitId, kMinUnit, kMaxUnit, &value)) return;
-  if (value != unitId || changed) changed = true;
-  unitId = value;
+  const int before = unitId;
+  if (!UpdateData(true)) return;
+  if (unitId != before) changed = true;
   EndDialog(ui::IDOK);
 }
 
@@ -52,17 +46,14 @@ ui::DialogTemplate EditAiDlg::MakeTemplate() {
                              Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 96, 34, 50, 14)}};
 }
 
-EditAiDlg::EditAiDlg(ui::Dialog* parent) : EditBaseDlg(MakeTemplate(), parent, "EditAiDlg") {}
-
-bool EditAiDlg::OnInitDialog() {
-  Button(kEditAiFloat).SetCheck(floatingPoint != 0);
-  return true;
+EditAiDlg::EditAiDlg(ui::Dialog* parent) : EditBaseDlg(MakeTemplate(), parent, "EditAiDlg") {
+  BindCheck(kEditAiFloat, &floatingPoint);
 }
 
 void EditAiDlg::OnOK() {
-  const int value = Button(kEditAiFloat).GetCheck() ? 1 : 0;
-  if (value != floatingPoint || changed) changed = true;
-  floatingPoint = value;
+  const int before = floatingPoint;
+  if (!UpdateData(true)) return;
+  if (floatingPoint != before) changed = true;
   EndDialog(ui::IDOK);
 }
 
@@ -81,27 +72,26 @@ ui::DialogTemplate EditValueDlg::MakeTemplate() {
                              Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 110, 52, 50, 14)}};
 }
 
-EditValueDlg::EditValueDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "EditValueDlg") {}
-
-EditValueDlg::~EditValueDlg() { DestroyWindow(); }
+EditValueDlg::EditValueDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "EditValueDlg") {
+  BindText(kEditValueAbove, &labelAbove);
+  BindText(kEditValueAfter, &labelAfter);
+  BindInt(kEditValueNumber, &number);
+}
 
 bool EditValueDlg::OnInitDialog() {
   SetCaption(caption);
-  SetItemText(kEditValueAbove, labelAbove);
-  SetItemText(kEditValueAfter, labelAfter);
-  SetItemInt(kEditValueNumber, number);
   return true;
 }
 
 void EditValueDlg::OnOK() {
-  int value = 0;
-  if (!ui::GetInt(*this, kEditValueNumber, &value)) return;
-  if (value < minimum || value > maximum) {
+  const int before = number;
+  if (!UpdateData(true)) return;
+  if (number < minimum || number > maximum) {
+    number = before;
     ui::MessageBox(ValueRangeMessage(minimum, maximum), ui::kProgramCaption, platform::kMbOk | platform::kMbIconError, this);
     Item(kEditValueNumber).SetFocus();
     return;
   }
-  number = value;
   EndDialog(ui::IDOK);
 }
 

@@ -18,7 +18,6 @@ enum EditDialogIds : int {
 class EditBaseDlg : public ui::Dialog {
 public:
   EditBaseDlg(ui::DialogTemplate tmpl, ui::Dialog* parent, std::string className);
-  ~EditBaseDlg() override;
   int TemplateId() const { return Template().id; }
   bool changed = false;
 
@@ -35,7 +34,6 @@ public:
   int unitId = 0;
 
 protected:
-  bool OnInitDialog() override;
   void OnOK() override;
 };
 
@@ -46,7 +44,6 @@ public:
   int floatingPoint = 0;
 
 protected:
-  bool OnInitDialog() override;
   void OnOK() override;
 };
 
@@ -56,7 +53,6 @@ std::string ValueRangeMessage(int minimum, int maximum);
 class EditValueDlg : public ui::Dialog {
 public:
   explicit EditValueDlg(ui::Dialog* parent = nullptr);
-  ~EditValueDlg() override;
   static ui::DialogTemplate MakeTemplate();
 
   std::string caption = "Edit Value";

@@ -18,9 +18,9 @@ ui::DialogTemplate RadioDlg::MakeTemplate() {
   return t;
 }
 
-RadioDlg::RadioDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "RadioDlg") {}
-
-RadioDlg::~RadioDlg() { DestroyWindow(); }
+RadioDlg::RadioDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "RadioDlg") {
+  BindRadio(kRadioOptionIds[0], &radioValue_);
+}
 
 bool RadioDlg::OnInitDialog() {
   if (caption) SetCaption(caption);
@@ -31,12 +31,11 @@ bool RadioDlg::OnInitDialog() {
       if (const char* text = optionTexts[static_cast<std::size_t>(i)]) SetItemText(kRadioOptionIds[static_cast<std::size_t>(i)], text);
   for (int i = count; i < 8; ++i) Item(kRadioOptionIds[static_cast<std::size_t>(i)]).Show(false);
   radioValue_ = selection;
-  CheckRadio(kRadioOptionIds[0], radioValue_);
   return true;
 }
 
 void RadioDlg::OnOK() {
-  radioValue_ = GetCheckedRadio(kRadioOptionIds[0]);
+  if (!UpdateData(true)) return;
   if (radioValue_ != selection) {
     selection = radioValue_;
     changed = 1;

@@ -13,7 +13,6 @@ inline constexpr std::array<int, 8> kRadioOptionIds = {3309, 3322, 3325, 3326, 3
 class RadioDlg : public ui::Dialog {
 public:
   explicit RadioDlg(ui::Dialog* parent = nullptr);
-  ~RadioDlg() override;
   static ui::DialogTemplate MakeTemplate();
 
   // Set by the caller before DoModal; texts are the caller's.

@@ -13,8 +13,6 @@ ui::DialogTemplate BusyDlg::MakeTemplate() {
 
 BusyDlg::BusyDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "BusyDlg") {}
 
-BusyDlg::~BusyDlg() { DestroyWindow(); }
-
 void BusyDlg::Start(const std::string& caption, const std::string& message, int steps) {
   SetCaption(caption);
   SetItemText(kBusyMessage, message);

@@ -12,7 +12,6 @@ enum BusyDlgIds : int { kBusyProgress = 3162, kBusyMessage = 3163 };
 class BusyDlg : public ui::Dialog {
 public:
   explicit BusyDlg(ui::Dialog* parent = nullptr);
-  ~BusyDlg() override;
   static ui::DialogTemplate MakeTemplate();
 
   // Caption, message and a range of 0..steps; the counter starts again at 0.

@@ -16,33 +16,35 @@ ui::DialogTemplate SavingDlg::MakeTemplate() {
 
 SavingDlg::SavingDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "SavingDlg") {
   On(ui::BN_CLICKED, kSavingCancel, [this] { OnCancelButton(); });
-  OnMessage(WM_PROGRESS_STEP, [this](ui::WParam, ui::LParam) -> ui::LResult {
-    Progress(kSavingProgress).StepIt();
-    return 0;
-  });
-  OnMessage(WM_PROGRESS_TEXT, [this](ui::WParam w, ui::LParam l) -> ui::LResult {
-    if (w) {
-      ui::Control status = Item(kSavingStatus);
-      status.SetText(reinterpret_cast<const char*>(w));
-      status.Show(true);
-      status.UpdateNow();
+}
+
+void SavingDlg::StepProgress() {
+  Post([this] { Progress(kSavingProgress).StepIt(); });
+}
+
+void SavingDlg::SetTexts(const std::string& status, const std::string& caption) {
+  Post([this, status, caption] {
+    if (!status.empty()) {
+      ui::Control line = Item(kSavingStatus);
+      line.SetText(status);
+      line.Show(true);
+      line.UpdateNow();
     }
-    if (l) SetCaption(reinterpret_cast<const char*>(l));
-    return 0;
-  });
-  OnMessage(WM_PROGRESS_ENABLECANCEL, [this](ui::WParam w, ui::LParam) -> ui::LResult {
-    Item(kSavingCancel).Enable(w != 0);
-    return 0;
-  });
-  OnMessage(WM_PROGRESS_SETRANGE, [this](ui::WParam w, ui::LParam) -> ui::LResult {
-    ui::ProgressCtrl bar = Progress(kSavingProgress);
-    bar.SetRange(0, static_cast<int>(w));
-    bar.SetPos(0);
-    return 0;
+    if (!caption.empty()) SetCaption(caption);
   });
 }
 
-SavingDlg::~SavingDlg() { DestroyWindow(); }
+void SavingDlg::EnableCancel(bool on) {
+  Post([this, on] { Item(kSavingCancel).Enable(on); });
+}
+
+void SavingDlg::SetStepRange(int range) {
+  Post([this, range] {
+    ui::ProgressCtrl bar = Progress(kSavingProgress);
+    bar.SetRange(0, range);
+    bar.SetPos(0);
+  });
+}
 
 bool SavingDlg::OnInitDialog() {
   ui::Control status = Item(kSavingStatus);
@@ -55,13 +57,7 @@ bool SavingDlg::OnInitDialog() {
   bar.SetStep(1);
   bar.SetPos(0);
   Item(kSavingCancel).Enable(canCancel.load());
-  if (worker) {
-    workerDone_ = false;
-    thread_ = std::thread([this] {
-      worker(*this);
-      workerDone_ = true;
-    });
-  }
+  if (worker) thread_.Start([this] { worker(*this); });
   started = true;
   return true;
 }
@@ -85,12 +81,8 @@ void SavingDlg::OnCancelButton() {
 }
 
 void SavingDlg::OnDestroy() {
-  if (thread_.joinable()) {
-    // The worker may still be sending its last messages; keep handling
-    // them until it has returned.
-    ui::PumpUntil([this] { return workerDone_.load(); }, 24 * 3600 * 1000);
-    thread_.join();
-  }
+  // The worker's last reports are still handled while it finishes.
+  thread_.Join();
   worker = nullptr;
   canCancel = false;
   cancelRequested = false;

@@ -1,12 +1,11 @@
 #pragma once
 // The modal progress box with a Cancel button that hosts a worker thread.
-// The worker reports only through the four progress messages and reads the
-// cancel-requested flag; it ends the dialog (or has its owner end it) when
-// done.
+// The worker reports only through the four progress calls below and reads
+// the cancel-requested flag; it ends the dialog (or has its owner end it)
+// when done.
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "ui/dialog.h"
 
@@ -14,20 +13,18 @@ namespace dialogs {
 
 enum SavingDlgIds : int { kSavingStatus = 4727, kSavingProgress = 4726, kSavingCancel = 4728 };
 
-// Messages from the worker. Text parameters point at text that lives until
-// the handler has run: send them (SendMessage), do not post them.
-enum : unsigned {
-  WM_PROGRESS_STEP = ui::WM_APP + 0xC8,          // no parameters
-  WM_PROGRESS_TEXT = ui::WM_APP + 0xC9,          // w: status text or 0, l: caption text or 0 (const char*)
-  WM_PROGRESS_ENABLECANCEL = ui::WM_APP + 0xCA,  // w: enable
-  WM_PROGRESS_SETRANGE = ui::WM_APP + 0xDC,      // w: new range
-};
-
 class SavingDlg : public ui::Dialog {
 public:
   explicit SavingDlg(ui::Dialog* parent = nullptr);
-  ~SavingDlg() override;
   static ui::DialogTemplate MakeTemplate();
+
+  // The worker's reports, from its own thread: each goes to the UI thread
+  // as a call with its own copy of the values, in the order made.
+  void StepProgress();
+  // An empty text leaves that line as it is.
+  void SetTexts(const std::string& status, const std::string& caption);
+  void EnableCancel(bool on);
+  void SetStepRange(int range);
 
   // Filled by the owner before DoModal.
   std::string captionText = "Saving";
@@ -46,8 +43,7 @@ protected:
 
 private:
   void OnCancelButton();
-  std::thread thread_;
-  std::atomic<bool> workerDone_{true};
+  ui::WorkerThread thread_;  // last, so that it is joined before the rest goes
 };
 
 }  // namespace dialogs

@@ -36,8 +36,6 @@ PropertiesDlg::PropertiesDlg(ui::Dialog* parent, platform::Profile* profile)
   OnNotify(ui::NM_RCLICK, kPropertiesTree, [this](ui::Notify& n) { OnRightClick(n); });
 }
 
-PropertiesDlg::~PropertiesDlg() { DestroyWindow(); }
-
 const PropertiesDlg::ItemRecord* PropertiesDlg::RecordOf(ui::TreeItem item) const {
   auto it = records_.find(item);
   return it == records_.end() ? nullptr : &it->second;

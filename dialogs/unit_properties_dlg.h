@@ -25,7 +25,6 @@ class PropertiesDlg : public ui::Dialog {
 public:
   // The profile defaults to the application's.
   explicit PropertiesDlg(ui::Dialog* parent = nullptr, platform::Profile* profile = nullptr);
-  ~PropertiesDlg() override;
   static ui::DialogTemplate MakeTemplate();
 
   enum Kind { kUnit = 0, kAnalogIn = 1, kRfNet = 2 };

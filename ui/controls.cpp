@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -27,6 +28,7 @@
 
 #include "ui/internal_widgets.h"
 #include "ui/menu.h"
+#include "ui/misuse.h"
 
 namespace ui {
 
@@ -136,8 +138,8 @@ void Control::UpdateNow() {
   if (w_) w_->repaint();
 }
 
-Control::Image Control::Grab() const {
-  Image image;
+Control::Pixels Control::Grab() const {
+  Pixels image;
   if (!w_) return image;
   w_->ensurePolished();
   const QImage grabbed = w_->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -220,16 +222,16 @@ int CompareNoCase(const QString& a, const QString& b) { return QString::compare(
 
 struct ItemList {
   QComboBox* combo;
-  QListWidget* list;
+  ListWidget* list;
   bool sorted() const {
     if (combo) return static_cast<ComboWidget*>(combo)->sorted;
-    return list && list->property("sorted").toBool();
+    return list && list->sorted;
   }
   int count() const { return combo ? combo->count() : list ? list->count() : 0; }
   QString text(int i) const { return combo ? combo->itemText(i) : list->item(i)->text(); }
 };
 
-ItemList Items(QWidget* w) { return ItemList{dynamic_cast<ComboWidget*>(w), qobject_cast<QListWidget*>(w)}; }
+ItemList Items(QWidget* w) { return ItemList{dynamic_cast<ComboWidget*>(w), dynamic_cast<ListWidget*>(w)}; }
 }  // namespace
 
 int ListCtrlBase::AddString(const std::string& text) {
@@ -248,8 +250,16 @@ int ListCtrlBase::InsertString(int index, const std::string& text) {
   if (!items.combo && !items.list) return -1;
   if (index < 0 || index > items.count()) index = items.count();
   QSignalBlocker block(w_);
-  if (items.combo) items.combo->insertItem(index, ToQ(text));
-  else items.list->insertItem(index, ToQ(text));
+  if (items.combo) {
+    items.combo->insertItem(index, ToQ(text));
+  } else {
+    auto* item = new QListWidgetItem(ToQ(text));
+    if (items.list->checkList) {
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(Qt::Unchecked);
+    }
+    items.list->insertItem(index, item);
+  }
   if (items.combo && items.combo->count() == 1) items.combo->setCurrentIndex(-1);
   return index;
 }
@@ -328,6 +338,152 @@ std::intptr_t ListCtrlBase::GetItemData(int index) const {
   if (index < 0 || index >= items.count()) return 0;
   return static_cast<std::intptr_t>(items.combo ? items.combo->itemData(index).toLongLong()
                                                 : items.list->item(index)->data(Qt::UserRole).toLongLong());
+}
+
+ListWidget::ListWidget(QWidget* parent, bool isSorted, bool isCheckList)
+    : QListWidget(parent), sorted(isSorted), checkList(isCheckList) {}
+
+bool CheckListCtrl::GetCheck(int index) const {
+  auto* list = dynamic_cast<ListWidget*>(w_);
+  if (!list || !list->checkList || index < 0 || index >= list->count()) return false;
+  return list->item(index)->checkState() == Qt::Checked;
+}
+
+bool CheckListCtrl::SetCheck(int index, bool on) {
+  auto* list = dynamic_cast<ListWidget*>(w_);
+  if (!list || !list->checkList) return false;
+  if (index < 0 || index >= list->count()) {
+    ReportMisuse("check list " + std::to_string(Id()) + ": item " + std::to_string(index) + " is past the end (" +
+                 std::to_string(list->count()) + " items)");
+    return false;
+  }
+  list->settingCheck = true;
+  list->item(index)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  list->settingCheck = false;
+  return true;
+}
+
+// ---- picture ----
+
+PictureWidget::PictureWidget(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
+
+bool PictureWidget::SetImage(const Image& image) {
+  QPixmap pixmap = PixmapOf(image);
+  if (pixmap.isNull()) return false;
+  pixmap_ = pixmap;
+  hasImage = true;
+  Fit();
+  return true;
+}
+
+void PictureWidget::Fit() {
+  if (pixmap_.isNull()) return;
+  // Drawn at its own size where it fits, else scaled down smoothly.
+  if (pixmap_.width() <= width() && pixmap_.height() <= height()) setPixmap(pixmap_);
+  else setPixmap(pixmap_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void PictureWidget::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  Fit();
+}
+
+void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) RaiseNotify(this, STN_CLICKED);
+}
+
+bool PictureCtrl::SetImage(const Image& image) {
+  auto* picture = dynamic_cast<PictureWidget*>(w_);
+  return picture && picture->SetImage(image);
+}
+
+bool PictureCtrl::HasImage() const {
+  auto* picture = dynamic_cast<PictureWidget*>(w_);
+  return picture && picture->hasImage;
+}
+
+// ---- splitter ----
+
+SplitterWidget::SplitterWidget(QWidget* parent) : QFrame(parent) {
+  setFrameShape(QFrame::StyledPanel);
+  setFrameShadow(QFrame::Raised);
+}
+
+void SplitterWidget::MoveTo(int pos) {
+  const bool vertical = Vertical();
+  // The bar stays where every pane keeps its minimum size.
+  int low = 0, high = vertical ? parentWidget()->width() - width() : parentWidget()->height() - height();
+  for (QWidget* w : before) low = std::max(low, (vertical ? w->x() : w->y()) + minBefore);
+  for (QWidget* w : after) {
+    const int far = vertical ? w->x() + w->width() : w->y() + w->height();
+    high = std::min(high, far - minAfter - (vertical ? width() : height()));
+  }
+  pos = std::clamp(pos, low, std::max(low, high));
+  if (vertical) move(pos, y());
+  else move(x(), pos);
+  const int barEnd = pos + (vertical ? width() : height());
+  for (QWidget* w : before) {
+    QRect r = w->geometry();
+    if (vertical) r.setRight(pos - 1);
+    else r.setBottom(pos - 1);
+    w->setGeometry(r);
+  }
+  for (QWidget* w : after) {
+    QRect r = w->geometry();
+    if (vertical) r.setLeft(barEnd);
+    else r.setTop(barEnd);
+    w->setGeometry(r);
+  }
+}
+
+void SplitterWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
+  dragging_ = true;
+  const QPoint p = event->position().toPoint();
+  grabOffset_ = Vertical() ? p.x() : p.y();
+}
+
+void SplitterWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return QFrame::mouseMoveEvent(event);
+  const QPoint inParent = mapToParent(event->position().toPoint());
+  MoveTo((Vertical() ? inParent.x() : inParent.y()) - grabOffset_);
+}
+
+void SplitterWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragging_) return QFrame::mouseReleaseEvent(event);
+  mouseMoveEvent(event);
+  dragging_ = false;
+  RaiseNotify(this, SPN_MOVED, Pos());
+}
+
+bool SplitterCtrl::SetPanes(const std::vector<int>& before, const std::vector<int>& after, int minBefore, int minAfter) {
+  auto* bar = dynamic_cast<SplitterWidget*>(w_);
+  Dialog* dialog = bar ? OwnerOf(bar) : nullptr;
+  if (!dialog) return false;
+  std::vector<QWidget*> first, second;
+  for (int id : before) first.push_back(dialog->Item(id).Widget());
+  for (int id : after) second.push_back(dialog->Item(id).Widget());
+  for (QWidget* w : first) if (!w) return false;
+  for (QWidget* w : second) if (!w) return false;
+  bar->before = std::move(first);
+  bar->after = std::move(second);
+  bar->minBefore = std::max(0, minBefore);
+  bar->minAfter = std::max(0, minAfter);
+  bar->setCursor(bar->Vertical() ? Qt::SplitHCursor : Qt::SplitVCursor);
+  return true;
+}
+
+int SplitterCtrl::GetPos() const {
+  auto* bar = dynamic_cast<SplitterWidget*>(w_);
+  return bar ? bar->Pos() : 0;
+}
+
+int SplitterCtrl::SetPos(int pos) {
+  auto* bar = dynamic_cast<SplitterWidget*>(w_);
+  if (!bar) return 0;
+  bar->MoveTo(pos);
+  return bar->Pos();
 }
 
 // ---- tabs, progress, spin ----

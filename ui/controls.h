@@ -1,14 +1,17 @@
 #pragma once
 // Handles on the controls of a dialog, found by id. A handle is a small
 // value that points at the live control; it is valid while the dialog's
-// window exists. Changing a combo selection, a tab or a check box from code
-// fires no notification; changing an edit's text from code fires EN_CHANGE,
-// and selecting list rows or tree items from code notifies as the user's
-// selection does (LVN_ITEMCHANGED, TVN_SELCHANGED).
+// window exists. Changing a combo selection, a tab, a check box or a
+// check-list tick from code fires no notification; changing an edit's text
+// from code fires EN_CHANGE, and selecting list rows or tree items from code
+// notifies as the user's selection does (LVN_ITEMCHANGED, TVN_SELCHANGED).
+// The report list and the tree have headers of their own
+// (ui/report_ctrl.h, ui/tree_ctrl.h).
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ui/image.h"
 #include "ui/types.h"
 
 class QWidget;
@@ -45,13 +48,13 @@ public:
   // Paints the control now, without waiting for the event loop.
   void UpdateNow();
   // The control as rendered, pixel by pixel.
-  struct Image {
+  struct Pixels {
     int width = 0;
     int height = 0;
     std::vector<Color> pixels;  // row by row
     Color At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
   };
-  Image Grab() const;
+  Pixels Grab() const;
   // Text and background colours of a static text or edit.
   void SetTextColor(Color color);
   void SetBackgroundColor(Color color);
@@ -98,6 +101,35 @@ public:
 using ComboCtrl = ListCtrlBase;
 using ListBoxCtrl = ListCtrlBase;
 
+// A list box whose items carry a tick the user sets and clears (with the
+// mouse or the space bar): CLBN_CHKCHANGE with the item's index.
+class CheckListCtrl : public ListCtrlBase {
+public:
+  using ListCtrlBase::ListCtrlBase;
+  bool GetCheck(int index) const;  // false also for an index past the end
+  bool SetCheck(int index, bool on);  // no notification; false for an index past the end
+};
+
+// A static picture (an icon or bitmap). A click on it is STN_CLICKED.
+class PictureCtrl : public Control {
+public:
+  using Control::Control;
+  bool SetImage(const Image& image);  // false, and the old picture stays, when the bytes are no image
+  bool HasImage() const;
+};
+
+// The bar between two panes of controls, placed in the template between
+// them: a bar taller than wide moves sideways between left and right panes,
+// otherwise up and down. Dragging it sizes the panes and raises SPN_MOVED.
+class SplitterCtrl : public Control {
+public:
+  using Control::Control;
+  // The controls on each side; false when an id is not in the dialog.
+  bool SetPanes(const std::vector<int>& before, const std::vector<int>& after, int minBefore = 20, int minAfter = 20);
+  int GetPos() const;  // the bar's left (or top) edge in the dialog's client pixels
+  int SetPos(int pos);  // no notification; returns where it went within the panes' minimum sizes
+};
+
 class Painter {
 public:
   explicit Painter(QPainter* painter) : p_(painter) {}
@@ -110,96 +142,6 @@ public:
 
 private:
   QPainter* p_;
-};
-
-class ReportCtrl;
-
-// What an owner-drawn report row is given to paint itself.
-struct DrawRow {
-  ReportCtrl* list = nullptr;
-  int row = 0;
-  bool selected = false;
-  bool rowHasFocus = false;
-  bool listHasFocus = false;
-  Rect rowRect;                // the whole row, all columns
-  std::vector<Rect> cells;     // one per column, in column order
-  Painter* painter = nullptr;
-};
-
-// Report-view list. With kOwnerData the rows are not stored: the list asks
-// the cell callback for the cells it is about to show, and only those.
-class ReportCtrl : public Control {
-public:
-  using Control::Control;
-  enum ColumnAlign { kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2 };
-  int InsertColumn(int column, const std::string& heading, ColumnAlign align = kAlignLeft, int width = 80);
-  int GetColumnCount() const;
-  int GetColumnWidth(int column) const;
-  void SetColumnWidth(int column, int width);
-  ColumnAlign GetColumnAlign(int column) const;
-  void DeleteAllColumns();
-
-  int InsertItem(int row, const std::string& text);
-  bool SetItemText(int row, int column, const std::string& text);
-  std::string GetItemText(int row, int column) const;
-  bool DeleteItem(int row);
-  void DeleteAllItems();
-  int GetItemCount() const;
-  void SetItemData(int row, std::intptr_t data);
-  std::intptr_t GetItemData(int row) const;
-
-  // Owner data: the number of rows and the callback that gives one cell.
-  void SetItemCount(int count);
-  void SetCellSource(std::function<std::string(int row, int column)> source);
-
-  bool IsSelected(int row) const;
-  void SetSelected(int row, bool on);  // no notification
-  std::vector<int> GetSelectedRows() const;
-  int GetSelectionMark() const;
-  void SetSelectionMark(int row);
-  int GetTopIndex() const;
-  int GetCountPerPage() const;
-  void EnsureVisible(int row);
-  void ScrollToTop(int row);  // makes row the top one when the list is long enough
-  void RedrawItems(int first, int last);
-  int HitTest(Point clientPoint) const;  // row, -1 when none
-  Rect GetRowRect(int row) const;        // in the list's own pixels
-
-  void SetOwnerDraw(std::function<void(DrawRow&)> draw);  // nullptr goes back to plain painting
-  void SetColors(Color text, Color textBackground, Color background);
-  Color TextColor() const;
-  Color TextBackground() const;
-};
-
-// Index of the first selected row, -1 when none.
-int GetFirstSelectedItem(const ReportCtrl& list);
-
-class TreeCtrl : public Control {
-public:
-  using Control::Control;
-  // after: kNoItem appends (kLast), kFirst puts it first.
-  static constexpr TreeItem kFirst = ~TreeItem{0};
-  TreeItem InsertItem(const std::string& text, TreeItem parent = kNoItem, TreeItem after = kNoItem);
-  bool DeleteItem(TreeItem item);  // with its subtree
-  void DeleteAllItems();
-  std::string GetItemText(TreeItem item) const;
-  void SetItemText(TreeItem item, const std::string& text);
-  std::intptr_t GetItemData(TreeItem item) const;
-  void SetItemData(TreeItem item, std::intptr_t data);
-  TreeItem GetRoot() const;
-  TreeItem GetParent(TreeItem item) const;
-  TreeItem GetChild(TreeItem item) const;
-  TreeItem GetNextSibling(TreeItem item) const;
-  TreeItem GetPrevSibling(TreeItem item) const;
-  TreeItem FindChild(TreeItem parent, const std::string& label) const;  // exact label; kNoItem parent = top level
-  TreeItem GetSelected() const;
-  void Select(TreeItem item);  // no notification
-  TreeItem GetDropHilight() const;  // never set: no drag and drop here
-  void Expand(TreeItem item, bool open);
-  bool IsExpanded(TreeItem item) const;
-  TreeItem HitTest(Point clientPoint) const;
-  Rect GetItemRect(TreeItem item) const;  // in the tree's own pixels
-  int GetCount() const;
 };
 
 class TabCtrl : public Control {

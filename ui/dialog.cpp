@@ -26,6 +26,7 @@
 #include "ui/interaction.h"
 #include "ui/internal_widgets.h"
 #include "ui/menu.h"
+#include "ui/misuse.h"
 
 namespace ui {
 namespace {
@@ -135,11 +136,15 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
       widget = combo;
       break;
     }
-    case ControlKind::ListBox: {
-      auto* list = new QListWidget(window);
-      list->setProperty("sorted", (t.style & kSorted) != 0);
+    case ControlKind::ListBox:
+    case ControlKind::CheckList: {
+      auto* list = new ListWidget(window, (t.style & kSorted) != 0, t.kind == ControlKind::CheckList);
       QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list] { RaiseNotify(list, LBN_SELCHANGE, list->currentRow()); });
       QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list] { RaiseNotify(list, LBN_DBLCLK, list->currentRow()); });
+      if (list->checkList)
+        QObject::connect(list, &QListWidget::itemChanged, list, [list](QListWidgetItem* item) {
+          if (!list->settingCheck) RaiseNotify(list, CLBN_CHKCHANGE, list->row(item));
+        });
       widget = list;
       break;
     }
@@ -150,7 +155,13 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
       break;
     }
     case ControlKind::Tree:
-      widget = new TreeWidget(window);
+      widget = new TreeWidget(window, t.style);
+      break;
+    case ControlKind::Picture:
+      widget = new PictureWidget(window);
+      break;
+    case ControlKind::Splitter:
+      widget = new SplitterWidget(window);
       break;
     case ControlKind::Tab: {
       auto* tabs = new QTabBar(window);
@@ -188,10 +199,6 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
 }
 
 }  // namespace
-
-struct Dialog::Shared {
-  QObject receiver;  // lives on the UI thread; posts are queued to it
-};
 
 // ---- DialogWindow ----
 
@@ -242,6 +249,27 @@ void DialogWindow::resizeEvent(QResizeEvent* event) {
   owner->OnSize(width(), height());
 }
 
+bool DialogWindow::FilterKey(QWidget* receiver, QKeyEvent* event) {
+  // The innermost dialog holding the widget; popups and boxes of their own
+  // (a message box over the dialog) are not the dialog's.
+  const QWidget* control = nullptr;
+  for (const QWidget* w = receiver; w; w = w->parentWidget()) {
+    if (auto* window = dynamic_cast<const DialogWindow*>(w)) {
+      if (window->closing) return false;
+      KeyPress key;
+      key.key = VirtualKeyOf(event->key());
+      key.shift = event->modifiers() & Qt::ShiftModifier;
+      key.control = event->modifiers() & Qt::ControlModifier;
+      key.alt = event->modifiers() & Qt::AltModifier;
+      key.controlId = control ? IdOf(control) : 0;
+      return window->owner->PreTranslateKey(key);
+    }
+    if (w->isWindow()) return false;
+    control = w;
+  }
+  return false;
+}
+
 Dialog* OwnerOf(const QWidget* widget) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (auto* window = dynamic_cast<const DialogWindow*>(w)) return window->closing ? nullptr : window->owner;
@@ -254,31 +282,43 @@ int IdOf(const QWidget* widget) {
   return v.isValid() ? v.toInt() : 0;
 }
 
-void RaiseNotify(QWidget* widget, int code, int item, int subItem) {
+bool Raise(QWidget* widget, Notify& notify) {
   Dialog* dialog = OwnerOf(widget);
-  if (!dialog) return;
+  if (!dialog) return false;
+  notify.id = IdOf(widget);
+  dialog->Dispatch(notify);
+  return true;
+}
+
+void RaiseNotify(QWidget* widget, int code, int item, int subItem) {
   Notify n;
   n.code = code;
-  n.id = IdOf(widget);
   n.item = item;
   n.subItem = subItem;
-  dialog->Dispatch(n);
+  Raise(widget, n);
 }
 
 // ---- Dialog ----
 
 Dialog::Dialog(DialogTemplate tmpl, Dialog* parent, std::string className)
-    : template_(std::move(tmpl)), parent_(parent), className_(std::move(className)), shared_(std::make_shared<Shared>()) {}
+    : template_(std::move(tmpl)),
+      parent_(parent),
+      className_(std::move(className)),
+      shared_(std::make_shared<UiChannel::State>()) {
+  for (const ControlTemplate& c : template_.controls) ids_.insert(c.id);
+}
 
 Dialog::~Dialog() {
-  // A derived dialog's OnDestroy has run already when it destroyed its own
-  // window; this only frees what is left.
-  if (window_) DestroyWindow();
+  // Calls still queued for this dialog are dropped from here on. A window
+  // left open goes too; its controls notify nothing while it does.
+  shared_->alive = false;
+  if (window_) TearDownWindow();
 }
 
 bool Dialog::BuildWindow() {
   if (window_) return true;
   if (!QApplication::instance()) return false;
+  for (const std::string& fault : CheckTemplate(template_)) ReportMisuse(fault);
   QWidget* parentWidget = parent_ && parent_->window_ ? static_cast<QWidget*>(parent_->window_.get()) : nullptr;
   window_ = std::make_unique<DialogWindow>(this, parentWidget);
   DialogWindow* w = window_.get();
@@ -305,8 +345,14 @@ bool Dialog::BuildWindow() {
   return true;
 }
 
+void Dialog::OpenWindow() {
+  OnInitDialog();
+  if (window_ && !fields_.Empty()) fields_.Show(*this);
+}
+
 void Dialog::TearDownWindow() {
   if (!window_) return;
+  // From the base destructor this is the base's own (empty) OnDestroy.
   OnDestroy();
   window_->closing = true;
   for (auto& [id, timer] : window_->timers) timer->stop();
@@ -319,11 +365,10 @@ int Dialog::DoModal() {
   if (window_ || !BuildWindow()) return -1;
   window_->modal = true;
   window_->setModal(true);
-  bool ok = OnInitDialog();
-  (void)ok;
+  OpenWindow();
   int result = -1;
   if (window_ && !window_->ended) {
-    QTimer::singleShot(0, &shared_->receiver, [this] {
+    Post([this] {
       if (window_ && !window_->ended) ActiveInteractionHook().ModalOpened(*this);
     });
     window_->exec();
@@ -335,7 +380,7 @@ int Dialog::DoModal() {
 
 void Dialog::EndDialog(int result) {
   if (!IsUiThread()) {
-    QMetaObject::invokeMethod(&shared_->receiver, [this, result] { EndDialog(result); }, Qt::QueuedConnection);
+    Post([this, result] { EndDialog(result); });
     return;
   }
   if (!window_) return;
@@ -353,7 +398,7 @@ bool Dialog::IsModal() const { return window_ && window_->modal; }
 bool Dialog::Create() {
   if (window_) return true;
   if (!BuildWindow()) return false;
-  OnInitDialog();
+  OpenWindow();
   return window_ != nullptr;
 }
 
@@ -370,6 +415,8 @@ void Dialog::DestroyWindow() {
 QWidget* Dialog::Window() const { return window_.get(); }
 
 bool Dialog::HasWindow() const { return window_ != nullptr; }
+
+bool Dialog::HasWindowIcon() const { return window_ && !window_->windowIcon().isNull(); }
 bool Dialog::IsWindowVisible() const { return window_ && window_->isVisible(); }
 
 std::string Dialog::GetCaption() const { return window_ ? FromQ(window_->windowTitle()) : template_.caption; }
@@ -403,6 +450,11 @@ void Dialog::CenterWindow() {
 }
 
 Control Dialog::Item(int id) const {
+  if (!HasControl(id)) {
+    ReportMisuse("dialog \"" + template_.caption + "\" (template " + std::to_string(template_.id) + ") has no control " +
+                 std::to_string(id));
+    return Control();
+  }
   if (!window_) return Control();
   auto it = window_->controls.find(id);
   return Control(it == window_->controls.end() ? nullptr : it->second);
@@ -439,6 +491,51 @@ void Dialog::On(int code, int id, Handler handler) {
 void Dialog::OnNotify(int code, int id, NotifyHandler handler) { map_[{code, id}] = std::move(handler); }
 
 void Dialog::OnMessage(unsigned message, MessageHandler handler) { messages_[message] = std::move(handler); }
+
+bool Dialog::CheckBindable(int id, const char* call) const {
+  if (HasControl(id) && !IsStaticId(id)) return true;
+  ReportMisuse(std::string(call) + ": dialog \"" + template_.caption + "\" has no control " + std::to_string(id) + " to bind");
+  return false;
+}
+
+void Dialog::BindText(int id, std::string* field) {
+  if (CheckBindable(id, "BindText")) fields_.Add({FieldBindings::Kind::Text, id, field});
+}
+
+void Dialog::BindInt(int id, int* field) {
+  if (CheckBindable(id, "BindInt")) fields_.Add({FieldBindings::Kind::Int, id, field});
+}
+
+void Dialog::BindInt(int id, int* field, int minimum, int maximum) {
+  if (CheckBindable(id, "BindInt")) fields_.Add({FieldBindings::Kind::IntInRange, id, field, minimum, maximum});
+}
+
+void Dialog::BindCheck(int id, bool* field) {
+  if (CheckBindable(id, "BindCheck")) fields_.Add({FieldBindings::Kind::Check, id, field});
+}
+
+void Dialog::BindCheck(int id, int* field) {
+  if (CheckBindable(id, "BindCheck")) fields_.Add({FieldBindings::Kind::Check, id, field});
+}
+
+void Dialog::BindRadio(int firstId, int* index) {
+  if (CheckBindable(firstId, "BindRadio")) fields_.Add({FieldBindings::Kind::Radio, firstId, index});
+}
+
+void Dialog::BindIndex(int id, int* index) {
+  if (CheckBindable(id, "BindIndex")) fields_.Add({FieldBindings::Kind::Index, id, index});
+}
+
+bool Dialog::UpdateData(bool saveAndValidate) {
+  if (!window_) return false;
+  if (saveAndValidate) return fields_.Read(*this);
+  fields_.Show(*this);
+  return true;
+}
+
+void Dialog::OnOK() {
+  if (UpdateData(true)) EndDialog(IDOK);
+}
 
 void Dialog::OnClose() {
   Notify n;
@@ -490,18 +587,12 @@ void Dialog::DispatchMessage(unsigned message, WParam w, LParam l, LResult* resu
 }
 
 void Dialog::PostMessage(unsigned message, WParam w, LParam l) {
-  QMetaObject::invokeMethod(&shared_->receiver, [this, message, w, l] { DispatchMessage(message, w, l, nullptr); },
-                            Qt::QueuedConnection);
+  Post([this, message, w, l] { DispatchMessage(message, w, l, nullptr); });
 }
 
 LResult Dialog::SendMessage(unsigned message, WParam w, LParam l) {
   LResult result = 0;
-  if (IsUiThread()) {
-    DispatchMessage(message, w, l, &result);
-  } else {
-    QMetaObject::invokeMethod(&shared_->receiver, [this, message, w, l, &result] { DispatchMessage(message, w, l, &result); },
-                              Qt::BlockingQueuedConnection);
-  }
+  Send([this, message, w, l, &result] { DispatchMessage(message, w, l, &result); });
   return result;
 }
 

@@ -2,19 +2,24 @@
 // The dialog base. A Dialog object exists without a window until it is run
 // modally (DoModal) or created modeless (Create); its controls, addressed by
 // id, exist while the window does. Notifications reach handlers through the
-// message map; every command passes OnCommand first. Private messages can be
-// posted or sent from any thread: a send from a worker blocks until the UI
-// thread's handler has returned its result.
+// message map; every command passes OnCommand first. Workers reach the
+// dialog through typed calls (Post, Send, Channel; ui/ui_calls.h); numbered
+// private messages carry numbers only.
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ui/controls.h"
+#include "ui/data_exchange.h"
 #include "ui/dialog_template.h"
+#include "ui/report_ctrl.h"
+#include "ui/tree_ctrl.h"
 #include "ui/types.h"
+#include "ui/ui_calls.h"
 
 namespace ui {
 
@@ -36,12 +41,15 @@ public:
   void EndDialog(int result);  // from any thread
   bool IsModal() const;
 
-  // Modeless use.
+  // Modeless use. The window also goes with the Dialog object: no derived
+  // class needs to destroy it in its own destructor.
   bool Create();
   void ShowWindow(bool show = true);
   void DestroyWindow();
   bool HasWindow() const;
   bool IsWindowVisible() const;
+  // The program's icon (ui::Application::SetWindowIcon) is on the window.
+  bool HasWindowIcon() const;
 
   // Caption, size and position of the window.
   std::string GetCaption() const;
@@ -60,8 +68,10 @@ public:
   const std::string& ClassName() const { return className_; }
   Dialog* Parent() const { return parent_; }
 
-  // Controls by id (an invalid handle when the id or the window is missing).
+  // Controls by id: an invalid handle without a window, and also (reported
+  // as a fault, ui/misuse.h) for an id the template does not have.
   Control Item(int id) const;
+  bool HasControl(int id) const { return ids_.count(id) != 0; }
   ButtonCtrl Button(int id) const { return ButtonCtrl(Item(id).Widget()); }
   EditCtrl Edit(int id) const { return EditCtrl(Item(id).Widget()); }
   ComboCtrl Combo(int id) const { return ComboCtrl(Item(id).Widget()); }
@@ -71,6 +81,9 @@ public:
   TabCtrl Tab(int id) const { return TabCtrl(Item(id).Widget()); }
   ProgressCtrl Progress(int id) const { return ProgressCtrl(Item(id).Widget()); }
   SpinCtrl Spin(int id) const { return SpinCtrl(Item(id).Widget()); }
+  CheckListCtrl CheckList(int id) const { return CheckListCtrl(Item(id).Widget()); }
+  PictureCtrl Picture(int id) const { return PictureCtrl(Item(id).Widget()); }
+  SplitterCtrl Splitter(int id) const { return SplitterCtrl(Item(id).Widget()); }
   std::string GetItemText(int id) const { return Item(id).GetText(); }
   void SetItemText(int id, const std::string& text) { Item(id).SetText(text); }
   int GetItemInt(int id) const { return Item(id).GetInt(); }
@@ -88,7 +101,27 @@ public:
   void OnNotify(int code, int id, NotifyHandler handler);
   void OnMessage(unsigned message, MessageHandler handler);
 
-  // Private messages, from any thread.
+  // Fields bound to controls, one line each in the constructor: the
+  // framework shows them when OnInitDialog returns, and UpdateData(true)
+  // (which the default OnOK calls) reads them back, all or none.
+  void BindText(int id, std::string* field);
+  void BindInt(int id, int* field);
+  void BindInt(int id, int* field, int minimum, int maximum);  // refuses other numbers with the standard message
+  void BindCheck(int id, bool* field);
+  void BindCheck(int id, int* field);                           // 1 ticked, 0 not
+  void BindRadio(int firstId, int* index);                      // -1 none
+  void BindIndex(int id, int* index);                           // combo or list box selection, -1 none
+  // true: controls into fields (false, fields untouched, after the message
+  // of a bad entry); false: fields into controls.
+  bool UpdateData(bool saveAndValidate = true);
+
+  // Typed calls from any thread (ui/ui_calls.h). The channel may outlive
+  // the dialog: calls through it after the dialog went are dropped.
+  UiChannel Channel() const { return UiChannel(shared_); }
+  bool Post(std::function<void()> call) const { return Channel().Post(std::move(call)); }
+  bool Send(std::function<void()> call) const { return Channel().Send(std::move(call)); }
+  // Numbered private messages, from any thread; their parameters carry
+  // numbers, never pointers (pass data with Post or Send).
   void PostMessage(unsigned message, WParam w = 0, LParam l = 0);
   LResult SendMessage(unsigned message, WParam w = 0, LParam l = 0);
 
@@ -122,7 +155,8 @@ public:
 
 protected:
   virtual bool OnInitDialog() { return true; }
-  virtual void OnOK() { EndDialog(IDOK); }
+  // Reads the bound fields back (staying open on a bad entry) and ends.
+  virtual void OnOK();
   virtual void OnCancel() { EndDialog(IDCANCEL); }
   // Sees every command (button clicks, menu choices, edit and combo changes)
   // before the message map; return true when handled.
@@ -130,15 +164,25 @@ protected:
   virtual void OnTimer(int /*id*/) {}
   // The close box; by default the Cancel command.
   virtual void OnClose();
+  // The window goes while the dialog object still exists: when DoModal
+  // returns and on DestroyWindow. A window that is still there when the
+  // object is destroyed goes without it (no destructor reaches a derived
+  // class): keep what must be released in any case in members that release
+  // it themselves (ui::WorkerThread joins its worker).
   virtual void OnDestroy() {}
+  // Sees every key pressed in the dialog before any control does; true
+  // keeps the key from the control (and from Enter and Escape handling).
+  virtual bool PreTranslateKey(const KeyPress& /*key*/) { return false; }
   // Called after the window is resized by the user or by code.
   virtual void OnSize(int /*width*/, int /*height*/) {}
 
 private:
   friend struct DialogWindow;
   bool BuildWindow();
+  void OpenWindow();
   void TearDownWindow();
   void DispatchMessage(unsigned message, WParam w, LParam l, LResult* result);
+  bool CheckBindable(int id, const char* call) const;
 
   DialogTemplate template_;
   Dialog* parent_;
@@ -146,8 +190,9 @@ private:
   std::unique_ptr<DialogWindow> window_;
   std::map<std::pair<int, int>, NotifyHandler> map_;
   std::map<unsigned, MessageHandler> messages_;
-  struct Shared;
-  std::shared_ptr<Shared> shared_;  // outlives the window for posts in flight
+  std::set<int> ids_;  // of the template
+  FieldBindings fields_;
+  std::shared_ptr<UiChannel::State> shared_;  // outlives the dialog for calls in flight
 };
 
 // Hooks for the whole program: what every dialog does when it opens.

@@ -24,6 +24,9 @@ enum class ControlKind {
   Tab,
   Progress,
   Spin,
+  CheckList,  // list box with a tick per item
+  Picture,    // static icon or bitmap
+  Splitter,   // bar between two panes
 };
 
 enum ControlStyle : unsigned {
@@ -43,7 +46,13 @@ enum ControlStyle : unsigned {
   kShowSelAlways = 1u << 12,
   kHasButtons = 1u << 13,    // tree: expand buttons and lines
   kEditable = 1u << 14,      // combo: drop-down with an edit field (CBN_EDITCHANGE)
+  kEditLabels = 1u << 15,    // tree: F2 edits the selected item's label
+  kDragDrop = 1u << 16,      // tree: items can be dragged onto others (TVN_BEGINDRAG, TVN_DROPITEM)
 };
+
+// Ids below 0 (and 0xFFFF) name static texts and frames that code never
+// addresses; any number of controls may share them.
+constexpr bool IsStaticId(int id) { return id < 0 || id == 0xFFFF; }
 
 struct ControlTemplate {
   int id = 0;
@@ -62,6 +71,10 @@ struct DialogTemplate {
   std::vector<ControlTemplate> controls;
   bool pixels = false;  // rectangles and size are pixels, not dialog units
 };
+
+// What is wrong with a template, one line a fault (an id held twice); empty
+// when nothing is.
+std::vector<std::string> CheckTemplate(const DialogTemplate& tmpl);
 
 // Convenience for writing templates as tables: {id, kind, caption, {l, t, w, h}}.
 inline ControlTemplate Ctl(int id, ControlKind kind, std::string caption, int x, int y, int w, int h,

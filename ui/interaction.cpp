@@ -19,6 +19,7 @@
 #include "ui/dialog.h"
 #include "ui/internal_widgets.h"
 #include "ui/script_hook.h"
+#include "ui/ui_calls.h"
 
 namespace ui {
 namespace {
@@ -82,19 +83,27 @@ public:
       return 0;
     }
     QMenu menu(WidgetOf(request.owner));
-    for (const MenuItem& item : request.menu->Items()) {
-      if (item.id == 0 && item.text.empty()) {
-        menu.addSeparator();
-        continue;
-      }
-      QAction* action = menu.addAction(ToQ(item.text));
-      action->setData(item.id);
-      action->setEnabled(!item.grayed);
-      action->setCheckable(item.checked);
-      action->setChecked(item.checked);
-    }
+    AddItems(&menu, request.menu->Items());
     QAction* chosen = menu.exec(QPoint(request.point.x, request.point.y));
     return chosen ? chosen->data().toInt() : 0;
+  }
+
+  static void AddItems(QMenu* menu, const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+      if (item.IsSeparator()) {
+        menu->addSeparator();
+      } else if (item.IsSubmenu()) {
+        QMenu* inner = menu->addMenu(ToQ(item.text));
+        inner->setEnabled(!item.grayed);
+        AddItems(inner, item.submenu);
+      } else {
+        QAction* action = menu->addAction(ToQ(item.text));
+        action->setData(item.id);
+        action->setEnabled(!item.grayed);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+      }
+    }
   }
 
   bool Prompt(const PromptRequest& request, std::string* answer) override {
@@ -160,10 +169,8 @@ InteractionHook& Current() {
 // A worker's request runs on the UI thread while the worker waits.
 template <typename Fn>
 auto OnUiThread(Fn fn) -> decltype(fn()) {
-  using Result = decltype(fn());
-  if (IsUiThread() || !QCoreApplication::instance()) return fn();
-  Result result{};
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { result = fn(); }, Qt::BlockingQueuedConnection);
+  decltype(fn()) result{};
+  SendToUiThread([&] { result = fn(); });
   return result;
 }
 

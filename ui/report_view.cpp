@@ -1,15 +1,17 @@
-// The report list: a flat model that either stores its rows or asks the
-// owner for each cell it shows, and a view that paints whole rows through
-// the owner's drawing callback when one is set.
+// The report list: a flat model that either stores its rows or reads them
+// from the owner's row source a screen at a time, and a view that paints
+// whole rows through the owner's drawing callback when one is set.
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 
-#include "ui/controls.h"
 #include "ui/internal_widgets.h"
+#include "ui/misuse.h"
+#include "ui/report_ctrl.h"
 
 namespace ui {
 
@@ -24,7 +26,7 @@ int ReportModel::columnCount(const QModelIndex& parent) const {
 
 std::string ReportModel::Cell(int row, int column) const {
   if (row < 0 || column < 0 || column >= static_cast<int>(columns.size())) return {};
-  if (ownerData) return (source && row < ownerCount) ? source(row, column) : std::string();
+  if (ownerData) return cache.Cell(row, column, ownerCount);
   if (row >= static_cast<int>(rows.size())) return {};
   const Row& r = rows[static_cast<std::size_t>(row)];
   return column < static_cast<int>(r.cells.size()) ? r.cells[static_cast<std::size_t>(column)] : std::string();
@@ -32,7 +34,12 @@ std::string ReportModel::Cell(int row, int column) const {
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::DisplayRole) return ToQ(Cell(index.row(), index.column()));
+  if (role == Qt::DisplayRole) {
+    // Owner rows are read a screen at a time before painting; what the view
+    // asks besides (the height of row 0 for all rows) must not cost a read.
+    if (ownerData && !cache.Has(index.row())) return QString(QLatin1String(""));
+    return ToQ(Cell(index.row(), index.column()));
+  }
   if (role == Qt::TextAlignmentRole) {
     const int align = columns[static_cast<std::size_t>(index.column())].align;
     return static_cast<int>((align == ReportCtrl::kAlignRight ? Qt::AlignRight : align == ReportCtrl::kAlignCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -46,9 +53,22 @@ QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int r
   return {};
 }
 
-void ReportModel::Reset() {
-  beginResetModel();
-  endResetModel();
+void ReportModel::SetOwnerCount(int count) {
+  count = std::max(0, count);
+  // Rows come and go at the end only, so the view keeps its selection, its
+  // current row and its scroll position for the rows that stay.
+  if (count > ownerCount) {
+    beginInsertRows(QModelIndex(), ownerCount, count - 1);
+    ownerCount = count;
+    endInsertRows();
+  } else if (count < ownerCount) {
+    beginRemoveRows(QModelIndex(), count, ownerCount - 1);
+    ownerCount = count;
+    endRemoveRows();
+  }
+  cache.Clear();
+  if (ownerCount > 0 && !columns.empty())
+    emit dataChanged(index(0, 0), index(ownerCount - 1, static_cast<int>(columns.size()) - 1));
 }
 
 ReportView::ReportView(QWidget* parent, bool ownerData) : QTreeView(parent) {
@@ -66,9 +86,49 @@ ReportView::ReportView(QWidget* parent, bool ownerData) : QTreeView(parent) {
   textColor = GetSystemColor(SystemColor::WindowText);
   textBackground = GetSystemColor(SystemColor::Window);
   background = textBackground;
-  QObject::connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { RaiseNotify(this, LVN_COLUMNCLICK, -1, column); });
+  QObject::connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    // The header flips its own arrow on a click; the arrow is the dialog's.
+    ShowSortIndicator();
+    RaiseNotify(this, LVN_COLUMNCLICK, -1, column);
+  });
   QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
                    [this] { RaiseNotify(this, LVN_ITEMCHANGED, currentIndex().row()); });
+}
+
+void ReportView::ShowSortIndicator() {
+  header()->setSortIndicatorShown(sortColumn >= 0);
+  header()->setSortIndicator(sortColumn, sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+std::pair<int, int> ReportView::VisibleRows() const {
+  const int count = model.rowCount();
+  if (count == 0) return {-1, -2};
+  const QModelIndex top = indexAt(QPoint(1, 1));
+  if (!top.isValid()) return {-1, -2};
+  const QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 1));
+  const int last = bottom.isValid() ? bottom.row() : std::min(count - 1, top.row() + viewport()->height() / std::max(1, RowHeight()));
+  return {top.row(), last};
+}
+
+void ReportView::paintEvent(QPaintEvent* event) {
+  // The whole screen is read in one call before any cell is painted.
+  if (model.ownerData) {
+    const auto [first, last] = VisibleRows();
+    model.cache.Prefetch(first, last, model.ownerCount);
+  }
+  QTreeView::paintEvent(event);
+}
+
+void ReportView::keyPressEvent(QKeyEvent* event) {
+  Notify n;
+  n.code = LVN_KEYDOWN;
+  n.key = VirtualKeyOf(event->key());
+  n.item = currentIndex().isValid() ? currentIndex().row() : -1;
+  if (Raise(this, n) && n.result != 0) {
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
 }
 
 int ReportView::RowHeight() const {
@@ -155,7 +215,16 @@ void ReportView::keyboardSearch(const QString& search) {
 
 namespace {
 ReportView* View(QWidget* w) { return dynamic_cast<ReportView*>(w); }
+
+// A row the list has, or false after reporting the call refused.
+bool HasRow(const ReportView* v, int row, const char* call) {
+  const int count = v->model.rowCount();
+  if (row >= 0 && row < count) return true;
+  ReportMisuse("report list " + std::to_string(IdOf(v)) + ": " + call + " refused: row " + std::to_string(row) +
+               (row < 0 ? " is negative" : " is past the end (" + std::to_string(count) + " rows)"));
+  return false;
 }
+}  // namespace
 
 int ReportCtrl::InsertColumn(int column, const std::string& heading, ColumnAlign align, int width) {
   ReportView* v = View(w_);
@@ -215,7 +284,7 @@ int ReportCtrl::InsertItem(int row, const std::string& text) {
 
 bool ReportCtrl::SetItemText(int row, int column, const std::string& text) {
   ReportView* v = View(w_);
-  if (!v || v->model.ownerData || row < 0 || row >= static_cast<int>(v->model.rows.size()) || column < 0) return false;
+  if (!v || v->model.ownerData || !HasRow(v, row, "SetItemText") || column < 0) return false;
   auto& cells = v->model.rows[static_cast<std::size_t>(row)].cells;
   if (static_cast<int>(cells.size()) <= column) cells.resize(static_cast<std::size_t>(column) + 1);
   cells[static_cast<std::size_t>(column)] = text;
@@ -226,12 +295,12 @@ bool ReportCtrl::SetItemText(int row, int column, const std::string& text) {
 
 std::string ReportCtrl::GetItemText(int row, int column) const {
   ReportView* v = View(w_);
-  return v ? v->model.Cell(row, column) : std::string();
+  return v && HasRow(v, row, "GetItemText") ? v->model.Cell(row, column) : std::string();
 }
 
 bool ReportCtrl::DeleteItem(int row) {
   ReportView* v = View(w_);
-  if (!v || v->model.ownerData || row < 0 || row >= static_cast<int>(v->model.rows.size())) return false;
+  if (!v || v->model.ownerData || !HasRow(v, row, "DeleteItem")) return false;
   v->model.beginRemoveRows(QModelIndex(), row, row);
   v->model.rows.erase(v->model.rows.begin() + row);
   v->model.endRemoveRows();
@@ -244,6 +313,7 @@ void ReportCtrl::DeleteAllItems() {
   v->model.beginResetModel();
   v->model.rows.clear();
   v->model.ownerCount = 0;
+  v->model.cache.Clear();
   v->model.endResetModel();
   v->selectionMark = -1;
 }
@@ -255,30 +325,55 @@ int ReportCtrl::GetItemCount() const {
 
 void ReportCtrl::SetItemData(int row, std::intptr_t data) {
   ReportView* v = View(w_);
-  if (v && !v->model.ownerData && row >= 0 && row < static_cast<int>(v->model.rows.size()))
-    v->model.rows[static_cast<std::size_t>(row)].data = data;
+  if (v && !v->model.ownerData && HasRow(v, row, "SetItemData")) v->model.rows[static_cast<std::size_t>(row)].data = data;
 }
 
 std::intptr_t ReportCtrl::GetItemData(int row) const {
   ReportView* v = View(w_);
-  if (v && !v->model.ownerData && row >= 0 && row < static_cast<int>(v->model.rows.size()))
-    return v->model.rows[static_cast<std::size_t>(row)].data;
+  if (v && !v->model.ownerData && HasRow(v, row, "GetItemData")) return v->model.rows[static_cast<std::size_t>(row)].data;
   return 0;
 }
 
 void ReportCtrl::SetItemCount(int count) {
   ReportView* v = View(w_);
-  if (!v || !v->model.ownerData) return;
-  v->model.beginResetModel();
-  v->model.ownerCount = std::max(0, count);
-  v->model.endResetModel();
+  if (v && v->model.ownerData) v->model.SetOwnerCount(count);
 }
 
-void ReportCtrl::SetCellSource(std::function<std::string(int, int)> source) {
+void ReportCtrl::SetRowSource(RowSource* source) {
   ReportView* v = View(w_);
   if (!v) return;
-  v->model.source = std::move(source);
+  v->model.cache.SetSource(source);
   v->viewport()->update();
+}
+
+void ReportCtrl::RefreshRows() {
+  ReportView* v = View(w_);
+  if (!v) return;
+  v->model.cache.Clear();
+  v->viewport()->update();
+}
+
+long ReportCtrl::RowSourceReads() const {
+  ReportView* v = View(w_);
+  return v ? v->model.cache.Reads() : 0;
+}
+
+void ReportCtrl::SetSortIndicator(int column, bool ascending) {
+  ReportView* v = View(w_);
+  if (!v) return;
+  v->sortColumn = column >= 0 && column < static_cast<int>(v->model.columns.size()) ? column : -1;
+  v->sortAscending = ascending;
+  v->ShowSortIndicator();
+}
+
+int ReportCtrl::GetSortColumn() const {
+  ReportView* v = View(w_);
+  return v ? v->sortColumn : -1;
+}
+
+bool ReportCtrl::IsSortAscending() const {
+  ReportView* v = View(w_);
+  return !v || v->sortAscending;
 }
 
 bool ReportCtrl::IsSelected(int row) const {
@@ -286,9 +381,14 @@ bool ReportCtrl::IsSelected(int row) const {
   return v && row >= 0 && v->selectionModel()->isRowSelected(row, QModelIndex());
 }
 
+int ReportCtrl::GetFocusedRow() const {
+  ReportView* v = View(w_);
+  return v && v->currentIndex().isValid() ? v->currentIndex().row() : -1;
+}
+
 void ReportCtrl::SetSelected(int row, bool on) {
   ReportView* v = View(w_);
-  if (!v || row < 0 || row >= v->model.rowCount()) return;
+  if (!v || !HasRow(v, row, "SetSelected")) return;
   v->selectionModel()->select(v->model.index(row, 0),
                               (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
@@ -330,12 +430,12 @@ int ReportCtrl::GetCountPerPage() const {
 
 void ReportCtrl::EnsureVisible(int row) {
   ReportView* v = View(w_);
-  if (v && row >= 0 && row < v->model.rowCount()) v->scrollTo(v->model.index(row, 0), QAbstractItemView::EnsureVisible);
+  if (v && HasRow(v, row, "EnsureVisible")) v->scrollTo(v->model.index(row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void ReportCtrl::ScrollToTop(int row) {
   ReportView* v = View(w_);
-  if (v && row >= 0 && row < v->model.rowCount()) v->scrollTo(v->model.index(row, 0), QAbstractItemView::PositionAtTop);
+  if (v && HasRow(v, row, "ScrollToTop")) v->scrollTo(v->model.index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
 void ReportCtrl::RedrawItems(int, int) {
@@ -351,7 +451,7 @@ int ReportCtrl::HitTest(Point p) const {
 
 Rect ReportCtrl::GetRowRect(int row) const {
   ReportView* v = View(w_);
-  if (!v || row < 0 || row >= v->model.rowCount()) return {};
+  if (!v || !HasRow(v, row, "GetRowRect")) return {};
   QRect r = v->visualRect(v->model.index(row, 0));
   r.setLeft(0);
   r.setRight(v->header()->length() - 1);

@@ -254,12 +254,22 @@ int ScriptHook::MessageBox(const platform::MessageBoxRequest& request) {
 int ScriptHook::ChooseMenu(const MenuRequest& request) {
   Rule rule;
   int chosen = 0;
-  if (Take(Kind::Menu, [&](const Rule& r) { return request.menu->FindByText(r.text) != nullptr; }, &rule)) {
-    chosen = request.menu->FindByText(rule.text)->id;
+  if (Take(Kind::Menu, [&](const Rule& r) { return request.menu->FindByPath(r.text) != nullptr; }, &rule)) {
+    chosen = request.menu->FindByPath(rule.text)->id;
   } else {
     std::string items;
-    for (const MenuItem& item : request.menu->Items()) items += (items.empty() ? "" : " | ") + item.text;
-    Unexpected("menu " + items);
+    for (const std::string& path : request.menu->Paths()) items += (items.empty() ? "" : " | ") + path;
+    // A path the script names that leads nowhere in this menu says so.
+    std::string wanted;
+    {
+      std::lock_guard lock(mutex_);
+      for (const Rule& r : rules_)
+        if (r.kind == Kind::Menu) {
+          wanted = "no item \"" + r.text + "\" in ";
+          break;
+        }
+    }
+    Unexpected("menu: " + wanted + items);
   }
   Record("menu -> " + request.menu->TextOf(chosen));
   return chosen;
@@ -278,30 +288,25 @@ bool ScriptHook::Prompt(const PromptRequest& request, std::string* answer) {
   return ok;
 }
 
-bool ScriptHook::ChooseFile(const FileRequest& request, std::string* path) {
+bool ScriptHook::ChoosePath(Kind kind, const std::string& what, const std::string& caption, std::string* path) {
   Rule rule;
   bool ok = false;
-  if (Take(Kind::File, [&](const Rule& r) { return Contains(request.caption, r.match); }, &rule)) {
+  if (Take(kind, [&](const Rule& r) { return Contains(caption, r.match); }, &rule)) {
     ok = rule.ok;
     if (ok && path) *path = rule.text;
   } else {
-    Unexpected("file dialog [" + request.caption + "]");
+    Unexpected(what + " [" + caption + "]");
   }
-  Record("file [" + request.caption + "] -> " + (ok ? rule.text : std::string("!cancel")));
+  Record((kind == Kind::File ? "file [" : "folder [") + caption + "] -> " + (ok ? rule.text : std::string("!cancel")));
   return ok;
 }
 
+bool ScriptHook::ChooseFile(const FileRequest& request, std::string* path) {
+  return ChoosePath(Kind::File, "file dialog", request.caption, path);
+}
+
 bool ScriptHook::ChooseFolder(const FolderRequest& request, std::string* path) {
-  Rule rule;
-  bool ok = false;
-  if (Take(Kind::Folder, [&](const Rule& r) { return Contains(request.caption, r.match); }, &rule)) {
-    ok = rule.ok;
-    if (ok && path) *path = rule.text;
-  } else {
-    Unexpected("folder picker [" + request.caption + "]");
-  }
-  Record("folder [" + request.caption + "] -> " + (ok ? rule.text : std::string("!cancel")));
-  return ok;
+  return ChoosePath(Kind::Folder, "folder picker", request.caption, path);
 }
 
 void ScriptHook::ModalOpened(Dialog& dialog) {

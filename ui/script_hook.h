@@ -21,8 +21,9 @@ public:
 
   // A box whose caption or text contains match.
   void ExpectBox(const std::string& match, int answer);
-  // A popup menu: the enabled item with this text (no "&", case ignored).
-  void ExpectMenu(const std::string& itemText);
+  // A popup menu: the enabled item with this text (no "&", case ignored),
+  // or inside a submenu by its path, "Add > Card".
+  void ExpectMenu(const std::string& itemPath);
   // A prompt whose caption or label contains match; ok false cancels it.
   void ExpectPrompt(const std::string& match, const std::string& answer, bool ok = true);
   // A file dialog or folder picker whose caption contains match; an empty
@@ -65,6 +66,8 @@ private:
   bool Take(Kind kind, const std::function<bool(const Rule&)>& accept, Rule* out);
   void Unexpected(const std::string& what);
   void Record(const std::string& line);
+  // The file dialog and the folder picker answer alike.
+  bool ChoosePath(Kind kind, const std::string& what, const std::string& caption, std::string* path);
 
   mutable std::mutex mutex_;
   std::vector<Rule> rules_;

@@ -1,7 +1,9 @@
 #include "ui/user_input.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <QTabBar>
 
 #include "ui/dialog.h"
+#include "ui/interaction.h"
 #include "ui/internal_widgets.h"
 
 namespace ui::user {
@@ -21,12 +24,36 @@ QWidget* Usable(Dialog& dialog, int id) {
   return w;
 }
 
-QTreeWidgetItem* ItemOf(TreeItem item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
+void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+// The tree and its item, when a person could use them.
+std::pair<TreeWidget*, TreeEntry*> TreeAndItem(Dialog& dialog, int id, TreeItem item) {
+  auto* tree = dynamic_cast<TreeWidget*>(Usable(dialog, id));
+  TreeEntry* entry = tree ? tree->Resolve(item, "user input") : nullptr;
+  return {entry ? tree : nullptr, entry};
+}
+
+void SendKey(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
+  QCoreApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
+  QCoreApplication::sendEvent(target, &release);
+}
 
 }  // namespace
 
 bool Click(Dialog& dialog, int id) {
-  auto* button = qobject_cast<QAbstractButton*>(Usable(dialog, id));
+  QWidget* w = Usable(dialog, id);
+  if (auto* picture = dynamic_cast<PictureWidget*>(w)) {
+    const QPoint centre = picture->rect().center();
+    SendMouse(picture, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(picture, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+    return true;
+  }
+  auto* button = qobject_cast<QAbstractButton*>(w);
   if (!button) return false;
   button->click();
   return true;
@@ -112,25 +139,95 @@ bool TypeSearch(Dialog& dialog, int id, const std::string& text) {
 }
 
 bool ClickTreeItem(Dialog& dialog, int id, TreeItem item) {
-  auto* tree = dynamic_cast<TreeWidget*>(Usable(dialog, id));
-  if (!tree || !item) return false;
-  tree->setCurrentItem(ItemOf(item));
-  emit tree->itemClicked(ItemOf(item), 0);
+  auto [tree, entry] = TreeAndItem(dialog, id, item);
+  if (!tree) return false;
+  tree->setCurrentItem(entry);
+  emit tree->itemClicked(entry, 0);
   return true;
 }
 
 bool DoubleClickTreeItem(Dialog& dialog, int id, TreeItem item) {
-  auto* tree = dynamic_cast<TreeWidget*>(Usable(dialog, id));
-  if (!tree || !item) return false;
-  tree->setCurrentItem(ItemOf(item));
-  emit tree->itemDoubleClicked(ItemOf(item), 0);
+  auto [tree, entry] = TreeAndItem(dialog, id, item);
+  if (!tree) return false;
+  tree->setCurrentItem(entry);
+  emit tree->itemDoubleClicked(entry, 0);
   return true;
 }
 
 bool RightClickTreeItem(Dialog& dialog, int id, TreeItem item) {
-  auto* tree = dynamic_cast<TreeWidget*>(Usable(dialog, id));
-  if (!tree || !item) return false;
-  tree->RightClick(ItemOf(item), tree->visualItemRect(ItemOf(item)).center());
+  auto [tree, entry] = TreeAndItem(dialog, id, item);
+  if (!tree) return false;
+  tree->RightClick(entry, tree->visualItemRect(entry).center());
+  return true;
+}
+
+bool ExpandTreeItem(Dialog& dialog, int id, TreeItem item, bool open) {
+  auto [tree, entry] = TreeAndItem(dialog, id, item);
+  if (!tree || entry->childCount() == 0) return false;
+  if (open) tree->expandItem(entry);
+  else tree->collapseItem(entry);
+  return true;
+}
+
+bool DragTreeItem(Dialog& dialog, int id, TreeItem item, TreeItem target) {
+  auto [tree, from] = TreeAndItem(dialog, id, item);
+  if (!tree) return false;
+  TreeEntry* to = tree->Resolve(target, "user input");
+  if (!to) return false;
+  tree->scrollToItem(from);
+  const QPoint start = tree->visualItemRect(from).center();
+  QWidget* port = tree->viewport();
+  SendMouse(port, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  const QPoint nudge = start + QPoint(0, QApplication::startDragDistance() + 1);
+  SendMouse(port, QEvent::MouseMove, nudge, Qt::NoButton, Qt::LeftButton);
+  const QPoint end = tree->visualItemRect(to).center();
+  SendMouse(port, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+  SendMouse(port, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+  return true;
+}
+
+bool EditTreeLabel(Dialog& dialog, int id, TreeItem item, const std::string& label) {
+  auto [tree, entry] = TreeAndItem(dialog, id, item);
+  if (!tree) return false;
+  tree->setCurrentItem(entry);
+  SendKey(tree, Qt::Key_F2, Qt::NoModifier);
+  if (!tree->IsEditing()) return false;
+  auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  if (!editor) return false;
+  editor->setText(ToQ(label));
+  SendKey(editor, Qt::Key_Return, Qt::NoModifier);
+  // The editor hands its text over from the event loop.
+  return PumpUntil([tree = tree] { return !tree->IsEditing(); }, 5000);
+}
+
+bool PressKey(Dialog& dialog, int id, int virtualKey, bool shift, bool control) {
+  QWidget* target = id == 0 ? dialog.Window() : Usable(dialog, id);
+  const int qtKey = QtKeyOf(virtualKey);
+  if (!target || qtKey == 0) return false;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  if (shift) modifiers |= Qt::ShiftModifier;
+  if (control) modifiers |= Qt::ControlModifier;
+  SendKey(target, qtKey, modifiers);
+  return true;
+}
+
+bool ToggleCheckItem(Dialog& dialog, int id, int index) {
+  auto* list = dynamic_cast<ListWidget*>(Usable(dialog, id));
+  if (!list || !list->checkList || index < 0 || index >= list->count()) return false;
+  QListWidgetItem* item = list->item(index);
+  item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  return true;
+}
+
+bool DragSplitter(Dialog& dialog, int id, int pos) {
+  auto* bar = dynamic_cast<SplitterWidget*>(Usable(dialog, id));
+  if (!bar) return false;
+  const QPoint grab(bar->width() / 2, bar->height() / 2);
+  SendMouse(bar, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+  const QPoint to = bar->Vertical() ? QPoint(pos - bar->x() + grab.x(), grab.y()) : QPoint(grab.x(), pos - bar->y() + grab.y());
+  SendMouse(bar, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  // The bar has moved under the pointer: it lets go where it was grabbed.
+  SendMouse(bar, QEvent::MouseButtonRelease, grab, Qt::LeftButton, Qt::NoButton);
   return true;
 }
 

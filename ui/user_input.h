@@ -13,7 +13,7 @@ class Dialog;
 
 namespace ui::user {
 
-bool Click(Dialog& dialog, int id);                       // button, check box, radio: BN_CLICKED
+bool Click(Dialog& dialog, int id);                       // button, check box, radio: BN_CLICKED; picture: STN_CLICKED
 bool TypeText(Dialog& dialog, int id, const std::string& text);  // edit: EN_CHANGE; editable combo: CBN_EDITCHANGE
 bool ChooseItem(Dialog& dialog, int id, int index);       // combo: CBN_SELCHANGE then CBN_CLOSEUP; list box: LBN_SELCHANGE
 bool ChooseItemText(Dialog& dialog, int id, const std::string& text);
@@ -25,6 +25,18 @@ bool TypeSearch(Dialog& dialog, int id, const std::string& text);  // report lis
 bool ClickTreeItem(Dialog& dialog, int id, TreeItem item);         // TVN_SELCHANGED, NM_CLICK
 bool DoubleClickTreeItem(Dialog& dialog, int id, TreeItem item);   // NM_DBLCLK
 bool RightClickTreeItem(Dialog& dialog, int id, TreeItem item);    // NM_RCLICK with the item drop-highlighted
+bool ExpandTreeItem(Dialog& dialog, int id, TreeItem item, bool open);  // TVN_ITEMEXPANDED with its action
+// Presses the mouse on item, moves onto target and lets go: TVN_BEGINDRAG,
+// then TVN_DROPITEM (trees made with kDragDrop).
+bool DragTreeItem(Dialog& dialog, int id, TreeItem item, TreeItem target);
+// Selects the item, presses F2, types the label and presses Enter (trees
+// made with kEditLabels); false when editing did not start.
+bool EditTreeLabel(Dialog& dialog, int id, TreeItem item, const std::string& label);
+// A key pressed while the control has the focus (0: the dialog itself):
+// the dialog's key filter first, then the control (LVN_KEYDOWN, TVN_KEYDOWN).
+bool PressKey(Dialog& dialog, int id, int virtualKey, bool shift = false, bool control = false);
+bool ToggleCheckItem(Dialog& dialog, int id, int index);           // check list: CLBN_CHKCHANGE
+bool DragSplitter(Dialog& dialog, int id, int pos);                // SPN_MOVED
 bool PressCloseBox(Dialog& dialog);                                  // OnClose
 bool PressEscape(Dialog& dialog);                                    // the Cancel command
 

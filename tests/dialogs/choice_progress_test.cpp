@@ -177,11 +177,13 @@ TEST(SavingDlg, WorkerStepsTenTimesAndSetsTexts) {
   });
   dlg.canCancel = true;
   dlg.worker = [](SavingDlg& d) {
-    for (int i = 0; i < 10; ++i) d.SendMessage(WM_PROGRESS_STEP);
-    const char* text = "Writing files";
-    const char* title = "Exporting";
-    d.SendMessage(WM_PROGRESS_TEXT, reinterpret_cast<ui::WParam>(text), reinterpret_cast<ui::LParam>(title));
-    d.SendMessage(WM_PROGRESS_ENABLECANCEL, 0);
+    for (int i = 0; i < 10; ++i) d.StepProgress();
+    {
+      // The texts are the worker's own and go before the box shows them.
+      std::string text = "Writing files", title = "Exporting";
+      d.SetTexts(text, title);
+    }
+    d.EnableCancel(false);
     d.PostMessage(kDone);
   };
   script.ExpectDialog("Saving", [](ui::Dialog& d) { testsupport::CheckReadableScreenshot(d, "SavingDlg"); });

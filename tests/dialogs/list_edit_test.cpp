@@ -48,7 +48,7 @@ bool Near(ui::Color a, ui::Color b, int tolerance) {
 }
 
 // Counts the pixels of a rectangle (list pixels) close to a colour.
-int CountNear(const ui::Control::Image& image, const ui::Rect& r, ui::Color color) {
+int CountNear(const ui::Control::Pixels& image, const ui::Rect& r, ui::Color color) {
   int count = 0;
   for (int y = std::max(0, r.top); y < std::min(image.height, r.bottom); ++y)
     for (int x = std::max(0, r.left); x < std::min(image.width, r.right); ++x)
@@ -79,7 +79,7 @@ TEST(CListCtrlEx, ColourCodesPaintTheCellsAndLongTextsEndInDots) {
   std::map<std::pair<int, int>, CListCtrlEx::DrawnCell> drawn;
   list.onCellDrawn = [&](const CListCtrlEx::DrawnCell& cell) { drawn[{cell.row, cell.column}] = cell; };
   auto Cell = [&](int row, int column) { return drawn[std::make_pair(row, column)]; };
-  const ui::Control::Image image = report.Grab();
+  const ui::Control::Pixels image = report.Grab();
   ASSERT_GT(image.width, 0);
 
   const ui::Color green = CellCodeColor(2), red = CellCodeColor(1), black = CellCodeColor(0);

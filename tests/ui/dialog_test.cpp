@@ -210,20 +210,34 @@ TEST(Dialog, SendFromWorkerReturnsTheHandlersResultAndEndDialogWorksFromAWorker)
   EXPECT_EQ(reply.load(), 402);
 }
 
-TEST(Dialog, OwnerDataListAsksOnlyForVisibleCells) {
+// Rows "row:column" made on request, counting what was asked.
+class CountingRows : public RowSource {
+public:
+  bool ReadRows(int first, int count, std::vector<RowCells>* rows) override {
+    ++calls;
+    asked += count;
+    lowest = std::min(lowest, first);
+    highest = std::max(highest, first + count - 1);
+    for (int row = first; row < first + count; ++row)
+      rows->push_back({std::to_string(row) + ":0", std::to_string(row) + ":1"});
+    return true;
+  }
+  void Reset() {
+    calls = asked = 0;
+    lowest = 1 << 30;
+    highest = -1;
+  }
+  int calls = 0, asked = 0, lowest = 1 << 30, highest = -1;
+};
+
+TEST(Dialog, OwnerDataListReadsOnePageAScreen) {
   Recorder d;
   ASSERT_TRUE(d.Create());
   ReportCtrl list = d.Report(kList);
   list.InsertColumn(0, "Address", ReportCtrl::kAlignLeft, 90);
   list.InsertColumn(1, "Name", ReportCtrl::kAlignLeft, 120);
-  std::atomic<int> asked{0};
-  int lowest = 1 << 30, highest = -1;
-  list.SetCellSource([&](int row, int column) {
-    ++asked;
-    lowest = std::min(lowest, row);
-    highest = std::max(highest, row);
-    return std::to_string(row) + ":" + std::to_string(column);
-  });
+  CountingRows rows;
+  list.SetRowSource(&rows);
   list.SetItemCount(100000);
   d.ShowWindow(true);
   testsupport::TempFolder temp;
@@ -231,24 +245,32 @@ TEST(Dialog, OwnerDataListAsksOnlyForVisibleCells) {
   const int perPage = list.GetCountPerPage();
   ASSERT_GT(perPage, 3);
   EXPECT_EQ(list.GetItemCount(), 100000);
-  EXPECT_GT(asked.load(), 0);
-  EXPECT_LE(highest, perPage + 2);
-  EXPECT_LE(asked.load(), 4 * (perPage + 2) * 2);
+  EXPECT_EQ(rows.calls, 1) << "one call for the first screen";
+  EXPECT_EQ(rows.lowest, 0);
+  EXPECT_LE(rows.asked, std::max(64, perPage + 2));
 
-  asked = 0;
-  lowest = 1 << 30;
-  highest = -1;
+  rows.Reset();
   list.ScrollToTop(60000);
   ASSERT_TRUE(d.SaveScreenshot(temp.Path() + "/list2.png"));
   EXPECT_EQ(list.GetTopIndex(), 60000);
-  EXPECT_GE(lowest, 60000 - 1);
-  EXPECT_LE(highest, 60000 + perPage + 2);
-  EXPECT_EQ(list.GetItemText(99999, 1), "99999:1");
+  EXPECT_EQ(rows.calls, 1) << "a jump is one call";
+  EXPECT_GE(rows.lowest, 60000);
+  EXPECT_EQ(list.GetItemText(60001, 1), "60001:1");
+  EXPECT_EQ(rows.calls, 1) << "what is on screen comes from the cache";
+
+  // Scrolling a line at a time asks once a page, not once a line.
+  rows.Reset();
+  for (int top = 60001; top < 60001 + perPage; ++top) {
+    list.ScrollToTop(top);
+    ASSERT_TRUE(d.SaveScreenshot(temp.Path() + "/list3.png"));
+  }
+  EXPECT_LE(rows.calls, 2);
 
   // Keyboard search goes to the owner, which answers with the row.
   d.OnNotify(LVN_ODFINDITEM, kList, [](Notify& n) { n.result = std::stoi(n.text); });
   ASSERT_TRUE(user::TypeSearch(d, kList, "1234"));
   EXPECT_EQ(list.GetTopIndex() <= 1234 && 1234 < list.GetTopIndex() + perPage + 1, true);
+  list.SetRowSource(nullptr);
 }
 
 TEST(Dialog, StoredReportRowsSelectionAndHeaderClicks) {

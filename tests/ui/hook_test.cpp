@@ -106,6 +106,42 @@ TEST(InteractionHook, PopupMenuChangedAtRunTimeIsChosenByText) {
   EXPECT_EQ(ChooseFromMenu(gray, Point{}), 7);
 }
 
+TEST(InteractionHook, SubmenuItemsAreChosenByTheirPath) {
+  testsupport::ScriptedUi script;
+  Menu menu{{100, "Properties ..."}};
+  menu.AppendSubmenu("&Add", Menu{{201, "&Unit"}, {202, "Card"}});
+  menu.AppendSeparator();
+  menu.Append(101, "Delete");
+  EXPECT_EQ(menu.TextOf(202), "Card");
+  EXPECT_EQ(menu.Paths(), (std::vector<std::string>{"Properties ...", "Add > Unit", "Add > Card", "Delete"}));
+
+  script.ExpectMenu("add > CARD");
+  EXPECT_EQ(ChooseFromMenu(menu, Point{}), 202);
+  menu.Gray(202);
+  // Paths that lead nowhere: a grayed item, a missing one, a submenu rather
+  // than an item, a level that does not open, empty parts.
+  for (const char* path : {"Add > Card", "Add > Missing", "Add", "Delete > Unit", "", ">", "Add >"})
+    EXPECT_EQ(menu.FindByPath(path), nullptr) << path;
+  ASSERT_NE(menu.FindByPath("Add>unit"), nullptr);
+  EXPECT_EQ(menu.FindByPath("Add>unit")->id, 201);
+  EXPECT_EQ(menu.FindByPath("Delete")->id, 101);
+
+  // A script's path that the menu does not have is refused, and said so.
+  script.ExpectMenu("Add > Missing");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(ChooseFromMenu(menu, Point{}), 0),
+                          "unexpected menu: no item \"Add > Missing\" in Properties ... | Add > Unit | Delete");
+  Menu other;
+  other.AppendSubmenu("Add", Menu{{300, "Missing"}});
+  EXPECT_EQ(ChooseFromMenu(other, Point{}), 300);
+
+  // The script file names the item the same way.
+  ScriptHook fromFile;
+  std::string error;
+  ASSERT_TRUE(fromFile.Load("menu => Add > Unit\n", &error)) << error;
+  EXPECT_EQ(fromFile.ChooseMenu(MenuRequest{&menu, nullptr, Point{}}), 201);
+  EXPECT_TRUE(fromFile.Unused().empty());
+}
+
 TEST(InteractionHook, PromptFileAndFolderAnswers) {
   testsupport::ScriptedUi script;
   script.ExpectPrompt("New name", "Unit 9");

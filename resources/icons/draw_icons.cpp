@@ -1,0 +1,224 @@
+// Draws the program's pictures at build time and writes them as PNG files
+// into the folder named on the command line: the program icon (32 and 64
+// pixels) and the 16-pixel item pictures of the system tree. Shapes are
+// sampled 4 x 4 times per pixel for smooth edges; the same code always
+// gives the same bytes.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+  double r, g, b, a;
+};
+
+class Canvas {
+public:
+  explicit Canvas(int size) : size_(size), pixels_(static_cast<std::size_t>(size * size), Rgba{0, 0, 0, 0}) {}
+
+  // Paints colour where inside(x, y) holds, x and y from 0 to 1 across the
+  // picture; colour may vary with the place.
+  void Fill(const std::function<bool(double, double)>& inside, const std::function<Rgba(double, double)>& colour) {
+    constexpr int kSub = 4;
+    for (int py = 0; py < size_; ++py)
+      for (int px = 0; px < size_; ++px) {
+        int hits = 0;
+        for (int sy = 0; sy < kSub; ++sy)
+          for (int sx = 0; sx < kSub; ++sx) {
+            const double x = (px + (sx + 0.5) / kSub) / size_;
+            const double y = (py + (sy + 0.5) / kSub) / size_;
+            if (inside(x, y)) ++hits;
+          }
+        if (hits == 0) continue;
+        const double cover = static_cast<double>(hits) / (kSub * kSub);
+        Rgba c = colour((px + 0.5) / size_, (py + 0.5) / size_);
+        c.a *= cover;
+        Rgba& d = pixels_[static_cast<std::size_t>(py * size_ + px)];
+        const double a = c.a + d.a * (1 - c.a);
+        if (a <= 0) continue;
+        d.r = (c.r * c.a + d.r * d.a * (1 - c.a)) / a;
+        d.g = (c.g * c.a + d.g * d.a * (1 - c.a)) / a;
+        d.b = (c.b * c.a + d.b * d.a * (1 - c.a)) / a;
+        d.a = a;
+      }
+  }
+  void Fill(const std::function<bool(double, double)>& inside, Rgba colour) {
+    Fill(inside, [colour](double, double) { return colour; });
+  }
+
+  bool WritePng(const std::string& path) const;
+
+private:
+  int size_;
+  std::vector<Rgba> pixels_;
+};
+
+void Put32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data) {
+  Put32(out, static_cast<std::uint32_t>(data.size()));
+  const std::string body = std::string(type, 4) + data;
+  out += body;
+  Put32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+bool Canvas::WritePng(const std::string& path) const {
+  std::string raw;  // each scan line: filter 0, then RGBA
+  for (int y = 0; y < size_; ++y) {
+    raw += '\0';
+    for (int x = 0; x < size_; ++x) {
+      const Rgba& p = pixels_[static_cast<std::size_t>(y * size_ + x)];
+      raw += static_cast<char>(Byte(p.r));
+      raw += static_cast<char>(Byte(p.g));
+      raw += static_cast<char>(Byte(p.b));
+      raw += static_cast<char>(Byte(p.a));
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(packedSize, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+                static_cast<uLong>(raw.size()), 9) != Z_OK)
+    return false;
+  packed.resize(packedSize);
+  std::string header;
+  Put32(header, static_cast<std::uint32_t>(size_));
+  Put32(header, static_cast<std::uint32_t>(size_));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter choice, no interlace
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  Chunk(png, "IHDR", header);
+  Chunk(png, "IDAT", packed);
+  Chunk(png, "IEND", "");
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+Rgba Hex(unsigned rgb, double a = 1) {
+  return Rgba{((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, a};
+}
+
+bool RoundedBox(double x, double y, double l, double t, double r, double b, double radius) {
+  const double cx = std::clamp(x, l + radius, r - radius);
+  const double cy = std::clamp(y, t + radius, b - radius);
+  return x >= l && x <= r && y >= t && y <= b && std::hypot(x - cx, y - cy) <= radius;
+}
+
+bool Disc(double x, double y, double cx, double cy, double radius) { return std::hypot(x - cx, y - cy) <= radius; }
+
+// A ring segment around (cx, cy) within `spread` radians of the direction
+// `towards` (0 right, pi left).
+bool Arc(double x, double y, double cx, double cy, double radius, double width, double towards, double spread) {
+  const double d = std::hypot(x - cx, y - cy);
+  if (std::fabs(d - radius) > width / 2) return false;
+  double angle = std::atan2(y - cy, x - cx) - towards;
+  while (angle > M_PI) angle -= 2 * M_PI;
+  while (angle < -M_PI) angle += 2 * M_PI;
+  return std::fabs(angle) <= spread;
+}
+
+bool Segment(double x, double y, double x1, double y1, double x2, double y2, double width) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double t = std::clamp(((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy)) <= width / 2;
+}
+
+// The program: a radio mast sending on a blue tile.
+Canvas ProgramIcon(int size) {
+  Canvas c(size);
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.03, 0.03, 0.97, 0.97, 0.2); },
+         [](double, double y) {
+           const Rgba top = Hex(0x2F74C0), bottom = Hex(0x163E6E);
+           return Rgba{top.r + (bottom.r - top.r) * y, top.g + (bottom.g - top.g) * y, top.b + (bottom.b - top.b) * y, 1};
+         });
+  const Rgba white = Hex(0xFFFFFF);
+  c.Fill([](double x, double y) {
+    return Segment(x, y, 0.5, 0.3, 0.34, 0.86, 0.07) || Segment(x, y, 0.5, 0.3, 0.66, 0.86, 0.07) ||
+           Segment(x, y, 0.41, 0.6, 0.59, 0.6, 0.05) || Segment(x, y, 0.28, 0.86, 0.72, 0.86, 0.07);
+  }, white);
+  c.Fill([](double x, double y) {
+    return Arc(x, y, 0.5, 0.3, 0.15, 0.055, 0, 0.7) || Arc(x, y, 0.5, 0.3, 0.15, 0.055, M_PI, 0.7) ||
+           Arc(x, y, 0.5, 0.3, 0.26, 0.055, 0, 0.6) || Arc(x, y, 0.5, 0.3, 0.26, 0.055, M_PI, 0.6);
+  }, Hex(0x9FE3FF));
+  c.Fill([](double x, double y) { return Disc(x, y, 0.5, 0.3, 0.075); }, Hex(0xFFB23F));
+  return c;
+}
+
+// A system: three linked stations.
+Canvas SystemImage() {
+  Canvas c(16);
+  c.Fill([](double x, double y) {
+    return Segment(x, y, 0.5, 0.25, 0.2, 0.75, 0.08) || Segment(x, y, 0.5, 0.25, 0.8, 0.75, 0.08) ||
+           Segment(x, y, 0.2, 0.75, 0.8, 0.75, 0.08);
+  }, Hex(0x5A6B7D));
+  c.Fill([](double x, double y) { return Disc(x, y, 0.5, 0.25, 0.17); }, Hex(0x2F74C0));
+  c.Fill([](double x, double y) { return Disc(x, y, 0.2, 0.75, 0.17) || Disc(x, y, 0.8, 0.75, 0.17); }, Hex(0x3C9A4C));
+  return c;
+}
+
+// A unit: a box with its aerial.
+Canvas UnitImage() {
+  Canvas c(16);
+  c.Fill([](double x, double y) { return Segment(x, y, 0.7, 0.08, 0.7, 0.45, 0.09); }, Hex(0x303840));
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.12, 0.4, 0.88, 0.92, 0.1); }, Hex(0x5A6B7D));
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.24, 0.52, 0.6, 0.68, 0.03); }, Hex(0x9FE3FF));
+  c.Fill([](double x, double y) { return Disc(x, y, 0.74, 0.78, 0.07); }, Hex(0x6EE06E));
+  return c;
+}
+
+// A card: a green board with gold contacts.
+Canvas CardImage() {
+  Canvas c(16);
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.1, 0.15, 0.9, 0.75, 0.06); }, Hex(0x2E8B57));
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.3, 0.3, 0.55, 0.55, 0.03); }, Hex(0x1C1C1C));
+  c.Fill([](double x, double y) {
+    for (int i = 0; i < 5; ++i)
+      if (RoundedBox(x, y, 0.16 + i * 0.14, 0.75, 0.24 + i * 0.14, 0.92, 0.01)) return true;
+    return false;
+  }, Hex(0xE0B040));
+  return c;
+}
+
+// An I/O point: a terminal with a signal arrow.
+Canvas IoImage() {
+  Canvas c(16);
+  c.Fill([](double x, double y) { return Disc(x, y, 0.3, 0.5, 0.22); }, Hex(0xD9822B));
+  c.Fill([](double x, double y) { return Disc(x, y, 0.3, 0.5, 0.09); }, Hex(0xFFFFFF));
+  c.Fill([](double x, double y) {
+    return Segment(x, y, 0.52, 0.5, 0.88, 0.5, 0.1) || Segment(x, y, 0.88, 0.5, 0.72, 0.34, 0.1) ||
+           Segment(x, y, 0.88, 0.5, 0.72, 0.66, 0.1);
+  }, Hex(0x303840));
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  struct Out {
+    const char* name;
+    Canvas canvas;
+  } outs[] = {{"corvane_32.png", ProgramIcon(32)}, {"corvane_64.png", ProgramIcon(64)}, {"tree_system.png", SystemImage()},
+              {"tree_unit.png", UnitImage()},     {"tree_card.png", CardImage()},      {"tree_io.png", IoImage()}};
+  for (const Out& out : outs)
+    if (!out.canvas.WritePng(folder + "/" + out.name)) {
+      std::fprintf(stderr, "%s: cannot write %s/%s\n", argv[0], folder.c_str(), out.name);
+      return 1;
+    }
+  return 0;
+}

@@ -1,0 +1,175 @@
+// Owner-data report lists over workspaces of 100,000 rows: the page cache,
+// a row count that changes under the user's selection, the sort arrow, keys
+// and rows past the end.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "ui/dialog.h"
+#include "ui/row_cache.h"
+#include "ui/user_input.h"
+
+namespace {
+
+using namespace ui;
+
+// Rows "r<row>" made on request; it remembers each call.
+class Rows : public RowSource {
+public:
+  bool ReadRows(int first, int count, std::vector<RowCells>* rows) override {
+    calls.push_back({first, count});
+    if (fail) return false;
+    for (int row = first; row < first + std::min(count, shortBy > 0 ? count - shortBy : count); ++row)
+      rows->push_back({"r" + std::to_string(row), "x"});
+    return true;
+  }
+  std::vector<std::pair<int, int>> calls;
+  bool fail = false;
+  int shortBy = 0;
+};
+
+TEST(RowCache, ReadsOnlyWhatAScreenMisses) {
+  struct Step {
+    int first, last;                      // the screen
+    std::vector<std::pair<int, int>> calls;  // reads it causes: first row, count
+  };
+  // Screens of 20 rows on 10,000 rows; pages are at least 32 rows.
+  const std::vector<Step> steps = {
+      {0, 19, {{0, 32}}},        // first screen: one page
+      {5, 24, {}},               // inside what was read
+      {20, 39, {{32, 32}}},      // scrolled down past the end: the rest, a page long
+      {5000, 5019, {{5000, 32}}},  // a jump: a fresh page
+      {4990, 5009, {{4968, 32}}},  // scrolled up: the rows above, a page long
+      {9990, 9999, {{9990, 10}}},  // the end: never past the last row
+  };
+  Rows rows;
+  RowCache cache(256);
+  cache.SetSource(&rows);
+  for (const Step& step : steps) {
+    rows.calls.clear();
+    cache.Prefetch(step.first, step.last, 10000);
+    EXPECT_EQ(rows.calls, step.calls) << "screen " << step.first;
+    for (int row = step.first; row <= step.last; ++row) ASSERT_TRUE(cache.Has(row)) << row;
+  }
+  EXPECT_EQ(cache.Cell(9995, 0, 10000), "r9995");
+  EXPECT_EQ(cache.Cell(9995, 7, 10000), "") << "a column the owner did not serve";
+  EXPECT_EQ(cache.Cell(10000, 0, 10000), "") << "past the end is never read";
+  EXPECT_EQ(cache.Reads(), 5);
+}
+
+TEST(RowCache, StaysSmallAndForgetsWhatFailed) {
+  Rows rows;
+  RowCache cache(64);
+  cache.SetSource(&rows);
+  for (int top = 0; top < 1000; top += 20) cache.Prefetch(top, top + 19, 100000);
+  EXPECT_FALSE(cache.Has(0)) << "the far end was dropped";
+  EXPECT_TRUE(cache.Has(999));
+  // A read that fails leaves nothing behind: the rows are asked again.
+  rows.fail = true;
+  cache.Prefetch(50000, 50019, 100000);
+  EXPECT_FALSE(cache.Has(50000));
+  EXPECT_EQ(cache.Cell(50000, 0, 100000), "");
+  rows.fail = false;
+  rows.calls.clear();
+  EXPECT_EQ(cache.Cell(50000, 0, 100000), "r50000");
+  EXPECT_EQ(rows.calls.size(), 1u);
+}
+
+constexpr int kList = 30;
+
+DialogTemplate ListTemplate() {
+  return DialogTemplate{920, "Addresses", 8, 220, 160,
+                        {Ctl(kList, ControlKind::ReportList, "", 5, 5, 210, 130, kOwnerData | kShowSelAlways),
+                         Ctl(IDOK, ControlKind::DefPushButton, "OK", 40, 140, 50, 14),
+                         Ctl(IDCANCEL, ControlKind::PushButton, "Cancel", 120, 140, 50, 14)}};
+}
+
+class ListDlg : public Dialog {
+public:
+  ListDlg() : Dialog(ListTemplate()) {
+    OnNotify(LVN_KEYDOWN, kList, [this](Notify& n) {
+      keys.push_back(n.key);
+      n.result = n.key == VK_DELETE;  // the dialog deletes rows itself
+    });
+    OnNotify(LVN_COLUMNCLICK, kList, [this](Notify& n) {
+      const ReportCtrl list = Report(kList);
+      const bool ascending = list.GetSortColumn() != n.subItem || !list.IsSortAscending();
+      Report(kList).SetSortIndicator(n.subItem, ascending);
+    });
+  }
+  std::vector<int> keys;
+};
+
+// A shown list of the given number of rows from Rows.
+class OwnerDataList : public ::testing::Test {
+protected:
+  void Open(int count) {
+    ASSERT_TRUE(d.Create());
+    d.ShowWindow(true);
+    list = d.Report(kList);
+    list.InsertColumn(0, "Address");
+    list.InsertColumn(1, "Name");
+    list.SetRowSource(&rows);
+    list.SetItemCount(count);
+  }
+  void TearDown() override { list.SetRowSource(nullptr); }
+  void Paint() {
+    testsupport::TempFolder temp;
+    ASSERT_TRUE(d.SaveScreenshot(temp.Path() + "/list.png"));
+  }
+  ListDlg d;
+  ReportCtrl list;
+  Rows rows;
+};
+
+TEST_F(OwnerDataList, ChangingTheCountKeepsSelectionFocusAndScroll) {
+  Open(60000);
+  list.ScrollToTop(30000);
+  ASSERT_TRUE(user::ClickRow(d, kList, 30003));
+  list.SetSelected(30005, true);
+  Paint();
+  ASSERT_EQ(list.GetTopIndex(), 30000);
+
+  for (int count : {100000, 40000}) {
+    rows.calls.clear();
+    list.SetItemCount(count);
+    Paint();
+    EXPECT_EQ(list.GetItemCount(), count);
+    EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{30003, 30005})) << count;
+    EXPECT_EQ(list.GetFocusedRow(), 30003) << count;
+    EXPECT_EQ(list.GetTopIndex(), 30000) << count;
+    EXPECT_EQ(rows.calls.size(), 1u) << "the cache was cleared and the screen read again";
+  }
+  // Rows that go take their selection with them.
+  list.SetItemCount(30004);
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{30003}));
+}
+
+TEST_F(OwnerDataList, SortArrowKeysAndRowsPastTheEnd) {
+  Open(100);
+  EXPECT_EQ(list.GetSortColumn(), -1);
+  ASSERT_TRUE(user::ClickColumn(d, kList, 1));
+  EXPECT_EQ(list.GetSortColumn(), 1);
+  EXPECT_TRUE(list.IsSortAscending());
+  ASSERT_TRUE(user::ClickColumn(d, kList, 1));
+  EXPECT_FALSE(list.IsSortAscending());
+  list.SetSortIndicator(-1, true);
+  EXPECT_EQ(list.GetSortColumn(), -1);
+
+  ASSERT_TRUE(user::ClickRow(d, kList, 4));
+  for (int key : {VK_SPACE, VK_RETURN, VK_DELETE, VK_DOWN}) ASSERT_TRUE(user::PressKey(d, kList, key));
+  EXPECT_EQ(d.keys, (std::vector<int>{VK_SPACE, VK_RETURN, VK_DELETE, VK_DOWN}));
+  EXPECT_EQ(list.GetFocusedRow(), 5) << "keys the dialog leaves move the list as usual";
+
+  std::string text = "x";
+  EXPECT_NONFATAL_FAILURE(text = list.GetItemText(100, 0), "row 100 is past the end (100 rows)");
+  EXPECT_EQ(text, "");
+  EXPECT_NONFATAL_FAILURE(list.SetSelected(250, true), "past the end");
+  EXPECT_NONFATAL_FAILURE(list.EnsureVisible(-1), "row -1 is negative");
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{5});
+}
+
+}  // namespace
