@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "sysdef/system_compiler.h"
 #include "ui/dialog.h"
+#include "unitsetup/conn_stat_dlg.h"
 
 namespace app {
 
@@ -64,6 +65,8 @@ int RunCorvane(const std::string& commandLine) {
   UnitInfo().unitEsn.clear();
 
   InstallDialogStamps();
+  // The "Connecting" and "Connected" windows live for the whole run.
+  unitsetup::InstallConnectionWindows();
   {
     CorvaneDlg dlg;
     IdentifyHooks hooks;
@@ -83,6 +86,7 @@ int RunCorvane(const std::string& commandLine) {
     dlg.DoModal();
     SetIdentifyHooks({});
   }
+  unitsetup::RemoveConnectionWindows();
 
   devicelink::LogStamp("Exiting Corvane");
   platform::GetClock().Sleep(100);

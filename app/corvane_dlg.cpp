@@ -467,7 +467,9 @@ void CorvaneDlg::OnOK() {
 
 void CorvaneDlg::OnCancel() { OnOK(); }
 
-void CorvaneDlg::OnTimer(int /*id*/) {
+void CorvaneDlg::OnTimer(int id) {
+  if (id != timerId_) return;
+  ++timerTicks_;
   // The automatic sequences that advance here come with the editor.
 }
 
