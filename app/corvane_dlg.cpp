@@ -141,7 +141,7 @@ void CorvaneDlg::EnsureUserDatabase(bool* existed) {
   ui::MessageBox("User database has not been created yet.\n\nClick 'OK' to create the database.", "Corvane",
                  platform::kMbOk | platform::kMbIconInformation, this);
   configdb::DbConnectionSet set;
-  set.programFolder = ProgramFolderOfRun().c_str();
+  set.programFolder = ProgramFolderOfRun();
   set.OpenDefaultUserDatabase(kCreateUserDbFlags);
 }
 
@@ -156,10 +156,10 @@ void CorvaneDlg::LookUpComplianceScheme() {
     configdb::CountrySchemeResult found;
     if (code < 0) code = -code;
     int rows = configdb::LoadCountrySchemes(set, "WHERE CountryPhone = ? ORDER BY CountrySchemeID DESC",
-                                            {CString(std::to_string(code).c_str())}, 1, found);
+                                            {std::to_string(code)}, 1, found);
     if (rows <= 0)
       rows = configdb::LoadCountrySchemes(set, "WHERE CountryName = ? ORDER BY CountrySchemeID DESC",
-                                          {CString(devicelink::CountryName().c_str())}, 1, found);
+                                          {devicelink::CountryName()}, 1, found);
     if (rows > 0) scheme = found.rows[0].countrySchemeId;
   }
   profile.WriteInt("Radio", "Compliance", scheme);

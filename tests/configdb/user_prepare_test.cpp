@@ -89,7 +89,7 @@ TEST_F(PrepareTest, NewEmptyDatabaseGetsTheWholeSchemaAndEveryUpgradeStep) {
     EXPECT_EQ(Columns(Db(), "Temp" + table.str()), Columns(Db(), table.str())) << table.str();
   }
   EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'SysDB'"), 1);
-  ASSERT_NE(set_->currentScratch, nullptr);
+  ASSERT_NE(set_->CurrentScratch(), nullptr);
 
   // The builder ran on its own thread and, having no work yet, finished.
   EXPECT_TRUE(stats.builderOnThread);
