@@ -4,10 +4,11 @@
 
 #include "app/about_dlg.h"
 #include "app/corvane_dlg.h"
-#include "dialogs/progress_box.h"
 #include "app/shell_state.h"
 #include "app/unit_identity.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/debug_log.h"
+#include "dialogs/progress_box.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -50,7 +51,7 @@ int RunCorvane(const std::string& commandLine) {
 
   const StartOptions options = ParseStartOptions(commandLine);
   shell.timingTraceEnabled = options.timingTrace;
-  shell.kestrumOption = options.kestrum;
+  devicelink::Comms().kestrumOption = options.kestrum;
   devicelink::LogSetTimingFlag(options.timingTrace);
 
   devicelink::LogStart();

@@ -35,6 +35,9 @@ constexpr int kMainTimerId = 1234;
 
 ui::DialogTemplate CorvaneDlgTemplate();
 
+// "Corvane (<role or type> - [dis]connected)".
+std::string MainCaption(int deviceType, int unitRole, int appearance, bool connected);
+
 class CorvaneDlg : public ui::Dialog {
 public:
   CorvaneDlg();

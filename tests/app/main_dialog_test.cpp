@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "app/about_dlg.h"
-#include "app/automation.h"
 #include "app/corvane_app.h"
 #include "app/corvane_dlg.h"
 #include "app/feature_launcher.h"
@@ -19,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "sysdef/automation.h"
 #include "sysdef/system_compiler.h"
 #include "tests/app/main_program_fixture.h"
 #include "tests/support/fake_clock.h"
@@ -117,12 +117,12 @@ TEST_F(MainProgram, RoleButtonsOpenTheirFeatureAndSettingsComeFromTheProfile) {
     d.EndDialog(ui::IDOK);
   });
   ui_.ExpectBox("You are currently not connected to a unit.\nDo you want to work Offline?", platform::kIdYes);
-  ReloadMask() = 4;
+  sysdef::ReloadMask() = 4;
   dlg.ShowWindow(true);
   EXPECT_TRUE(ui::user::Click(dlg, 3006));
   EXPECT_NE(opened.find("SelectControlMode"), std::string::npos) << opened;
-  EXPECT_EQ(ReloadMask(), 1);
-  EXPECT_EQ(EditSource(), 1);
+  EXPECT_EQ(sysdef::ReloadMask(), 1);
+  EXPECT_EQ(sysdef::EditSource(), 1);
   // Offline now: no question, but the controller needs a control mode first.
   ui_.ExpectBox("You must specify the control mode\nbefore you can configure the controller.", platform::kIdOk);
   EXPECT_TRUE(ui::user::Click(dlg, 3020));

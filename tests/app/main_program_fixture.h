@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "app/automation.h"
 #include "app/shell_state.h"
 #include "app/unit_identity.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/link_state.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "sysdef/automation.h"
+#include "sysdef/activated_system.h"
+#include "sysdef/automation.h"
 #include "sysdef/system_compiler.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -30,6 +33,10 @@ protected:
     platform::SetAppProfile(profile_.get());
     devicelink::ResetLinkState();
     Shell() = ShellState{};
+    devicelink::Comms() = devicelink::CommsSettings{};
+    sysdef::Activated() = sysdef::ActivatedSystem{};
+    sysdef::Automation() = sysdef::AutomationRecord{};
+    sysdef::ResetEditTargets();
     Shell().programFolder = home_;
     Identity() = IdentityState{};
     UnitInfo() = ConnectedUnitInfo{};

@@ -4,7 +4,7 @@
 // appearances (0 standard, 1 customer brand).
 #include <string>
 
-namespace app {
+namespace devicelink {
 
 struct ProductRow {
   const char* filePrefix;
@@ -19,4 +19,4 @@ const char* FamilyName(int family, int appearance);
 // "family product" as the unit group of the main dialog shows it.
 std::string ProductGroupCaption(int productIndex, int appearance);
 
-}  // namespace app
+}  // namespace devicelink
