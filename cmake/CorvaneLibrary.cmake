@@ -35,7 +35,7 @@ function(corvane_test_suite name)
   else()
     set(entry corvane_test_main)
   endif()
-  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} ${entry} GTest::gtest GTest::gmock)
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} ${entry} GTest::gtest)
   # The test mains set QT_QPA_PLATFORM and CORVANE_BIN_DIR themselves: an
   # ENVIRONMENT list would be split apart by gtest_discover_tests.
   gtest_discover_tests(${name}_tests

@@ -40,17 +40,9 @@ void CloseHandle(sqlite3*& db) {
 bool WriteImage(const std::string& path, std::string_view image) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < image.size()) {
-    const ssize_t n = ::write(fd, image.data() + done, image.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool ok = done == image.size() && ::close(fd) == 0;
-  if (!ok) {
-    if (done != image.size()) ::close(fd);
-    platform::DeleteFileQuiet(path);
-  }
+  const bool written = platform::WriteAll(fd, image.data(), image.size());
+  const bool ok = ::close(fd) == 0 && written;
+  if (!ok) platform::DeleteFileQuiet(path);
   return ok;
 }
 
