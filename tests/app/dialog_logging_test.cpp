@@ -3,21 +3,20 @@
 // shared dialogs that have always written one.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "app/corvane_app.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/debug_log_testing.h"
 #include "dialogs/action_choice_dlg.h"
 #include "dialogs/move_card_dlg.h"
 #include "platform/files.h"
-#include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "ui/dialog.h"
 
 namespace {
 
 TEST(DialogLogging, TheProgramsLoggerStampsEveryDialogAndWritesTheTwoPlainLines) {
-  testsupport::FakeClock clock;
-  testsupport::ScopedClock scoped(clock);
   testsupport::TempFolder temp;
   devicelink::LogSetPaths(temp.Path() + "/corvane_debug.txt", temp.Path() + "/corvane_debug_prev.txt");
   devicelink::LogStart();
@@ -32,9 +31,9 @@ TEST(DialogLogging, TheProgramsLoggerStampsEveryDialogAndWritesTheTwoPlainLines)
   devicelink::LogStop();
   std::string log;
   ASSERT_TRUE(platform::ReadWholeFile(temp.Path() + "/corvane_debug.txt", log));
-  const std::string stamp = devicelink::LogFormatStamp("Dialog ActionChoiceDlg", clock.Now());
-  ASSERT_NE(stamp.find("[[[Dialog ActionChoiceDlg "), std::string::npos) << stamp;
-  EXPECT_NE(log.find(stamp), std::string::npos) << log;
+  // The stamped block: "\r\n[[[<tag> h:mm:ss d/mm/yy]]]\r\n".
+  const std::regex stamp("\r\n\\[\\[\\[Dialog ActionChoiceDlg \\d+:\\d\\d:\\d\\d \\d+/\\d\\d/\\d\\d\\]\\]\\]\r\n");
+  EXPECT_TRUE(std::regex_search(log, stamp)) << log;
   const std::size_t plain = log.find("Dialog RadioDlg");
   ASSERT_NE(plain, std::string::npos) << log;
   EXPECT_EQ(log.find("[[[Dialog RadioDlg"), std::string::npos) << log;
