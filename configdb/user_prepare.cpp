@@ -491,14 +491,17 @@ int PrepareUserDb(DbConnectionSet& set, AddressListRunner& builder, bool runBuil
   // The builder opens the user database and the catalogue itself from these
   // paths; the scratch database, which only a connection can reach, is lent
   // to it for its run.
+  // A builder still running from an earlier preparation reads the job: it
+  // stops before the job changes.
+  builder.Stop();
   AddressListJob& job = builder.Job();
   const char* userFile = set.CurrentUser() ? sqlite3_db_filename(set.CurrentUser(), "main") : nullptr;
   job.userPath = userFile ? userFile : "";
   job.cataloguePath = platform::JoinPath(set.workingFolder.str(), kCatalogueFileName);
   job.skip = set.pickerMode;
-  job.scratch = set.Lend(DbConnectionSet::Role::kCurrentScratch);
 
   if (runBuilder) {
+    job.scratch = set.Lend(DbConnectionSet::Role::kCurrentScratch);
     if (!set.UsingChild() && !set.pickerMode) {
       if (hooks.startPollTimer) hooks.startPollTimer();
       if (builder.Start()) {
