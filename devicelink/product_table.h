@@ -1,7 +1,8 @@
 #pragma once
 // The products the firmware programmers know, indexed by the connected
 // unit's product index, with their family and display names in the two
-// appearances (0 standard, 1 customer brand).
+// appearances (0 standard, 1 customer brand). A constant table: any thread
+// may read it.
 #include <string>
 
 namespace devicelink {

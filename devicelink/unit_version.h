@@ -18,9 +18,10 @@ inline bool VersionBelow(std::string_view unitVersion, std::string_view literal)
   return !VersionAtLeast(unitVersion, literal);
 }
 
-// VersionNumber = major * 256 + minor, where the major is the one character
+// VersionNumber = major * 256 + minor, where the major is the one digit
 // before the first "."; VersionCode = VersionNumber * 256 + the number after
-// the second "." (0 when there is none). Both 0 without a ".".
+// the second "." (0 when there is none). Both 0 without a "." and for an
+// unknown version: a part above 255 or a major that is not a digit.
 void VersionNumbers(const std::string& unitVersion, int* number, int* code);
 
 }  // namespace devicelink

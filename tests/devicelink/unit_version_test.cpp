@@ -28,6 +28,15 @@ TEST(UnitVersion, ThresholdsAndNumbers) {
   VersionNumbers("v7", &n, &code);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(code, 0);
+  VersionNumbers("v2.255.255", &n, &code);
+  EXPECT_EQ(code, (2 << 16) | (255 << 8) | 255);
+  // Parts out of range make an unknown version, whatever their length.
+  for (const char* unknown : {"1.99999999", "v3.256", "v3.05.99999999999999999999", "v.5", "x.5"}) {
+    n = code = -1;
+    VersionNumbers(unknown, &n, &code);
+    EXPECT_EQ(n, 0) << unknown;
+    EXPECT_EQ(code, 0) << unknown;
+  }
 }
 
 }  // namespace
