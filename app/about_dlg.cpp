@@ -1,12 +1,13 @@
 #include "app/about_dlg.h"
 
-#include "app/product_table.h"
 #include "app/shell_state.h"
-#include "app/version_compare.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/exchange.h"
 #include "devicelink/link_state.h"
+#include "devicelink/product_table.h"
+#include "devicelink/unit_version.h"
 #include "resources/icons/icons.h"
 
 namespace app {
@@ -21,7 +22,7 @@ AboutTexts BuildAboutTexts(const AboutFacts& f, const ConnectedUnitInfo& info, c
     t.unit = "(Unit version unavailable: it is not connected)";
     return t;
   }
-  const ProductRow& product = ProductAt(f.productIndex);
+  const devicelink::ProductRow& product = devicelink::ProductAt(f.productIndex);
   t.unit = std::string(product.name[f.appearance == 1 ? 1 : 0]) + " version = " + info.unitVersion;
   if (!info.unitExtraText.empty()) t.unit += " " + info.unitExtraText;
   if (!info.unitDateText.empty()) {
@@ -91,11 +92,11 @@ bool AboutDlg::OnInitDialog() {
   std::string line;
   if (devicelink::CommsIsConnected() && IdentifyConnectedDevice(line, nullptr, 0) == 0) {
     facts.identified = true;
-    facts.productIndex = Shell().unitProductIndex;
-    facts.appearance = Shell().appearance;
+    facts.productIndex = devicelink::Comms().unitProductIndex;
+    facts.appearance = devicelink::Comms().appearance;
     facts.linkType = link.linkType;
     facts.muxCapable = Identity().muxCapable;
-    if (link.deviceType == 8 && VersionAtLeast(UnitInfo().unitVersion, "v2.16") &&
+    if (link.deviceType == 8 && devicelink::VersionAtLeast(UnitInfo().unitVersion, "v2.16") &&
         devicelink::CommsSend("show status", 5) == 0) {
       for (;;) {
         if (devicelink::CommsReadLine(line, 104, 3500) != 0) break;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/version_compare.h"
+#include "devicelink/unit_version.h"
 
 namespace app {
 
@@ -149,7 +149,7 @@ std::array<RoleButtonState, kRoleButtons> ComputeRoleButtons(const RoleContext& 
   if (c.deviceType == 8) {
     if (const char* caption = ControllerCaption(c.controlMode)) out[4].caption = caption;
     else out[4].visible = false;
-    if (VersionBelow(c.unitVersion, "v3.01")) out[1].visible = false;
+    if (devicelink::VersionBelow(c.unitVersion, "v3.01")) out[1].visible = false;
   }
 
   if (c.linkType == 5 || c.deviceType == 0) {
@@ -158,10 +158,10 @@ std::array<RoleButtonState, kRoleButtons> ComputeRoleButtons(const RoleContext& 
       out[3].visible = false;
     } else if (c.linkType == 5) {
       // The version of a unit is known only while one is connected.
-      if (c.connected && VersionBelow(c.unitVersion, "v1.42")) out[3].enabled = false;
+      if (c.connected && devicelink::VersionBelow(c.unitVersion, "v1.42")) out[3].enabled = false;
     } else {
       if (c.controlMode == 3) out[3].visible = false;
-      if (c.connected && VersionBelow(c.unitVersion, "v1.61")) out[3].enabled = false;
+      if (c.connected && devicelink::VersionBelow(c.unitVersion, "v1.61")) out[3].enabled = false;
     }
   }
   return out;

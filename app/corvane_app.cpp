@@ -4,15 +4,17 @@
 
 #include "app/about_dlg.h"
 #include "app/corvane_dlg.h"
-#include "dialogs/progress_box.h"
 #include "app/shell_state.h"
 #include "app/unit_identity.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/debug_log.h"
+#include "dialogs/progress_box.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "sysdef/system_compiler.h"
 #include "ui/dialog.h"
+#include "unitsetup/conn_stat_dlg.h"
 
 namespace app {
 
@@ -49,7 +51,7 @@ int RunCorvane(const std::string& commandLine) {
 
   const StartOptions options = ParseStartOptions(commandLine);
   shell.timingTraceEnabled = options.timingTrace;
-  shell.kestrumOption = options.kestrum;
+  devicelink::Comms().kestrumOption = options.kestrum;
   devicelink::LogSetTimingFlag(options.timingTrace);
 
   devicelink::LogStart();
@@ -64,6 +66,8 @@ int RunCorvane(const std::string& commandLine) {
   UnitInfo().unitEsn.clear();
 
   InstallDialogStamps();
+  // The "Connecting" and "Connected" windows live for the whole run.
+  unitsetup::InstallConnectionWindows();
   {
     CorvaneDlg dlg;
     IdentifyHooks hooks;
@@ -83,6 +87,7 @@ int RunCorvane(const std::string& commandLine) {
     dlg.DoModal();
     SetIdentifyHooks({});
   }
+  unitsetup::RemoveConnectionWindows();
 
   devicelink::LogStamp("Exiting Corvane");
   platform::GetClock().Sleep(100);

@@ -1,25 +1,26 @@
 #include "app/corvane_dlg.h"
 
 #include "app/about_dlg.h"
-#include "app/automation.h"
-#include "app/device_settings.h"
 #include "app/feature_launcher.h"
-#include "app/product_table.h"
 #include "app/shell_state.h"
 #include "app/systems_info.h"
 #include "app/unit_identity.h"
 #include "configdb/db_connections.h"
 #include "configdb/main_services.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
 #include "devicelink/port_list.h"
 #include "devicelink/port_lock.h"
 #include "devicelink/problem_table.h"
+#include "devicelink/product_table.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "sysdef/activated_system.h"
+#include "sysdef/automation.h"
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
 
@@ -37,6 +38,12 @@ CorvaneDlg* g_current = nullptr;
 constexpr int kCreateUserDbFlags = static_cast<int>(0x80000006u);
 
 }  // namespace
+
+std::string MainCaption(int deviceType, int unitRole, int appearance, bool connected) {
+  const char* who = unitRole != 0 ? devicelink::UnitRoleName(unitRole, appearance)
+                                  : devicelink::DeviceDisplayName(deviceType, appearance);
+  return std::string("Corvane (") + who + " - " + (connected ? "" : "dis") + "connected)";
+}
 
 ui::DialogTemplate CorvaneDlgTemplate() {
   ui::DialogTemplate t{kMainDlgId, "Corvane Interface", 8, 240, 204, {}};
@@ -120,14 +127,14 @@ bool CorvaneDlg::OnInitDialog() {
   LookUpComplianceScheme();
 
   platform::Profile& profile = platform::AppProfile();
-  Shell().activatedSystemName = profile.GetString("TavixDCP", "CurrentSystem", "");
-  Shell().activatedSystemVersion = profile.GetString("TavixDCP", "CurrentVersion", "");
+  sysdef::Activated().name = profile.GetString("TavixDCP", "CurrentSystem", "");
+  sysdef::Activated().version = profile.GetString("TavixDCP", "CurrentVersion", "");
   ShowActivatedSystem(false);
 
-  ResetEditTargets();
+  sysdef::ResetEditTargets();
   sysdef::SystemCompiler* activated = sysdef::EnsureModelInSlot(sysdef::kSlotActivated);
-  Shell().selectResult =
-      activated->SelectSystem(Shell().activatedSystemName, Shell().activatedSystemVersion, false);
+  sysdef::Activated().selectResult =
+      activated->SelectSystem(sysdef::Activated().name, sysdef::Activated().version, false);
   RefreshActivatedSystem(1);
   Shell().firstRunHint = true;
   return true;
@@ -140,7 +147,7 @@ void CorvaneDlg::EnsureUserDatabase(bool* existed) {
   ui::MessageBox("User database has not been created yet.\n\nClick 'OK' to create the database.", "Corvane",
                  platform::kMbOk | platform::kMbIconInformation, this);
   configdb::DbConnectionSet set;
-  set.programFolder = ProgramFolderOfRun().c_str();
+  set.programFolder = ProgramFolderOfRun();
   set.OpenDefaultUserDatabase(kCreateUserDbFlags);
 }
 
@@ -155,18 +162,18 @@ void CorvaneDlg::LookUpComplianceScheme() {
     configdb::CountrySchemeResult found;
     if (code < 0) code = -code;
     int rows = configdb::LoadCountrySchemes(set, "WHERE CountryPhone = ? ORDER BY CountrySchemeID DESC",
-                                            {CString(std::to_string(code).c_str())}, 1, found);
+                                            {std::to_string(code)}, 1, found);
     if (rows <= 0)
       rows = configdb::LoadCountrySchemes(set, "WHERE CountryName = ? ORDER BY CountrySchemeID DESC",
-                                          {CString(devicelink::CountryName().c_str())}, 1, found);
+                                          {devicelink::CountryName()}, 1, found);
     if (rows > 0) scheme = found.rows[0].countrySchemeId;
   }
   profile.WriteInt("Radio", "Compliance", scheme);
 }
 
 void CorvaneDlg::ReadConnectionSettings(uint32_t lineSpeed) {
-  ShellState& s = Shell();
-  const CommsProfile c = ReadCommsProfile(platform::AppProfile());
+  devicelink::CommsSettings& s = devicelink::Comms();
+  const devicelink::CommsProfile c = devicelink::ReadCommsProfile(platform::AppProfile());
   s.comPort = c.comPort;
   s.advancedMode = c.advancedMode;
   s.appearance = c.appearance;
@@ -175,25 +182,25 @@ void CorvaneDlg::ReadConnectionSettings(uint32_t lineSpeed) {
   s.inactivityLimit = c.inactivityLimit;
   auto& link = devicelink::Link();
   if (!devicelink::CommsIsConnected()) {
-    const DeviceSelection d = SelectDevice(c.system, c.device, IsKestrumOptionSet());
+    const devicelink::DeviceSelection d = devicelink::SelectDevice(c.system, c.device, devicelink::IsKestrumOptionSet());
     s.systemKind = d.systemKind;
     s.deviceChoice = d.deviceChoice;
     link.deviceType = d.deviceType;
     link.linkType = d.linkType;
     link.unitRole = d.unitRole;
     s.unitProductIndex = d.unitProductIndex;
-    s.isV3System = d.systemKind == kKindTavixV3;
+    s.isV3System = d.systemKind == devicelink::kKindTavixV3;
     if (s.deviceChoice != 0) {
       SetItemText(kHostLabel1Id, " ");
       SetItemText(kHostLabel2Id, " ");
     }
     UpdateUnitGroupCaption();
   }
-  s.quietAllowed = QuietAllowedFor(link.linkType);
-  if (!ModemAllowedFor(link.linkType)) s.modemMode = false;
-  lineSpeed_ = lineSpeed ? lineSpeed : DefaultLineSpeed(link.deviceType);
+  s.quietAllowed = devicelink::QuietAllowedFor(link.linkType);
+  if (!devicelink::ModemAllowedFor(link.linkType)) s.modemMode = false;
+  lineSpeed_ = lineSpeed ? lineSpeed : devicelink::DefaultBaud(link.deviceType);
   devicelink::LogText("\r\n[[init comms for device " + std::to_string(link.linkType) + " (" +
-                      DeviceDisplayName(link.deviceType, 0) + ") on COM" + std::to_string(s.comPort) + " at " +
+                      devicelink::DeviceDisplayName(link.deviceType, 0) + ") on COM" + std::to_string(s.comPort) + " at " +
                       std::to_string(lineSpeed_) + "]]");
   devicelink::ConnectionSettings settings;
   settings.port = "COM" + std::to_string(s.comPort);
@@ -218,8 +225,8 @@ void CorvaneDlg::ApplyButtonRoles() {
   ctx.deviceType = link.deviceType;
   ctx.linkType = link.linkType;
   ctx.unitRole = link.unitRole;
-  ctx.isV3System = Shell().isV3System;
-  ctx.advancedMode = Shell().advancedMode;
+  ctx.isV3System = devicelink::Comms().isV3System;
+  ctx.advancedMode = devicelink::Comms().advancedMode;
   ctx.connected = devicelink::CommsIsConnected();
   ctx.controlMode = Shell().controlMode;
   ctx.unitVersion = UnitInfo().unitVersion;
@@ -249,7 +256,7 @@ bool CorvaneDlg::ConfirmWorkOffline() {
 
 void CorvaneDlg::OnRoleButton(int position) {
   devicelink::CommsAbortFlag().store(0);
-  ResetEditTargets();
+  sysdef::ResetEditTargets();
   const auto& link = devicelink::Link();
   const RoleAction action = ResolveRoleAction(link.deviceType, position, link.unitRole);
   bool run = action != RoleAction::None && launcher_;
@@ -272,16 +279,16 @@ void CorvaneDlg::OnRoleButton(int position) {
 }
 
 void CorvaneDlg::LogSystemDetails() {
-  devicelink::LogText("SysDetails=" + Shell().activatedSystemName + ":" + Shell().activatedSystemVersion + "!\r\n");
+  devicelink::LogText("SysDetails=" + sysdef::Activated().name + ":" + sysdef::Activated().version + "!\r\n");
 }
 
 void CorvaneDlg::UpdateCaption() {
   const auto& link = devicelink::Link();
-  SetCaption(MainCaption(link.deviceType, link.unitRole, Shell().appearance, devicelink::CommsIsConnected()));
+  SetCaption(MainCaption(link.deviceType, link.unitRole, devicelink::Comms().appearance, devicelink::CommsIsConnected()));
 }
 
 void CorvaneDlg::UpdateUnitGroupCaption() {
-  SetItemText(kUnitGroupId, ProductGroupCaption(Shell().unitProductIndex, Shell().appearance));
+  SetItemText(kUnitGroupId, devicelink::ProductGroupCaption(devicelink::Comms().unitProductIndex, devicelink::Comms().appearance));
 }
 
 void CorvaneDlg::UpdateConnectionState() {
@@ -303,10 +310,10 @@ void CorvaneDlg::ShiftControl(int id, int dy) {
 }
 
 void CorvaneDlg::LayoutSystemGroups(bool afterSettings) {
-  const ShellState& s = Shell();
+  const devicelink::CommsSettings& s = devicelink::Comms();
   const int type = devicelink::Link().deviceType;
-  const bool hostWanted = (type == 8 || s.systemKind == kKindTavixV3) && type != 3;
-  const bool activatedWanted = s.systemKind == kKindTavixV3;
+  const bool hostWanted = (type == 8 || s.systemKind == devicelink::kKindTavixV3) && type != 3;
+  const bool activatedWanted = s.systemKind == devicelink::kKindTavixV3;
   int activatedShift = 0;
   if (activatedWanted && !activatedShown_) {
     for (int id : std::initializer_list<int>{kActivatedGroupId, kEditSystemsId, kActivatedSystemId, kActivatedVersionId}) Item(id).Show(true);
@@ -352,14 +359,14 @@ void CorvaneDlg::LayoutSystemGroups(bool afterSettings) {
 }
 
 void CorvaneDlg::ShowActivatedSystem(bool emptyAsNotLoaded) {
-  const ShellState& s = Shell();
+  const sysdef::ActivatedSystem& s = sysdef::Activated();
   SetItemText(kActivatedGroupId, "Activated System in Corvane");
-  if (s.activatedSystemName.empty() && emptyAsNotLoaded) {
+  if (s.name.empty() && emptyAsNotLoaded) {
     SetItemText(kActivatedSystemId, "System: (No Tavix System loaded)");
     SetItemText(kActivatedVersionId, "Version: ");
   } else {
-    SetItemText(kActivatedSystemId, "System: " + s.activatedSystemName);
-    SetItemText(kActivatedVersionId, "Version: " + s.activatedSystemVersion);
+    SetItemText(kActivatedSystemId, "System: " + s.name);
+    SetItemText(kActivatedVersionId, "Version: " + s.version);
   }
   WriteSystemsInfoFile();
 }
@@ -367,8 +374,8 @@ void CorvaneDlg::ShowActivatedSystem(bool emptyAsNotLoaded) {
 void CorvaneDlg::RefreshActivatedSystem(int mode) {
   sysdef::SystemCompiler* model = sysdef::ModelInSlot(sysdef::kSlotActivated);
   if (!model) return;
-  Shell().activatedSystemName = model->systemName;
-  Shell().activatedSystemVersion = model->systemVersion;
+  sysdef::Activated().name = model->systemName;
+  sysdef::Activated().version = model->systemVersion;
   ShowActivatedSystem(model->locatedResult > 3 || mode < 0);
   if (mode > 0) {
     devicelink::ProblemSet(4, 1, (model->fileStateBits & 2) ? 1 : 0);
@@ -390,8 +397,8 @@ void CorvaneDlg::ShowHostSystem() {
 }
 
 void CorvaneDlg::WriteSystemsInfoFile() {
-  const ShellState& s = Shell();
-  WriteSystemsInfo(ProgramFolderOfRun(), s.activatedSystemName, s.activatedSystemVersion, Identity().hostSystemName,
+  const sysdef::ActivatedSystem& s = sysdef::Activated();
+  WriteSystemsInfo(ProgramFolderOfRun(), s.name, s.version, Identity().hostSystemName,
                    Identity().hostSystemVersion);
 }
 
@@ -401,7 +408,7 @@ int CorvaneDlg::SelectAndLoadSystem(const std::string& name, const std::string& 
   const int result = model->SelectSystem(name, version, false);
   ApplyButtonRoles();
   if (result == 4 || result == 5) model->Reload();
-  Shell().quietModelLoad = false;
+  sysdef::QuietModelLoad() = false;
   return result;
 }
 
@@ -427,7 +434,7 @@ void CorvaneDlg::OnConnectDisconnect() {
   } else {
     Identity().v1CaptureNoticePending = true;
     devicelink::CommsAbortFlag().store(0);
-    deviceChoiceAtConnect_ = Shell().deviceChoice;
+    deviceChoiceAtConnect_ = devicelink::Comms().deviceChoice;
     if (devicelink::CommsConnect() == 0) {
       std::string line;
       IdentifyConnectedDevice(line, nullptr, 0);
@@ -449,8 +456,8 @@ void CorvaneDlg::OnFirmware() {
 }
 
 void CorvaneDlg::OnEditSystems() {
-  ResetEditTargets();
-  Automation().flags = 0;
+  sysdef::ResetEditTargets();
+  sysdef::Automation().flags = 0;
   LaunchFeatureDialog(this, "CTavixIOConfigDlg", "OnEditSystems");
   UpdateConnectionState();
 }
@@ -460,13 +467,15 @@ void CorvaneDlg::OnOK() {
     KillTimer(timerId_);
     timerId_ = 0;
   }
-  if (Shell().modemMode) devicelink::CommsDisconnect();
+  if (devicelink::Comms().modemMode) devicelink::CommsDisconnect();
   EndDialog(ui::IDOK);
 }
 
 void CorvaneDlg::OnCancel() { OnOK(); }
 
-void CorvaneDlg::OnTimer(int /*id*/) {
+void CorvaneDlg::OnTimer(int id) {
+  if (id != timerId_) return;
+  ++timerTicks_;
   // The automatic sequences that advance here come with the editor.
 }
 

@@ -35,6 +35,9 @@ constexpr int kMainTimerId = 1234;
 
 ui::DialogTemplate CorvaneDlgTemplate();
 
+// "Corvane (<role or type> - [dis]connected)".
+std::string MainCaption(int deviceType, int unitRole, int appearance, bool connected);
+
 class CorvaneDlg : public ui::Dialog {
 public:
   CorvaneDlg();
@@ -64,6 +67,8 @@ public:
 
   uint32_t LineSpeed() const { return lineSpeed_; }
   int TimerId() const { return timerId_; }
+  // How many ticks of its timer the dialog has handled.
+  int TimerTicks() const { return timerTicks_; }
   bool ActivatedGroupShown() const { return activatedShown_; }
   bool HostLabelsShown() const { return hostLabelsShown_; }
 
@@ -90,6 +95,7 @@ private:
   Launcher launcher_;
   uint32_t lineSpeed_ = 0;
   int timerId_ = 0;
+  int timerTicks_ = 0;
   int activatedGroupHeight_ = 0;
   int hostLabelHeight_ = 0;
   bool activatedShown_ = true;

@@ -13,6 +13,4 @@ std::string ProgramFolderOfRun() {
   return Shell().programFolder.empty() ? platform::ProgramFolder() : Shell().programFolder;
 }
 
-bool IsKestrumOptionSet() { return Shell().kestrumOption; }
-
 }  // namespace app

@@ -5,15 +5,15 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/device_settings.h"
 #include "app/shell_state.h"
-#include "app/version_compare.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/connection.h"
 #include "devicelink/exchange.h"
 #include "devicelink/link_state.h"
 #include "devicelink/problem_table.h"
 #include "devicelink/reply_scanner.h"
 #include "devicelink/transcript.h"
+#include "devicelink/unit_version.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "sysdef/system_compiler.h"
@@ -77,7 +77,7 @@ bool V1RadioPath(ConnectedUnitInfo& info) {
     if (!ReadUntil(line, [](const std::string& l) { return Contains(l, "ver="); })) return false;
     if (Contains(line, "Base")) {
       Link().unitRole = 1;
-      Shell().unitProductIndex = 8;
+      devicelink::Comms().unitProductIndex = 8;
     } else {
       Link().unitRole = 2;
     }
@@ -129,11 +129,11 @@ int RadioPath(ConnectedUnitInfo& info) {
   }
 
   auto& link = Link();
-  const RadioClass c = ClassifyRadio(versionLine, link.linkType, Shell().systemKind);
+  const RadioClass c = ClassifyRadio(versionLine, link.linkType, devicelink::Comms().systemKind);
   link.unitRole = c.unitRole;
   info.unitVariant = c.unitVariant;
   link.unitVariant = c.unitVariant;
-  Shell().unitProductIndex = c.productIndex;
+  devicelink::Comms().unitProductIndex = c.productIndex;
   if (!c.refusal.empty()) {
     platform::ShowMessageBox("CONNECTION ERROR !\n\n" + c.refusal + "\n\nUnit connected:\n  ESN = " + info.unitEsn +
                                  "\n  Version = " + info.unitVersion,
@@ -186,12 +186,12 @@ int HostPath(ConnectedUnitInfo& info, int options) {
 
   const std::string& v = info.unitVersion;
   if (link.linkType == 0) {
-    id.muxCapable = VersionAtLeast(v, "v1.81");
-    id.hostIsV2Plus = VersionAtLeast(v, "v2.00");
-    id.hostIsV3 = id.hostIsV2Plus ? VersionAtLeast(v, "v3.01") : TextAtLeast(v, "v1.89\"x3\"");
+    id.muxCapable = devicelink::VersionAtLeast(v, "v1.81");
+    id.hostIsV2Plus = devicelink::VersionAtLeast(v, "v2.00");
+    id.hostIsV3 = id.hostIsV2Plus ? devicelink::VersionAtLeast(v, "v3.01") : devicelink::VersionAtLeast(v, "v1.89\"x3\"");
   } else {
-    id.muxCapable = VersionAtLeast(v, "v1.48");
-    id.hostIsV3 = VersionAtLeast(v, "v1.50");
+    id.muxCapable = devicelink::VersionAtLeast(v, "v1.48");
+    id.hostIsV3 = devicelink::VersionAtLeast(v, "v1.50");
   }
 
   devicelink::ProblemStore(0, 0);
@@ -205,7 +205,7 @@ int HostPath(ConnectedUnitInfo& info, int options) {
   id.pendingChanges = 0;
   int ctrlKind = ControllerKindOfLine(line);
 
-  if (twoWireBanner && VersionAtLeast(v, "v1.46")) {
+  if (twoWireBanner && devicelink::VersionAtLeast(v, "v1.46")) {
     if (!ReadUntil(line, [](const std::string& l) { return Contains(l, "cycle="); })) return -1;
     id.routeCycle = NumberAfter(line, line.find("cycle=") + 6);
   }
@@ -239,7 +239,7 @@ int HostPath(ConnectedUnitInfo& info, int options) {
 
   SetRestartLimits(v, health);
   health.aliveMinutes = 0;
-  if (VersionAtLeast(v, "v2.16")) ReadHostAliveStatus();
+  if (devicelink::VersionAtLeast(v, "v2.16")) ReadHostAliveStatus();
 
   std::string warning;
   if (checkSeen) {
@@ -289,7 +289,7 @@ int HostPath(ConnectedUnitInfo& info, int options) {
   Shell().hostControlMode = ctrlKind;
 
   const char* cardsCommand = radioBanner ? "show ps cards"
-                             : (twoWireBanner && TextAtLeast(v, "v1.42")) ? "show cards"
+                             : (twoWireBanner && devicelink::VersionAtLeast(v, "v1.42")) ? "show cards"
                                                                            : nullptr;
   if (cardsCommand) {
     if (CommsSend(cardsCommand, 5) != 0) return -1;
@@ -330,7 +330,7 @@ int HostPath(ConnectedUnitInfo& info, int options) {
     devicelink::CommsRelease(true);
     platform::ShowMessageBox(
         HostMismatchMessage(info.unitEsn, info.unitVersion, link.linkType, id.hostIsV2Plus, link.deviceType,
-                            Shell().appearance),
+                            devicelink::Comms().appearance),
         "Corvane", platform::kMbOk | platform::kMbIconWarning);
     return 1;
   }
@@ -418,7 +418,7 @@ int RtuPath(ConnectedUnitInfo& info, void* rtuRecord) {
       if (Hooks().parseRtuIdLine) Hooks().parseRtuIdLine(text, rtuRecord);
       Link().unitVariant = info.unitVariant;
       if (info.unitVariant == 4) {
-        Shell().unitProductIndex = 1;
+        devicelink::Comms().unitProductIndex = 1;
         result = 0;
       } else {
         result = devicelink::CommsWaitOk(2500) ? -1 : 0;
@@ -475,34 +475,34 @@ int IdentifyConnectedDevice(std::string& lineBuffer, void* rtuRecord, int option
   id.hostIsV3 = false;
   link.echoSkipSet.clear();
   id.routeCycle = 128;
-  Shell().unitProductIndex = -1;
+  devicelink::Comms().unitProductIndex = -1;
 
   int result = -1;
   switch (link.linkType) {
     case 0:
-      Shell().unitProductIndex = link.deviceType == 0 ? 9 : 10;
+      devicelink::Comms().unitProductIndex = link.deviceType == 0 ? 9 : 10;
       if (CommsSend("host unsol=0", 1) == 0 && CommsSend("host pc=1", 1) == 0) result = HostPath(info, options);
       break;
     case 1:
-      Shell().unitProductIndex = 3;
+      devicelink::Comms().unitProductIndex = 3;
       result = V1RadioPath(info) ? 0 : -1;
       break;
     case 2:
     case 3:
     case 7:
-      Shell().unitProductIndex = link.linkType == 7 ? 7 : 3;
+      devicelink::Comms().unitProductIndex = link.linkType == 7 ? 7 : 3;
       result = RadioPath(info);
       break;
     case 4:
-      Shell().unitProductIndex = 12;
+      devicelink::Comms().unitProductIndex = 12;
       result = KestrumPath(info) ? 0 : -1;
       break;
     case 5:
-      Shell().unitProductIndex = 2;
+      devicelink::Comms().unitProductIndex = 2;
       result = HostPath(info, options);
       break;
     case 6:
-      Shell().unitProductIndex = 0;
+      devicelink::Comms().unitProductIndex = 0;
       result = RtuPath(info, rtuRecord);
       break;
     default: break;
@@ -514,7 +514,7 @@ int IdentifyConnectedDevice(std::string& lineBuffer, void* rtuRecord, int option
     platform::ShowMessageBox(devicelink::kConnectionLost, "Corvane", platform::kMbOk | platform::kMbIconWarning);
     devicelink::CommsRelease(true);
   }
-  VersionNumbers(info.unitVersion, &info.versionNumber, &info.versionCode);
+  devicelink::VersionNumbers(info.unitVersion, &info.versionNumber, &info.versionCode);
   return result < 0 ? 1 : 0;
 }
 
@@ -545,7 +545,7 @@ int ReadHostControlMode(sysdef::HostRecord& host, const std::string* line) {
 
 int ReadHostCheckFlags() {
   IdentityState& id = Identity();
-  if (VersionBelow(UnitInfo().unitVersion, "v3.01")) return id.hostQueryStatus = kQueryFirmwareTooOld;
+  if (devicelink::VersionBelow(UnitInfo().unitVersion, "v3.01")) return id.hostQueryStatus = kQueryFirmwareTooOld;
   const int status = HostQuerySetting("show cfg", "check ");
   if (status != kQueryFound) return status;
   const std::string rest = id.hostReplyLine.substr(id.hostMatch + 6);
@@ -556,14 +556,14 @@ int ReadHostCheckFlags() {
 
 bool ReadHostAliveStatus() {
   const std::string& v = UnitInfo().unitVersion;
-  if (VersionBelow(v, "v2.16")) return true;
+  if (devicelink::VersionBelow(v, "v2.16")) return true;
   HostHealth& h = Health();
   if (CommsSend("show status", 5) != 0) return false;
   std::string line;
   if (!ReadUntil(line, [](const std::string& l) { return Contains(l, "alive "); }, kLineTimeoutMs, 200)) return false;
   const std::size_t at = line.find("alive ") + 6;
   h.aliveMinutes = NumberAfter(line, at);
-  if (VersionBelow(v, "v3.01")) return true;
+  if (devicelink::VersionBelow(v, "v3.01")) return true;
   std::size_t p = at;
   while (p < line.size() && std::isdigit(static_cast<unsigned char>(line[p]))) ++p;
   if (p >= line.size() || line[p] != '.') return true;
@@ -584,7 +584,7 @@ int ReadModbusSpeedParity(sysdef::HostRecord& host) {
 }
 
 int ReadPeriodShifts(sysdef::HostRecord& host) {
-  if (VersionBelow(UnitInfo().unitVersion, "v2.19")) return Identity().hostQueryStatus = kQueryFirmwareTooOld;
+  if (devicelink::VersionBelow(UnitInfo().unitVersion, "v2.19")) return Identity().hostQueryStatus = kQueryFirmwareTooOld;
   const int status = HostQuerySetting("show period shifts", "Period Shifts =");
   if (status != kQueryFound) return status;
   const int n = NumberAtMatchEnd("Period Shifts =");
@@ -593,7 +593,7 @@ int ReadPeriodShifts(sysdef::HostRecord& host) {
 }
 
 int ReadHostCfgWord(sysdef::HostRecord& host) {
-  if (VersionBelow(UnitInfo().unitVersion, "v1.84")) return Identity().hostQueryStatus = kQueryFirmwareTooOld;
+  if (devicelink::VersionBelow(UnitInfo().unitVersion, "v1.84")) return Identity().hostQueryStatus = kQueryFirmwareTooOld;
   const int status = HostQuerySetting("show cfg", "cfg");
   if (status != kQueryFound) return status;
   const IdentityState& id = Identity();

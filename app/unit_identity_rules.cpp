@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/device_settings.h"
 #include "app/unit_identity.h"
-#include "app/version_compare.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/problem_table.h"
 #include "devicelink/reply_scanner.h"
+#include "devicelink/unit_version.h"
 
 namespace app {
 
@@ -46,13 +46,13 @@ const char* HostSystemErrorText(int n) {
 }
 
 void SetRestartLimits(const std::string& version, HostHealth& h) {
-  h.restartLimit = VersionAtLeast(version, "v3.22") ? 25 : 5;
-  h.restartExtra = 7 + (VersionAtLeast(version, "v3.06") ? 1 : 0) + (VersionAtLeast(version, "v3.09") ? 1 : 0);
+  h.restartLimit = devicelink::VersionAtLeast(version, "v3.22") ? 25 : 5;
+  h.restartExtra = 7 + (devicelink::VersionAtLeast(version, "v3.06") ? 1 : 0) + (devicelink::VersionAtLeast(version, "v3.09") ? 1 : 0);
 }
 
 void SetRestartProblemBits(const std::string& version, const HostHealth& h) {
   if (h.restartCount <= h.restartLimit) return;
-  int bit = VersionAtLeast(version, "v3.09") ? 0 : VersionAtLeast(version, "v3.06") ? 1 : 2;
+  int bit = devicelink::VersionAtLeast(version, "v3.09") ? 0 : devicelink::VersionAtLeast(version, "v3.06") ? 1 : 2;
   for (int r = h.restartLimit; r < h.restartCount && bit <= 31; ++r, ++bit)
     devicelink::ProblemSet(2, static_cast<uint16_t>(bit), 1);
 }
@@ -62,7 +62,7 @@ std::string FormatSafeModeWarning(const std::string& version, HostHealth& h) {
   std::string text = "WARNING !\n\nHost is running in Safe mode !\n";
   std::string adverb = "fully ";
   if (h.restartCount > h.restartLimit + h.restartExtra) {
-    if (VersionAtLeast(version, "v3.15") && VersionBelow(version, "v3.22")) {
+    if (devicelink::VersionAtLeast(version, "v3.15") && devicelink::VersionBelow(version, "v3.22")) {
       h.safeModeLocked = true;
       text.replace(text.find("running"), 7, "Locked");
     }
@@ -163,14 +163,14 @@ RadioClass ClassifyRadio(const std::string& line, int linkType, int systemKind) 
   } else if (has("DCP")) {
     c.newType = 7;
     c.productIndex = 7;
-    if (systemKind == kKindTavixV1) c.refusal = "You cannot use a DCP radio\n in a v1 radio system";
+    if (systemKind == devicelink::kKindTavixV1) c.refusal = "You cannot use a DCP radio\n in a v1 radio system";
     else if (linkType == 3) c.refusal = "You cannot use a DCP radio\n for Surveyor mode";
   } else if (has("Remote")) {
     c.unitRole = 2;
     if (has("Tot")) c.unitVariant |= 1;
     if (has("Remote2x2")) c.unitVariant |= 2;
     c.productIndex = 3 + c.unitVariant;
-    if (has("Remote2x2") && systemKind == kKindTavixV1) c.refusal = "You cannot use a 2x2 radio\n in a v1 radio system";
+    if (has("Remote2x2") && systemKind == devicelink::kKindTavixV1) c.refusal = "You cannot use a 2x2 radio\n in a v1 radio system";
   } else {
     c.refusal = "The connected device is not supported";
   }
@@ -194,7 +194,7 @@ std::string BuildHostWarning(const std::string& version, HostHealth& h, uint16_t
       text += "\n    OR    Reset Host from the System screen";
     }
   }
-  if ((h.checkFlags & 4) && VersionBelow(version, "v3.20") && flashShowsV1Capture && flashShowsV1Capture())
+  if ((h.checkFlags & 4) && devicelink::VersionBelow(version, "v3.20") && flashShowsV1Capture && flashShowsV1Capture())
     h.checkFlags |= 0x10;
   if (h.checkFlags & 0x10) {
     if (v1NoticePending) {
@@ -235,7 +235,7 @@ std::string HostMismatchMessage(const std::string& esn, const std::string& versi
                                 int deviceType, int appearance) {
   const char* article = linkType == 5 ? "a" : hostIsV2Plus ? "a standard" : "an";
   return "You have been disconnected!\n\nHost " + esn + " " + version + "\nis not " + article + " " +
-         DeviceDisplayName(deviceType, appearance) + ".";
+         devicelink::DeviceDisplayName(deviceType, appearance) + ".";
 }
 
 }  // namespace app

@@ -146,7 +146,7 @@ void RunPreparation(benchmark::State& state, const char* label, bool freshFile) 
     set.programVersion = "3.26.42";
     set.OpenSystemDatabase();
     set.OpenUserDatabase(setup.userPath, configdb::kOpenReadWriteCreate);
-    Exec(set.currentUser, "PRAGMA synchronous = OFF");
+    Exec(set.CurrentUser(), "PRAGMA synchronous = OFF");
     configdb::AddressListRunner runner;
     configdb::PrepareStats stats;
     state.ResumeTiming();
@@ -158,7 +158,7 @@ void RunPreparation(benchmark::State& state, const char* label, bool freshFile) 
       state.counters[step.name] = step.seconds;
     }
     state.counters["ioRefresh"] = stats.ioRefreshRan ? 1 : 0;
-    state.counters["params"] = configdb::CountRows(set.currentUser, "TempIOParams");
+    state.counters["params"] = configdb::CountRows(set.CurrentUser(), "TempIOParams");
     set.CloseAllDatabases();
     state.ResumeTiming();
   }

@@ -1,3 +1,52 @@
+include(${CMAKE_CURRENT_LIST_DIR}/CorvaneLayerRules.cmake)
+
+# corvane_include_root(<target> <folder>)
+# Gives the target the include root of a source folder: a directory in the
+# build tree that shows, through symbolic links, only the folders the
+# folder's README allows (followed through their own READMEs) and the folder
+# itself, so "#include \"ui/dialog.h\"" resolves only where ui/ is allowed.
+# Public, so the folder's programs and generated sources use it too.
+function(corvane_include_root target folder)
+  corvane_layer_closure(${PROJECT_SOURCE_DIR} ${folder} folders)
+  # A folder whose parent is shown too needs no link of its own.
+  set(links "")
+  foreach(f IN LISTS folders)
+    set(covered FALSE)
+    foreach(other IN LISTS folders)
+      if(f MATCHES "^${other}/")
+        set(covered TRUE)
+      endif()
+    endforeach()
+    if(NOT covered)
+      list(APPEND links ${f})
+    endif()
+  endforeach()
+  list(SORT links)
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${target})
+  set(stamp ${root}.links)
+  set(previous "")
+  if(EXISTS ${stamp})
+    file(READ ${stamp} previous)
+  endif()
+  if(NOT previous STREQUAL "${links}" OR NOT EXISTS ${root})
+    # Links only: removing the root never touches the folders they show.
+    file(REMOVE_RECURSE ${root})
+    foreach(f IN LISTS links)
+      get_filename_component(parent "${root}/${f}" DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${f} ${root}/${f} SYMBOLIC)
+    endforeach()
+    file(MAKE_DIRECTORY ${root})
+    file(WRITE ${stamp} "${links}")
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
 # corvane_library(<name> DEPENDS <targets...>)
 # Builds every .cpp of the calling folder into one static library named
 # corvane_<name>. Sources are globbed so that parallel work on one folder never
@@ -6,17 +55,17 @@ function(corvane_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(sources)
     add_library(corvane_${name} STATIC ${sources})
-    target_include_directories(corvane_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(corvane_${name} PUBLIC ${ARG_DEPENDS})
   else()
     # A folder whose code has not been written yet still gives a target, so
     # the libraries above it link unchanged when it arrives.
     add_library(corvane_${name} INTERFACE)
-    target_include_directories(corvane_${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(corvane_${name} INTERFACE ${ARG_DEPENDS})
   endif()
+  corvane_include_root(corvane_${name} ${folder})
 endfunction()
 
 # corvane_test_suite(<name> DEPENDS <targets...> [QT])
@@ -30,12 +79,14 @@ function(corvane_test_suite name)
     return()
   endif()
   add_executable(${name}_tests ${sources})
+  # Tests may include anything.
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR})
   if(ARG_QT)
     set(entry corvane_test_main_qt)  # makes the QApplication, offscreen unless told otherwise
   else()
     set(entry corvane_test_main)
   endif()
-  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} ${entry} GTest::gtest GTest::gmock)
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} ${entry} GTest::gtest)
   # The test mains set QT_QPA_PLATFORM and CORVANE_BIN_DIR themselves: an
   # ENVIRONMENT list would be split apart by gtest_discover_tests.
   gtest_discover_tests(${name}_tests
@@ -52,13 +103,26 @@ endfunction()
 function(corvane_fuzz_target name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPENDS" ${ARGN})
   add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/main/fuzz_replay_main.cpp)
+  target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}_replay PRIVATE ${ARG_DEPENDS})
   add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
   set_tests_properties(${name}_corpus PROPERTIES TIMEOUT 300)
   if(CORVANE_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name}_fuzz ${ARG_SOURCE})
+    target_include_directories(${name}_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name}_fuzz PRIVATE ${ARG_DEPENDS})
   endif()
+endfunction()
+
+# corvane_layer_check_tests()
+# The layer check as a test, and its own test against a small tree with known
+# faults, so that a check that could no longer fail does not pass unseen.
+function(corvane_layer_check_tests)
+  add_test(NAME layer_check
+    COMMAND ${CMAKE_COMMAND} -DCORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  add_test(NAME layer_check_finds_faults
+    COMMAND ${CMAKE_COMMAND} -DCORVANE_FIXTURE_DIR=${CMAKE_BINARY_DIR}/layer_check_fixture
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayersSelfTest.cmake)
 endfunction()

@@ -26,7 +26,10 @@ bool AddressListRunner::Start() {
   job_.state.store(kAddressListRunning);
   try {
     std::shared_ptr<AddressListBuilder> builder = builder_;
-    thread_ = std::thread([builder, this] { builder->Run(&job_); });
+    thread_ = std::thread([builder, this] {
+      builder->Run(&job_);
+      job_.scratch = DbLease();
+    });
   } catch (const std::system_error&) {
     return false;
   }
@@ -35,7 +38,9 @@ bool AddressListRunner::Start() {
 
 int AddressListRunner::RunInline() {
   job_.state.store(kAddressListRunning);
-  return builder_->Run(&job_);
+  const int result = builder_->Run(&job_);
+  job_.scratch = DbLease();
+  return result;
 }
 
 void AddressListRunner::Stop() {

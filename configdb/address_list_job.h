@@ -1,12 +1,15 @@
 #pragma once
 // The address-list builder's job: what preparation hands to the builder and
 // the state word through which the editor sees it finish or asks it to stop.
-// The builder opens its own connections from the paths given, so it never
-// shares a handle with the thread that started it.
+// The builder opens the user database and the catalogue itself from the
+// paths given; the scratch database comes as a lease that ends with the
+// builder's run.
 #include <atomic>
 #include <memory>
-#include <string>
 #include <thread>
+
+#include "configdb/db_handle.h"
+#include "platform/cstring.h"
 
 namespace configdb {
 
@@ -17,9 +20,12 @@ enum AddressListState : int {
 };
 
 struct AddressListJob {
-  std::string userPath;       // the user database the lists are built for
-  std::string cataloguePath;  // the catalogue file
-  bool skip = false;          // set for a picker: the builder only marks itself finished
+  CString userPath;       // the user database the lists are built for
+  CString cataloguePath;  // the catalogue file
+  bool skip = false;      // set for a picker: the builder only marks itself finished
+  // The editor's scratch connection, lent for the builder's run: the runner
+  // ends the lease when the builder returns.
+  DbLease scratch;
   std::atomic<int> state{kAddressListFinished};
 };
 

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/version_compare.h"
 #include "resources/catalogue/catalogue_image.h"
 
 namespace configdb {
@@ -39,17 +40,9 @@ void CloseHandle(sqlite3*& db) {
 bool WriteImage(const std::string& path, std::string_view image) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < image.size()) {
-    const ssize_t n = ::write(fd, image.data() + done, image.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool ok = done == image.size() && ::close(fd) == 0;
-  if (!ok) {
-    if (done != image.size()) ::close(fd);
-    platform::DeleteFileQuiet(path);
-  }
+  const bool written = platform::WriteAll(fd, image.data(), image.size());
+  const bool ok = ::close(fd) == 0 && written;
+  if (!ok) platform::DeleteFileQuiet(path);
   return ok;
 }
 
@@ -73,38 +66,6 @@ CString ImageVersion(std::string_view image) {
   return version;
 }
 
-int CompareParts(const std::string& a, const std::string& b) {
-  const bool numberA = !a.empty() && std::all_of(a.begin(), a.end(), [](unsigned char c) { return std::isdigit(c); });
-  const bool numberB = !b.empty() && std::all_of(b.begin(), b.end(), [](unsigned char c) { return std::isdigit(c); });
-  if (numberA && numberB) {
-    const std::string x = a.substr(std::min(a.find_first_not_of('0'), a.size() - 1));
-    const std::string y = b.substr(std::min(b.find_first_not_of('0'), b.size() - 1));
-    if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
-    return x.compare(y) < 0 ? -1 : (x == y ? 0 : 1);
-  }
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-    const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-std::vector<std::string> SplitVersion(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : text) {
-    if (c == '.') {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  parts.push_back(part);
-  return parts;
-}
-
 uint32_t ReadBE(const unsigned char* p, int bytes) {
   uint32_t value = 0;
   for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
@@ -113,20 +74,9 @@ uint32_t ReadBE(const unsigned char* p, int bytes) {
 
 }  // namespace
 
-int CompareVersionTexts(const CString& a, const CString& b) {
-  if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() == b.IsEmpty() ? 0 : (a.IsEmpty() ? -1 : 1);
-  const std::vector<std::string> x = SplitVersion(a.str());
-  const std::vector<std::string> y = SplitVersion(b.str());
-  for (std::size_t i = 0; i < x.size() || i < y.size(); ++i) {
-    if (i >= x.size()) return -1;
-    if (i >= y.size()) return 1;
-    if (int c = CompareParts(x[i], y[i]); c != 0) return c;
-  }
-  return 0;
-}
-
-UserDbCheck CheckUserDatabaseFile(const std::string& path, const CString& catalogueVersion, std::string& message) {
-  message.clear();
+UserDbCheck CheckUserDatabaseFile(const CString& file, const CString& catalogueVersion, CString& message) {
+  message.Empty();
+  const std::string& path = file.str();
   if (!platform::FileExists(path)) return UserDbCheck::kMissing;
   const std::string name = platform::BaseName(path);
   const int64_t size = platform::FileSize(path);
@@ -179,7 +129,7 @@ UserDbCheck CheckUserDatabaseFile(const std::string& path, const CString& catalo
                    hasProgram ? "SELECT SysDBVersion, CorvaneVersion FROM DBHistory ORDER BY ID DESC LIMIT 1"
                               : "SELECT SysDBVersion FROM DBHistory ORDER BY ID DESC LIMIT 1",
                    kTrace + 2);
-      if (rows.Next() && CompareVersionTexts(rows.Text(0), catalogueVersion) > 0) {
+      if (rows.Next() && platform::CompareVersions(rows.Text(0).str(), catalogueVersion.str()) > 0) {
         verdict = UserDbCheck::kNewer;
         message = "\"" + name + "\" was saved by a newer version of Corvane (database version " +
                   rows.Text(0).str() +
@@ -199,15 +149,15 @@ UserDbCheck CheckUserDatabaseFile(const std::string& path, const CString& catalo
 
 DbConnectionSet::DbConnectionSet() : image_(resources::CatalogueImage()) {}
 
-DbConnectionSet::~DbConnectionSet() {
-  for (sqlite3** handle : {&childUser, &childScratch, &parentUser, &parentScratch, &catalogue}) {
-    if (*handle == currentUser) currentUser = nullptr;
-    if (*handle == currentScratch) currentScratch = nullptr;
-    CloseHandle(*handle);
+DbConnectionSet::~DbConnectionSet() { UnlockCatalogue(); }
+
+DbLease DbConnectionSet::Lend(Role role) const {
+  switch (role) {
+    case Role::kCatalogue: return DbLease(catalogue_);
+    case Role::kCurrentUser: return DbLease(Pair(current_).user);
+    case Role::kCurrentScratch: return DbLease(Pair(current_).scratch);
   }
-  CloseHandle(currentUser);
-  CloseHandle(currentScratch);
-  UnlockCatalogue();
+  return DbLease();
 }
 
 bool DbConnectionSet::LockCatalogue(const std::string& path) {
@@ -242,9 +192,12 @@ int DbConnectionSet::OpenSystemDatabase() {
 
   const std::string path = Join(programFolder, kCatalogueFileName);
   if (!platform::FileExists(path)) return -3;
-  if (SqlOpen(path.c_str(), &catalogue, kOpenReadWrite) != SQLITE_OK) {
+  sqlite3* db = nullptr;
+  const int rc = SqlOpen(path.c_str(), &db, kOpenReadWrite);
+  catalogue_ = DbHandle(db);
+  if (rc != SQLITE_OK) {
     platform::ShowMessageBox("No system database found!", "No database", platform::kMbOk);
-    CloseHandle(catalogue);
+    catalogue_.reset();
     return -2;
   }
   LockCatalogue(path);
@@ -304,8 +257,8 @@ CString DbConnectionSet::ReadSysDbVersion(const CString& path) {
 
 CString DbConnectionSet::GetDbVersion(sqlite3* db) {
   if (!db) return CString();
-  if (db == catalogue) return SqlQueryText(db, "SELECT SysDBVersion, AppVersion FROM Version", kTrace + 4);
-  if (db != currentUser) return CString();
+  if (db == Catalogue()) return SqlQueryText(db, "SELECT SysDBVersion, AppVersion FROM Version", kTrace + 4);
+  if (db != CurrentUser()) return CString();
   if (ColumnExists(db, "DBHistory", "CorvaneVersion")) {
     SqlRows rows(db, "SELECT SysDBVersion, CorvaneVersion FROM DBHistory ORDER BY ID DESC", kTrace + 5);
     if (!rows.Next()) return CString();
@@ -320,28 +273,25 @@ bool DbConnectionSet::IsUserDbNewer(sqlite3* db) {
           "CREATE TABLE IF NOT EXISTS DBHistory (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, SysDBVersion "
           "CHAR(10), LastModifyTime DateTime)",
           kTrace + 7);
-  return CompareVersionTexts(GetDbVersion(db), GetDbVersion(catalogue)) > 0;
+  return platform::CompareVersions(GetDbVersion(db).str(), GetDbVersion(Catalogue()).str()) > 0;
 }
 
-int DbConnectionSet::OpenUserDatabase(const std::string& path, int flags) {
-  const CString catalogueVersion = catalogue ? GetDbVersion(catalogue) : ImageVersion(image_);
-  std::string message;
+int DbConnectionSet::OpenUserDatabase(const CString& path, int flags) {
+  const CString catalogueVersion = Catalogue() ? GetDbVersion(Catalogue()) : ImageVersion(image_);
+  CString message;
   const UserDbCheck check = CheckUserDatabaseFile(path, catalogueVersion, message);
   if (check != UserDbCheck::kUsable && check != UserDbCheck::kMissing) {
-    platform::ShowMessageBox(message, "Database Error", platform::kMbOk | platform::kMbIconError);
+    platform::ShowMessageBox(message.str(), "Database Error", platform::kMbOk | platform::kMbIconError);
     return 2;
   }
   sqlite3* db = nullptr;
-  if (SqlOpen(path.c_str(), &db, flags & ~kOpenAndCloseFlag) != SQLITE_OK) {
-    CloseHandle(db);
-    return 2;
-  }
-  userPath = path.c_str();
-  userFolder = platform::DirName(path).c_str();
-  userFileName = platform::BaseName(path).c_str();
-  CloseHandle(currentUser == parentUser ? currentUser : parentUser);
-  parentUser = db;
-  if (!childFlag) currentUser = db;
+  const int rc = SqlOpen(path, &db, flags & ~kOpenAndCloseFlag);
+  DbHandle opened(db);
+  if (rc != SQLITE_OK) return 2;
+  userPath = path;
+  userFolder = platform::DirName(path.str()).c_str();
+  userFileName = platform::BaseName(path.str()).c_str();
+  parent_.user = std::move(opened);
   return 0;
 }
 
@@ -350,61 +300,61 @@ int DbConnectionSet::OpenDefaultUserDatabase(int flags) {
   const std::string path = Join(folder, kUserDatabaseFileName);
   const bool create = (flags & SQLITE_OPEN_CREATE) != 0;
   if (platform::FileExists(path)) {
-    const CString catalogueVersion = catalogue ? GetDbVersion(catalogue) : ImageVersion(image_);
-    std::string message;
+    const CString catalogueVersion = Catalogue() ? GetDbVersion(Catalogue()) : ImageVersion(image_);
+    CString message;
     const UserDbCheck check = CheckUserDatabaseFile(path, catalogueVersion, message);
     if (check != UserDbCheck::kUsable) {
-      platform::ShowMessageBox(message, "Database Error", platform::kMbOk | platform::kMbIconError);
+      platform::ShowMessageBox(message.str(), "Database Error", platform::kMbOk | platform::kMbIconError);
       return create ? 4 : 2;
     }
   }
-  // A connection already open here is replaced, not leaked.
-  if (currentUser) {
-    if (parentUser == currentUser) parentUser = nullptr;
-    if (childUser == currentUser) childUser = nullptr;
-    CloseHandle(currentUser);
-  }
-  if (SqlOpen(path.c_str(), &currentUser, flags & ~kOpenAndCloseFlag) != SQLITE_OK) {
-    CloseHandle(currentUser);
-    return create ? 4 : 2;
-  }
+  // The connection the pair held is let go (and closed), never leaked.
+  DbHandle& user = Pair(current_).user;
+  user.reset();
+  sqlite3* db = nullptr;
+  const int rc = SqlOpen(path.c_str(), &db, flags & ~kOpenAndCloseFlag);
+  DbHandle opened(db);
+  if (rc != SQLITE_OK) return create ? 4 : 2;
   userPath = path.c_str();
   userFolder = folder;
-  if ((flags & kOpenAndCloseFlag) != 0) CloseHandle(currentUser);
+  if ((flags & kOpenAndCloseFlag) == 0) user = std::move(opened);
   return 0;
 }
 
 int DbConnectionSet::OpenWorkingDatabases() {
-  SqlExec(currentUser, "ATTACH DATABASE ':memory:' as MemDB", kTrace + 10);
+  Connections& pair = Pair(current_);
+  // Opening again starts from a fresh scratch database: the old one is let
+  // go, and the user connection's MemDB with it.
+  CloseScratch(current_);
+  if (pair.user) {
+    if (SqlQueryInt(pair.user.get(), "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'MemDB'", kTrace + 9) != 0)
+      SqlExec(pair.user.get(), "DETACH DATABASE MemDB", kTrace + 9);
+    SqlExec(pair.user.get(), "ATTACH DATABASE ':memory:' as MemDB", kTrace + 10);
+  }
 
-  sqlite3* scratch = nullptr;
-  if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  DbHandle scratch(db);
+  if (rc != SQLITE_OK) {
     ReportError("Create memory database error!", -1, __FILE__, __LINE__);
-    CloseHandle(scratch);
     childSystem.Empty();
     return -1;
   }
-
   // The pair owns its scratch database even when nothing can be attached,
   // so that closing the pair closes it.
-  if (childFlag) {
-    childScratch = scratch;
-  } else {
-    parentScratch = scratch;
-  }
+  pair.scratch = std::move(scratch);
   const CString folder = pickerMode ? pickerFolder : programFolder;
   if (platform::FolderExists(folder.str())) {
     platform::SetCurrentFolder(folder.str());
-    const std::string attach = childFlag ? childPath.str()
-                                         : (userPath.IsEmpty() ? Join(folder, userFileName) : userPath.str());
+    const std::string attach = UsingChild() ? childPath.str()
+                                            : (userPath.IsEmpty() ? Join(folder, userFileName) : userPath.str());
     // The path is bound, never pasted into the statement.
-    SqlExec(scratch, "ATTACH DATABASE ? AS UserDB", kTrace + 11, {CString(attach.c_str())});
+    SqlExec(pair.scratch.get(), "ATTACH DATABASE ? AS UserDB", kTrace + 11, {CString(attach)});
   }
   if (platform::FolderExists(workingFolder.str())) {
     platform::SetCurrentFolder(workingFolder.str());
-    SqlExec(scratch, "ATTACH DATABASE ? as SysDB", kTrace + 12, {CString(Join(workingFolder, kCatalogueFileName).c_str())});
+    SqlExec(pair.scratch.get(), "ATTACH DATABASE ? as SysDB", kTrace + 12, {CString(Join(workingFolder, kCatalogueFileName))});
   }
-  currentScratch = scratch;
   return 0;
 }
 
@@ -430,26 +380,32 @@ int DbConnectionSet::OpenChildDatabase() {
   const std::string blank = blankPath.IsEmpty() ? Join(programFolder, kBlankDatabaseFileName) : blankPath.str();
   if (platform::FileExists(blank) && ::access(blank.c_str(), R_OK | W_OK) == 0) {
     result = 2;
-    if (platform::CopyFile(blank, path, false) && SqlOpen(childPath, &childUser, kOpenReadWrite) == SQLITE_OK) {
-      recordedProgramVersion.Empty();
-      UseChildDatabases();
-      GetDbVersion(childUser);
-      if (recordedProgramVersion == programVersion &&
-          SqlQueryInt(childUser, "SELECT SystemID FROM TempSystems", kTrace + 20) == 0) {
-        result = 0;
+    if (platform::CopyFile(blank, path, false)) {
+      sqlite3* db = nullptr;
+      const int rc = SqlOpen(childPath, &db, kOpenReadWrite);
+      child_.user = DbHandle(db);
+      if (rc == SQLITE_OK) {
+        recordedProgramVersion.Empty();
+        UseChildDatabases();
+        GetDbVersion(child_.user.get());
+        if (recordedProgramVersion == programVersion &&
+            SqlQueryInt(child_.user.get(), "SELECT SystemID FROM TempSystems", kTrace + 20) == 0) {
+          result = 0;
+        }
       }
     }
     if (result != 0) {
-      if (currentUser == childUser) currentUser = nullptr;
-      CloseHandle(childUser);
+      child_.user.reset();
       DeleteWithRetries(path);
     }
   }
   if (result != 0) {
-    const int rc = SqlOpen(childPath, &childUser, kOpenReadWriteCreate);
+    sqlite3* db = nullptr;
+    const int rc = SqlOpen(childPath, &db, kOpenReadWriteCreate);
+    child_.user = DbHandle(db);
     if (rc != SQLITE_OK) {
       ReportError("Create memory database error!", rc, __FILE__, __LINE__);
-      CloseHandle(childUser);
+      child_.user.reset();
       childSystem.Empty();
       return -1;
     }
@@ -457,24 +413,14 @@ int DbConnectionSet::OpenChildDatabase() {
   }
   if (platform::FolderExists(workingFolder.str())) {
     platform::SetCurrentFolder(workingFolder.str());
-    SqlExec(childUser, "ATTACH DATABASE ? as SysDB", kTrace + 21, {CString(Join(workingFolder, kCatalogueFileName).c_str())});
+    SqlExec(child_.user.get(), "ATTACH DATABASE ? as SysDB", kTrace + 21, {CString(Join(workingFolder, kCatalogueFileName).c_str())});
   }
   return result;
 }
 
-void DbConnectionSet::UseChildDatabases() {
-  childFlag = 1;
-  currentUser = childUser;
-  currentScratch = childScratch;
-}
-
-void DbConnectionSet::UseParentDatabases() {
-  childFlag = 0;
-  currentUser = parentUser;
-  currentScratch = parentScratch;
-}
-
-void DbConnectionSet::CloseUserDatabase(sqlite3* db) {
+void DbConnectionSet::CloseUserDatabase(DbPair which) {
+  DbHandle& user = Pair(which).user;
+  sqlite3* db = user.get();
   if (!db) return;
   std::vector<CString> drops;
   for (const char* table : {"TempSystems", "TempBaseUnit", "TempCards", "TempIOs", "TempIOParams", "TempRouteCycles",
@@ -482,7 +428,7 @@ void DbConnectionSet::CloseUserDatabase(sqlite3* db) {
                             "TempTemplates", "TempTemplateParams", "TempAutomap"}) {
     drops.push_back(table);
   }
-  for (const CString& busType : ReadBusTypes(catalogue)) {
+  for (const CString& busType : ReadBusTypes(Catalogue())) {
     const CString prefix = BusTablePrefix(busType);
     drops.push_back("Temp" + prefix + "Map");
     if (prefix.EqualsNoCase("ELGAL")) drops.push_back("Temp" + prefix + "Cards");
@@ -498,66 +444,50 @@ void DbConnectionSet::CloseUserDatabase(sqlite3* db) {
     if (SqlExec(db, sql, kTrace + 30) != 0) errorWord |= 1u << (bit % 32);
     ++bit;
   }
-  if (currentScratch) SqlExec(currentScratch, "DROP TABLE IF EXISTS ParamList", kTrace + 31);
+  if (CurrentScratch()) SqlExec(CurrentScratch(), "DROP TABLE IF EXISTS ParamList", kTrace + 31);
   SqlExec(db, "DETACH DATABASE SysDB", kTrace + 32);
   SqlExec(db, "DETACH DATABASE MemDB", kTrace + 33);
   if (errorWord != 0) {
     ReportError("Errors occurred when closing database. ", static_cast<int>(errorWord), __FILE__, __LINE__);
   }
-  sqlite3_close_v2(db);
+  user.reset();
+}
+
+void DbConnectionSet::CloseUserConnection(DbPair which) { Pair(which).user.reset(); }
+
+void DbConnectionSet::CloseScratch(DbPair which) {
+  DbHandle& scratch = Pair(which).scratch;
+  if (!scratch) return;
+  SqlExec(scratch.get(), "DETACH DATABASE UserDB", kTrace + 34);
+  SqlExec(scratch.get(), "DETACH DATABASE SysDB", kTrace + 35);
+  scratch.reset();
 }
 
 void DbConnectionSet::CloseChildDatabases() {
-  CloseUserDatabase(childUser);
-  if (childScratch) {
-    SqlExec(childScratch, "DETACH DATABASE UserDB", kTrace + 34);
-    SqlExec(childScratch, "DETACH DATABASE SysDB", kTrace + 35);
-    sqlite3_close_v2(childScratch);
-  }
-  // Current handles never point at a closed connection.
-  const bool wasCurrent = currentUser == childUser || currentScratch == childScratch;
-  childUser = nullptr;
-  childScratch = nullptr;
-  if (wasCurrent) UseParentDatabases();
+  CloseUserDatabase(DbPair::kChild);
+  CloseScratch(DbPair::kChild);
+  UseParentDatabases();
 }
 
 void DbConnectionSet::CloseAllDatabases() {
-  for (bool child : {true, false}) {
-    if (child) {
-      UseChildDatabases();
+  for (DbPair pair : {DbPair::kChild, DbPair::kParent}) {
+    current_ = pair;
+    if (pickerMode) {
+      CloseUserConnection(pair);
     } else {
-      UseParentDatabases();
+      CloseUserDatabase(pair);
     }
-    if (currentUser) {
-      if (pickerMode) {
-        sqlite3_close_v2(currentUser);
-      } else {
-        CloseUserDatabase(currentUser);
-      }
-      currentUser = nullptr;
-    }
-    if (currentScratch) {
-      SqlExec(currentScratch, "DETACH DATABASE UserDB", kTrace + 36);
-      SqlExec(currentScratch, "DETACH DATABASE SysDB", kTrace + 37);
-      sqlite3_close_v2(currentScratch);
-      currentScratch = nullptr;
-    }
-    // The pair's handles are closed: forget them before the next pair.
-    if (child) {
-      childUser = childScratch = nullptr;
-    } else {
-      parentUser = parentScratch = nullptr;
-    }
+    CloseScratch(pair);
   }
-  childFlag = 0;
-  CloseHandle(catalogue);
+  current_ = DbPair::kParent;
+  catalogue_.reset();
   UnlockCatalogue();
   if (!pickerMode && !workingFolder.IsEmpty()) platform::DeleteFileQuiet(Join(workingFolder, kCatalogueFileName));
 }
 
 bool DbConnectionSet::RequestedSystemExists() const {
-  if (requestedSystem.IsEmpty() || !currentUser) return false;
-  return SqlQueryInt(currentUser, "SELECT COUNT(*) FROM Systems WHERE SystemName=?", kTrace + 40,
+  if (requestedSystem.IsEmpty() || !CurrentUser()) return false;
+  return SqlQueryInt(CurrentUser(), "SELECT COUNT(*) FROM Systems WHERE SystemName=?", kTrace + 40,
                      {requestedSystem}) != 0;
 }
 

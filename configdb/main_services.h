@@ -2,7 +2,6 @@
 // Answers the main program needs from the user database and the catalogue
 // while the configuration tool is not open. Each call opens the database it
 // needs into the given connection set and closes it again before returning.
-#include <string>
 #include <vector>
 
 #include "configdb/sql_helpers.h"
@@ -21,11 +20,11 @@ struct CountryScheme {
   int freqMin = 0;
   int freqMax = 0;
   int freqSpace = 0;
-  std::string otaAbbrev;
-  std::string countryName;
-  std::string countrySchemeName;
-  std::string abbrev;
-  std::string schemeName;
+  CString otaAbbrev;
+  CString countryName;
+  CString countrySchemeName;
+  CString abbrev;
+  CString schemeName;
 };
 
 struct CountrySchemeResult {
@@ -39,16 +38,16 @@ struct CountrySchemeResult {
 // outside goes in `params`, bound to its '?'. With maximum 0 only the two
 // maxima are read. Returns the number of rows read; -1 the catalogue did not
 // open; -2 the query failed.
-int LoadCountrySchemes(DbConnectionSet& set, const std::string& condition, const SqlParams& params, int maximum,
+int LoadCountrySchemes(DbConnectionSet& set, const CString& condition, const SqlParams& params, int maximum,
                        CountrySchemeResult& out);
 
 // What a host reports about its programmed system, and the answers.
 struct LastProgrammedQuery {
-  std::string name;
-  std::string programmedStamp;
-  std::string hostEsn;
-  std::string versionStamp;
-  std::string candidateStamp;
+  CString name;
+  CString programmedStamp;
+  CString hostEsn;
+  CString versionStamp;
+  CString candidateStamp;
 };
 
 // The result word (row flags of the name, active and candidate rows in bits
@@ -58,15 +57,15 @@ int FindLastProgrammedSystem(DbConnectionSet& set, LastProgrammedQuery& query);
 
 // 0 recorded; 1 the update failed; -1 the database did not open or no
 // system has that name.
-int RecordLastProgrammed(DbConnectionSet& set, const std::string& hostEsn, const std::string& systemName,
-                         const std::string& modifyStamp);
+int RecordLastProgrammed(DbConnectionSet& set, const CString& hostEsn, const CString& systemName,
+                         const CString& modifyStamp);
 
 // The last-programmed record of a host archive being imported.
 struct LastProgrammedRecord {
-  std::string name;
-  std::string stamp;
-  std::string dateTime;
-  std::string hostEsn;
+  CString name;
+  CString stamp;
+  CString dateTime;
+  CString hostEsn;
 };
 // Copies the record of source SystemID to destination SystemID in TempSystems;
 // `fromArchive`, when given, is copied instead of the source row. Returns

@@ -30,9 +30,11 @@ Value QueryOne(sqlite3* db, const char* sql, unsigned trace, char kind, const Sq
   if (rc == SQLITE_OK) rc = SqlStep(stmt, trace, kKindSilent);
   if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) value = read(stmt);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    // The value read (none: 0) in the query's own form, six decimals for a
+    // real as for every other real value.
     char line[128];
-    std::snprintf(line, sizeof line, "%s:%c%d\t%u\t%08lX=0\r\n", kFail, kind == kKindDoublePrepare ? 'd' : 'i', rc,
-                  trace, HandleWord(stmt));
+    std::snprintf(line, sizeof line, "%s:%c%d\t%u\t%08lX=%s\r\n", kFail, kind == kKindDoublePrepare ? 'd' : 'i', rc,
+                  trace, HandleWord(stmt), kind == kKindDoublePrepare ? "0.000000" : "0");
     SqlLog(line);
   }
   sqlite3_finalize(stmt);
@@ -188,17 +190,16 @@ void AddColumn(sqlite3* db, const char* table, const char* column, const char* t
   SqlExec(db, CString("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + type, __LINE__);
 }
 
-void TraceLabelInt(const char* label, int number) { TraceSink(CString::Printf("%s %d", label, number).str()); }
+void TraceLabelInt(const char* label, int number) { TraceSink(CString::Printf("%s %d", label, number)); }
 
-void TraceInt(int number) { TraceSink(CString::Printf(" %dq", number).str()); }
+void TraceInt(int number) { TraceSink(CString::Printf(" %dq", number)); }
 
 void TraceTime() {
   std::tm t = platform::LocalTimeNow();
   TraceSink(CString::Printf("[%d:%02d:%02d %d/%02d/%02d]", t.tm_hour, t.tm_min, t.tm_sec, t.tm_mday, t.tm_mon + 1,
-                            t.tm_year % 100)
-                .str());
+                            t.tm_year % 100));
 }
 
-void TraceSink(const std::string&) {}
+void TraceSink(const CString&) {}
 
 }  // namespace configdb

@@ -80,11 +80,11 @@ private:
 // The SQL log ring: the 32 newest log lines, the count of lines written and
 // the count of failure lines.
 constexpr int kSqlLogSlots = 32;
-void SqlLog(const std::string& line);
+void SqlLog(const CString& line);
 void SqlLogReset();
-std::string SqlLogSlot(int slot);
+CString SqlLogSlot(int slot);
 // The newest line written; "" when none.
-std::string SqlLogNewest();
+CString SqlLogNewest();
 unsigned SqlLogCount();
 unsigned SqlLogFailureCount();
 // Called for the first failure line after a reset and by every ReportError.
@@ -103,6 +103,6 @@ void AddColumn(sqlite3* db, const char* table, const char* column, const char* t
 void TraceLabelInt(const char* label, int number);
 void TraceInt(int number);
 void TraceTime();
-void TraceSink(const std::string& text);
+void TraceSink(const CString& text);
 
 }  // namespace configdb

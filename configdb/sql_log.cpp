@@ -11,7 +11,7 @@ namespace {
 
 struct SqlLogRing {
   std::mutex mutex;
-  std::array<std::string, kSqlLogSlots> slots;
+  std::array<CString, kSqlLogSlots> slots;
   unsigned count = 0;
   unsigned failures = 0;
 };
@@ -23,14 +23,14 @@ SqlLogRing& Ring() {
 
 }  // namespace
 
-void SqlLog(const std::string& line) {
+void SqlLog(const CString& line) {
   bool firstFailure = false;
   {
     SqlLogRing& ring = Ring();
     std::lock_guard lock(ring.mutex);
     ring.slots[ring.count % kSqlLogSlots] = line;
     ++ring.count;
-    if (line.rfind("##:", 0) == 0) firstFailure = ++ring.failures == 1;
+    if (line.StartsWith("##:")) firstFailure = ++ring.failures == 1;
   }
   if (firstFailure) SqlFirstErrorHook();
 }
@@ -42,14 +42,14 @@ void SqlLogReset() {
   ring.failures = 0;
 }
 
-std::string SqlLogSlot(int slot) {
+CString SqlLogSlot(int slot) {
   if (slot < 0 || slot >= kSqlLogSlots) return "";
   SqlLogRing& ring = Ring();
   std::lock_guard lock(ring.mutex);
   return ring.slots[static_cast<std::size_t>(slot)];
 }
 
-std::string SqlLogNewest() {
+CString SqlLogNewest() {
   SqlLogRing& ring = Ring();
   std::lock_guard lock(ring.mutex);
   if (ring.count == 0) return "";

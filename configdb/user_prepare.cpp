@@ -149,8 +149,8 @@ int SaveRefreshedTables(sqlite3* db) {
 // Steps 1 to 31: everything that writes to the database.
 void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks, ErrorWord& errors, StepTimer& timer,
                                  PrepareStats* stats) {
-  sqlite3* db = set.currentUser;
-  sqlite3* catalogue = set.catalogue;
+  sqlite3* db = set.CurrentUser();
+  sqlite3* catalogue = set.Catalogue();
   auto progress = [&hooks] {
     if (hooks.stepProgress) hooks.stepProgress();
   };
@@ -256,9 +256,9 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
     errors.Counted(1);
   } else {
     platform::SetCurrentFolder(set.workingFolder.str());
-    if (!set.childFlag) {
-      const std::string path = platform::JoinPath(set.workingFolder.str(), kCatalogueFileName);
-      errors.Counted(SysDbAttached(db) ? 0 : SqlExec(db, "ATTACH DATABASE ? as SysDB", kTrace + 27, {CString(path.c_str())}));
+    if (!set.UsingChild()) {
+      const CString path = platform::JoinPath(set.workingFolder.str(), kCatalogueFileName);
+      errors.Counted(SysDbAttached(db) ? 0 : SqlExec(db, "ATTACH DATABASE ? as SysDB", kTrace + 27, {path}));
     }
   }
 
@@ -355,7 +355,7 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
   UpgradeContext upgrade;
   upgrade.user = db;
   upgrade.catalogue = catalogue;
-  upgrade.childFlag = set.childFlag != 0;
+  upgrade.childFlag = set.UsingChild();
   upgrade.childSystem = &set.childSystem;
   upgrade.programVersion = set.programVersion;
   UpgradeUserDb(upgrade);
@@ -378,12 +378,12 @@ void PrepareSchemaAndWorkingCopy(DbConnectionSet& set, const PrepareHooks& hooks
 }
 
 bool RefreshIoParameters(DbConnectionSet& set, const PrepareHooks& hooks) {
-  sqlite3* db = set.currentUser;
+  sqlite3* db = set.CurrentUser();
   // All three are compared, so all three stored CRCs are brought up to date.
   bool changed = false;
   WriteGroup crcs(db);
   for (const char* table : {"IOParameters", "CardIO", "IOTypesTot"}) {
-    changed = SysDbTableChanged(db, set.catalogue, table) || changed;
+    changed = SysDbTableChanged(db, set.Catalogue(), table) || changed;
   }
   crcs.End();
   if (!changed && FindUnitWithoutParams(db) == 0) return false;
@@ -425,7 +425,7 @@ bool RefreshIoParameters(DbConnectionSet& set, const PrepareHooks& hooks) {
 }
 
 void CreateViewsAndCanonicalise(DbConnectionSet& set, ErrorWord& errors) {
-  sqlite3* db = set.currentUser;
+  sqlite3* db = set.CurrentUser();
   WriteGroup group(db);
   // Made by the host units or the I/O refresh, if either ran.
   DropIoLookupIndexes(db);
@@ -449,7 +449,7 @@ void CreateViewsAndCanonicalise(DbConnectionSet& set, ErrorWord& errors) {
           "'voltage' AND Value GLOB '[0-9]*' AND rtrim(Value, 'Vv') NOT GLOB '*[^0-9]*' AND length(Value) <= 18",
           kTrace + 54);
 
-  const BusTypesRead buses = ReadBuses(set.catalogue, "SELECT BUSType FROM BusTypes");
+  const BusTypesRead buses = ReadBuses(set.Catalogue(), "SELECT BUSType FROM BusTypes");
   for (const CString& busType : buses.busTypes) {
     const CString prefix = BusTablePrefix(busType);
     errors.Counted(SqlExec(db, "DROP VIEW IF EXISTS " + prefix + "MappedIO_VIEW", kTrace + 55));
@@ -464,7 +464,7 @@ int PrepareUserDb(DbConnectionSet& set, AddressListRunner& builder, bool runBuil
                   PrepareStats* stats) {
   ErrorWord errors;
   StepTimer timer(stats);
-  if (set.currentUser == nullptr || set.catalogue == nullptr) {
+  if (set.CurrentUser() == nullptr || set.Catalogue() == nullptr) {
     errors.Counted(1);
     return errors.Word();
   }
@@ -481,22 +481,28 @@ int PrepareUserDb(DbConnectionSet& set, AddressListRunner& builder, bool runBuil
     }
   }
 
-  if (set.currentScratch == nullptr && set.OpenWorkingDatabases() != 0) {
+  if (set.CurrentScratch() == nullptr && set.OpenWorkingDatabases() != 0) {
     errors.Counted(1);
     return errors.Word();
   }
-  if (!set.pickerMode) RemapScriptTargets(set.currentUser);
+  if (!set.pickerMode) RemapScriptTargets(set.CurrentUser());
   timer.Lap("working connections");
 
-  // The builder opens its own connections from these paths.
+  // The builder opens the user database and the catalogue itself from these
+  // paths; the scratch database, which only a connection can reach, is lent
+  // to it for its run.
+  // A builder still running from an earlier preparation reads the job: it
+  // stops before the job changes.
+  builder.Stop();
   AddressListJob& job = builder.Job();
-  const char* userFile = set.currentUser ? sqlite3_db_filename(set.currentUser, "main") : nullptr;
+  const char* userFile = set.CurrentUser() ? sqlite3_db_filename(set.CurrentUser(), "main") : nullptr;
   job.userPath = userFile ? userFile : "";
   job.cataloguePath = platform::JoinPath(set.workingFolder.str(), kCatalogueFileName);
   job.skip = set.pickerMode;
 
   if (runBuilder) {
-    if (!set.childFlag && !set.pickerMode) {
+    job.scratch = set.Lend(DbConnectionSet::Role::kCurrentScratch);
+    if (!set.UsingChild() && !set.pickerMode) {
       if (hooks.startPollTimer) hooks.startPollTimer();
       if (builder.Start()) {
         if (stats) stats->builderOnThread = true;

@@ -14,6 +14,7 @@
 #include "configdb/text_utils.h"
 #include "configdb/user_repairs.h"
 #include "configdb/user_schema.h"
+#include "platform/version_compare.h"
 
 namespace configdb {
 namespace {
@@ -320,17 +321,17 @@ void UpgradeUserDb(UpgradeContext& context) {
   sqlite3* db = context.user;
   const CString catalogueVersion = SqlQueryText(context.catalogue, "SELECT SysDBVersion FROM Version", kTrace + 120);
   const CString userVersion = SqlQueryText(db, "SELECT SysDBVersion FROM DBHistory ORDER BY ID DESC", kTrace + 121);
-  // Versions compare as texts, byte by byte: "1.10" after "1.09", "" first.
-  const int order = std::strcmp(catalogueVersion, userVersion);
+  // "" comes before every version.
+  const int order = platform::CompareVersions(catalogueVersion.str(), userVersion.str());
   CString working = userVersion;
 
   if (order > 0 && catalogueVersion == "1.02") Step102(context);
-  if (order > 0 && std::strcmp(catalogueVersion, "1.04") <= 0) Step104(context);
+  if (order > 0 && platform::CompareVersions(catalogueVersion.str(), "1.04") <= 0) Step104(context);
   if (!HistoryHas(db, "1.05")) Step105(context);
   if (!HistoryHas(db, "1.06")) Step106(context);
   if (!HistoryHas(db, "1.07") && Step107(context)) working = "1.07";
 
-  if (std::strcmp(working, "1.07") >= 0) {
+  if (platform::CompareVersions(working.str(), "1.07") >= 0) {
     Step108(context, working);
     Step109(context, working);
     Step110(context, working);

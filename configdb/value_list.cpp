@@ -16,7 +16,7 @@ void FreeList(ValueListChunk& head) {
   head.kind = kValueListInts;
 }
 
-bool Matches(const ValueListChunk& chunk, int i, int32_t value, const std::string& text) {
+bool Matches(const ValueListChunk& chunk, int i, int32_t value, const CString& text) {
   return chunk.kind == kValueListInts ? chunk.ints[i] == value : chunk.texts[i] == text;
 }
 
@@ -30,7 +30,7 @@ int ValueListInitChunk(ValueListChunk& chunk, int kind, int wantedCapacity) {
   chunk.kind = kind;
   chunk.capacity = wantedCapacity > kValueListMinCapacity ? wantedCapacity : kValueListMinCapacity;
   if (kind == kValueListInts) chunk.ints.reset(new (std::nothrow) int32_t[static_cast<std::size_t>(chunk.capacity)]);
-  else if (kind == kValueListTexts) chunk.texts.reset(new (std::nothrow) std::string[static_cast<std::size_t>(chunk.capacity)]);
+  else if (kind == kValueListTexts) chunk.texts.reset(new (std::nothrow) CString[static_cast<std::size_t>(chunk.capacity)]);
   if ((kind == kValueListInts && !chunk.ints) || (kind == kValueListTexts && !chunk.texts) ||
       (kind != kValueListInts && kind != kValueListTexts)) {
     chunk.capacity = 0;
@@ -39,7 +39,7 @@ int ValueListInitChunk(ValueListChunk& chunk, int kind, int wantedCapacity) {
   return chunk.capacity;
 }
 
-int ValueListOp(int list, int operation, int kind, int32_t value, const std::string& text) {
+int ValueListOp(int list, int operation, int kind, int32_t value, const CString& text) {
   if (list < 0 || list >= kValueListCount) return 0;
   ValueListChunk& head = g_lists[list];
   switch (operation) {
@@ -87,10 +87,10 @@ int ValueListOp(int list, int operation, int kind, int32_t value, const std::str
 }
 
 int IntListOp(int list, int32_t value, int operation, int kind) {
-  return ValueListOp(list, operation, operation == kValueListInit ? kind : kValueListInts, value, std::string());
+  return ValueListOp(list, operation, operation == kValueListInit ? kind : kValueListInts, value, CString());
 }
 
-int StringListOp(int list, const std::string& text, int operation) {
+int StringListOp(int list, const CString& text, int operation) {
   return ValueListOp(list, operation, kValueListTexts, 0, text);
 }
 

@@ -5,7 +5,7 @@
 // not be used from two threads at once.
 #include <cstdint>
 #include <memory>
-#include <string>
+#include "platform/cstring.h"
 
 namespace configdb {
 
@@ -26,16 +26,16 @@ struct ValueListChunk {
   int kind = kValueListInts;
   std::unique_ptr<ValueListChunk> next;
   std::unique_ptr<int32_t[]> ints;
-  std::unique_ptr<std::string[]> texts;
+  std::unique_ptr<CString[]> texts;
 };
 
 // The capacity given to the chunk (at least 256), 0 on failure.
 int ValueListInitChunk(ValueListChunk& chunk, int kind, int wantedCapacity);
 // See the operations: free and init return 0 / the capacity; find and
 // find-or-add return the 1-based position, 0 when absent or not stored.
-int ValueListOp(int list, int operation, int kind, int32_t value, const std::string& text);
+int ValueListOp(int list, int operation, int kind, int32_t value, const CString& text);
 int IntListOp(int list, int32_t value, int operation, int kind);
-int StringListOp(int list, const std::string& text, int operation);
+int StringListOp(int list, const CString& text, int operation);
 void FreeValueLists();
 // Number of chunks in a list (for diagnostics and tests).
 int ValueListChunkCount(int list);

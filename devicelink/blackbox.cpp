@@ -29,19 +29,7 @@ std::string TracePath() { return platform::ResolvePath(kTraceFile); }
 bool WriteCommitted(const std::string& path, int flags, const std::string& text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
   if (fd < 0) return false;
-  bool ok = true;
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  bool ok = platform::WriteAll(fd, text.data(), text.size());
   if (ok) ok = ::fsync(fd) == 0;
   return (::close(fd) == 0) && ok;
 }

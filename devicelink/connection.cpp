@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "devicelink/binary_frame.h"
@@ -73,49 +74,27 @@ void HideConnected() {
 
 // ---- the headless "Connecting" window ------------------------------------
 
-void HeadlessConnectWindow::ClearCancelled() {
-  std::lock_guard lock(mutex_);
-  cancelled_ = false;
-}
-
-void HeadlessConnectWindow::RunModal() {
-  std::unique_lock lock(mutex_);
+void HeadlessConnectWindow::Run(ConnectSession& session) {
+  {
+    std::lock_guard lock(mutex_);
+    session_ = &session;
+    ++runs_;
+  }
   CommsAbortFlag().store(0);
-  showing_ = true;
-  ended_ = false;
-  ++runs_;
-  changed_.notify_all();
-  changed_.wait(lock, [this] { return ended_; });
-  showing_ = false;
-}
-
-bool HeadlessConnectWindow::WaitUntilShown() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return showing_ || cancelled_; });
-  return !cancelled_;
-}
-
-void HeadlessConnectWindow::End() {
+  session.WindowShown();
+  session.ServeUntilFinished();
   std::lock_guard lock(mutex_);
-  ended_ = true;
-  changed_.notify_all();
-}
-
-bool HeadlessConnectWindow::Cancelled() {
-  std::lock_guard lock(mutex_);
-  return cancelled_;
+  session_ = nullptr;
 }
 
 void HeadlessConnectWindow::Cancel() {
   std::lock_guard lock(mutex_);
-  cancelled_ = true;
-  CommsAbortFlag().store(1);
-  changed_.notify_all();
+  if (session_) session_->Cancel();
 }
 
 bool HeadlessConnectWindow::Showing() {
   std::lock_guard lock(mutex_);
-  return showing_;
+  return session_ != nullptr;
 }
 
 int HeadlessConnectWindow::Runs() {
@@ -230,13 +209,12 @@ void CommsClosePort() {
 
 // ---- connecting ------------------------------------------------------------
 
-int ConnectThreadDirect() {
+int ConnectThreadDirect(ConnectSession& session) {
   DeviceLinkState& link = Link();
-  ConnectWindow& window = ConnectingWindow();
   SetConnectStatus("Querying unit");
   const int playbackWas = PlaybackMode();
   LogText(Format("[[Connect %s]]", DeviceTypeName(link.deviceType)));
-  window.WaitUntilShown();
+  session.WaitUntilShown();
   uint32_t rate = 0;
   const int type = link.linkType;
   for (;;) {
@@ -268,66 +246,53 @@ int ConnectThreadDirect() {
         SetPlaybackMode(playbackWas);
         if (playbackWas == 1) result = 0;
       }
-      if (window.Cancelled()) {
+      if (session.Cancelled()) {
         CommsClosePort();
-        window.End();
         return -1;
       }
       if (result == 0) {
         CommsFlushInput();
-        if (!link.quietOnConnect || type == kDeviceHostV1) {
-          window.End();
-          return 0;
-        }
+        if (!link.quietOnConnect || type == kDeviceHostV1) return 0;
         if (IsRadio(type)) {
           result = CommsSend("debug 0", kSendPaced | kSendEcho);
           if (result == 0) result = CommsSend("unsol 0", kSendPaced | kSendEcho);
           if (result == 0 && link.unitRole == 1) result = CommsSend("timestamp 0", kSendPaced | kSendEcho);
           if (result == 0) {
             Clk().Sleep(800);
-            window.End();
             return 0;
           }
         } else {
           result = CommsSend("quiet", kSendEcho);
-          if (result == 0) {
-            window.End();
-            return 0;
-          }
+          if (result == 0) return 0;
         }
       }
       CommsClosePort();
       rate = NextRate(type, rate);
-      if (CommsOpenPort(rate) != 0) {
-        window.End();
-        return -1;
-      }
+      if (CommsOpenPort(rate) != 0) return -1;
       if (type == kDeviceRadioV1) CommsReadChar(2000);
     }
     if (platform::ShowMessageBox("Unit not responding", kCaption,
                                  platform::kMbRetryCancel | platform::kMbIconWarning) != platform::kIdRetry) {
       CommsClosePort();
-      window.End();
       return -1;
     }
   }
 }
 
-int ConnectThreadModem() {
+int ConnectThreadModem(ConnectSession& session) {
   static const char* const kStateNames[] = {"Initialising modem", "Dialing", "Querying",
                                             "Disconnecting",      "Closing port", "Done"};
   DeviceLinkState& link = Link();
-  ConnectWindow& window = ConnectingWindow();
   link.port.SetDtr(true);
   link.port.SetRts(true);
   ModemReadReply(1000);
   CommsFlushInput();
-  int state = window.WaitUntilShown() ? 0 : 4;
+  int state = session.WaitUntilShown() ? 0 : 4;
   while (state != 5) {
     SetConnectStatus(kStateNames[state]);
     switch (state) {
       case 0:
-        if (window.Cancelled()) {
+        if (session.Cancelled()) {
           state = 4;
           break;
         }
@@ -341,14 +306,14 @@ int ConnectThreadModem() {
         }
         break;
       case 1: {
-        if (window.Cancelled()) {
+        if (session.Cancelled()) {
           state = 4;
           break;
         }
         CommsSend("atdt" + link.phoneNumber, kSendEcho);
         bool cancelled = false;
         for (int i = 0; i < 120; ++i) {
-          if (window.Cancelled()) {
+          if (session.Cancelled()) {
             cancelled = true;
             break;
           }
@@ -369,7 +334,7 @@ int ConnectThreadModem() {
       }
       case 2: {
         state = 3;
-        for (int i = 0; i < 3 && !window.Cancelled(); ++i) {
+        for (int i = 0; i < 3 && !session.Cancelled(); ++i) {
           std::string line;
           CommsSend("hello", kSendEcho);
           if (CommsReadLine(line, 128, 500) == 0) {
@@ -377,7 +342,7 @@ int ConnectThreadModem() {
             break;
           }
         }
-        if (state == 3 && !window.Cancelled())
+        if (state == 3 && !session.Cancelled())
           platform::ShowMessageBox("Unit not responding", kCaption, platform::kMbOk | platform::kMbIconWarning);
         break;
       }
@@ -399,7 +364,6 @@ int ConnectThreadModem() {
     }
   }
   SetConnectStatus(kStateNames[5]);
-  window.End();
   return link.portOpen ? 0 : -1;
 }
 
@@ -408,11 +372,25 @@ int CommsConnect() {
   if (!link.portOpen && CommsOpenPort(0) != 0) return -1;
   Clk().Sleep(100);
   CommsFlushInput();
-  ConnectWindow& window = ConnectingWindow();
-  window.ClearCancelled();
+  ConnectSession session;
   const bool modem = link.modem;
-  std::thread worker([modem] { modem ? ConnectThreadModem() : ConnectThreadDirect(); });
-  window.RunModal();
+  std::thread worker;
+  try {
+    worker = std::thread([&session, modem] {
+      // Every box of the worker goes to the thread that waits for it.
+      const platform::ThreadMessageBoxRoute route(session);
+      modem ? ConnectThreadModem(session) : ConnectThreadDirect(session);
+      session.Finish();
+    });
+  } catch (const std::system_error&) {
+    CommsClosePort();
+    return -1;
+  }
+  ConnectingWindow().Run(session);
+  // A window that closed before the worker ended cancels the attempt; the
+  // worker's last questions are answered here, never left waiting.
+  if (!session.Finished()) session.Cancel();
+  session.ServeUntilFinished();
   worker.join();
   if (!link.portOpen) return -1;
   if (link.modem) {

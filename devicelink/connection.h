@@ -2,32 +2,27 @@
 // The port and the connection: open, configure and close the port; wake
 // the unit and silence its unsolicited output; dial and hang up a modem; the
 // checks every device operation makes before and after it talks to the unit.
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
+#include "devicelink/connect_session.h"
 #include "platform/serial_port.h"
 
 namespace devicelink {
 
-// The "Connecting" window as the connection procedure sees it. The dialog
-// (or a headless stand-in) implements it; the worker only reads the
-// cancelled flag, waits for the window and ends it.
+// The "Connecting" window as the connection procedure sees it.
 class ConnectWindow {
 public:
   virtual ~ConnectWindow() = default;
-  // Clears the cancelled flag (before each modal run).
-  virtual void ClearCancelled() = 0;
-  // Runs modally until the worker calls End(); clears CommsAbortFlag as the
-  // window opens.
-  virtual void RunModal() = 0;
-  // Called by the worker: blocks until the window exists and is enabled;
-  // false when it was cancelled meanwhile.
-  virtual bool WaitUntilShown() = 0;
-  // Called by the worker when it has finished.
-  virtual void End() = 0;
-  virtual bool Cancelled() = 0;
+  // Shows the window on the calling thread while the session's worker runs:
+  // it tells the session once it is up (WindowShown), passes its Cancel
+  // button on (Cancel), answers the session's questions whenever the
+  // session wakes it (AnswerQuestions) and closes once the session has
+  // finished. It may return earlier (a window that could not open, or one
+  // closed from outside); the connection then counts as cancelled and the
+  // caller answers what the worker still asks.
+  virtual void Run(ConnectSession& session) = 0;
 };
 
 // The "Connected" window that shows how long a modem connection is up.
@@ -42,28 +37,22 @@ public:
   virtual void Tick() = 0;
 };
 
-// A window without a screen: RunModal waits for End(); Cancel() does what
-// the Cancel button does. Installed when nothing else is.
+// A window without a screen: it answers the worker's boxes on the thread
+// that runs it until the worker ends; Cancel() does what the Cancel button
+// does. Installed when nothing else is.
 class HeadlessConnectWindow final : public ConnectWindow {
 public:
-  void ClearCancelled() override;
-  void RunModal() override;
-  bool WaitUntilShown() override;
-  void End() override;
-  bool Cancelled() override;
-  // Sets the cancelled flag and CommsAbortFlag.
+  void Run(ConnectSession& session) override;
+  // Cancels the attempt under way, if any.
   void Cancel();
-  // Whether RunModal is waiting now.
+  // Whether Run is under way now.
   bool Showing();
-  // How many times RunModal ran.
+  // How many times Run ran.
   int Runs();
 
 private:
   std::mutex mutex_;
-  std::condition_variable changed_;
-  bool showing_ = false;
-  bool ended_ = false;
-  bool cancelled_ = false;
+  ConnectSession* session_ = nullptr;
   int runs_ = 0;
 };
 
@@ -96,8 +85,8 @@ void ModemInactivityTimer();
 bool ModemTimerRunning();
 
 // The connect workers, run by CommsConnect on a worker thread.
-int ConnectThreadDirect();
-int ConnectThreadModem();
+int ConnectThreadDirect(ConnectSession& session);
+int ConnectThreadModem(ConnectSession& session);
 
 // The main program's work-offline choice, cleared when a connection is seen.
 void SetWorkOffline(bool offline);

@@ -63,19 +63,8 @@ int OpenForAppend(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
 
-void WriteAllFd(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // a full disk loses diagnostics, never the program
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-}
+// A full disk loses diagnostics, never the program.
+void WriteAllFd(int fd, const std::string& text) { platform::WriteAll(fd, text.data(), text.size()); }
 
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "devicelink/link_state.h"
+#include "platform/hex_digit.h"
 
 namespace devicelink {
 namespace {
@@ -233,19 +234,13 @@ bool ParseDecimal(const char*& cursor, int& out) {
 }
 
 namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 }  // namespace
 
 int HexToInt(const char* text, int n) {
   if (!text) return 0;
   unsigned value = 0;
   for (int i = 0; i < n; ++i) {
-    const int d = HexDigit(text[i]);
+    const int d = platform::HexDigitValue(text[i]);
     if (d < 0) break;
     value = value * 16u + static_cast<unsigned>(d);
   }
@@ -302,7 +297,7 @@ int ParseHexNext(const char* text, int n) {
       ++cursor;
       continue;
     }
-    const int d = HexDigit(c);
+    const int d = platform::HexDigitValue(c);
     if (d < 0) {
       ++cursor;
       return digits > 0 ? static_cast<int>(value) : -1;
@@ -310,7 +305,7 @@ int ParseHexNext(const char* text, int n) {
     value = value * 16u + static_cast<unsigned>(d);
     ++cursor;
     if (++digits >= n) {
-      if (*cursor != '\0' && HexDigit(*cursor) < 0) ++cursor;
+      if (*cursor != '\0' && platform::HexDigitValue(*cursor) < 0) ++cursor;
       return static_cast<int>(value);
     }
   }

@@ -16,6 +16,9 @@ using ui::Ctl;
 namespace {
 constexpr const char* kFloatKey = "float";
 constexpr int kNoUnit = 255;
+// The unit numbers the tree reads back from the profile.
+constexpr int kFirstSlave = 2;
+constexpr int kLastSlave = 254;
 }  // namespace
 
 std::string UnitSection(int unit) {
@@ -55,7 +58,7 @@ ui::TreeItem PropertiesDlg::AddUnit(ui::TreeItem parent, int unit, int analogVal
 
 bool PropertiesDlg::OnInitDialog() {
   master_ = AddUnit(ui::kNoItem, 1, profile_.GetInt(UnitSection(1), kFloatKey, 0));
-  for (int unit = 2; unit <= 254; ++unit) {
+  for (int unit = kFirstSlave; unit <= kLastSlave; ++unit) {
     const int value = profile_.GetInt(UnitSection(unit), kFloatKey, kNoUnit);
     if (value != kNoUnit) AddUnit(master_, unit, value > 0 ? 1 : 0);
   }
@@ -105,28 +108,49 @@ bool PropertiesDlg::OnCommand(int id, int code) {
       if (record && record->kind == kUnit) DeleteUnit(remembered_);
       break;
     case kCmdAddSlave:
-      if (record && record->kind == kRfNet) {
-        EditUnitDlg dialog(this);
-        dialog.unitId = 2;
-        dialog.changed = true;
-        dialog.DoModal();
-        if (dialog.changed) {
-          const ui::TreeItem rfNet = remembered_;
-          records_[rfNet].changed = true;
-          const ui::TreeItem unit = AddUnit(rfNet, dialog.unitId, 0);
-          // The new unit's section is written when the dialog closes, as for
-          // any changed analog input; otherwise the added slave would be lost.
-          ui::TreeCtrl tree = Tree(kPropertiesTree);
-          records_[tree.FindChild(unit, "Analog in")].changed = true;
-          tree.Expand(rfNet, true);
-          tree.Select(rfNet);
-        }
-      }
+      if (record && record->kind == kRfNet) AddSlave(remembered_);
       break;
     default:
       break;
   }
   return Dialog::OnCommand(id, code);
+}
+
+void PropertiesDlg::AddSlave(ui::TreeItem rfNet) {
+  EditUnitDlg dialog(this);
+  dialog.unitId = 2;
+  dialog.changed = true;
+  dialog.DoModal();
+  if (!dialog.changed) return;
+  // A number in use would overwrite that unit's settings (the master's too);
+  // one the tree never reads back would be lost.
+  const int unit = dialog.unitId;
+  char text[96];
+  if (UnitShown(unit)) {
+    std::snprintf(text, sizeof text, "Unit:%03d is already in the network.", unit);
+  } else if (unit < kFirstSlave || unit > kLastSlave) {
+    std::snprintf(text, sizeof text, "Unit numbers go from %d to %d.", kFirstSlave, kLastSlave);
+  } else {
+    text[0] = '\0';
+  }
+  if (text[0] != '\0') {
+    ui::MessageBox(text, ui::kProgramCaption, platform::kMbOk | platform::kMbIconWarning, this);
+    return;
+  }
+  records_[rfNet].changed = true;
+  const ui::TreeItem item = AddUnit(rfNet, unit, 0);
+  // The new unit's section is written on OK, as for any changed analog
+  // input; otherwise the added slave would be lost.
+  ui::TreeCtrl tree = Tree(kPropertiesTree);
+  records_[tree.FindChild(item, "Analog in")].changed = true;
+  tree.Expand(rfNet, true);
+  tree.Select(rfNet);
+}
+
+bool PropertiesDlg::UnitShown(int unit) const {
+  for (const auto& [item, record] : records_)
+    if (record.kind == kUnit && record.unit == unit) return true;
+  return false;
 }
 
 void PropertiesDlg::DeleteUnit(ui::TreeItem item) {
@@ -135,11 +159,11 @@ void PropertiesDlg::DeleteUnit(ui::TreeItem item) {
     return;
   }
   remembered_ = ui::kNoItem;
-  RemoveSubtree(item, true);
+  RemoveSubtree(item);
   Tree(kPropertiesTree).Select(master_);
 }
 
-void PropertiesDlg::RemoveSubtree(ui::TreeItem item, bool markDeleted) {
+void PropertiesDlg::RemoveSubtree(ui::TreeItem item) {
   ui::TreeCtrl tree = Tree(kPropertiesTree);
   std::vector<ui::TreeItem> pending{item};
   std::vector<ui::TreeItem> all;
@@ -152,15 +176,23 @@ void PropertiesDlg::RemoveSubtree(ui::TreeItem item, bool markDeleted) {
   for (ui::TreeItem removed : all) {
     auto it = records_.find(removed);
     if (it == records_.end()) continue;
-    if (markDeleted && it->second.kind == kAnalogIn) profile_.WriteInt(UnitSection(it->second.unit), kFloatKey, kNoUnit);
+    if (it->second.kind == kAnalogIn) deletedUnits_.insert(it->second.unit);
     records_.erase(it);
   }
   tree.DeleteItem(item);
 }
 
-void PropertiesDlg::OnDestroy() {
+void PropertiesDlg::OnOK() {
+  // Deleted units first: a number deleted and added again keeps the unit
+  // added last.
+  for (int unit : deletedUnits_) profile_.WriteInt(UnitSection(unit), kFloatKey, kNoUnit);
   for (const auto& [item, record] : records_)
     if (record.kind == kAnalogIn && record.changed) profile_.WriteInt(UnitSection(record.unit), kFloatKey, record.value);
+  EndDialog(ui::IDOK);
+}
+
+void PropertiesDlg::OnDestroy() {
+  deletedUnits_.clear();
   ui::TreeCtrl tree = Tree(kPropertiesTree);
   tree.DeleteAllItems();
   records_.clear();

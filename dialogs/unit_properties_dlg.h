@@ -1,8 +1,10 @@
 #pragma once
 // The units of a radio network as a tree kept in the profile, one section
 // per unit ("unit:001" the master, "Unit:002" to "Unit:254"), each with the
-// key "float" (255: no such unit).
+// key "float" (255: no such unit). Changes reach the profile only when the
+// dialog is closed with OK.
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/profile.h"
@@ -41,18 +43,22 @@ public:
 protected:
   bool OnInitDialog() override;
   bool OnCommand(int id, int code) override;
+  void OnOK() override;
   void OnDestroy() override;
 
 private:
   ui::TreeItem AddUnit(ui::TreeItem parent, int unit, int analogValue);
   void OnRightClick(ui::Notify& notify);
+  void AddSlave(ui::TreeItem rfNet);
   void DeleteUnit(ui::TreeItem item);
-  // Removes the item and its own subtree (never its siblings); with
-  // markDeleted each removed analog input's unit gets "float" 255.
-  void RemoveSubtree(ui::TreeItem item, bool markDeleted);
+  bool UnitShown(int unit) const;
+  // Removes the item and its own subtree (never its siblings); each removed
+  // analog input's unit is to get "float" 255 on OK.
+  void RemoveSubtree(ui::TreeItem item);
 
   platform::Profile& profile_;
   std::map<ui::TreeItem, ItemRecord> records_;
+  std::set<int> deletedUnits_;
   ui::TreeItem master_ = ui::kNoItem;
   ui::TreeItem remembered_ = ui::kNoItem;
 };

@@ -12,7 +12,6 @@
 #include "platform/paths.h"
 
 namespace platform {
-namespace {
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -26,6 +25,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   }
   return true;
 }
+
+namespace {
 
 std::string TempNameFor(const std::string& path) {
   return path + ".tmp" + std::to_string(::getpid());

@@ -43,6 +43,9 @@ struct FolderEntry {
 bool ListFolder(const std::string& folder, const std::string& pattern, std::vector<FolderEntry>& out);
 
 bool ReadWholeFile(const std::string& path, std::string& out);
+// Writes every byte to the open descriptor, going on after short writes and
+// interruptions; false when a write fails.
+bool WriteAll(int fd, const char* data, std::size_t size);
 // Writes through a temporary file, flushed to disk and renamed over the
 // target, so readers see either the old or the new content.
 bool WriteFileAtomic(const std::string& path, const std::string& data);

@@ -6,7 +6,12 @@
 namespace platform {
 namespace {
 std::atomic<MessageBoxHook*> g_hook{nullptr};
-}
+thread_local MessageBoxHook* t_route = nullptr;
+}  // namespace
+
+ThreadMessageBoxRoute::ThreadMessageBoxRoute(MessageBoxHook& hook) : previous_(t_route) { t_route = &hook; }
+
+ThreadMessageBoxRoute::~ThreadMessageBoxRoute() { t_route = previous_; }
 
 void SetMessageBoxHook(MessageBoxHook* hook) { g_hook.store(hook); }
 
@@ -27,6 +32,7 @@ int DefaultAnswer(unsigned style) {
 }
 
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  if (t_route) return t_route->Show(MessageBoxRequest{text, caption, style});
   if (MessageBoxHook* hook = g_hook.load()) return hook->Show(MessageBoxRequest{text, caption, style});
   std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
   return DefaultAnswer(style);

@@ -52,6 +52,19 @@ public:
 void SetMessageBoxHook(MessageBoxHook* hook);
 MessageBoxHook* GetMessageBoxHook();
 
+// While it lives, the boxes this thread raises go to `hook` instead of the
+// program's hook: a worker whose boxes the thread waiting for it answers.
+class ThreadMessageBoxRoute {
+public:
+  explicit ThreadMessageBoxRoute(MessageBoxHook& hook);
+  ~ThreadMessageBoxRoute();
+  ThreadMessageBoxRoute(const ThreadMessageBoxRoute&) = delete;
+  ThreadMessageBoxRoute& operator=(const ThreadMessageBoxRoute&) = delete;
+
+private:
+  MessageBoxHook* previous_;
+};
+
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style = kMbOk);
 
 // The answer a box gives when nobody is there to press a button.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(qt6-base-dev libsqlite3-dev sqlite3 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          cmake ninja-build g++ socat srecord python3 python3-crcmod fontconfig fonts-dejavu-core)
+packages=(qt6-base-dev libsqlite3-dev sqlite3 zlib1g-dev libgtest-dev libbenchmark-dev
+          cmake ninja-build g++ srecord python3 python3-crcmod fontconfig fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -21,8 +21,17 @@ ui::DialogTemplate ConnectDlgTemplate() {
   return t;
 }
 
+namespace {
+// Posted by the connect worker's session: a question waits, or it has ended.
+constexpr unsigned kWorkerNewsMessage = ui::WM_APP + 414;
+}  // namespace
+
 ConnectDlg::ConnectDlg() : ui::Dialog(ConnectDlgTemplate(), nullptr, "ConnectDlg") {
   On(ui::BN_CLICKED, kConnectCancelId, [this] { CancelClicked(); });
+  OnMessage(kWorkerNewsMessage, [this](ui::WParam, ui::LParam) -> ui::LResult {
+    OnWorkerNews();
+    return 0;
+  });
 }
 
 bool ConnectDlg::OnInitDialog() {
@@ -32,12 +41,10 @@ bool ConnectDlg::OnInitDialog() {
   // program-wide counter on, so the animation goes on where it stopped.
   icon_ = kFirstConnectIcon;
   SetItemText(kConnectStatusId, devicelink::ConnectStatus());
-  {
-    std::lock_guard lock(mutex_);
-    cancelled_ = false;
-    shown_ = true;
-  }
-  shownChanged_.notify_all();
+  cancelled_ = false;
+  if (session_) session_->WindowShown();
+  // The worker may have ended or asked before the window was up.
+  OnWorkerNews();
   return true;
 }
 
@@ -51,40 +58,22 @@ void ConnectDlg::OnTimer(int id) {
 void ConnectDlg::CancelClicked() {
   if (timerId_ != 0) KillTimer(timerId_);
   timerId_ = 0;
-  {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-  }
-  devicelink::CommsAbortFlag().store(1);
-  shownChanged_.notify_all();
+  cancelled_ = true;
+  if (session_) session_->Cancel();
 }
 
-void ConnectDlg::ClearCancelled() {
-  std::lock_guard lock(mutex_);
-  cancelled_ = false;
+void ConnectDlg::OnWorkerNews() {
+  if (!session_ || !HasWindow()) return;
+  session_->AnswerQuestions();
+  if (session_->Finished()) EndDialog(ui::IDOK);
 }
 
-void ConnectDlg::RunModal() {
-  {
-    std::lock_guard lock(mutex_);
-    shown_ = false;
-  }
+void ConnectDlg::Run(devicelink::ConnectSession& session) {
+  session_ = &session;
+  session.SetWake([this] { PostMessage(kWorkerNewsMessage); });
   DoModal();
-  std::lock_guard lock(mutex_);
-  shown_ = false;
-}
-
-bool ConnectDlg::WaitUntilShown() {
-  std::unique_lock lock(mutex_);
-  shownChanged_.wait(lock, [this] { return shown_ || cancelled_; });
-  return !cancelled_;
-}
-
-void ConnectDlg::End() { EndDialog(ui::IDOK); }
-
-bool ConnectDlg::Cancelled() {
-  std::lock_guard lock(mutex_);
-  return cancelled_;
+  session.SetWake(nullptr);
+  session_ = nullptr;
 }
 
 }  // namespace unitsetup

@@ -1,10 +1,8 @@
 #pragma once
 // "Connecting" (dialog 414): the modal window under which the connect worker
 // runs. It animates an icon, shows the worker's status text and offers
-// Cancel; only the worker ends it.
-#include <condition_variable>
-#include <mutex>
-
+// Cancel; it shows the boxes the worker asks for and closes only once the
+// worker has ended.
 #include "devicelink/connection.h"
 #include "ui/dialog.h"
 
@@ -23,13 +21,11 @@ class ConnectDlg final : public ui::Dialog, public devicelink::ConnectWindow {
 public:
   ConnectDlg();
 
-  // devicelink::ConnectWindow
-  void ClearCancelled() override;
-  void RunModal() override;
-  bool WaitUntilShown() override;
-  void End() override;
-  bool Cancelled() override;
+  // devicelink::ConnectWindow: runs modally until the session's worker ends.
+  void Run(devicelink::ConnectSession& session) override;
 
+  // Whether Cancel was pressed during the last run.
+  bool Cancelled() const { return cancelled_; }
   int TimerId() const { return timerId_; }
   int CurrentIcon() const { return icon_; }
 
@@ -42,10 +38,10 @@ protected:
 
 private:
   void CancelClicked();
+  // The session woke the window: its questions, then its end.
+  void OnWorkerNews();
 
-  std::mutex mutex_;
-  std::condition_variable shownChanged_;
-  bool shown_ = false;
+  devicelink::ConnectSession* session_ = nullptr;
   bool cancelled_ = false;
   int timerId_ = 0;
   int icon_ = 0;

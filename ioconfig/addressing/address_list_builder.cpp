@@ -146,13 +146,13 @@ int BuildBusAddressLists(configdb::AddressListJob& job, AddressListReport& repor
   report = AddressListReport();
   if (job.skip) return Finish(job, kBuildDone);
 
-  OwnConnection catalogue(job.cataloguePath, SQLITE_OPEN_READONLY);
+  OwnConnection catalogue(job.cataloguePath.str(), SQLITE_OPEN_READONLY);
   std::vector<AddressRange> ranges;
   if (catalogue.get() == nullptr || !ReadAddressRanges(catalogue.get(), "MapAddressRangeView", ranges)) {
     return Finish(job, kBuildNoRanges);
   }
   const ChannelSpan channels = ReadIvcMuxChannels(catalogue.get(), "BusParamsView");
-  OwnConnection user(job.userPath, SQLITE_OPEN_READWRITE);
+  OwnConnection user(job.userPath.str(), SQLITE_OPEN_READWRITE);
   if (user.get() == nullptr) return Finish(job, kBuildWriteFailed);
 
   for (std::size_t i = 0; i < ranges.size(); ++i) {

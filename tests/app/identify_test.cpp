@@ -4,6 +4,7 @@
 #include "app/about_dlg.h"
 #include "app/shell_state.h"
 #include "app/unit_identity.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
 #include "devicelink/problem_table.h"
@@ -30,6 +31,7 @@ protected:
   void SetUp() override {
     devicelink::ResetLinkState();
     devicelink::ProblemClearAll();
+    devicelink::Comms() = devicelink::CommsSettings{};
     Identity() = IdentityState{};
     UnitInfo() = ConnectedUnitInfo{};
   }
@@ -87,26 +89,26 @@ TEST_F(IdentifyTest, RadioVersionAndEsn) {
   testsupport::SimUnit unit(testsupport::RadioIdentRules());
   unit.SetPrompt(testsupport::kRadioPrompt);
   ASSERT_TRUE(Connect(unit, 2, 2));
-  Shell().systemKind = 1;
+  devicelink::Comms().systemKind = 1;
   std::string line;
   EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 0);
   EXPECT_EQ(UnitInfo().unitEsn, "0753000000001111");
   EXPECT_EQ(devicelink::Link().unitRole, 2);
-  EXPECT_EQ(Shell().unitProductIndex, 3);
+  EXPECT_EQ(devicelink::Comms().unitProductIndex, 3);
 }
 
 TEST_F(IdentifyTest, DcpRadioInAV1SystemIsRefused) {
   testsupport::SimUnit unit(testsupport::RadioIdentRules("Version: v3.40 b1 DCP (1 Jan 2020)"));
   unit.SetPrompt(testsupport::kRadioPrompt);
   ASSERT_TRUE(Connect(unit, 2, 2));
-  Shell().systemKind = 0;
+  devicelink::Comms().systemKind = 0;
   boxes_.Expect("CONNECTION ERROR !\n\nYou cannot use a DCP radio\n in a v1 radio system\n\nUnit connected:\n"
                 "  ESN = 0753000000001111\n  Version = 3.40",
                 platform::kIdOk);
   std::string line;
   EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 1);
   EXPECT_EQ(devicelink::Link().deviceType, 2) << "a refused radio keeps the types";
-  Shell().systemKind = 1;
+  devicelink::Comms().systemKind = 1;
 }
 
 TEST_F(IdentifyTest, TwoWireHostWithCardsAndMux) {
@@ -125,7 +127,7 @@ TEST_F(IdentifyTest, TwoWireHostWithCardsAndMux) {
   EXPECT_EQ(Shell().controlMode, 0) << "IVC with the multiplexer on";
   EXPECT_EQ(UnitInfo().muxEsn, "0837000000000042");
   EXPECT_EQ(UnitInfo().unitCards, (std::vector<int>{788, 771}));
-  EXPECT_EQ(Shell().unitProductIndex, 2);
+  EXPECT_EQ(devicelink::Comms().unitProductIndex, 2);
 }
 
 TEST_F(IdentifyTest, KestrumReportsItsVersion) {
@@ -134,7 +136,7 @@ TEST_F(IdentifyTest, KestrumReportsItsVersion) {
   std::string line;
   EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 0);
   EXPECT_EQ(UnitInfo().unitVersion, "K2.04");
-  EXPECT_EQ(Shell().unitProductIndex, 12);
+  EXPECT_EQ(devicelink::Comms().unitProductIndex, 12);
 }
 
 TEST_F(IdentifyTest, HostQueriesSpeedParityAndAliveRestarts) {

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "app/about_dlg.h"
-#include "app/automation.h"
 #include "app/corvane_app.h"
 #include "app/corvane_dlg.h"
 #include "app/feature_launcher.h"
@@ -19,7 +18,9 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "sysdef/automation.h"
 #include "sysdef/system_compiler.h"
+#include "tests/app/main_program_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -28,37 +29,6 @@
 namespace {
 
 using namespace app;
-
-class MainProgram : public ::testing::Test {
-protected:
-  void SetUp() override {
-    home_ = temp_.File("home");
-    setenv("CORVANE_HOME", home_.c_str(), 1);
-    setenv("LANG", "en_AU.UTF-8", 1);
-    profile_ = std::make_unique<platform::Profile>(temp_.File("Corvane.ini"));
-    platform::SetAppProfile(profile_.get());
-    devicelink::ResetLinkState();
-    Shell() = ShellState{};
-    Shell().programFolder = home_;
-    Identity() = IdentityState{};
-    UnitInfo() = ConnectedUnitInfo{};
-  }
-  void TearDown() override {
-    platform::SetAppProfile(nullptr);
-    unsetenv("CORVANE_HOME");
-    sysdef::DeleteAllModels();
-  }
-  // A program folder in which the first-start questions are already settled.
-  void Settle() {
-    platform::CreateFolder(home_);
-    std::ofstream(home_ + "/TavixIOUser.TVX");
-    profile_->WriteInt("Radio", "Compliance", 0);
-  }
-  testsupport::TempFolder temp_;
-  std::string home_;
-  std::unique_ptr<platform::Profile> profile_;
-  testsupport::ScriptedUi ui_;
-};
 
 TEST_F(MainProgram, FirstStartInAnEmptyProgramFolder) {
   ui_.ExpectBox("User database has not been created yet.\n\nClick 'OK' to create the database.", platform::kIdOk);
@@ -147,12 +117,12 @@ TEST_F(MainProgram, RoleButtonsOpenTheirFeatureAndSettingsComeFromTheProfile) {
     d.EndDialog(ui::IDOK);
   });
   ui_.ExpectBox("You are currently not connected to a unit.\nDo you want to work Offline?", platform::kIdYes);
-  ReloadMask() = 4;
+  sysdef::ReloadMask() = 4;
   dlg.ShowWindow(true);
   EXPECT_TRUE(ui::user::Click(dlg, 3006));
   EXPECT_NE(opened.find("SelectControlMode"), std::string::npos) << opened;
-  EXPECT_EQ(ReloadMask(), 1);
-  EXPECT_EQ(EditSource(), 1);
+  EXPECT_EQ(sysdef::ReloadMask(), 1);
+  EXPECT_EQ(sysdef::EditSource(), 1);
   // Offline now: no question, but the controller needs a control mode first.
   ui_.ExpectBox("You must specify the control mode\nbefore you can configure the controller.", platform::kIdOk);
   EXPECT_TRUE(ui::user::Click(dlg, 3020));

@@ -5,6 +5,7 @@
 
 #include "configdb/db_connections.h"
 #include "configdb/main_services.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,7 +25,7 @@ protected:
                  "LastProgDateTime DATETIME, LastProgHostESN TEXT)",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    set_.programFolder = temp_.Path().c_str();
+    set_.programFolder = temp_.Path();
   }
   void TearDown() override { unsetenv("CORVANE_HOME"); }
   void Exec(const std::string& sql) {
@@ -80,6 +81,21 @@ TEST_F(MainServices, CountrySchemesFromTheCatalogue) {
   const int all = LoadCountrySchemes(set_, "ORDER BY CountrySchemeID", {}, 1000, out);
   EXPECT_GT(all, 0);
   EXPECT_LE(all, out.maxCountrySchemeId + 1);
+}
+
+TEST_F(MainServices, EveryWayOutOfAServiceClosesWhatItOpened) {
+  CountrySchemeResult out;
+  // A query that cannot be prepared leaves early; the catalogue is closed,
+  // unlocked and removed all the same.
+  EXPECT_EQ(LoadCountrySchemes(set_, "WHERE NoSuchColumn = 1", {}, 1, out), -2);
+  EXPECT_EQ(set_.Catalogue(), nullptr);
+  EXPECT_FALSE(platform::FileExists(temp_.File(kCatalogueFileName)));
+  DbConnectionSet other;
+  EXPECT_EQ(other.OpenSystemDatabase(), 0) << "the catalogue file is still locked";
+  other.CloseAllDatabases();
+  // Likewise the user database after a refusal.
+  EXPECT_EQ(RecordLastProgrammed(set_, "x", "Nobody", "s"), -1);
+  EXPECT_EQ(set_.CurrentUser(), nullptr);
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 #include "app/about_dlg.h"
 #include "app/button_roles.h"
 #include "app/corvane_app.h"
-#include "app/device_settings.h"
+#include "app/corvane_dlg.h"
 #include "app/systems_info.h"
 #include "app/unit_identity.h"
-#include "app/version_compare.h"
+#include "devicelink/comms_settings.h"
+#include "devicelink/link_state.h"
 #include "devicelink/problem_table.h"
 #include "platform/profile.h"
 #include "tests/support/temp_folder.h"
@@ -77,40 +78,11 @@ TEST(RoleButtons, ARadioChoosesItsThirdActionByRole) {
   EXPECT_EQ(ResolveRoleAction(6, 3, 0), RoleAction::None);
 }
 
-TEST(Versions, TextComparisonAndNumbers) {
-  struct Case {
-    const char* version;
-    const char* literal;
-    bool atLeast;
-  } cases[] = {{"v3.01", "v3.01", true}, {"v3.00", "v3.01", false}, {"3.05", "v3.01", true},
-               {"2.99", "v3.01", false}, {"v10.0", "v3.01", false}, {"", "v1.61", false}};
-  for (const auto& c : cases) EXPECT_EQ(VersionAtLeast(c.version, c.literal), c.atLeast) << c.version;
-  int n = 0, code = 0;
-  VersionNumbers("v2.16.3", &n, &code);
-  EXPECT_EQ(n, 528);
-  EXPECT_EQ(code, 135171);
-  VersionNumbers("3.05", &n, &code);
-  EXPECT_EQ(n, 773);
-  EXPECT_EQ(code, 197888);
-  VersionNumbers("v7", &n, &code);
-  EXPECT_EQ(n, 0);
-  EXPECT_EQ(code, 0);
-  VersionNumbers("v2.255.255", &n, &code);
-  EXPECT_EQ(code, (2 << 16) | (255 << 8) | 255);
-  // Parts out of range make an unknown version, whatever their length.
-  for (const char* unknown : {"1.99999999", "v3.256", "v3.05.99999999999999999999", "v.5", "x.5"}) {
-    n = code = -1;
-    VersionNumbers(unknown, &n, &code);
-    EXPECT_EQ(n, 0) << unknown;
-    EXPECT_EQ(code, 0) << unknown;
-  }
-}
-
 TEST(ConnectionSettings, ProfileAndSystemFamilies) {
   testsupport::TempFolder temp;
   std::ofstream(temp.File("p.ini")) << "[Comms]\nSystem=Kestrum\nDevice=Host unit\nPort=0\nInactivity=0\n";
   platform::Profile profile(temp.File("p.ini"));
-  const CommsProfile c = ReadCommsProfile(profile);
+  const devicelink::CommsProfile c = devicelink::ReadCommsProfile(profile);
   EXPECT_EQ(c.comPort, 1);
   EXPECT_EQ(c.inactivityLimit, 300);
   EXPECT_EQ(c.modemInit, "ate0x3&c1&d2");
@@ -125,15 +97,15 @@ TEST(ConnectionSettings, ProfileAndSystemFamilies) {
                {"TavixV3", "Radio unit", false, 1, 2, 2, 0},  {"Twowire", "RTU", false, 2, 6, 6, 0},
                {"TavixV1", "Host unit", false, 0, 0, 0, 0}};
   for (const auto& k : cases) {
-    const DeviceSelection d = SelectDevice(k.system, k.device, k.sol);
+    const devicelink::DeviceSelection d = devicelink::SelectDevice(k.system, k.device, k.sol);
     EXPECT_EQ(d.systemKind, k.kind) << k.system << "/" << k.device;
     EXPECT_EQ(d.deviceType, k.type) << k.system << "/" << k.device;
     EXPECT_EQ(d.linkType, k.link) << k.system << "/" << k.device;
     EXPECT_EQ(d.unitRole, k.role) << k.system << "/" << k.device;
   }
-  EXPECT_EQ(DefaultLineSpeed(4), 115200u);
-  EXPECT_TRUE(ModemAllowedFor(4));
-  EXPECT_FALSE(ModemAllowedFor(5));
+  EXPECT_EQ(devicelink::DefaultBaud(4), 115200u);
+  EXPECT_TRUE(devicelink::ModemAllowedFor(4));
+  EXPECT_FALSE(devicelink::ModemAllowedFor(5));
   EXPECT_EQ(MainCaption(0, 0, 1, false), "Corvane (Veltrane Host v1 - disconnected)");
   EXPECT_EQ(MainCaption(8, 3, 0, true), "Corvane (Tavix Host v3 - connected)");
 }

@@ -130,7 +130,7 @@ TEST_F(DbConnectionsTest, RefreshWithoutFileWritesTheImageStraightToItsName) {
   ASSERT_EQ(set.OpenSystemDatabase(), 0);
   EXPECT_EQ(ReadBytes(Catalogue()), std::string(resources::CatalogueImage()));
   EXPECT_FALSE(platform::FileExists(CatalogueTemp()));
-  EXPECT_EQ(set.GetDbVersion(set.catalogue), "1.12");
+  EXPECT_EQ(set.GetDbVersion(set.Catalogue()), "1.12");
   EXPECT_EQ(set.workingFolder, home_.Path().c_str());
   set.CloseAllDatabases();
   EXPECT_FALSE(platform::FileExists(Catalogue()));
@@ -190,7 +190,7 @@ TEST_F(DbConnectionsTest, CatalogueInUseByAnotherProcessStopsTheOpen) {
   boxes_.Expect("System database is already in use.");
   DbConnectionSet second;
   EXPECT_EQ(second.OpenSystemDatabase(), -1);
-  EXPECT_EQ(second.catalogue, nullptr);
+  EXPECT_EQ(second.Catalogue(), nullptr);
   ASSERT_EQ(boxes_.Shown().size(), 1u);
   EXPECT_EQ(boxes_.Shown()[0].caption, "Error");
   EXPECT_EQ(ReadBytes(Catalogue()), before);
@@ -224,12 +224,12 @@ TEST_F(DbConnectionsTest, PickerModeOpensTheCatalogueUnchangedAndLeavesIt) {
 TEST_F(DbConnectionsTest, DefaultUserDatabaseCreateAndOpen) {
   DbConnectionSet set;
   EXPECT_EQ(set.OpenDefaultUserDatabase(kOpenReadWritePrivateCache), 2);
-  EXPECT_EQ(set.currentUser, nullptr);
+  EXPECT_EQ(set.CurrentUser(), nullptr);
   EXPECT_EQ(set.OpenDefaultUserDatabase(kOpenReadWriteCreate | kOpenAndCloseFlag), 0);
-  EXPECT_EQ(set.currentUser, nullptr);
+  EXPECT_EQ(set.CurrentUser(), nullptr);
   EXPECT_TRUE(platform::FileExists(home_.File("TavixIOUser.TVX")));
   EXPECT_EQ(set.OpenDefaultUserDatabase(kOpenReadWritePrivateCache), 0);
-  EXPECT_NE(set.currentUser, nullptr);
+  EXPECT_NE(set.CurrentUser(), nullptr);
 }
 
 TEST_F(DbConnectionsTest, BadUserDatabasesAreRefusedAndLeftByteIdentical) {
@@ -273,7 +273,7 @@ TEST_F(DbConnectionsTest, BadUserDatabasesAreRefusedAndLeftByteIdentical) {
     DbConnectionSet set;
     EXPECT_EQ(set.OpenDefaultUserDatabase(kOpenReadWritePrivateCache), 2);
     EXPECT_EQ(set.OpenDefaultUserDatabase(kOpenReadWriteCreate), 4);
-    EXPECT_EQ(set.currentUser, nullptr);
+    EXPECT_EQ(set.CurrentUser(), nullptr);
     EXPECT_EQ(ReadBytes(path), c.bytes);
     EXPECT_FALSE(platform::FileExists(path + "-journal"));
   }
@@ -289,7 +289,7 @@ TEST_F(DbConnectionsTest, ADatabaseBusyElsewhereIsNotRefused) {
   }
   sqlite3* holder = OpenPlain(path);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  std::string message;
+  CString message;
   EXPECT_EQ(CheckUserDatabaseFile(path, "1.12", message), UserDbCheck::kUsable) << message;
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
@@ -297,24 +297,18 @@ TEST_F(DbConnectionsTest, ADatabaseBusyElsewhereIsNotRefused) {
   EXPECT_TRUE(boxes_.Shown().empty());
 }
 
-TEST_F(DbConnectionsTest, VersionComparisonAndNewerUserDatabase) {
-  EXPECT_LT(CompareVersionTexts("1.9", "1.12"), 0);
-  EXPECT_GT(CompareVersionTexts("1.13", "1.12"), 0);
-  EXPECT_EQ(CompareVersionTexts("1.12", "1.12"), 0);
-  EXPECT_LT(CompareVersionTexts("", "1.02"), 0);
-  EXPECT_EQ(CompareVersionTexts("V1.2A", "v1.2a"), 0);
-
+TEST_F(DbConnectionsTest, ANewerUserDatabaseIsFoundByTheNumericVersionRule) {
   DbConnectionSet set;
   ASSERT_EQ(set.OpenSystemDatabase(), 0);
   ASSERT_EQ(set.OpenUserDatabase(home_.File("TavixIOUser.TVX"), kOpenReadWriteCreate), 0);
-  EXPECT_FALSE(set.IsUserDbNewer(set.currentUser));
-  EXPECT_TRUE(TableExists(set.currentUser, "DBHistory"));
-  AddColumn(set.currentUser, "DBHistory", "CorvaneVersion", "CHAR(30)");
-  SqlExec(set.currentUser, "INSERT INTO DBHistory (SysDBVersion, CorvaneVersion) VALUES ('1.13', '9.1')", __LINE__);
-  EXPECT_TRUE(set.IsUserDbNewer(set.currentUser));
+  EXPECT_FALSE(set.IsUserDbNewer(set.CurrentUser()));
+  EXPECT_TRUE(TableExists(set.CurrentUser(), "DBHistory"));
+  AddColumn(set.CurrentUser(), "DBHistory", "CorvaneVersion", "CHAR(30)");
+  SqlExec(set.CurrentUser(), "INSERT INTO DBHistory (SysDBVersion, CorvaneVersion) VALUES ('1.13', '9.1')", __LINE__);
+  EXPECT_TRUE(set.IsUserDbNewer(set.CurrentUser()));
   EXPECT_EQ(set.recordedProgramVersion, "9.1");
-  SqlExec(set.currentUser, "INSERT INTO DBHistory (SysDBVersion, CorvaneVersion) VALUES ('1.9', '9.2')", __LINE__);
-  EXPECT_FALSE(set.IsUserDbNewer(set.currentUser));
+  SqlExec(set.CurrentUser(), "INSERT INTO DBHistory (SysDBVersion, CorvaneVersion) VALUES ('1.9', '9.2')", __LINE__);
+  EXPECT_FALSE(set.IsUserDbNewer(set.CurrentUser()));
 }
 
 class ChildDatabaseTest : public DbConnectionsTest {
@@ -346,12 +340,12 @@ TEST_F(ChildDatabaseTest, BlankOfThisVersionIsUsed) {
   DbConnectionSet set;
   EXPECT_EQ(OpenChild(set), 0);
   EXPECT_EQ(set.childPath, home_.File("ChildDB").c_str());
-  EXPECT_EQ(set.childFlag, 1);
-  EXPECT_EQ(set.currentUser, set.childUser);
-  EXPECT_TRUE(TableExists(set.childUser, "IOParams"));
+  EXPECT_TRUE(set.UsingChild());
+  EXPECT_EQ(set.CurrentUser(), set.UserOf(DbPair::kChild));
+  EXPECT_TRUE(TableExists(set.UserOf(DbPair::kChild), "IOParams"));
   // The catalogue is attached by its absolute path.
-  EXPECT_EQ(SqlQueryText(set.childUser, "SELECT SysDBVersion FROM SysDB.Version", __LINE__), "1.12");
-  EXPECT_EQ(SqlQueryText(set.childUser, "SELECT file FROM pragma_database_list WHERE name='SysDB'", __LINE__),
+  EXPECT_EQ(SqlQueryText(set.UserOf(DbPair::kChild), "SELECT SysDBVersion FROM SysDB.Version", __LINE__), "1.12");
+  EXPECT_EQ(SqlQueryText(set.UserOf(DbPair::kChild), "SELECT file FROM pragma_database_list WHERE name='SysDB'", __LINE__),
             Catalogue().c_str());
 }
 
@@ -361,9 +355,9 @@ TEST_F(ChildDatabaseTest, BlankOfAnotherVersionOrHoldingASystemIsRefused) {
     MakeBlank(otherVersion ? "3.20.1" : "3.26.42", !otherVersion);
     DbConnectionSet set;
     EXPECT_EQ(OpenChild(set), 2);
-    ASSERT_NE(set.childUser, nullptr);
-    EXPECT_FALSE(TableExists(set.childUser, "IOParams"));  // a new, empty database
-    EXPECT_EQ(SqlQueryText(set.childUser, "SELECT SysDBVersion FROM SysDB.Version", __LINE__), "1.12");
+    ASSERT_NE(set.UserOf(DbPair::kChild), nullptr);
+    EXPECT_FALSE(TableExists(set.UserOf(DbPair::kChild), "IOParams"));  // a new, empty database
+    EXPECT_EQ(SqlQueryText(set.UserOf(DbPair::kChild), "SELECT SysDBVersion FROM SysDB.Version", __LINE__), "1.12");
   }
 }
 
@@ -378,14 +372,14 @@ TEST_F(ChildDatabaseTest, WorkingDatabasesAttachAndClosingDropsWorkingCopies) {
   ASSERT_EQ(set.OpenSystemDatabase(), 0);
   ASSERT_EQ(set.OpenUserDatabase(home_.File("TavixIOUser.TVX"), kOpenReadWriteCreate), 0);
   set.UseParentDatabases();
-  ASSERT_EQ(CreateUserSchema(set.currentUser, ReadBusTypes(set.catalogue)), 0);
+  ASSERT_EQ(CreateUserSchema(set.CurrentUser(), ReadBusTypes(set.Catalogue())), 0);
   ASSERT_EQ(set.OpenWorkingDatabases(), 0);
-  ASSERT_NE(set.currentScratch, nullptr);
-  EXPECT_EQ(set.parentScratch, set.currentScratch);
-  EXPECT_EQ(SqlQueryInt(set.currentScratch, "SELECT COUNT(*) FROM UserDB.Systems", __LINE__), 0);
-  EXPECT_EQ(SqlQueryInt(set.currentScratch, "SELECT COUNT(*) FROM SysDB.BusTypes", __LINE__), 6);
-  EXPECT_EQ(SqlExec(set.currentUser, "CREATE TABLE MemDB.Probe (a)", __LINE__), 0);
-  ASSERT_EQ(SqlExec(set.currentUser, "INSERT INTO Systems (SystemID, SystemName) VALUES (1, 'O''Hara')", __LINE__), 0);
+  ASSERT_NE(set.CurrentScratch(), nullptr);
+  EXPECT_EQ(set.ScratchOf(DbPair::kParent), set.CurrentScratch());
+  EXPECT_EQ(SqlQueryInt(set.CurrentScratch(), "SELECT COUNT(*) FROM UserDB.Systems", __LINE__), 0);
+  EXPECT_EQ(SqlQueryInt(set.CurrentScratch(), "SELECT COUNT(*) FROM SysDB.BusTypes", __LINE__), 6);
+  EXPECT_EQ(SqlExec(set.CurrentUser(), "CREATE TABLE MemDB.Probe (a)", __LINE__), 0);
+  ASSERT_EQ(SqlExec(set.CurrentUser(), "INSERT INTO Systems (SystemID, SystemName) VALUES (1, 'O''Hara')", __LINE__), 0);
   set.requestedSystem = "O'Hara";
   EXPECT_TRUE(set.RequestedSystemExists());
   set.requestedSystem = "x' OR '1'='1";
@@ -393,13 +387,13 @@ TEST_F(ChildDatabaseTest, WorkingDatabasesAttachAndClosingDropsWorkingCopies) {
 
   for (const char* table : {"TempSystems", "TempIVC_MUXMap", "TempELGALCards", "TempParallel_ControllerDirectMap",
                             "TempDirectMapping", "TempAutomap"}) {
-    ASSERT_EQ(SqlExec(set.currentUser, (std::string("CREATE TABLE ") + table + " (a)").c_str(), __LINE__), 0);
+    ASSERT_EQ(SqlExec(set.CurrentUser(), (std::string("CREATE TABLE ") + table + " (a)").c_str(), __LINE__), 0);
   }
-  ASSERT_EQ(SqlExec(set.currentUser, "CREATE TABLE KeepMe (a)", __LINE__), 0);
+  ASSERT_EQ(SqlExec(set.CurrentUser(), "CREATE TABLE KeepMe (a)", __LINE__), 0);
   set.CloseAllDatabases();
-  EXPECT_EQ(set.currentUser, nullptr);
-  EXPECT_EQ(set.parentUser, nullptr);
-  EXPECT_EQ(set.catalogue, nullptr);
+  EXPECT_EQ(set.CurrentUser(), nullptr);
+  EXPECT_EQ(set.UserOf(DbPair::kParent), nullptr);
+  EXPECT_EQ(set.Catalogue(), nullptr);
   EXPECT_FALSE(platform::FileExists(Catalogue()));
 
   sqlite3* db = OpenPlain(home_.File("TavixIOUser.TVX"));
@@ -407,6 +401,69 @@ TEST_F(ChildDatabaseTest, WorkingDatabasesAttachAndClosingDropsWorkingCopies) {
   EXPECT_TRUE(TableExists(db, "KeepMe"));
   sqlite3_close(db);
   EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(DbConnectionsTest, ClosingAUserDatabaseLeavesNoHandleToTheClosedConnection) {
+  DbConnectionSet set;
+  ASSERT_EQ(set.OpenSystemDatabase(), 0);
+  ASSERT_EQ(set.OpenUserDatabase(home_.File("TavixIOUser.TVX"), kOpenReadWriteCreate), 0);
+  ASSERT_EQ(set.OpenWorkingDatabases(), 0);
+  ASSERT_NE(set.CurrentUser(), nullptr);
+  set.CloseUserDatabase(DbPair::kParent);
+  // Before, the set went on handing out the closed connection, and closing
+  // everything closed it a second time.
+  EXPECT_EQ(set.CurrentUser(), nullptr);
+  EXPECT_EQ(set.UserOf(DbPair::kParent), nullptr);
+  EXPECT_NE(set.CurrentScratch(), nullptr);
+  set.CloseAllDatabases();
+  EXPECT_EQ(set.CurrentScratch(), nullptr);
+  EXPECT_EQ(set.Catalogue(), nullptr);
+}
+
+TEST_F(DbConnectionsTest, OpeningTheWorkingDatabasesAgainReplacesThemWithoutALeak) {
+  const auto openTwiceAndClose = [&](int opens) {
+    DbConnectionSet set;
+    EXPECT_EQ(set.OpenSystemDatabase(), 0);
+    EXPECT_EQ(set.OpenUserDatabase(home_.File("TavixIOUser.TVX"), kOpenReadWriteCreate), 0);
+    for (int i = 0; i < opens; ++i) {
+      const unsigned failuresBefore = SqlLogFailureCount();
+      EXPECT_EQ(set.OpenWorkingDatabases(), 0);
+      EXPECT_EQ(SqlLogFailureCount(), failuresBefore) << SqlLogNewest();  // the MemDB attach worked
+      EXPECT_EQ(SqlQueryInt(set.CurrentUser(), "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'MemDB'",
+                            __LINE__),
+                1);
+      EXPECT_EQ(SqlQueryInt(set.CurrentScratch(), "SELECT COUNT(*) FROM SysDB.BusTypes", __LINE__), 6);
+    }
+    set.CloseAllDatabases();
+  };
+  openTwiceAndClose(1);  // SQLite's own first-use allocations happen here
+  const sqlite3_int64 before = sqlite3_memory_used();
+  openTwiceAndClose(2);
+  // A scratch database left open would still hold its memory.
+  EXPECT_EQ(sqlite3_memory_used(), before);
+}
+
+TEST_F(DbConnectionsTest, ALeaseKeepsItsConnectionOpenAfterTheSetLetsGo) {
+  DbConnectionSet set;
+  ASSERT_EQ(set.OpenSystemDatabase(), 0);
+  ASSERT_EQ(set.OpenUserDatabase(home_.File("TavixIOUser.TVX"), kOpenReadWriteCreate), 0);
+  ASSERT_EQ(set.OpenWorkingDatabases(), 0);
+  ASSERT_EQ(SqlExec(set.CurrentScratch(), "CREATE TABLE LIST1 (a)", __LINE__), 0);
+  DbLease lease = set.Lend(DbConnectionSet::Role::kCurrentScratch);
+  ASSERT_EQ(lease.get(), set.CurrentScratch());
+  std::thread borrower;
+  set.CloseAllDatabases();
+  EXPECT_EQ(set.CurrentScratch(), nullptr);
+  // The borrowing thread still works on what it was lent.
+  int rows = -1;
+  borrower = std::thread([&] {
+    SqlExec(lease.get(), "INSERT INTO LIST1 VALUES (1)", __LINE__);
+    rows = SqlQueryInt(lease.get(), "SELECT COUNT(*) FROM LIST1", __LINE__);
+    lease = DbLease();
+  });
+  borrower.join();
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(set.Lend(DbConnectionSet::Role::kCatalogue).get(), nullptr);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ protected:
     Open();
     ASSERT_EQ(Prepare(), 0);
     ResetModbusPredefModes();
-    LoadModbusPredefModes(set_->catalogue);
+    LoadModbusPredefModes(set_->Catalogue());
   }
   void TearDown() override {
     ResetModbusPredefModes();
@@ -48,7 +48,7 @@ TEST_F(PreparedTest, PredefModesComeFromTheCatalogueInItsOrder) {
   ASSERT_EQ(modes.size(), 7u);
   EXPECT_EQ(modes[0], "1:40001:40161:40001:40161:0:40743");
   EXPECT_EQ(modes[1], "2:0:0:1:10001:0:0");
-  EnsureModbusPredefModes(set_->catalogue);  // filled already: unchanged
+  EnsureModbusPredefModes(set_->Catalogue());  // filled already: unchanged
   EXPECT_EQ(ModbusPredefModes().size(), 7u);
 }
 
@@ -120,7 +120,7 @@ TEST_F(PreparedTest, ApplyModbusPredefModeTakesTheWholeModeNumber) {
 
 TEST_F(PreparedTest, HostRecordsTakeCatalogueDefaultsAndGlobalsOfOtherBuses) {
   AddSystem(1, "MODBUS", true);
-  CreateHostRecord(Db(), set_->catalogue, 1, "MODBUS", 2, 0, "");
+  CreateHostRecord(Db(), set_->Catalogue(), 1, "MODBUS", 2, 0, "");
   const char* settings =
       "SELECT HostID, BusID, SecondID, Interface, Speed, Parity, TxDelay, ErrorTimeOut, ReverseBitOrder, ESN FROM ";
   EXPECT_EQ(Rows(Db(), std::string(settings) + "TempHost"),
@@ -129,11 +129,11 @@ TEST_F(PreparedTest, HostRecordsTakeCatalogueDefaultsAndGlobalsOfOtherBuses) {
   EXPECT_EQ(Rows(Db(), std::string(kHostAliases) + "Host"), (std::vector<std::string>{"2|~|~|1|10001|~|~"}));
 
   // An existing row stays as it is, whatever is passed.
-  CreateHostRecord(Db(), set_->catalogue, 1, "MODBUS", 5, 0, "7690000000000009");
+  CreateHostRecord(Db(), set_->Catalogue(), 1, "MODBUS", 5, 0, "7690000000000009");
   EXPECT_EQ(Rows(Db(), std::string(kHostAliases) + "TempHost"), (std::vector<std::string>{"2|~|~|1|10001|~|~"}));
 
   // A second bus takes the globals from the MODBUS row; SecondID is not offered for it.
-  CreateHostRecord(Db(), set_->catalogue, 1, "IVC PRO", 0, 0, "7690000000000009");
+  CreateHostRecord(Db(), set_->Catalogue(), 1, "IVC PRO", 0, 0, "7690000000000009");
   EXPECT_EQ(Rows(Db(), "SELECT HostID, BusID, SecondID, PreDef, alias20000, alias30000, MaximumPeriod, ESN FROM "
                        "TempHost WHERE BusType = 'IVC PRO'"),
             (std::vector<std::string>{"2|1|~|2|1|10001|30|7690000000000009"}));
@@ -141,25 +141,25 @@ TEST_F(PreparedTest, HostRecordsTakeCatalogueDefaultsAndGlobalsOfOtherBuses) {
 
   // Not saved, or keep-Host set: nothing reaches Host for a non-MODBUS bus.
   AddSystem(2, "IVC 64", false);
-  CreateHostRecord(Db(), set_->catalogue, 2, "IVC 64", 0, 0, "");
+  CreateHostRecord(Db(), set_->Catalogue(), 2, "IVC 64", 0, 0, "");
   AddSystem(3, "IVC 64", true);
-  CreateHostRecord(Db(), set_->catalogue, 3, "IVC 64", 0, 1, "");
+  CreateHostRecord(Db(), set_->Catalogue(), 3, "IVC 64", 0, 1, "");
   EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM Host WHERE SystemID IN (2, 3)"), 0);
   EXPECT_EQ(MaxHostId(Db()), 4);
 
   // Option bits for the host file.
-  EXPECT_EQ(GetHostOptionBits(Db(), set_->catalogue, 1, "MODBUS", "Speed"), 1);
-  EXPECT_EQ(GetHostOptionBits(Db(), set_->catalogue, 1, "MODBUS", "Parity"), 0);
+  EXPECT_EQ(GetHostOptionBits(Db(), set_->Catalogue(), 1, "MODBUS", "Speed"), 1);
+  EXPECT_EQ(GetHostOptionBits(Db(), set_->Catalogue(), 1, "MODBUS", "Parity"), 0);
   Exec("UPDATE TempHost SET Parity = 'Even' WHERE HostID = 1");
-  EXPECT_EQ(GetHostOptionBits(Db(), set_->catalogue, 1, "MODBUS", "Parity"), 16);
-  EXPECT_EQ(GetHostOptionBits(Db(), set_->catalogue, 2, "IVC 64", "Interface"), 1);  // empty: RS485
-  EXPECT_EQ(GetHostOptionBits(Db(), set_->catalogue, 1, "MODBUS", "HiResBattery"), -1);
+  EXPECT_EQ(GetHostOptionBits(Db(), set_->Catalogue(), 1, "MODBUS", "Parity"), 16);
+  EXPECT_EQ(GetHostOptionBits(Db(), set_->Catalogue(), 2, "IVC 64", "Interface"), 1);  // empty: RS485
+  EXPECT_EQ(GetHostOptionBits(Db(), set_->Catalogue(), 1, "MODBUS", "HiResBattery"), -1);
   EXPECT_EQ(GetHostParam(Db(), 1, "MODBUS", "Speed; DROP TABLE Host"), "");
 
   // The tree's helper: the system's own bus when none is given; an existing row is kept.
   AddSystem(4, "IVC MUX", true);
-  EnsureSystemHost(Db(), set_->catalogue, "S4", "");
-  EnsureSystemHost(Db(), set_->catalogue, "S4", "");
+  EnsureSystemHost(Db(), set_->Catalogue(), "S4", "");
+  EnsureSystemHost(Db(), set_->Catalogue(), "S4", "");
   EXPECT_EQ(Rows(Db(), "SELECT HostID, BusType, PreDef FROM TempHost WHERE SystemID = 4"),
             (std::vector<std::string>{"5|IVC MUX|0"}));
   EXPECT_TRUE(IsHostTreeItem("Host 7690000000000000"));
@@ -271,13 +271,13 @@ TEST_F(PreparedTest, MergeOfPerBusDirectMapsOnlyForKnownCatalogues) {
   Exec("INSERT INTO MODBUSDirectMap (FromIOParamID, ToIOParamID) VALUES (1, 2);"
        "INSERT INTO DirectMapping (FromIOParamID, ToIOParamID) VALUES (5, 6);");
   EXPECT_TRUE(KnownDirectMapCatalogues().empty());
-  MigrateDirectMaps(Db(), set_->catalogue);
+  MigrateDirectMaps(Db(), set_->Catalogue());
   EXPECT_EQ(Rows(Db(), "SELECT FromIOParamID, ToIOParamID FROM DirectMapping"), (std::vector<std::string>{"5|6"}));
 
   const CatalogueCrcTriple stored = {GetStoredSysDbCrc(Db(), "IOParameters"), GetStoredSysDbCrc(Db(), "CardIO"),
                                      GetStoredSysDbCrc(Db(), "IOTypesTot")};
   EXPECT_NE(stored.ioParameters, 0u);
-  MigrateDirectMaps(Db(), set_->catalogue, {CatalogueCrcTriple{1, 2, 3}, stored});
+  MigrateDirectMaps(Db(), set_->Catalogue(), {CatalogueCrcTriple{1, 2, 3}, stored});
   EXPECT_EQ(Rows(Db(), "SELECT FromIOParamID, ToIOParamID FROM DirectMapping"), (std::vector<std::string>{"1|2"}));
 }
 

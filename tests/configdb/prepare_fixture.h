@@ -129,7 +129,7 @@ protected:
     ASSERT_EQ(set_->OpenUserDatabase(UserPath(), picker ? configdb::kOpenReadWrite : configdb::kOpenReadWriteCreate), 0);
     // Durability is not under test: without a disk flush per statement the
     // suite stays quick on a shared machine.
-    if (!picker) sqlite3_exec(set_->currentUser, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    if (!picker) sqlite3_exec(set_->CurrentUser(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
   }
   int Prepare(bool runBuilder = false, configdb::PrepareStats* stats = nullptr) {
     return configdb::PrepareUserDb(*set_, runner_, runBuilder, {}, stats);
@@ -139,7 +139,7 @@ protected:
     set_->CloseAllDatabases();
     set_.reset();
   }
-  sqlite3* Db() const { return set_->currentUser; }
+  sqlite3* Db() const { return set_->CurrentUser(); }
 
   testsupport::TempFolder home_;
   testsupport::ScriptedMessageBoxes boxes_;

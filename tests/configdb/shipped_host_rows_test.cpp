@@ -29,7 +29,7 @@ protected:
 
 // The worked example of a first MODBUS host row with alias mode 2.
 TEST_F(ShippedCatalogueTest, FirstModbusHostRecordIsTheWorkedExample) {
-  CreateHostRecord(Db(), set_->catalogue, 1, "MODBUS", 2, 0, "");
+  CreateHostRecord(Db(), set_->Catalogue(), 1, "MODBUS", 2, 0, "");
   EXPECT_EQ(Rows(Db(), "SELECT BusID, SecondID, Interface, Speed, Parity, TxDelay, ErrorTimeOut, ReverseBitOrder, "
                        "PreDef, alias00000, alias10000, alias20000, alias30000, alias40000, alias50000 FROM TempHost"),
             (std::vector<std::string>{"1|0|RS485|19200|None|4|10|Yes|2|~|~|1|10001|~|~"}));
@@ -45,10 +45,10 @@ TEST_F(ShippedCatalogueTest, FirstModbusHostRecordIsTheWorkedExample) {
 // A second bus takes the globals of the MODBUS row and its own defaults;
 // what the catalogue does not offer for it stays NULL.
 TEST_F(ShippedCatalogueTest, OtherBusesTakeTheirOwnRowsAndTheGlobals) {
-  CreateHostRecord(Db(), set_->catalogue, 1, "MODBUS", 2, 0, "");
-  CreateHostRecord(Db(), set_->catalogue, 1, "IVC PRO", 0, 0, "");
-  CreateHostRecord(Db(), set_->catalogue, 1, "IVC MUX", 0, 0, "");
-  CreateHostRecord(Db(), set_->catalogue, 1, "Parallel Controller", 0, 0, "");
+  CreateHostRecord(Db(), set_->Catalogue(), 1, "MODBUS", 2, 0, "");
+  CreateHostRecord(Db(), set_->Catalogue(), 1, "IVC PRO", 0, 0, "");
+  CreateHostRecord(Db(), set_->Catalogue(), 1, "IVC MUX", 0, 0, "");
+  CreateHostRecord(Db(), set_->Catalogue(), 1, "Parallel Controller", 0, 0, "");
   const char* columns =
       "SELECT BusType, BusID, SecondID, Interface, Speed, Parity, TxDelay, ErrorTimeOut, ReverseBitOrder, PreDef, "
       "alias30000, MaximumPeriod, CoilOffset FROM TempHost WHERE BusType <> 'MODBUS' ORDER BY HostID";

@@ -22,14 +22,15 @@ sqlite3* OpenFile(const std::string& path, int flags = SQLITE_OPEN_READWRITE | S
 }
 
 // A step failure line: the given head, eight upper-case hexadecimal digits
-// of the statement handle, then CR LF.
-bool IsStepLine(const std::string& line, const std::string& head) {
-  if (line.size() != head.size() + 10 || line.compare(0, head.size(), head) != 0) return false;
+// of the statement handle, then `tail` (CR LF, or the value read and CR LF).
+bool IsStepLine(const CString& logged, const std::string& head, const std::string& tail = "\r\n") {
+  const std::string& line = logged.str();
+  if (line.size() != head.size() + 8 + tail.size() || line.compare(0, head.size(), head) != 0) return false;
   for (std::size_t i = head.size(); i < head.size() + 8; ++i) {
     if (!std::isxdigit(static_cast<unsigned char>(line[i])) || std::islower(static_cast<unsigned char>(line[i])))
       return false;
   }
-  return line.compare(head.size() + 8, 2, "\r\n") == 0;
+  return line.compare(head.size() + 8, tail.size(), tail) == 0;
 }
 
 class SqlHelpersTest : public ::testing::Test {
@@ -72,6 +73,15 @@ TEST_F(SqlHelpersTest, FailingPrepareLogsNullHandleAndWholeSql) {
   SqlRows rows(db_, sql.c_str(), 80);
   EXPECT_FALSE(rows.Next());
   EXPECT_EQ(SqlLogNewest(), "##:P1\t80\t00000000=" + sql + "\r\n");
+}
+
+TEST_F(SqlHelpersTest, AQueryFailingAtItsStepLogsTheValueInItsOwnForm) {
+  // The statement prepares; the overflow is found by the step.
+  const char* overflow = "SELECT abs(-9223372036854775808)";
+  EXPECT_EQ(SqlQueryInt(db_, overflow, 81), 0);
+  EXPECT_TRUE(IsStepLine(SqlLogNewest(), "##:i1\t81\t", "=0\r\n")) << SqlLogNewest();
+  EXPECT_EQ(SqlQueryDouble(db_, overflow, 82), 0.0);
+  EXPECT_TRUE(IsStepLine(SqlLogNewest(), "##:d1\t82\t", "=0.000000\r\n")) << SqlLogNewest();
 }
 
 TEST_F(SqlHelpersTest, RingKeepsNewest32AndCountsEveryFailure) {

@@ -2,6 +2,7 @@
 // file, a second preparation, a picker, steps that fail midway and files
 // from elsewhere.
 #include <algorithm>
+#include <atomic>
 #include <sstream>
 
 #include "configdb/crc32.h"
@@ -89,7 +90,7 @@ TEST_F(PrepareTest, NewEmptyDatabaseGetsTheWholeSchemaAndEveryUpgradeStep) {
     EXPECT_EQ(Columns(Db(), "Temp" + table.str()), Columns(Db(), table.str())) << table.str();
   }
   EXPECT_EQ(QueryInt(Db(), "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'SysDB'"), 1);
-  ASSERT_NE(set_->currentScratch, nullptr);
+  ASSERT_NE(set_->CurrentScratch(), nullptr);
 
   // The builder ran on its own thread and, having no work yet, finished.
   EXPECT_TRUE(stats.builderOnThread);
@@ -98,6 +99,34 @@ TEST_F(PrepareTest, NewEmptyDatabaseGetsTheWholeSchemaAndEveryUpgradeStep) {
   EXPECT_EQ(runner_.Job().userPath, UserPath());
   EXPECT_FALSE(runner_.Job().skip);
   EXPECT_EQ(SqlLogFailureCount(), 0u) << SqlLogNewest();
+}
+
+// A builder that only builds one scratch list through the connection it was
+// lent, on its own thread, and notes what it saw.
+class ScratchListBuilder final : public AddressListBuilder {
+public:
+  int Run(AddressListJob* job) override {
+    if (job->scratch) {
+      built = SqlExec(job->scratch.get(), "CREATE TABLE LIST1 (Address INTEGER)", __LINE__) == 0 &&
+              SqlExec(job->scratch.get(), "INSERT INTO LIST1 VALUES (40001)", __LINE__) == 0;
+    }
+    job->state.store(kAddressListFinished);
+    return 0;
+  }
+  std::atomic<bool> built{false};
+};
+
+TEST_F(PrepareTest, TheBuilderWorksInTheLentScratchDatabaseAndTheLeaseEndsWithItsRun) {
+  Open();
+  auto builder = std::make_shared<ScratchListBuilder>();
+  runner_.SetBuilder(builder);
+  PrepareStats stats;
+  EXPECT_EQ(Prepare(true, &stats), 0);
+  EXPECT_TRUE(stats.builderOnThread);
+  runner_.Stop();
+  EXPECT_TRUE(builder->built);
+  EXPECT_FALSE(runner_.Job().scratch) << "the lease outlived the builder's run";
+  EXPECT_EQ(SqlQueryInt(set_->CurrentScratch(), "SELECT Address FROM LIST1", __LINE__), 40001);
 }
 
 class LegacyTest : public PrepareTest {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dialogs/edit_dialogs.h"
-#include "platform/files.h"
 #include "dialogs/move_card_dlg.h"
 #include "dialogs/unit_properties_dlg.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -86,65 +86,113 @@ TEST_F(UnitProperties, DeletingTheMasterIsRefused) {
 TEST_F(UnitProperties, DeletingOneUnitRemovesOnlyItsOwnSubtree) {
   WriteProfile("[unit:001]\nfloat=0\n[Unit:003]\nfloat=1\n[Unit:005]\nfloat=0\n[Unit:009]\nfloat=1\n");
   PropertiesDlg dlg(nullptr, profile_.get());
-  ASSERT_TRUE(dlg.Create());
-  ui::TreeCtrl tree = dlg.Tree(kPropertiesTree);
-  // Unit 5 gets a slave of its own, which goes with it.
-  const ui::TreeItem unit5 = tree.FindChild(dlg.Master(), "Unit:005");
-  script_.ExpectMenu("Add slave");
-  script_.ExpectDialog("Unit Properties", [](ui::Dialog& d) {
-    EXPECT_EQ(d.GetItemText(kEditUnitId), "2");
-    ui::user::TypeText(d, kEditUnitId, "7");
-    ui::user::Click(d, ui::IDOK);
-  });
-  ASSERT_TRUE(ui::user::RightClickTreeItem(dlg, kPropertiesTree, tree.FindChild(unit5, "RF net")));
-  ASSERT_NE(tree.FindChild(tree.FindChild(unit5, "RF net"), "Unit:007"), ui::kNoItem);
+  script_.ExpectDialog("Unit properties", [&](ui::Dialog&) {
+    ui::TreeCtrl tree = dlg.Tree(kPropertiesTree);
+    // Unit 5 gets a slave of its own, which goes with it.
+    const ui::TreeItem unit5 = tree.FindChild(dlg.Master(), "Unit:005");
+    script_.ExpectMenu("Add slave");
+    script_.ExpectDialog("Unit Properties", [](ui::Dialog& d) {
+      EXPECT_EQ(d.GetItemText(kEditUnitId), "2");
+      ui::user::TypeText(d, kEditUnitId, "7");
+      ui::user::Click(d, ui::IDOK);
+    });
+    ASSERT_TRUE(ui::user::RightClickTreeItem(dlg, kPropertiesTree, tree.FindChild(unit5, "RF net")));
+    ASSERT_NE(tree.FindChild(tree.FindChild(unit5, "RF net"), "Unit:007"), ui::kNoItem);
 
-  script_.ExpectMenu("Delete");
-  ASSERT_TRUE(ui::user::RightClickTreeItem(dlg, kPropertiesTree, unit5));
-  EXPECT_EQ(Labels(dlg, dlg.Master()), (std::vector<std::string>{"Analog in", "RF net", "Unit:003", "Unit:009"}));
-  EXPECT_EQ(tree.GetSelected(), dlg.Master());
+    script_.ExpectMenu("Delete");
+    ASSERT_TRUE(ui::user::RightClickTreeItem(dlg, kPropertiesTree, unit5));
+    EXPECT_EQ(Labels(dlg, dlg.Master()), (std::vector<std::string>{"Analog in", "RF net", "Unit:003", "Unit:009"}));
+    EXPECT_EQ(tree.GetSelected(), dlg.Master());
+    EXPECT_EQ(platform::Profile(path_).GetInt("Unit:005", "float", -1), 0) << "nothing is written before OK";
+    ui::user::Click(dlg, ui::IDOK);
+  });
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   EXPECT_EQ(Reread().GetInt("Unit:005", "float", -1), 255);
   EXPECT_EQ(Reread().GetInt("Unit:007", "float", -1), 255);
-  EXPECT_EQ(Reread().GetInt("Unit:009", "float", -1), 1);  // the following sibling stays
-  dlg.DestroyWindow();
   EXPECT_EQ(Reread().GetInt("Unit:003", "float", -1), 1);
-  EXPECT_EQ(Reread().GetInt("Unit:009", "float", -1), 1);
-  EXPECT_EQ(Reread().GetInt("Unit:005", "float", -1), 255);
+  EXPECT_EQ(Reread().GetInt("Unit:009", "float", -1), 1);  // the following sibling stays
 }
 
-TEST_F(UnitProperties, ChangesAreWrittenWhenTheDialogClosesEvenAfterCancel) {
-  WriteProfile("[unit:001]\nfloat=0\n[Unit:004]\nfloat=0\n");
+TEST_F(UnitProperties, OkWritesEveryChangeAndCancelWritesNothing) {
+  for (const int button : {ui::IDOK, ui::IDCANCEL}) {
+    SCOPED_TRACE(button == ui::IDOK ? "OK" : "Cancel");
+    WriteProfile("[unit:001]\nfloat=0\n[Unit:004]\nfloat=0\n[Unit:006]\nfloat=1\n");
+    const std::string before = testsupport::ReadFileText(path_);
+    PropertiesDlg dlg(nullptr, profile_.get());
+    script_.ExpectDialog("Unit properties", [&](ui::Dialog& d) {
+      ui::TreeCtrl tree = d.Tree(kPropertiesTree);
+      const ui::TreeItem unit4 = tree.FindChild(dlg.Master(), "Unit:004");
+      script_.ExpectMenu("Properties ...");
+      script_.ExpectDialog("Analog Input Properties", [](ui::Dialog& ai) {
+        ui::user::Click(ai, kEditAiFloat);
+        ui::user::Click(ai, ui::IDOK);
+      });
+      ui::user::RightClickTreeItem(d, kPropertiesTree, tree.FindChild(unit4, "Analog in"));
+      script_.ExpectMenu("Add slave");
+      script_.ExpectDialog("Unit Properties", [](ui::Dialog& u) {
+        ui::user::TypeText(u, kEditUnitId, "12");
+        ui::user::Click(u, ui::IDOK);
+      });
+      ui::user::RightClickTreeItem(d, kPropertiesTree, tree.FindChild(dlg.Master(), "RF net"));
+      script_.ExpectMenu("Delete");
+      ui::user::RightClickTreeItem(d, kPropertiesTree, tree.FindChild(dlg.Master(), "Unit:006"));
+      // Unit properties show the number and change nothing.
+      script_.ExpectMenu("Properties ...");
+      script_.ExpectDialog("Unit Properties", [](ui::Dialog& u) {
+        EXPECT_EQ(u.GetItemText(kEditUnitId), "4");
+        ui::user::Click(u, ui::IDOK);
+      });
+      ui::user::RightClickTreeItem(d, kPropertiesTree, unit4);
+      ui::user::Click(d, button);
+    });
+    EXPECT_EQ(dlg.DoModal(), button);
+    if (button == ui::IDCANCEL) {
+      EXPECT_EQ(testsupport::ReadFileText(path_), before);
+      continue;
+    }
+    EXPECT_EQ(Reread().GetInt("Unit:004", "float", -1), 1);
+    EXPECT_EQ(Reread().GetInt("Unit:012", "float", -1), 0);
+    EXPECT_EQ(Reread().GetInt("Unit:006", "float", -1), 255);
+    EXPECT_EQ(Reread().GetInt("unit:001", "float", -1), 0);
+  }
+}
+
+TEST_F(UnitProperties, AddSlaveRefusesANumberInUse) {
+  WriteProfile("[unit:001]\nfloat=1\n[Unit:004]\nfloat=1\n");
   PropertiesDlg dlg(nullptr, profile_.get());
-  script_.ExpectDialog("Unit properties", [this](ui::Dialog& d) {
-    auto& props = static_cast<PropertiesDlg&>(d);
+  script_.ExpectDialog("Unit properties", [&](ui::Dialog& d) {
     ui::TreeCtrl tree = d.Tree(kPropertiesTree);
-    const ui::TreeItem unit4 = tree.FindChild(props.Master(), "Unit:004");
-    script_.ExpectMenu("Properties ...");
-    script_.ExpectDialog("Analog Input Properties", [](ui::Dialog& ai) {
-      ui::user::Click(ai, kEditAiFloat);
-      ui::user::Click(ai, ui::IDOK);
-    });
-    ui::user::RightClickTreeItem(d, kPropertiesTree, tree.FindChild(unit4, "Analog in"));
-    // An added slave is kept too.
+    const ui::TreeItem rfNet = tree.FindChild(dlg.Master(), "RF net");
+    struct Case {
+      const char* typed;
+      const char* refusal;
+    } cases[] = {{"4", "Unit:004 is already in the network."}, {"255", "Unit numbers go from 2 to 254."}};
+    for (const Case& c : cases) {
+      script_.ExpectMenu("Add slave");
+      script_.ExpectDialog("Unit Properties", [&](ui::Dialog& u) {
+        ui::user::TypeText(u, kEditUnitId, c.typed);
+        ui::user::Click(u, ui::IDOK);
+      });
+      script_.ExpectBox(c.refusal, ui::IDOK);
+      ui::user::RightClickTreeItem(d, kPropertiesTree, rfNet);
+    }
+    // The master cannot even be typed.
     script_.ExpectMenu("Add slave");
-    script_.ExpectDialog("Unit Properties", [](ui::Dialog& u) {
-      ui::user::TypeText(u, kEditUnitId, "12");
+    script_.ExpectDialog("Unit Properties", [&](ui::Dialog& u) {
+      ui::user::TypeText(u, kEditUnitId, "1");
       ui::user::Click(u, ui::IDOK);
+      EXPECT_TRUE(u.HasWindow());
+      ui::user::Click(u, ui::IDCANCEL);
     });
-    ui::user::RightClickTreeItem(d, kPropertiesTree, tree.FindChild(props.Master(), "RF net"));
-    // Unit properties show the number and change nothing.
-    script_.ExpectMenu("Properties ...");
-    script_.ExpectDialog("Unit Properties", [](ui::Dialog& u) {
-      EXPECT_EQ(u.GetItemText(kEditUnitId), "4");
-      ui::user::Click(u, ui::IDOK);
-    });
-    ui::user::RightClickTreeItem(d, kPropertiesTree, unit4);
-    ui::user::Click(d, ui::IDCANCEL);
+    script_.ExpectBox("between 2 and 255", ui::IDOK);
+    ui::user::RightClickTreeItem(d, kPropertiesTree, rfNet);
+    EXPECT_EQ(Labels(dlg, dlg.Master()), (std::vector<std::string>{"Analog in", "RF net", "Unit:004"}));
+    EXPECT_EQ(Labels(dlg, rfNet), std::vector<std::string>{});
+    ui::user::Click(d, ui::IDOK);
   });
-  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   EXPECT_EQ(Reread().GetInt("Unit:004", "float", -1), 1);
-  EXPECT_EQ(Reread().GetInt("Unit:012", "float", -1), 0);
-  EXPECT_EQ(Reread().GetInt("unit:001", "float", -1), 0);
+  EXPECT_EQ(Reread().GetInt("unit:001", "float", -1), 1);
 }
 
 TEST(RadioDlg, ShowsTheCountOfOptionsAndReportsAChange) {

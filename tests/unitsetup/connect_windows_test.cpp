@@ -109,6 +109,36 @@ TEST_F(ConnectWindowsTest, CancelStopsTheAnimationAndTheWindowStaysUntilTheWorke
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST_F(ConnectWindowsTest, TheWorkersBoxIsAnsweredByTheThreadThatWaits) {
+  testsupport::FakeClock clock;
+  clock.SetRealPollSlice(5);
+  testsupport::ScopedClock scoped(clock);
+  testsupport::SimUnit unit;
+  unit.SetSilent(true);
+  Configure(unit.Path());
+  ConnectDlg dlg;
+  devicelink::SetConnectWindows(&dlg, nullptr);
+  script_.ExpectDialog("Connecting", [](ui::Dialog&) {});
+  script_.ExpectBox("Unit not responding", platform::kIdCancel);
+  EXPECT_EQ(devicelink::CommsConnect(), -1);
+  ASSERT_EQ(script_.BoxThreads().size(), 1u);
+  EXPECT_EQ(script_.BoxThreads()[0], std::this_thread::get_id());
+  EXPECT_FALSE(devicelink::CommsPortIsOpen());
+}
+
+TEST_F(ConnectWindowsTest, AWindowClosedFromOutsideCancelsTheAttempt) {
+  testsupport::SimUnit unit;
+  unit.SetSilent(true);
+  Configure(unit.Path());
+  ConnectDlg dlg;
+  devicelink::SetConnectWindows(&dlg, nullptr);
+  script_.ExpectDialog("Connecting", [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(devicelink::CommsConnect(), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_FALSE(devicelink::CommsPortIsOpen());
+}
+
 TEST_F(ConnectWindowsTest, ConnectedWindowShowsTheTimeSinceTheConnection) {
   testsupport::FakeClock clock;
   testsupport::ScopedClock scoped(clock);

@@ -1,11 +1,11 @@
 #include "tools/radflash/radflash_run.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/clock.h"
 #include "platform/console_input.h"
+#include "platform/hex_digit.h"
 #include "platform/paths.h"
 #include "platform/port_table.h"
 #include "tools/radflash/bsl_link.h"
@@ -40,13 +40,6 @@ constexpr SpeedRow kSpeedTable[] = {
 void Print(const char* text) {
   std::fputs(text, stdout);
   std::fflush(stdout);
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 class Run {
@@ -338,12 +331,12 @@ bool PasswordFromSetting(LoaderPassword& password) {
   std::string digits;
   for (const char* p = value; *p != '\0'; ++p) {
     if (*p == ' ' || *p == ':') continue;
-    if (HexValue(*p) < 0) return false;
+    if (platform::HexDigitValue(*p) < 0) return false;
     digits += *p;
   }
   if (digits.size() != password.size() * 2) return false;
   for (std::size_t i = 0; i < password.size(); ++i)
-    password[i] = static_cast<uint8_t>(HexValue(digits[2 * i]) * 16 + HexValue(digits[2 * i + 1]));
+    password[i] = static_cast<uint8_t>(platform::HexDigitValue(digits[2 * i]) * 16 + platform::HexDigitValue(digits[2 * i + 1]));
   return true;
 }
 

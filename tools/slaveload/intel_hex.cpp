@@ -3,17 +3,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/hex_digit.h"
 #include "tools/slaveload/slave_image.h"
 
 namespace slaveload {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -51,7 +45,7 @@ HexReadResult ReadIntelHex(const std::string& text, std::vector<uint8_t>& image)
       return Refuse(HexReadResult::kMalformed, lineNumber, "the record is too short or has an odd digit count");
     std::vector<uint8_t> bytes;
     for (std::size_t i = 1; i < line.size(); i += 2) {
-      const int high = HexDigit(line[i]), low = HexDigit(line[i + 1]);
+      const int high = platform::HexDigitValue(line[i]), low = platform::HexDigitValue(line[i + 1]);
       if (high < 0 || low < 0) return Refuse(HexReadResult::kMalformed, lineNumber, "a character is not a hexadecimal digit");
       bytes.push_back(static_cast<uint8_t>(high << 4 | low));
     }

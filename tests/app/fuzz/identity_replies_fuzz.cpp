@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/unit_identity.h"
-#include "app/version_compare.h"
+#include "devicelink/unit_version.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t ver = line.find("ver=");
     const std::string version = ver == std::string::npos ? info.unitVersion : line.substr(ver + 4, 49);
     int number = -1, code = -1;
-    app::VersionNumbers(version, &number, &code);
+    devicelink::VersionNumbers(version, &number, &code);
     if (number < 0 || code < 0 || code / 256 != number) std::abort();
     app::HostHealth health;
     app::SetRestartLimits(version, health);

@@ -32,16 +32,12 @@ std::string Format(const char* format, ...) {
 
 }  // namespace
 
-H8sBootSim::H8sBootSim(PtyPair& pty, const H8sBootConfig& config) : pty_(pty), config_(config), flash_(kFlashSize, 0xFF) {
-  thread_ = std::thread([this] { Loop(); });
+H8sBootSim::H8sBootSim(PtyPair& pty, const H8sBootConfig& config)
+    : PtyTarget(pty), config_(config), flash_(kFlashSize, 0xFF) {
+  Start();
 }
 
 H8sBootSim::~H8sBootSim() { Stop(); }
-
-void H8sBootSim::Stop() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-}
 
 std::vector<uint8_t> H8sBootSim::Flash(uint32_t address, std::size_t size) {
   std::lock_guard lock(mutex_);
@@ -78,31 +74,9 @@ bool H8sBootSim::KernelMismatch() {
   std::lock_guard lock(mutex_);
   return kernelMismatch_;
 }
-uint64_t H8sBootSim::BytesIn() {
-  std::lock_guard lock(mutex_);
-  return bytesIn_;
-}
 uint64_t H8sBootSim::BytesOut() {
   std::lock_guard lock(mutex_);
   return bytesOut_;
-}
-
-bool H8sBootSim::Byte(uint8_t& out, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!stop_) {
-    int fd = pty_.MasterFd();
-    if (fd < 0) return false;
-    if (::read(fd, &out, 1) == 1) {
-      std::lock_guard lock(mutex_);
-      ++bytesIn_;
-      return true;
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(left < 20 ? left : 20));
-  }
-  return false;
 }
 
 bool H8sBootSim::Bytes(std::size_t count, std::vector<uint8_t>& out, int timeoutMs) {
@@ -165,7 +139,7 @@ void H8sBootSim::CheckKernel(int index, const std::vector<uint8_t>& code) {
 }
 
 void H8sBootSim::Loop() {
-  while (!stop_) {
+  while (!Stopping()) {
     if (BootHandshake()) CommandLoop();
   }
 }
@@ -177,7 +151,7 @@ bool H8sBootSim::BootHandshake() {
   pendingSync_ = false;
   for (;;) {
     if (!Byte(byte, 50)) {
-      if (stop_) return false;
+      if (Stopping()) return false;
       continue;
     }
     if (config_.silent) continue;
@@ -248,7 +222,7 @@ bool H8sBootSim::BootHandshake() {
 
 void H8sBootSim::CommandLoop() {
   const int type = config_.processorType == 1 ? 1 : 0;
-  while (!stop_) {
+  while (!Stopping()) {
     uint8_t command = 0;
     if (!Byte(command, 50)) {
       if (moduleDone_ && !runOnSent_ && config_.runOnRate != 0 && pty_.ProgramBaud() == config_.runOnRate) {

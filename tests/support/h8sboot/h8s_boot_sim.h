@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/pty_pair.h"
+#include "tests/support/pty_target.h"
 
 namespace testsupport {
 
@@ -42,16 +42,14 @@ struct H8sBootConfig {
   bool lineTiming = false;
 };
 
-class H8sBootSim {
+class H8sBootSim final : public PtyTarget {
 public:
   static constexpr uint32_t kFlashSize = 0x400000;
 
   explicit H8sBootSim(PtyPair& pty, const H8sBootConfig& config = H8sBootConfig());
-  ~H8sBootSim();
+  ~H8sBootSim() override;
   H8sBootSim(const H8sBootSim&) = delete;
   H8sBootSim& operator=(const H8sBootSim&) = delete;
-
-  void Stop();
 
   std::vector<uint8_t> Flash(uint32_t address, std::size_t size);
 
@@ -64,12 +62,11 @@ public:
   int BlocksResent();
   int Syncs();
   bool KernelMismatch();
-  uint64_t BytesIn();
   uint64_t BytesOut();
 
 private:
-  void Loop();
-  bool Byte(uint8_t& out, int timeoutMs = 3000);
+  void Loop() override;
+  bool Byte(uint8_t& out, int timeoutMs = 3000) { return ReadByte(out, timeoutMs); }
   bool Bytes(std::size_t count, std::vector<uint8_t>& out, int timeoutMs = 3000);
   uint32_t Number(int bytes, bool& ok);
   void Send(const std::vector<uint8_t>& bytes);
@@ -83,7 +80,6 @@ private:
   void ReceiveModule(uint32_t length, uint32_t address);
   void SendReadBack(uint32_t length, uint32_t address);
 
-  PtyPair& pty_;
   H8sBootConfig config_;
   std::mutex mutex_;
   std::vector<uint8_t> flash_;
@@ -94,15 +90,13 @@ private:
   int blocksResent_ = 0;
   int syncs_ = 0;
   bool kernelMismatch_ = false;
-  uint64_t bytesIn_ = 0, bytesOut_ = 0;
+  uint64_t bytesOut_ = 0;
   uint32_t rate_ = 9600;
   uint32_t blockLength_ = 1024;
   int lastWriteKernel_ = -1;
   bool pendingSync_ = false;
   bool moduleDone_ = false;
   bool runOnSent_ = false;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
 };
 
 }  // namespace testsupport

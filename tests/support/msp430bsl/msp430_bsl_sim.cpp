@@ -39,21 +39,17 @@ void AppendChecksum(std::vector<uint8_t>& frame) {
 
 }  // namespace
 
-Msp430BslSim::Msp430BslSim(PtyPair& pty, const Config& config) : pty_(pty), config_(config), memory_(kMemorySize, 0xFF) {
+Msp430BslSim::Msp430BslSim(PtyPair& pty, const Config& config)
+    : PtyTarget(pty), config_(config), memory_(kMemorySize, 0xFF) {
   for (uint32_t a = 0; a < kFlashStart; ++a) memory_[a] = 0;
   memory_[kInfoArea + 0] = config_.family;
   memory_[kInfoArea + 1] = config_.device2;
   memory_[kInfoArea + 10] = static_cast<uint8_t>(config_.version >> 8);
   memory_[kInfoArea + 11] = static_cast<uint8_t>(config_.version);
-  thread_ = std::thread([this] { Loop(); });
+  Start();
 }
 
 Msp430BslSim::~Msp430BslSim() { Stop(); }
-
-void Msp430BslSim::Stop() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-}
 
 std::vector<uint8_t> Msp430BslSim::Read(uint32_t address, std::size_t size) {
   std::lock_guard lock(mutex_);
@@ -92,34 +88,15 @@ int Msp430BslSim::Syncs() {
   return syncs_;
 }
 
-uint64_t Msp430BslSim::BytesIn() {
-  std::lock_guard lock(mutex_);
-  return bytesIn_;
-}
-
 uint64_t Msp430BslSim::BytesOut() {
   std::lock_guard lock(mutex_);
   return bytesOut_;
 }
 
-bool Msp430BslSim::ReadByte(uint8_t& byte, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!stop_) {
-    int fd = pty_.MasterFd();
-    if (fd < 0) return false;
-    ssize_t n = ::read(fd, &byte, 1);
-    if (n == 1) {
-      Pace();
-      std::lock_guard lock(mutex_);
-      ++bytesIn_;
-      return true;
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(left < 20 ? left : 20));
-  }
-  return false;
+bool Msp430BslSim::ReadPaced(uint8_t& byte, int timeoutMs) {
+  if (!ReadByte(byte, timeoutMs)) return false;
+  Pace();
+  return true;
 }
 
 void Msp430BslSim::WireTime(std::size_t bytes) {
@@ -161,9 +138,9 @@ void Msp430BslSim::NoteSpeed() {
 }
 
 void Msp430BslSim::Loop() {
-  while (!stop_) {
+  while (!Stopping()) {
     uint8_t byte = 0;
-    if (!ReadByte(byte, 50)) continue;
+    if (!ReadPaced(byte, 50)) continue;
     if (config_.silent || byte != kSync) continue;
     NoteSpeed();
     // A byte sent at another speed than the loader's arrives garbled; the
@@ -178,12 +155,12 @@ void Msp430BslSim::Loop() {
 
     std::vector<uint8_t> frame(4);
     bool complete = true;
-    for (int i = 0; i < 4 && complete; ++i) complete = ReadByte(frame[i], kByteTimeoutMs);
+    for (int i = 0; i < 4 && complete; ++i) complete = ReadPaced(frame[i], kByteTimeoutMs);
     if (!complete || frame[0] != kFrameHeader) continue;
     const std::size_t rest = static_cast<std::size_t>(frame[2]) + 2;
     for (std::size_t i = 0; i < rest && complete; ++i) {
       uint8_t next = 0;
-      complete = ReadByte(next, kByteTimeoutMs);
+      complete = ReadPaced(next, kByteTimeoutMs);
       frame.push_back(next);
     }
     if (!complete) continue;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/pty_pair.h"
+#include "tests/support/pty_target.h"
 
 namespace testsupport {
 
@@ -31,7 +31,7 @@ struct Msp430BslConfig {
   bool lineTiming = false;
 };
 
-class Msp430BslSim {
+class Msp430BslSim final : public PtyTarget {
 public:
   static constexpr uint32_t kMemorySize = 0x100000;
   static constexpr uint8_t kAck = 0x90;
@@ -41,11 +41,9 @@ public:
 
 
   explicit Msp430BslSim(PtyPair& pty, const Config& config = Config());
-  ~Msp430BslSim();
+  ~Msp430BslSim() override;
   Msp430BslSim(const Msp430BslSim&) = delete;
   Msp430BslSim& operator=(const Msp430BslSim&) = delete;
-
-  void Stop();
 
   // Flash access for tests (20-bit addresses).
   std::vector<uint8_t> Read(uint32_t address, std::size_t size);
@@ -64,19 +62,18 @@ public:
   uint32_t LoaderBaud();
   int MassErases();
   int Syncs();
-  uint64_t BytesIn();
   uint64_t BytesOut();
 
 private:
-  void Loop();
-  bool ReadByte(uint8_t& byte, int timeoutMs);
+  void Loop() override;
+  // A byte, read at the line's pace.
+  bool ReadPaced(uint8_t& byte, int timeoutMs);
   void Send(const std::vector<uint8_t>& bytes);
   void HandleFrame(const std::vector<uint8_t>& frame);
   void WireTime(std::size_t bytes);
   void Pace();
   void NoteSpeed();
 
-  PtyPair& pty_;
   Config config_;
   std::mutex mutex_;
   std::vector<uint8_t> memory_;
@@ -87,11 +84,8 @@ private:
   uint32_t loaderBaud_ = 9600;
   int massErases_ = 0;
   int syncs_ = 0;
-  uint64_t bytesIn_ = 0;
   uint64_t bytesOut_ = 0;
   std::chrono::steady_clock::time_point lineFree_{};
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
 };
 
 }  // namespace testsupport

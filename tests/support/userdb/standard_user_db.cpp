@@ -86,11 +86,11 @@ StandardFiles MakeStandardFiles() {
     EXPECT_EQ(set.OpenUserDatabase(userPath, configdb::kOpenReadWriteCreate), 0);
     // Durability is not under test: without a flush per transaction the
     // preparation takes a fraction of the time.
-    sqlite3_exec(set.currentUser, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(set.CurrentUser(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     configdb::AddressListRunner runner;
     EXPECT_EQ(configdb::PrepareUserDb(set, runner, false), 0);
-    AddSystems(set.currentUser, set.catalogue);
-    SaveWorkingCopy(set.currentUser, set.catalogue);
+    AddSystems(set.CurrentUser(), set.Catalogue());
+    SaveWorkingCopy(set.CurrentUser(), set.Catalogue());
     // The set goes without CloseAllDatabases, which would drop the working
     // copy and delete the catalogue file: the copy is part of the fixture.
   }

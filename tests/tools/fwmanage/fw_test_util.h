@@ -1,36 +1,16 @@
 #pragma once
 // Shared by the fwmanage tests: a FILE* that collects text, and building a
 // program file with appended items.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/support/output_capture.h"
 #include "tools/fwmanage/descriptor.h"
 
 namespace fwtest {
 
-class Capture {
-public:
-  Capture() : file_(::open_memstream(&buffer_, &size_)) {}
-  ~Capture() {
-    std::fclose(file_);
-    std::free(buffer_);
-  }
-  Capture(const Capture&) = delete;
-  Capture& operator=(const Capture&) = delete;
-  std::FILE* File() { return file_; }
-  std::string Text() {
-    std::fflush(file_);
-    return std::string(buffer_, size_);
-  }
-
-private:
-  char* buffer_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
-};
+using Capture = testsupport::OutputCapture;
 
 inline fwmanage::Descriptor ImageDescriptor(const std::string& name, std::vector<uint16_t> sigs) {
   fwmanage::Descriptor d;

@@ -4,30 +4,14 @@
 
 #include "platform/crc16.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/output_capture.h"
 #include "tests/support/slaveboot/slave_boot_sim.h"
 #include "tools/slaveload/slave_image.h"
 #include "tools/slaveload/slave_loader.h"
 
 namespace {
 
-class Capture {
-public:
-  Capture() : file_(::open_memstream(&buffer_, &size_)) {}
-  ~Capture() {
-    std::fclose(file_);
-    std::free(buffer_);
-  }
-  std::FILE* File() { return file_; }
-  std::string Text() {
-    std::fflush(file_);
-    return std::string(buffer_, size_);
-  }
-
-private:
-  char* buffer_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
-};
+using Capture = testsupport::OutputCapture;
 
 std::vector<uint8_t> TestImage() {
   std::vector<uint8_t> image(slaveload::kImageSize, 0xFF);

@@ -1,10 +1,12 @@
 #pragma once
 // The one pending automatic sequence that the main dialog, the system
-// editor and the device dialogs hand to each other, and the two words that
-// say which system models the editor works on and reloads afterwards.
+// editor, the system loader and the device dialogs hand to each other, the
+// two words that say which system models the editor works on and reloads
+// afterwards, and the quiet-load flag. Everything here belongs to the UI
+// thread: every dialog and the loader that touch it run there.
 #include <string>
 
-namespace app {
+namespace sysdef {
 
 enum AutomationMode : int {
   kAutoNone = 0,
@@ -39,15 +41,16 @@ enum ReloadBits : int { kReloadActivated = 1, kReloadHost = 2, kReloadThird = 4 
 // EditSource: 1 the activated system, 2 the host's, anything else the third.
 enum EditSourceValue : int { kEditActivated = 1, kEditHost = 2 };
 
-// The record and the two words; the main dialog owns them and everything
-// that touches them runs on the UI thread.
 AutomationRecord& Automation();
 int& ReloadMask();
 int& EditSource();
+// Set while the models are reloaded after the editor closed: the loader
+// then keeps its messages to itself.
+bool& QuietModelLoad();
 
 // Ends the running sequence: mode, step and flags 0, both words back to 1.
 void EndAutomationSequence();
 // After every role action: both words back to 1.
 void ResetEditTargets();
 
-}  // namespace app
+}  // namespace sysdef

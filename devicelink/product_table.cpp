@@ -1,6 +1,6 @@
-#include "app/product_table.h"
+#include "devicelink/product_table.h"
 
-namespace app {
+namespace devicelink {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::string ProductGroupCaption(int productIndex, int appearance) {
   return std::string(FamilyName(row.family, appearance)) + " " + row.name[Column(appearance)];
 }
 
-}  // namespace app
+}  // namespace devicelink

@@ -1,20 +1,6 @@
-#include "app/version_compare.h"
+#include "devicelink/unit_version.h"
 
-#include <cstring>
-
-namespace app {
-
-bool TextAtLeast(const std::string& text, const std::string& literal) {
-  return std::strcmp(text.c_str(), literal.c_str()) >= 0;
-}
-
-bool VersionAtLeast(const std::string& unitVersion, const std::string& literal) {
-  std::string bare = literal;
-  if (!bare.empty() && bare[0] == 'v') bare.erase(0, 1);
-  const bool hasV = !unitVersion.empty() && unitVersion[0] == 'v';
-  return TextAtLeast(unitVersion, hasV ? "v" + bare : bare);
-}
-
+namespace devicelink {
 namespace {
 
 // Each part is one byte of the version code.
@@ -53,4 +39,4 @@ void VersionNumbers(const std::string& unitVersion, int* number, int* code) {
   *code = *number * 256 + third;
 }
 
-}  // namespace app
+}  // namespace devicelink

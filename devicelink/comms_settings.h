@@ -1,7 +1,9 @@
 #pragma once
-// The connection settings of the main program as the profile holds them
-// (section Comms), the device type they select, and the names of the device
-// types and unit roles in the two appearances (0 standard, 1 customer).
+// The connection settings as the profile holds them (section Comms), the
+// device type they select, the names of the device types and unit roles in
+// the two appearances (0 standard, 1 customer brand), and the settings in
+// force for the run. Read and written on the UI thread only: the main dialog
+// sets them from the profile, the feature dialogs read them.
 #include <cstdint>
 #include <string>
 
@@ -9,7 +11,7 @@ namespace platform {
 class Profile;
 }
 
-namespace app {
+namespace devicelink {
 
 struct CommsProfile {
   std::string system = "Not found";
@@ -44,13 +46,29 @@ inline bool QuietAllowedFor(int linkType) { return linkType != 4 && linkType != 
 inline bool ModemAllowedFor(int linkType) { return linkType == 4; }
 inline bool WaitForPromptFor(int linkType) { return linkType == 1 || linkType == 2 || linkType == 3 || linkType == 7; }
 
+// The standard name is the one log lines use (DeviceTypeName).
 const char* DeviceDisplayName(int deviceType, int appearance);
 const char* UnitRoleName(int unitRole, int appearance);  // "" for role 0
 int DefaultProductIndex(int deviceType);
-uint32_t DefaultLineSpeed(int deviceType);
 const char* DeviceFirmwarePrefix(int deviceType);
 
-// "Corvane (<role or type> - [dis]connected)".
-std::string MainCaption(int deviceType, int unitRole, int appearance, bool connected);
+// The settings in force for this run.
+struct CommsSettings {
+  int systemKind = kKindTavixV3;
+  int deviceChoice = 0;
+  int unitProductIndex = 10;
+  int comPort = 1;
+  bool advancedMode = false;
+  int appearance = 0;
+  int firmwareFilter = 1;
+  bool modemMode = false;
+  int inactivityLimit = 300;
+  bool isV3System = true;
+  bool quietAllowed = true;
+  // The command line's "-sol": the Kestrum system family is offered.
+  bool kestrumOption = false;
+};
+CommsSettings& Comms();
+inline bool IsKestrumOptionSet() { return Comms().kestrumOption; }
 
-}  // namespace app
+}  // namespace devicelink

@@ -1,10 +1,11 @@
 #pragma once
 // The products the firmware programmers know, indexed by the connected
 // unit's product index, with their family and display names in the two
-// appearances (0 standard, 1 customer brand).
+// appearances (0 standard, 1 customer brand). A constant table: any thread
+// may read it.
 #include <string>
 
-namespace app {
+namespace devicelink {
 
 struct ProductRow {
   const char* filePrefix;
@@ -19,4 +20,4 @@ const char* FamilyName(int family, int appearance);
 // "family product" as the unit group of the main dialog shows it.
 std::string ProductGroupCaption(int productIndex, int appearance);
 
-}  // namespace app
+}  // namespace devicelink

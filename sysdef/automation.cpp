@@ -1,6 +1,6 @@
-#include "app/automation.h"
+#include "sysdef/automation.h"
 
-namespace app {
+namespace sysdef {
 
 AutomationRecord& Automation() {
   static AutomationRecord record;
@@ -17,6 +17,11 @@ int& EditSource() {
   return source;
 }
 
+bool& QuietModelLoad() {
+  static bool quiet = false;
+  return quiet;
+}
+
 void EndAutomationSequence() {
   AutomationRecord& a = Automation();
   a.mode = kAutoNone;
@@ -30,4 +35,4 @@ void ResetEditTargets() {
   EditSource() = kEditActivated;
 }
 
-}  // namespace app
+}  // namespace sysdef

@@ -1,28 +1,26 @@
-#include "app/device_settings.h"
+#include "devicelink/comms_settings.h"
 
+#include "devicelink/link_state.h"
 #include "platform/profile.h"
 
-namespace app {
+namespace devicelink {
 
 namespace {
 
+// The customer-brand name, the product index and the firmware prefix of
+// each device type; the standard name and the line speed live with the link.
 struct DeviceRow {
-  const char* name[2];
+  const char* customerName;
   int productIndex;
-  uint32_t speed;
   const char* prefix;
 };
 
-const DeviceRow kDevices[9] = {
-    {{"Tavix Host v1", "Veltrane Host v1"}, 9, 57600, "TavixHost_v1"},
-    {{"Tavix Radio V1", "Veltrane RTU v1"}, 3, 9600, "TavixRemote"},
-    {{"Tavix Radio", "Veltrane RTU"}, 3, 9600, "TavixRemote"},
-    {{"Tavix Surveyor", "Veltrane Surveyor"}, 3, 9600, "TavixRemote"},
-    {{"Kestrum", "Kestrum"}, 12, 115200, "Kestrum"},
-    {{"Two-wire Host", "Brevant Host"}, 2, 57600, "D2I"},
-    {{"Two-wire RTU", "Brevant RTU"}, 0, 9600, "r2aZAD"},
-    {{"Tavix DCP Radio", "Veltrane RTU"}, 7, 9600, "TavixDCP"},
-    {{"Tavix Host v3", "Veltrane Host v3"}, 10, 57600, "TavixHost_v3"},
+const DeviceRow kDevices[kDeviceTypeCount] = {
+    {"Veltrane Host v1", 9, "TavixHost_v1"}, {"Veltrane RTU v1", 3, "TavixRemote"},
+    {"Veltrane RTU", 3, "TavixRemote"},      {"Veltrane Surveyor", 3, "TavixRemote"},
+    {"Kestrum", 12, "Kestrum"},              {"Brevant Host", 2, "D2I"},
+    {"Brevant RTU", 0, "r2aZAD"},            {"Veltrane RTU", 7, "TavixDCP"},
+    {"Veltrane Host v3", 10, "TavixHost_v3"},
 };
 
 const char* const kRoleNames[5][2] = {
@@ -47,7 +45,7 @@ const KindRow kKinds[4] = {
 };
 
 int Column(int appearance) { return appearance == 1 ? 1 : 0; }
-bool ValidType(int t) { return t >= 0 && t < 9; }
+bool ValidType(int t) { return t >= 0 && t < kDeviceTypeCount; }
 
 }  // namespace
 
@@ -94,19 +92,21 @@ DeviceSelection SelectDevice(const std::string& systemText, const std::string& d
   return s;
 }
 
-const char* DeviceDisplayName(int t, int appearance) { return ValidType(t) ? kDevices[t].name[Column(appearance)] : ""; }
+const char* DeviceDisplayName(int t, int appearance) {
+  if (!ValidType(t)) return "";
+  return Column(appearance) == 1 ? kDevices[t].customerName : DeviceTypeName(t);
+}
 
 const char* UnitRoleName(int role, int appearance) {
   return role >= 0 && role <= 4 ? kRoleNames[role][Column(appearance)] : "";
 }
 
 int DefaultProductIndex(int t) { return ValidType(t) ? kDevices[t].productIndex : -1; }
-uint32_t DefaultLineSpeed(int t) { return ValidType(t) ? kDevices[t].speed : 9600; }
 const char* DeviceFirmwarePrefix(int t) { return ValidType(t) ? kDevices[t].prefix : ""; }
 
-std::string MainCaption(int deviceType, int unitRole, int appearance, bool connected) {
-  const char* who = unitRole != 0 ? UnitRoleName(unitRole, appearance) : DeviceDisplayName(deviceType, appearance);
-  return std::string("Corvane (") + who + " - " + (connected ? "" : "dis") + "connected)";
+CommsSettings& Comms() {
+  static CommsSettings settings;
+  return settings;
 }
 
-}  // namespace app
+}  // namespace devicelink

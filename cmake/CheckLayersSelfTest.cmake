@@ -1,0 +1,83 @@
+# The layer check against a small tree with one fault of each kind: each must
+# be reported, and the same tree without them must pass.
+#   cmake -DCORVANE_FIXTURE_DIR=<scratch folder> -P cmake/CheckLayersSelfTest.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT CORVANE_FIXTURE_DIR)
+  message(FATAL_ERROR "CORVANE_FIXTURE_DIR is not set")
+endif()
+set(tree ${CORVANE_FIXTURE_DIR})
+
+function(put path text)
+  file(WRITE ${tree}/${path} "${text}\n")
+endfunction()
+
+function(write_tree with_faults)
+  file(REMOVE_RECURSE ${tree})
+  put(platform/README.md "# platform\nMay depend on: the C++ and POSIX libraries only. Knows nothing of units.")
+  put(platform/files.h "#include <string>")
+  put(ui/README.md "# ui\nMay depend on: platform/, Qt. Knows nothing of the system's own concepts.")
+  put(ui/dialog.cpp "#include <QWidget>\n#include \"ui/dialog.h\"\n#include \"platform/files.h\"")
+  put(configdb/README.md "# configdb\nMay depend on: platform/, SQLite.")
+  put(configdb/db.cpp "#include <sqlite3.h>\n#include \"platform/files.h\"\n#include \"local.h\"")
+  put(dialogs/README.md "# dialogs\nMay depend on: ui/, platform/, configdb/.")
+  put(dialogs/box.cpp "#include \"ui/dialog.h\"\n#include \"configdb/db.h\"")
+  put(devicelink/README.md "# devicelink\nMay depend on: platform/.")
+  put(devicelink/link.cpp "#include \"devicelink/link.h\"")
+  put(ioconfig/editor/README.md "# editor\nMay depend on: ui/, dialogs/, the other ioconfig/ libraries.")
+  put(ioconfig/editor/tree.cpp "#include \"ioconfig/jobs/job.h\"\n#include \"dialogs/box.h\"")
+  put(ioconfig/jobs/README.md "# jobs\nMay depend on: configdb/, platform/.")
+  put(tools/README.md "# tools\nConsole programs.")
+  put(tools/logcsv/README.md "# logcsv\nA console program. May depend on: platform/ only.")
+  put(tools/logcsv/main.cpp "#include \"tools/logcsv/convert.h\"\n#include \"platform/files.h\"")
+  put(tests/README.md "# tests\nMay depend on: anything.")
+  put(tests/x_test.cpp "#include <gtest/gtest.h>\n#include <QWidget>\n#include \"app/main.h\"")
+  if(with_faults)
+    put(platform/bad.cpp "#include \"ui/dialog.h\"")                      # platform reaching ui/
+    put(configdb/widget.cpp "#include <QString>")                        # Qt in a logic folder
+    put(tools/logcsv/other.cpp "#include \"tools/slaveload/image.h\"")   # a tool beyond platform/
+    put(devicelink/README.md "# devicelink\nMay depend on: platform/, ui/.")  # a logic line allowing ui/
+    put(ioconfig/jobs/progress.cpp "#include \"dialogs/box.h\"")        # not on the jobs line
+    put(misc/orphan.cpp "#include \"platform/files.h\"")                # no README governs it
+  endif()
+endfunction()
+
+function(run_check out_result out_output)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DCORVANE_SOURCE_DIR=${tree} -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(${out_result} ${result} PARENT_SCOPE)
+  set(${out_output} "${output}" PARENT_SCOPE)
+endfunction()
+
+write_tree(FALSE)
+run_check(result output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the clean tree was refused:\n${output}")
+endif()
+
+write_tree(TRUE)
+run_check(result output)
+if(result EQUAL 0)
+  message(FATAL_ERROR "the tree with faults passed:\n${output}")
+endif()
+set(expected
+    "platform/bad.cpp: includes \"ui/dialog.h\""
+    "configdb/widget.cpp: includes <QString> (Qt)"
+    "tools/logcsv/other.cpp: includes \"tools/slaveload/image.h\""
+    "devicelink/README.md: a logic folder may not depend on ui/"
+    "ioconfig/jobs/progress.cpp: includes \"dialogs/box.h\""
+    "misc/orphan.cpp: no README.md")
+set(missed "")
+foreach(text IN LISTS expected)
+  string(FIND "${output}" "${text}" at)
+  if(at LESS 0)
+    list(APPEND missed "${text}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "LAYER VIOLATION" reported "${output}")
+list(LENGTH reported count)
+list(LENGTH expected wanted)
+if(missed OR NOT count EQUAL wanted)
+  message(FATAL_ERROR "expected ${wanted} violations, got ${count}; not reported: ${missed}\n${output}")
+endif()
+file(REMOVE_RECURSE ${tree})
+message(STATUS "The layer check found every planted fault")

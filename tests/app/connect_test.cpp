@@ -1,0 +1,166 @@
+// The program's Connect against a silent simulated unit on a real
+// pseudo-terminal: the "Connecting" window shows while the main dialog keeps
+// handling its timer, Cancel ends the attempt at once with the port closed,
+// and a worker's "Unit not responding" box is answered without a hang.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "app/corvane_app.h"
+#include "app/corvane_dlg.h"
+#include "devicelink/connection.h"
+#include "devicelink/link_state.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "tests/app/main_program_fixture.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/simunit/sim_unit.h"
+#include "ui/interaction.h"
+#include "ui/user_input.h"
+#include "unitsetup/connect_dlg.h"
+
+namespace {
+
+using namespace app;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kUnitPort = 7;
+// The line speed the simulated unit's side shows while no program holds it.
+constexpr uint32_t kIdleBaud = 50;
+
+class ScopedPorts {
+public:
+  explicit ScopedPorts(const std::string& path) {
+    ::setenv("CORVANE_PORTS", (std::to_string(kUnitPort) + "=" + path).c_str(), 1);
+  }
+  ~ScopedPorts() { ::unsetenv("CORVANE_PORTS"); }
+};
+
+void ChooseHostV1OnUnitPort(platform::Profile& profile) {
+  profile.WriteString("Comms", "System", "TavixV1");
+  profile.WriteString("Comms", "Device", "Host unit");
+  profile.WriteInt("Comms", "Port", kUnitPort);
+}
+
+class ProgramConnect : public MainProgram {
+protected:
+  void SetUp() override {
+    MainProgram::SetUp();
+    Settle();
+    ChooseHostV1OnUnitPort(*profile_);
+    unit_.SetSilent(true);
+  }
+  testsupport::SimUnit unit_;
+  ScopedPorts ports_{unit_.Path()};
+};
+
+TEST_F(ProgramConnect, TheMainDialogKeepsItsTimerWhileConnectingAndCancelEndsTheAttempt) {
+  std::string status;
+  int ticksWhileWaiting = 0;
+  bool portOpenWhileWaiting = false;
+  Clock::time_point cancelledAt{};
+  ui_.ExpectDialog("Connecting", [&](ui::Dialog& d) {
+    CorvaneDlg* main = CorvaneDlg::Current();
+    ASSERT_NE(main, nullptr);
+    // The worker is at its first "hello" and waits for an echo that never comes.
+    ASSERT_TRUE(ui::PumpUntil([&] { return unit_.Received().find("hello") != std::string::npos; }, 5000));
+    const int ticksBefore = main->TimerTicks();
+    ui::PumpEvents(600);
+    ui::PumpUntil([&] { return main->TimerTicks() >= ticksBefore + 3; }, 2000);
+    ticksWhileWaiting = main->TimerTicks() - ticksBefore;
+    status = d.GetItemText(unitsetup::kConnectStatusId);
+    portOpenWhileWaiting = devicelink::CommsPortIsOpen();
+    cancelledAt = Clock::now();
+    ASSERT_TRUE(ui::user::Click(d, unitsetup::kConnectCancelId));
+  });
+  Clock::time_point connectEnded{};
+  std::string caption, button;
+  ui_.ExpectDialog("Corvane (", [&](ui::Dialog& d) {
+    EXPECT_TRUE(ui::user::Click(d, kConnectId));
+    connectEnded = Clock::now();
+    caption = d.GetCaption();
+    button = d.GetItemText(kConnectId);
+    EXPECT_TRUE(ui::user::Click(d, kExitId));
+  });
+  EXPECT_EQ(RunCorvane(""), 0);
+
+  EXPECT_EQ(status, "Querying unit");
+  EXPECT_GE(ticksWhileWaiting, 3) << "the main dialog's timer stood still while the worker waited";
+  EXPECT_TRUE(portOpenWhileWaiting);
+  EXPECT_LT(connectEnded - cancelledAt, std::chrono::seconds(1));
+  EXPECT_FALSE(devicelink::CommsPortIsOpen());
+  EXPECT_FALSE(devicelink::Link().port.IsOpen());
+  EXPECT_EQ(unit_.Pty().ProgramBaud(), kIdleBaud) << "the program still holds the line";
+  EXPECT_EQ(caption, "Corvane (Tavix Host v1 - disconnected)");
+  EXPECT_EQ(button, "Co&nnect");
+  const std::string log = testsupport::ReadFileText(home_ + "/corvane_debug.txt");
+  EXPECT_NE(log.find("[[[Dialog ConnectDlg "), std::string::npos) << log;
+}
+
+TEST_F(ProgramConnect, AllAttemptsFailAndTheAnsweredBoxEndsWithoutAHang) {
+  // Fifteen silent attempts cost real time only in short poll slices.
+  testsupport::FakeClock clock;
+  clock.SetRealPollSlice(5);
+  testsupport::ScopedClock scoped(clock);
+  ui_.ExpectDialog("Connecting", [&](ui::Dialog&) {});
+  ui_.ExpectBox("Unit not responding", platform::kIdRetry);
+  ui_.ExpectBox("Unit not responding", platform::kIdCancel);
+  std::string caption;
+  ui_.ExpectDialog("Corvane (", [&](ui::Dialog& d) {
+    EXPECT_TRUE(ui::user::Click(d, kConnectId));
+    caption = d.GetCaption();
+    EXPECT_TRUE(ui::user::Click(d, kExitId));
+  });
+  EXPECT_EQ(RunCorvane(""), 0);
+  EXPECT_EQ(caption, "Corvane (Tavix Host v1 - disconnected)");
+  // Both answers came from the UI thread, the thread that waited for the worker.
+  ASSERT_EQ(ui_.BoxThreads().size(), 2u);
+  for (const std::thread::id& id : ui_.BoxThreads()) EXPECT_EQ(id, std::this_thread::get_id());
+  // Two rounds of fifteen attempts, each with at least one "hello".
+  std::size_t hellos = 0;
+  const std::string received = unit_.Received();
+  for (std::size_t at = 0; (at = received.find("hello", at)) != std::string::npos; ++at) ++hellos;
+  EXPECT_GE(hellos, static_cast<std::size_t>(2 * devicelink::kConnectAttempts));
+  EXPECT_FALSE(devicelink::CommsPortIsOpen());
+}
+
+// The program itself, started as the run command starts it, answered by a
+// UI script: Connect, then Cancel in the "Connecting" window, then Exit.
+TEST(CorvaneProgram, ConnectAndCancelAsAChildProcess) {
+  testsupport::TempFolder temp;
+  const std::string home = temp.File("home");
+  platform::CreateFolder(home);
+  platform::WriteFileAtomic(home + "/TavixIOUser.TVX", "");
+  {
+    platform::Profile profile(temp.File("Corvane.ini"));
+    ChooseHostV1OnUnitPort(profile);
+    profile.WriteInt("Radio", "Compliance", 0);
+  }
+  testsupport::SimUnit unit;
+  unit.SetSilent(true);
+  platform::WriteFileAtomic(temp.File("script.txt"),
+                            "dialog Corvane ( => click 3022; click 1\n"
+                            "dialog Connecting => click 3226\n");
+  const char* bin = std::getenv("CORVANE_BIN_DIR");
+  platform::SpawnOptions options;
+  options.setEnv = {{"CORVANE_HOME", home},
+                    {"CORVANE_PROFILE", temp.File("Corvane.ini")},
+                    {"CORVANE_UI_SCRIPT", temp.File("script.txt")},
+                    {"CORVANE_PORTS", std::to_string(kUnitPort) + "=" + unit.Path()},
+                    {"QT_QPA_PLATFORM", "offscreen"}};
+  const platform::RunResult r =
+      platform::RunProcess({std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/Corvane"}, "", 30000, options);
+  ASSERT_EQ(r.startError, 0);
+  EXPECT_FALSE(r.timedOut) << "the program hung";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("UI script: unexpected"), std::string::npos) << r.err;
+  const std::string log = testsupport::ReadFileText(home + "/corvane_debug.txt");
+  EXPECT_NE(log.find("[[Connect Tavix Host v1]]"), std::string::npos) << log;
+  EXPECT_NE(log.find("[[[Dialog ConnectDlg "), std::string::npos) << log;
+  EXPECT_NE(log.find("[[[Exiting Corvane "), std::string::npos) << log;
+  EXPECT_EQ(unit.Pty().ProgramBaud(), kIdleBaud) << "the port was not closed properly";
+}
+
+}  // namespace
