@@ -21,6 +21,7 @@
 #include "platform/profile.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
+#include "sysdef/control_mode.h"
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
 
@@ -228,7 +229,7 @@ void CorvaneDlg::ApplyButtonRoles() {
   ctx.isV3System = devicelink::Comms().isV3System;
   ctx.advancedMode = devicelink::Comms().advancedMode;
   ctx.connected = devicelink::CommsIsConnected();
-  ctx.controlMode = Shell().controlMode;
+  ctx.controlMode = sysdef::ControlModes().controlMode;
   ctx.unitVersion = UnitInfo().unitVersion;
   ctx.unitCards = UnitInfo().unitCards;
   const auto states = ComputeRoleButtons(ctx);
@@ -263,7 +264,7 @@ void CorvaneDlg::OnRoleButton(int position) {
   if (run && (action == RoleAction::SelectControlMode || action == RoleAction::ConfigureController ||
               action == RoleAction::ConfigurePlayback))
     run = ConfirmWorkOffline();
-  if (run && action == RoleAction::ConfigureController && (Shell().controlMode < 0 || Shell().controlMode > 6)) {
+  if (run && action == RoleAction::ConfigureController && (sysdef::ControlModes().controlMode < 0 || sysdef::ControlModes().controlMode > 6)) {
     ui::MessageBox("You must specify the control mode\nbefore you can configure the controller.", "Corvane",
                    platform::kMbOk | platform::kMbIconWarning, this);
     run = false;
@@ -296,7 +297,7 @@ void CorvaneDlg::UpdateConnectionState() {
     SetItemText(kConnectId, "Disco&nnect");
   } else {
     SetItemText(kConnectId, "Co&nnect");
-    if (Shell().controlMode == 6) Shell().controlMode = -1;
+    if (sysdef::ControlModes().controlMode == sysdef::kControlKestrum) sysdef::ControlModes().controlMode = sysdef::kControlNone;
     kestrumHostId_ = -1;
   }
   ApplyButtonRoles();

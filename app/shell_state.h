@@ -13,11 +13,8 @@ struct ShellState {
   std::string programFileName;
   bool timingTraceEnabled = false;  // "-reg"
 
-  // Controller kinds: 0 IVC MUX, 1 IVC PRO, 2 IVC 64, 3 Parallel, 4 Modbus,
-  // 5 Elgal, 6 Kestrum, -1 none.
-  int controlMode = -1;
-  int hostControlMode = -1;
-  int hostCtrlKind = -1;
+  // The IVC dialog shown for the controller; the control mode itself is the
+  // system model's (sysdef::ControlModes()).
   int ivcDialogVariant = 1;
 
   // The hint shown once per run when a radio connects without an activated

@@ -16,6 +16,7 @@
 #include "devicelink/unit_version.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "sysdef/control_mode.h"
 #include "sysdef/system_compiler.h"
 
 namespace app {
@@ -284,9 +285,7 @@ int HostPath(ConnectedUnitInfo& info, int options) {
       if (Contains(line, "ok")) break;
     }
   }
-  Shell().hostCtrlKind = ctrlKind;
-  Shell().controlMode = ctrlKind;
-  Shell().hostControlMode = ctrlKind;
+  sysdef::SetControlMode(ctrlKind);
 
   const char* cardsCommand = radioBanner ? "show ps cards"
                              : (twoWireBanner && devicelink::VersionAtLeast(v, "v1.42")) ? "show cards"
@@ -453,7 +452,7 @@ int RtuPath(ConnectedUnitInfo& info, void* rtuRecord) {
 
 void SetIdentifyHooks(IdentifyHooks hooks) { Hooks() = std::move(hooks); }
 
-int GetControlMode() { return Shell().controlMode; }
+int GetControlMode() { return sysdef::ControlModes().controlMode; }
 
 int IdentifyConnectedDevice(std::string& lineBuffer, void* rtuRecord, int options) {
   devicelink::CommsAbortFlag().store(0);

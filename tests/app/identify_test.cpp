@@ -8,6 +8,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
 #include "devicelink/problem_table.h"
+#include "sysdef/control_mode.h"
 #include "sysdef/system_compiler.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -68,7 +69,7 @@ TEST_F(IdentifyTest, HostV3WithCaptureProblemWarnsAndCorrectsCfg) {
   EXPECT_EQ(UnitInfo().unitVersion, "v3.10");
   EXPECT_EQ(UnitInfo().unitEsn, "0769000000004321");
   EXPECT_EQ(UnitInfo().unitCards, (std::vector<int>{788, 771}));
-  EXPECT_EQ(Shell().controlMode, 4);
+  EXPECT_EQ(sysdef::ControlModes().controlMode, 4);
   EXPECT_EQ(devicelink::ProblemTest(0, 2), 1);
   EXPECT_EQ(UnitInfo().versionNumber, 3 * 256 + 10);
   EXPECT_EQ(Identity().hostSystemStatus, "System=Farm\n\t(20240101_101010)");
@@ -124,7 +125,7 @@ TEST_F(IdentifyTest, TwoWireHostWithCardsAndMux) {
   EXPECT_EQ(Identity().routeCycle, 40);
   EXPECT_TRUE(Identity().muxCapable);
   EXPECT_TRUE(Identity().hostIsV3);
-  EXPECT_EQ(Shell().controlMode, 0) << "IVC with the multiplexer on";
+  EXPECT_EQ(sysdef::ControlModes().controlMode, 0) << "IVC with the multiplexer on";
   EXPECT_EQ(UnitInfo().muxEsn, "0837000000000042");
   EXPECT_EQ(UnitInfo().unitCards, (std::vector<int>{788, 771}));
   EXPECT_EQ(devicelink::Comms().unitProductIndex, 2);
