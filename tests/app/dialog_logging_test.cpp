@@ -3,7 +3,7 @@
 // shared dialogs that have always written one.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 
 #include "app/corvane_app.h"
 #include "devicelink/debug_log.h"
@@ -32,8 +32,15 @@ TEST(DialogLogging, TheProgramsLoggerStampsEveryDialogAndWritesTheTwoPlainLines)
   std::string log;
   ASSERT_TRUE(platform::ReadWholeFile(temp.Path() + "/corvane_debug.txt", log));
   // The stamped block: "\r\n[[[<tag> h:mm:ss d/mm/yy]]]\r\n".
-  const std::regex stamp("\r\n\\[\\[\\[Dialog ActionChoiceDlg \\d+:\\d\\d:\\d\\d \\d+/\\d\\d/\\d\\d\\]\\]\\]\r\n");
-  EXPECT_TRUE(std::regex_search(log, stamp)) << log;
+  const std::string head = "\r\n[[[Dialog ActionChoiceDlg ";
+  const std::size_t at = log.find(head);
+  ASSERT_NE(at, std::string::npos) << log;
+  int hour = 0, minute = 0, second = 0, day = 0, month = 0, year = 0, used = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + at + head.size(), "%d:%2d:%2d %d/%2d/%2d]]]%n", &hour, &minute, &second, &day,
+                        &month, &year, &used),
+            6)
+      << log;
+  EXPECT_EQ(log.compare(at + head.size() + used, 2, "\r\n"), 0) << log;
   const std::size_t plain = log.find("Dialog RadioDlg");
   ASSERT_NE(plain, std::string::npos) << log;
   EXPECT_EQ(log.find("[[[Dialog RadioDlg"), std::string::npos) << log;
