@@ -17,7 +17,7 @@ namespace {
 
 const std::set<int> kCodes = {-1,  -2,  -3,  -4,  -5,  -6,  -7,  -8,  -9,  -10, -11, -12, -13,
                               -14, -15, -16, -17, -18, -20, -21, -24, -25, -27, -120,
-                              -30, -31, -32, -33, -34, -35, -36, -37};
+                              -30, -31, -32, -33, -34, -35, -36, -37, -38};
 
 int Compile(sysdef::SystemCompiler& model, const uint8_t* data, std::size_t size, const char* name,
             sysdef::UnitRecord& record, sysdef::HostRecord* host) {
