@@ -294,6 +294,13 @@ int SystemCompiler::BuildUnitImage(UnitRecord& record) {
   // Into the record.
   for (std::size_t j = 0; j < record.ioEntries.size(); ++j)
     record.ioEntries[j].valueOffset = EncodeImageOffset(ioOffsets[j]);
+  for (CardSlot& card : record.cards) {
+    std::size_t before = 0;
+    for (std::size_t j = 0; j < card.firstIo && j < record.ioEntries.size(); ++j)
+      for (int p = 0; p < record.ioEntries[j].parameterCount; ++p)
+        if (params[record.ioEntries[j].firstParameter + static_cast<std::size_t>(p)].group >= 0) ++before;
+    card.firstBitParameter = static_cast<uint8_t>(before);
+  }
   record.parameterEntries.clear();
   for (const ParameterWork& w : params) {
     ParameterEntry entry;
