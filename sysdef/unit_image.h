@@ -53,8 +53,9 @@ struct BitArea {
 BitArea LayOutBitArea(const std::array<int, 256>& bitsPerGroup);
 
 // The address and length of part `index` of an image of at least `size`
-// bytes; the last part runs to L + 4. Null for an index outside the kind's
-// parts, and for a part whose offsets do not lie inside the image.
+// bytes; the last part runs to L + 4 (0 bytes when it is empty). Null for an
+// index outside the kind's parts, and for a part whose offsets do not lie
+// inside the image.
 const uint8_t* GetImagePart(const uint8_t* image, std::size_t size, int index, int* length);
 
 }  // namespace sysdef

@@ -1,6 +1,7 @@
 // The unit image in its binary form: header, part offsets, the parts of the
 // kind, each padded to an even offset, and the CRC over everything after
 // the first six bytes.
+#include <algorithm>
 #include <bit>
 
 #include "platform/crc16.h"
@@ -123,8 +124,11 @@ const uint8_t* GetImagePart(const uint8_t* image, std::size_t size, int index, i
   if (index < 0 || index >= parts || size < kImageHeaderSize + 2 * static_cast<std::size_t>(parts)) return nullptr;
   const int offset = Read16(image + kImageHeaderSize + 2 * index);
   const int end = index + 1 < parts ? Read16(image + kImageHeaderSize + 2 * (index + 1)) : Read16(image + 2) + 4;
-  if (offset > end || static_cast<std::size_t>(end) > size) return nullptr;
-  if (length) *length = end - offset;
+  if (static_cast<std::size_t>(offset) > size || static_cast<std::size_t>(end) > size) return nullptr;
+  // The last part reads two bytes short of the image's end: an empty one
+  // (a unit without values has no mask) has no bytes rather than fewer.
+  if (index + 1 < parts && end < offset) return nullptr;
+  if (length) *length = std::max(end - offset, 0);
   return image + offset;
 }
 

@@ -196,6 +196,15 @@ TEST_F(ImageTest, SlotRulesOfTheStream) {
     EXPECT_EQ(record.cards[2].cardKind, c.cardKind2);
     EXPECT_EQ(record.ioCount, c.ioCount);
   }
+  // A unit without values has an empty mask, the last part: no bytes.
+  UnitRecord empty;
+  empty.declarationStream = cases[0].stream;
+  ASSERT_EQ(model_.BuildUnitImage(empty), 0);
+  int length = -1;
+  const uint8_t* mask = sysdef::GetImagePart(model_.compile.imageBuffer.data(), empty.imageLength, 4, &length);
+  EXPECT_EQ(mask - model_.compile.imageBuffer.data(), empty.imageLength);
+  EXPECT_EQ(length, 0);
+
   UnitRecord internal;
   internal.declarationStream = cases[2].stream;
   ASSERT_EQ(model_.BuildUnitImage(internal), 0);

@@ -10,9 +10,14 @@
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+// Names the broken expectation before stopping.
+#define Check(condition)                                              \
+  do {                                                                \
+    if (!(condition)) {                                               \
+      std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                   \
+    }                                                                 \
+  } while (false)
 
 const std::set<int> kCodes = {0, -200, -201, -202, -203, -204, -260};
 

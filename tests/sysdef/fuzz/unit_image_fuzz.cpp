@@ -6,6 +6,7 @@
 // holds together: its length, CRC and parts, and every value inside the
 // value image.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,9 +17,14 @@
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+// Names the broken expectation before stopping.
+#define Check(condition)                                              \
+  do {                                                                \
+    if (!(condition)) {                                               \
+      std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                   \
+    }                                                                 \
+  } while (false)
 
 void AddStatements(sysdef::SystemCompiler& model, const uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at + 6 <= size; at += 6) {
