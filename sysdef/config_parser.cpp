@@ -35,10 +35,15 @@ std::string_view WordAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-int SystemCompiler::ParseConfigFile(const std::string& fileName, UnitRecord& record, HostRecord* host) {
-  const std::string path =
+std::FILE* SystemCompiler::OpenLoadFile(const std::string& fileName, std::string* path) const {
+  const std::string full =
       loadFolder.empty() ? platform::ResolvePath(fileName) : platform::JoinInside(loadFolder, fileName);
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rbe");
+  if (path) *path = full.empty() ? fileName : full;
+  return full.empty() ? nullptr : std::fopen(full.c_str(), "rbe");
+}
+
+int SystemCompiler::ParseConfigFile(const std::string& fileName, UnitRecord& record, HostRecord* host) {
+  std::FILE* file = OpenLoadFile(fileName);
   const int result = ParseConfigStream(file, fileName, record, host);
   if (file) std::fclose(file);
   return result;

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "devicelink/debug_log.h"
-#include "platform/files.h"
-#include "platform/paths.h"
 #include "sysdef/config_line_reader.h"
 #include "sysdef/system_compiler.h"
 
@@ -191,10 +189,9 @@ private:
 }  // namespace
 
 int SystemCompiler::ReadRouteFile(const std::string& fileName) {
-  const std::string path =
-      loadFolder.empty() ? platform::ResolvePath(fileName) : platform::JoinInside(loadFolder, fileName);
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rbe");
-  const int rc = ReadRouteStream(file, path.empty() ? fileName : path);
+  std::string path;
+  std::FILE* file = OpenLoadFile(fileName, &path);
+  const int rc = ReadRouteStream(file, path);
   if (file) std::fclose(file);
   return rc;
 }

@@ -259,6 +259,11 @@ public:
   std::array<unsigned, kPlaybackSlotCount + 1> playbackClaims{};
   unsigned parsedFileCount = 0;
 
+  // Opens a file of the folder being loaded (of the current folder while
+  // none is set); a name that would leave the folder opens nothing. `path`
+  // receives the path tried.
+  std::FILE* OpenLoadFile(const std::string& fileName, std::string* path = nullptr) const;
+
 private:
   int FailBuild(const std::string& message);
   // The I/O a mapping names: the record's, or the template's for a

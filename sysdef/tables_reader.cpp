@@ -5,8 +5,6 @@
 // shape words, table writes) and ends with a return.
 #include <strings.h>
 
-#include "platform/files.h"
-#include "platform/paths.h"
 #include "sysdef/config_line_reader.h"
 #include "sysdef/config_text.h"
 #include "sysdef/script_assembler.h"
@@ -270,9 +268,7 @@ private:
 }  // namespace
 
 int SystemCompiler::ParseTablesFile(const std::string& fileName) {
-  const std::string path =
-      loadFolder.empty() ? platform::ResolvePath(fileName) : platform::JoinInside(loadFolder, fileName);
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rbe");
+  std::FILE* file = OpenLoadFile(fileName);
   if (!file) return kTablesFileOpen;
   const int rc = ParseTablesStream(file);
   std::fclose(file);

@@ -7,17 +7,9 @@
 #include <set>
 
 #include "sysdef/system_compiler.h"
+#include "tests/sysdef/fuzz/fuzz_input.h"
 
 namespace {
-
-// Names the broken expectation before stopping.
-#define Check(condition)                                              \
-  do {                                                                \
-    if (!(condition)) {                                               \
-      std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                   \
-    }                                                                 \
-  } while (false)
 
 const std::set<int> kCodes = {0,    -249, -251, -252, -253, -254, -255, -256,
                               -257, -258, -259, -261, -262};
@@ -31,10 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     model.units.emplace_back();
     model.units.back().esnText = esn;
   }
-  static const uint8_t kEmpty[1] = {0};
-  std::FILE* file = fmemopen(const_cast<uint8_t*>(size ? data : kEmpty), size ? size : 1, "rb");
-  Check(file != nullptr);
-  if (size == 0) std::fgetc(file);
+  std::FILE* file = OpenInput(data, size);
   const int rc = model.ReadRouteStream(file, "fuzz_route.rte");
   std::fclose(file);
   Check(kCodes.count(rc) == 1);

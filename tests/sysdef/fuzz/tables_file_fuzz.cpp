@@ -7,17 +7,9 @@
 #include <set>
 
 #include "sysdef/system_compiler.h"
+#include "tests/sysdef/fuzz/fuzz_input.h"
 
 namespace {
-
-// Names the broken expectation before stopping.
-#define Check(condition)                                              \
-  do {                                                                \
-    if (!(condition)) {                                               \
-      std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                   \
-    }                                                                 \
-  } while (false)
 
 const std::set<int> kCodes = {0, -200, -201, -202, -203, -204, -260};
 
@@ -37,11 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   model.otherUnitCount = static_cast<int>(size % 5);
 
-  // fmemopen refuses an empty buffer; one byte past the end is never read.
-  static const uint8_t kEmpty[1] = {0};
-  std::FILE* file = fmemopen(const_cast<uint8_t*>(size ? data : kEmpty), size ? size : 1, "rb");
-  Check(file != nullptr);
-  if (size == 0) std::fgetc(file);
+  std::FILE* file = OpenInput(data, size);
   const int rc = model.ParseTablesStream(file);
   std::fclose(file);
   Check(kCodes.count(rc) == 1);

@@ -14,17 +14,9 @@
 #include "sysdef/card_catalogue.h"
 #include "sysdef/system_compiler.h"
 #include "sysdef/unit_image.h"
+#include "tests/sysdef/fuzz/fuzz_input.h"
 
 namespace {
-
-// Names the broken expectation before stopping.
-#define Check(condition)                                              \
-  do {                                                                \
-    if (!(condition)) {                                               \
-      std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                   \
-    }                                                                 \
-  } while (false)
 
 void AddStatements(sysdef::SystemCompiler& model, const uint8_t* data, std::size_t size) {
   for (std::size_t at = 0; at + 6 <= size; at += 6) {
