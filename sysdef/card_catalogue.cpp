@@ -393,6 +393,14 @@ int FindIoParameter(int type, std::string_view text) {
   return -1;
 }
 
+int VariableSizeParameterCount(int type) {
+  if (type < 0 || type >= kIoTypeCount) return 0;
+  int count = 0;
+  for (const ParameterDef& p : IoType(type).parameters)
+    if (DataTypeSize(p.descriptor & kDataTypeMask) == 0) ++count;
+  return count;
+}
+
 int DataTypeSize(int code) { return code >= 0 && code < kDataTypeCount ? kDataTypeSizes[code] : 0; }
 
 const char* DataTypeName(int code) { return code >= 0 && code < kDataTypeCount ? kDataTypeNames[code] : ""; }

@@ -77,6 +77,9 @@ int FindIoType(std::string_view name);
 const IoTypeDef& IoType(int type);
 // Position of the type's first parameter in the list of all 288 names.
 int FirstParameterOfType(int type);
+// How many of the type's parameters have a size given by the declaration
+// (one size byte each in the declaration stream).
+int VariableSizeParameterCount(int type);
 
 // The parameter named by the text: after leading blanks and tabs, the text up
 // to the first comma or ')' (blanks and tabs around it ignored) compared

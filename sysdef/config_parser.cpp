@@ -35,10 +35,15 @@ std::string_view WordAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-int SystemCompiler::ParseConfigFile(const std::string& fileName, UnitRecord& record, HostRecord* host) {
-  const std::string path =
+std::FILE* SystemCompiler::OpenLoadFile(const std::string& fileName, std::string* path) const {
+  const std::string full =
       loadFolder.empty() ? platform::ResolvePath(fileName) : platform::JoinInside(loadFolder, fileName);
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rbe");
+  if (path) *path = full.empty() ? fileName : full;
+  return full.empty() ? nullptr : std::fopen(full.c_str(), "rbe");
+}
+
+int SystemCompiler::ParseConfigFile(const std::string& fileName, UnitRecord& record, HostRecord* host) {
+  std::FILE* file = OpenLoadFile(fileName);
   const int result = ParseConfigStream(file, fileName, record, host);
   if (file) std::fclose(file);
   return result;
@@ -288,10 +293,15 @@ int ConfigParser::OpenCard(std::string_view line, bool cardec, bool* noCard) {
     const std::string_view word = WordAt(args, SkipBlanks(args, comma + 1));
     const int row = FindCardVariant(std::string(cardText) + std::string(word));
     if (row < 0) return kErrCardecVariant;
-    m_.variantInUse[static_cast<std::size_t>(row)] = true;
+    m_.compile.variantInUse[static_cast<std::size_t>(row)] = true;
     const int ordinal = row - FirstVariantOfKind(CardVariant(row).cardKind) + 1;
     if ((rc = AppendStream(static_cast<uint8_t>(-ordinal))) < 0) return rc;
     card.variantRow = row;
+    // The variant's variable-size parameters take size 0 unless IO_DAT
+    // lines after the card give them.
+    for (uint8_t type : CardVariant(row).ioTypes)
+      if (VariableSizeParameterCount(type) > 0 && (rc = AppendDataByte(0)) < 0) return rc;
+    if (!pendingData_.empty()) nextSizeByte_ = 0;
   } else {
     const std::string_view args = TextAfter(line, "CARDEF(");
     const int64_t code = LeadingNumber(TextAfter(args, "CARD_"));
@@ -363,17 +373,17 @@ int ConfigParser::IoDec(std::string_view line) {
   if (card.types.size() >= kMaxCardIos) return kErrStreamFull;
   int rc = AppendStream(static_cast<uint8_t>(type));
   if (rc < 0) return rc;
-  m_.ioTypeInUse[static_cast<std::size_t>(type)] = true;
+  m_.compile.ioTypeInUse[static_cast<std::size_t>(type)] = true;
   card.types.push_back(static_cast<uint8_t>(type));
   m_.declarationStream[card.countAt] = static_cast<uint8_t>(card.types.size());
   io_ = static_cast<int>(card.types.size()) - 1;
   ioType_ = type;
   firstMapped_ = false;
   firstMappedWithLog_ = false;
-  dataByteReplaceable_ = false;
-  if (!Has(line, "SCRIPT")) {
+  nextSizeByte_ = -1;
+  if (VariableSizeParameterCount(type) > 0) {
     if ((rc = AppendDataByte(0)) < 0) return rc;
-    dataByteReplaceable_ = true;
+    nextSizeByte_ = static_cast<int>(pendingData_.size()) - 1;
   }
   return 0;
 }
@@ -382,14 +392,17 @@ int ConfigParser::IoDat(std::string_view line) {
   // Data bytes are written ahead of the next card: with no card open they
   // would land in front of a card kind byte.
   if (!cardOpen_) return kErrNoCard;
-  const auto byte = static_cast<uint8_t>(LeadingNumber(TextAfter(line, "IO_DAT(")));
-  int rc = 0;
-  if (dataByteReplaceable_ && !pendingData_.empty())
-    pendingData_.back() = byte;
-  else
-    rc = AppendDataByte(byte);
-  dataByteReplaceable_ = false;
-  return rc;
+  // Size bytes are read back one per variable-size parameter: a byte no
+  // such parameter takes would shift the rest of the stream.
+  if (nextSizeByte_ < 0) return kErrDataByteWithoutSize;
+  pendingData_[static_cast<std::size_t>(nextSizeByte_)] =
+      static_cast<uint8_t>(LeadingNumber(TextAfter(line, "IO_DAT(")));
+  // A predefined card's size bytes are given in I/O order; a declared I/O
+  // has one.
+  const bool byCardec = cards_[static_cast<std::size_t>(card_)].byCardec;
+  ++nextSizeByte_;
+  if (!byCardec || nextSizeByte_ >= static_cast<int>(pendingData_.size())) nextSizeByte_ = -1;
+  return 0;
 }
 
 int ConfigParser::Funmap(std::string_view line) {
@@ -455,7 +468,7 @@ int ConfigParser::AppendDataByte(uint8_t byte) {
 }
 
 int ConfigParser::FlushDataBytes() {
-  dataByteReplaceable_ = false;
+  nextSizeByte_ = -1;
   for (uint8_t byte : pendingData_) {
     const int rc = AppendStream(byte);
     if (rc < 0) return rc;

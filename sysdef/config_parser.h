@@ -39,6 +39,7 @@ enum ParseError : int {
   kErrValueTableFull = -35,     // more than 256 values in one file
   kErrStreamFull = -36,         // declaration stream beyond 1,024 bytes, or a card of more than 64 I/Os
   kErrNoCard = -37,             // IO_DEC, IO_DAT or CRDESN without a card that takes it
+  kErrDataByteWithoutSize = -38,  // IO_DAT with no variable-size parameter left to take its size
 };
 
 constexpr std::size_t kMaxPendingDataBytes = 32;

@@ -29,7 +29,6 @@ int64_t NumberAfterWord(std::string_view text, std::size_t wordLength) {
   return LeadingNumber(text.substr(wordLength));
 }
 
-constexpr uint16_t kLogDataAddress = 65534;
 constexpr int kKind753 = 3;
 constexpr int kKind776 = 5;
 constexpr int kKind848 = 19;

@@ -88,8 +88,11 @@ private:
   bool cardOpen_ = false;  // a card takes statements (not after a line that counted as no card)
   int io_ = -1;
   int ioType_ = -1;
-  bool dataByteReplaceable_ = false;
+  // The card's size bytes, one per variable-size parameter of its I/Os,
+  // written when the next card opens; an IO_DAT line fills the one at
+  // nextSizeByte_ (-1: none may be filled).
   std::vector<uint8_t> pendingData_;
+  int nextSizeByte_ = -1;
   bool firstMapped_ = false;
   bool firstMappedWithLog_ = false;
   int32_t lastControl_ = 0;

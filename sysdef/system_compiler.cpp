@@ -12,7 +12,10 @@ constexpr unsigned kCaptureTrace = 1;
 
 }  // namespace
 
-SystemCompiler::SystemCompiler() { SetCurrentSystemCompiler(this); }
+SystemCompiler::SystemCompiler() {
+  ResetCompileState();
+  SetCurrentSystemCompiler(this);
+}
 
 SystemCompiler::~SystemCompiler() {
   // Records and tables release their own buffers; only the program-wide
@@ -33,6 +36,10 @@ void SystemCompiler::Reset() {
   fresh->hostArchiveCount = old->hostArchiveCount;
   fresh->hostArchiveIndex = old->hostArchiveIndex;
   fresh->hostArchives = old->hostArchives;
+  // What the program's loads have used stays listed in later captures.
+  fresh->compile.variantInUse = old->compile.variantInUse;
+  fresh->compile.ioTypeInUse = old->compile.ioTypeInUse;
+  fresh->compile.hostVersion = old->compile.hostVersion;
   fresh->loadState = kNothingLoaded;
   SetModelInSlot(slot, fresh);  // frees the old model
 }

@@ -7,12 +7,18 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sysdef/compile_state.h"
+#include "sysdef/mapping_nodes.h"
 #include "sysdef/model_slots.h"
+#include "sysdef/route_table.h"
 #include "sysdef/system_records.h"
+#include "sysdef/system_tree.h"
+#include "sysdef/tables_data.h"
 
 namespace sysdef {
 
@@ -43,6 +49,9 @@ constexpr std::size_t kMaxLogMapEntries = 256;  // per file
 constexpr std::size_t kMaxFunctionMapEntries = 1000;  // per load
 constexpr int kPlaybackSlotCount = 48;
 constexpr int kPlaceholderCounters = 30;
+// The parameter names the loaded files gave each I/O class (classes 0..10).
+constexpr int kNamedIoClasses = 11;
+constexpr std::size_t kParameterNamePositions = 30;
 
 // One archive a host keeps.
 struct HostArchiveEntry {
@@ -114,11 +123,63 @@ public:
   // Copies the last parsed declaration stream into the record.
   void AdoptDeclarationStream(UnitRecord& record) const { record.declarationStream = declarationStream; }
 
+  // --- The compile of a load's files.
+  // Prepares a load: the image option word, the mapping lists with the end
+  // nodes of ranges 0, 2 and 4, the range bounds, the links, the system
+  // tree and the route table. Run by the constructor too.
+  void ResetCompileState();
+  // Drops the value nodes and links and the host's special words; unless
+  // `keep`, also resets the range records and the output lists.
+  void ResetAddressRanges(bool keep);
+  // Where a new node of that key goes: after the returned node, or at the
+  // head when it is end() (the order rule of mapping_nodes.h).
+  OutputList::iterator FindOutputNodeAtOffset(int range, uint16_t offset);
+  InputList::iterator FindInputNodeByWord(int unitListIndex, uint16_t word);
+
   // The unit image builder's first step: the record's card slots and I/O
-  // entries (type, class and parameter count of each I/O) from its
-  // declaration stream and the catalogue. 0, or -1 with the reason written
-  // to the debug console.
-  int FillIoEntries(UnitRecord& record) const;
+  // entries (type, class and parameter count of each I/O, the size of its
+  // variable-size parameter) from its declaration stream and the catalogue,
+  // and the desired-address flags. 0, or -1 with the reason in the debug log
+  // and compile.buildMessage.
+  int FillIoEntries(UnitRecord& record);
+  // The whole image: I/O and parameter entries, value image and mask, bit
+  // table, log words, and the image serialised with the load's tag. 0 or -1
+  // as above; the record keeps what was filled before a failure.
+  int BuildUnitImage(UnitRecord& record);
+  // Builds the record's image in compile.imageBuffer; L + 6, or -1 for an
+  // unknown kind or an image beyond the buffer.
+  int SerializeUnitImage(const UnitRecord& record, int kind, int tag);
+
+  // The file's values into the record's value image.
+  void WriteFileValues(UnitRecord& record);
+  // The file's links not yet compiled, then its mappings. The host file's
+  // mappings name no unit (isHost).
+  void CompileFileMappings(UnitRecord& record, bool isHost);
+  // One mapping (or the link it stands for) into the mapping lists; without
+  // a record only the range bounds grow.
+  void CompileMapping(LinkNode* link, const MapEntry& entry, UnitRecord* record, int imageOffset, int itemCount,
+                      uint8_t descriptor, int bitPosition);
+  // The 0-based index of the record's unit-list entry, added when missing;
+  // -1 when the list is full.
+  int FindOrAddUnitListEntry(UnitRecord& record);
+  // Orders the links by number, sources first, marks targets on another
+  // unit than their source, and counts the usable links.
+  void SortAndCountLinks();
+  // The host's I/O link table; its length, 0 (and nothing) without links.
+  int BuildLinkSection(std::vector<uint8_t>& out);
+  void FreeLinkList();
+  void FreeCompiledMappings();
+
+  // The "Tables.tavix" of the folder being loaded; 0 or a TablesFileError.
+  int ParseTablesFile(const std::string& fileName);
+  int ParseTablesStream(std::FILE* file);
+  // The tables section of the capture; its length, 0 without tables.
+  int BuildTablesSection(std::vector<uint8_t>& out);
+  // The route file of the folder being loaded; 0 or a RouteFileError. The
+  // debug log gets "Load_Route=" with the path and the result.
+  int ReadRouteFile(const std::string& fileName);
+  int ReadRouteStream(std::FILE* file, const std::string& path);
+  void ClearRouteTable() { route.Clear(); }
 
   // --- State; the main program reads and writes several fields directly.
   int loadState = kNothingLoaded;
@@ -170,6 +231,8 @@ public:
   std::vector<FunctionMapEntry> functionMap;
   std::vector<LinkNode> links;
   std::size_t linkCursor = 0;  // the first link not yet compiled
+  uint16_t linkSourceTotal = 0;
+  uint16_t linkTargetTotal = 0;
   std::array<uint16_t, kPlaybackSlotCount + 1> playbackSlots{};  // slots 1..48
   uint8_t playbackUsed = 0;
   // Special addresses of the drill-down and information I/Os (first of each).
@@ -177,9 +240,15 @@ public:
   uint16_t bitmapSizesAddress = 0;
   uint16_t availabilityMapAddress = 0;
   uint16_t anyErrorAddress = 0;
-  // Card variants and I/O types some file of the load declared.
-  std::array<bool, 29> variantInUse{};
-  std::array<bool, 40> ioTypeInUse{};
+
+  CompileState compile;
+  // Per I/O class and parameter position, the name the loaded files gave
+  // it; a single space where they gave different names.
+  std::array<std::array<std::string, kParameterNamePositions>, kNamedIoClasses> parameterNames{};
+  MappingState mapping;
+  std::unique_ptr<SystemTree> systemTree;
+  TablesData tables;
+  RouteTable route;
 
   // The parser's output for the file compiled last.
   std::vector<uint8_t> declarationStream;
@@ -189,9 +258,28 @@ public:
   // claimed by an earlier file is taken.
   std::array<unsigned, kPlaybackSlotCount + 1> playbackClaims{};
   unsigned parsedFileCount = 0;
+
+  // Opens a file of the folder being loaded (of the current folder while
+  // none is set); a name that would leave the folder opens nothing. `path`
+  // receives the path tried.
+  std::FILE* OpenLoadFile(const std::string& fileName, std::string* path = nullptr) const;
+
+private:
+  int FailBuild(const std::string& message);
+  // The I/O a mapping names: the record's, or the template's for a
+  // host-connection mapping; null when there is none.
+  const IoEntry* MappedIo(const MapEntry& entry, const UnitRecord* record) const;
+  ParameterEntry* MappedParameter(const MapEntry& entry, UnitRecord& record);
+  int DoErrorOffset(const MapEntry& entry, const UnitRecord& record, int imageOffset) const;
+  void NoteParameterName(int ioClass, std::size_t position, const char* name);
+  void GrowRangeBounds(int range, int offset, int count);
 };
 
 constexpr uint32_t kParserFlagLogOutsideSerial = 0x1;
+
+// Card 1 of a data-collection unit holds this card kind (776).
+constexpr uint8_t kCardKindDcp = 5;
+bool UnitRecordIsDcp(const UnitRecord* record);
 
 // "YYYYMMDD_HHMMSS" stamps; false for any other text.
 bool ParseVersionStamp(const std::string& text, long long* secondsOut);

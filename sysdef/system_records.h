@@ -36,6 +36,14 @@ struct IoEntry {
   uint32_t logWord = 0;
 };
 
+// One parameter of a unit (6 bytes in the image's parameter part).
+struct ParameterEntry {
+  uint8_t descriptor = 0;  // the catalogue's descriptor byte
+  uint8_t size = 0;        // bytes; 0 for a bit-valued parameter
+  uint8_t valueOffset = 0;  // encoded image offset; the bit number of a bit-valued parameter
+  uint16_t address = 0;     // the native address the parameter was last mapped to
+};
+
 struct UnitRecord {
   uint16_t unitKey = 0;         // 20001..59999
   uint16_t valueImageSize = 0;  // set by the unit image builder
@@ -50,7 +58,7 @@ struct UnitRecord {
   std::array<CardSlot, kCardSlots> cards{};
   // Owned buffers, filled by the unit image builder except the stream.
   std::vector<IoEntry> ioEntries;
-  std::vector<uint8_t> parameterEntries;
+  std::vector<ParameterEntry> parameterEntries;
   std::vector<uint8_t> bitTable;
   // The parser's stream: 16-bit length L in machine byte order, then L bytes.
   std::vector<uint8_t> declarationStream;
@@ -59,7 +67,7 @@ struct UnitRecord {
   std::vector<uint8_t> spareSlots;
   uint8_t bitTableLength = 0;
   uint8_t ioCount = 0;
-  uint8_t parameterCount = 0;
+  uint16_t parameterCount = 0;
   uint8_t bitAreaSize = 0;
   uint8_t valueMaskLength = 0;
   uint8_t cardMask = 0;  // bit n: card n holds a card kind other than 0
@@ -114,6 +122,10 @@ struct MapEntry {
   uint8_t ioNumber = 0;
   uint8_t parameter = 0;
   uint8_t playbackSlot = 0;  // 0 none
+  // Set by the unit image builder for a bit-valued parameter (bit 7 kept):
+  // the low three bits of its bit number and of (address - 1) mod 10000.
+  uint8_t parameterBit = 0;
+  uint8_t addressBit = 0;
   bool operator==(const MapEntry&) const = default;
 };
 
@@ -140,12 +152,6 @@ struct LogMapEntry {
   uint32_t card = 0;
   uint32_t ioNumber = 0;
   uint32_t logWord = 0;
-};
-
-// IOPLNK: the mapping compiler adds the source and target descriptors.
-struct LinkNode {
-  MapEntry entry;
-  uint16_t unitListIndex = 0;
 };
 
 }  // namespace sysdef

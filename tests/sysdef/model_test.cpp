@@ -157,6 +157,10 @@ TEST_F(ModelSlotsTest, ResetKeepsWhatOutlivesALoad) {
   model->units.resize(3);
   model->hostRecordCount = 1;
   model->exportStamp = "20240101_120000";
+  model->compile.variantInUse[24] = true;
+  model->compile.ioTypeInUse[30] = true;
+  model->compile.hostVersion = "v3.10";
+  model->mapping.valueNodes.resize(2);
 
   EXPECT_EQ(SystemCompiler::Reload(), 0) << "loaded and not flagged: nothing to do";
   EXPECT_EQ(ModelInSlot(kSlotActivated), model);
@@ -179,6 +183,12 @@ TEST_F(ModelSlotsTest, ResetKeepsWhatOutlivesALoad) {
   EXPECT_EQ(fresh->exportStamp, "yyyymmdd_hhmmss");
   EXPECT_EQ(fresh->fileStateBits, 0x8000);
   EXPECT_EQ(&fresh->host, &fresh->hostRecords[0]);
+  // What the program's loads used stays listed in later captures; the
+  // compile's lists start empty.
+  EXPECT_TRUE(fresh->compile.variantInUse[24]);
+  EXPECT_TRUE(fresh->compile.ioTypeInUse[30]);
+  EXPECT_EQ(fresh->compile.hostVersion, "v3.10");
+  EXPECT_TRUE(fresh->mapping.valueNodes.empty());
 
   // An idle model (nothing loaded, no reload wanted) is left alone.
   fresh->reloadFlag = 0;

@@ -66,6 +66,8 @@ TEST(ParseErrors, OneLineChangesOfTheFixtures) {
       {nullptr, "Pump North.tavix", 17, "IO_DEC( AI, 0 )", "Error 37 line 17 of Pump North.tavix\n"},
       {nullptr, "Base.tavix", 6, "CRDESN( 7420000000000001 )", "Error 37 line 6 of Base.tavix\n"},
       {nullptr, "Base.tavix", 6, "IO_DAT( 4 )", "Error 37 line 6 of Base.tavix\n"},
+      // The unit I/O has no variable-size parameter to take a size.
+      {nullptr, "Base.tavix", 11, "IO_DAT( 4 )", "Error 38 line 11 of Base.tavix\n"},
   };
   for (const Case& c : cases) {
     Load load;
@@ -120,8 +122,8 @@ TEST(ParseErrors, TablesAndCardsOfTheModelAreLimits) {
                       {"CARDEF( CARD_ABSENT )", "CARDEF( CARD_ABSENT )", "CARDEF( CARD_ABSENT )",
                        "CARDEC( CARD_758, v2 )"}),
        "Error 30 line 24 of Pump North.tavix\n"},
-      // The AI's data byte replaced, then 32 more.
-      {WithLinesAfter(pump, 18, Repeat("IO_DAT( 4 )", 33)), "Error 31 line 51 of Pump North.tavix\n"},
+      // 33 serial I/Os, each with a size byte.
+      {WithLinesAfter(pump, 18, Repeat("IO_DEC( SER_IOSUB_READ, 1 )", 33)), "Error 31 line 51 of Pump North.tavix\n"},
       // 101 references to a desired parameter, resolved in the second pass.
       {WithLinesAfter(WithLinesAfter(pump, 20, {"CARDEC( CARD_826, v0 )"}), 13,
                       Repeat("PARVAL( target, ADDR(3,0,desired) )", 101)),
@@ -131,7 +133,7 @@ TEST(ParseErrors, TablesAndCardsOfTheModelAreLimits) {
       {WithLinesAfter(pump, 13, Repeat("PARVAL( target, 5 )", 257)), "Error 35 line 270 of Pump North.tavix\n"},
       // 512 SYSDEF lines fill the 1,024 bytes of the stream.
       {JoinLines(Repeat("SYSDEF( FORMAT_0 )", 513)), "Error 36 line 513 of Pump North.tavix\n"},
-      // A card of more than 64 I/Os; script I/Os have no data byte.
+      // A card of more than 64 I/Os; script I/Os have no size byte.
       {WithLinesAfter(pump, 18, Repeat("IO_DEC( SCRIPTZERUL_DO, )", 64)), "Error 36 line 82 of Pump North.tavix\n"},
   };
   for (const Case& c : cases) {

@@ -58,8 +58,8 @@ TEST_F(LanguageTest, UnitFileFillsTheStatementTables) {
   EXPECT_EQ(model_.logMapEntryCount, 1);
   EXPECT_EQ(model_.parserFlags, sysdef::kParserFlagLogOutsideSerial) << "a logged mapping of a virtual I/O";
   EXPECT_EQ(model_.playbackUsed, 1);
-  EXPECT_TRUE(model_.ioTypeInUse[9]);
-  EXPECT_TRUE(model_.variantInUse[4]);
+  EXPECT_TRUE(model_.compile.ioTypeInUse[9]);
+  EXPECT_TRUE(model_.compile.variantInUse[4]);
 }
 
 TEST_F(LanguageTest, HostFileFillsTheHostRecord) {

@@ -1,8 +1,9 @@
 // Declaration streams of the fixtures, worked out by hand from the byte
 // rules: SYSDEF gives its FORMAT number and 0; a CARDEF card its kind, its
 // I/O count (rewritten per IO_DEC) and one type per IO_DEC; a CARDEC card its
-// kind and the negated ordinal of its variant; data bytes follow when the
-// next card opens; pairs 0, 0 pad the cards up to 5.
+// kind and the negated ordinal of its variant; one size byte for each
+// variable-size parameter of the card's I/Os follows when the next card
+// opens; pairs 0, 0 pad the cards up to 5.
 #include "tests/sysdef/sysdef_fixture.h"
 
 #include "sysdef/card_catalogue.h"
@@ -24,17 +25,18 @@ TEST_F(StreamTest, FixturesCompileToTheirHandWorkedStreams) {
     const char* stream;
   };
   const Case cases[] = {
-      // 769 is kind 17 (0x11); CONTROLLER0 23, DRILLDOWN0 28, INFORMATION0 29.
-      {"Host.tavix", "14 00 00 00 11 03 17 1C 1D 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+      // 769 is kind 17 (0x11); CONTROLLER0 23, DRILLDOWN0 28, INFORMATION0 29,
+      // none with a variable-size parameter.
+      {"Host.tavix", "11 00 00 00 11 03 17 1C 1D 00 00 00 00 00 00 00 00 00 00"},
       // 742 kind 2 with no I/Os; 753nonDCPunit is the sixth 753 variant.
       {"nonDCP.tavix", "0E 00 00 00 02 00 03 FA 00 00 00 00 00 00 00 00"},
-      // UNIT0 (30); its data byte is written when card 1 (753v2, ordinal 2) opens.
-      {"Base.tavix", "10 00 00 00 02 01 1E 00 03 FE 00 00 00 00 00 00 00 00"},
+      // UNIT0 (30), then card 1 (753v2, ordinal 2).
+      {"Base.tavix", "0F 00 00 00 02 01 1E 03 FE 00 00 00 00 00 00 00 00"},
       // Card 0 UNIT0 and VIRT_AVE0, card 1 753nonDCPnob (ordinal 5), card 2 a
       // 791 (kind 13) defined with one AI0.
-      {"Pump North.tavix", "14 00 00 00 02 02 1E 09 00 00 03 FB 0D 01 03 00 00 00 00 00 00 00"},
+      {"Pump North.tavix", "11 00 00 00 02 02 1E 09 03 FB 0D 01 03 00 00 00 00 00 00"},
       // Card 1 758v2 (ordinal 3) opened by CARDEC while CONTROLLER0 was current.
-      {"HostElgal.tavix", "10 00 00 00 11 01 17 00 06 FD 00 00 00 00 00 00 00 00"},
+      {"HostElgal.tavix", "0F 00 00 00 11 01 17 06 FD 00 00 00 00 00 00 00 00"},
   };
   for (const Case& c : cases) {
     sysdef::HostRecord record;
@@ -60,26 +62,56 @@ TEST_F(StreamTest, UnknownCardTakesNoCardNumber) {
   text = WithLinesAfter(text, 17, {"CARDEF( CARD_ABSENT )"});
   UnitRecord record;
   ASSERT_GT(Compile("Pump North.tavix", text, record), 0);
-  EXPECT_EQ(Hex(model_.declarationStream), "12 00 00 00 02 02 1E 09 00 00 03 FB 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(Hex(model_.declarationStream), "10 00 00 00 02 02 1E 09 03 FB 00 00 00 00 00 00 00 00");
   EXPECT_EQ(record.cardMask, 0x03) << "an absent card sets no card bit";
 }
 
-TEST_F(StreamTest, DataBytesAndScriptDeclarations) {
-  // IO_DAT right after IO_DEC replaces the default byte, a later one adds a
-  // byte; a SCRIPT declaration has no default byte.
-  std::string text = WithLine(Fixture("Pump North.tavix"), 19, "IO_DAT( 9 )");
-  text = WithLinesAfter(text, 20, {"IO_DAT( 300 )", "IO_DEC( SCRIPTZERUL_DO, )"});
+TEST_F(StreamTest, SizeBytesAreTheVariableSizeParametersTheImageReadsBack) {
+  // A declared serial I/O gets a size byte that its IO_DAT replaces; an AI
+  // gets none; a predefined card gets one per serial I/O of its variant,
+  // which IO_DAT lines after it fill in I/O order.
   UnitRecord record;
-  ASSERT_GT(Compile("Pump North.tavix", text, record), 0);
+  const std::string text = JoinLines({"SYSDEF( FORMAT_0 )", "CARDEF( CARD_742 )", "IO_DEC( UNIT, 0 )",
+                                      "CARDEC( CARD_753, v2 )", "CARDEF( CARD_771 )", "IO_DEC( SER_IOSUB_READ, 1 )",
+                                      "IO_DAT( 9 )", "IO_DEC( AI, 0 )", "IO_DEC( SER_ARRAYSUB_WRITE, 1 )",
+                                      "CARDEC( CARD_771, modbus )", "IO_DAT( 5 )", "IO_DAT( 6 )"});
+  ASSERT_GT(Compile("Serial.tavix", text, record), 0);
+  // 771 is kind 10: three declared I/Os (35, 3, 38) with sizes 9 and 0; the
+  // modbus variant (ordinal 1) with sizes 5, 6, 0, 0.
   EXPECT_EQ(Hex(model_.declarationStream),
-            "16 00 00 00 02 02 1E 09 00 00 03 FB 0D 02 03 13 09 2C 00 00 00 00 00 00");
+            "18 00 00 00 02 01 1E 03 FE 0A 03 23 03 26 09 00 0A FF 05 06 00 00 00 00 00 00");
+  model_.AdoptDeclarationStream(record);
+  ASSERT_EQ(model_.FillIoEntries(record), 0) << model_.compile.buildMessage;
+  ASSERT_EQ(record.ioCount, 11);
+  const uint8_t sizes[11] = {0, 0, 0, 0, 9, 0, 0, 5, 6, 0, 0};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(record.ioEntries[static_cast<std::size_t>(i)].variableSize, sizes[i]) << i;
+  EXPECT_EQ(record.cards[3].variant, 0);
+  EXPECT_EQ(record.cards[3].ioCount, 4);
+
+  // An IO_DAT that no variable-size parameter takes would shift the stream.
+  struct Case {
+    std::vector<std::string> lines;
+    const char* report;
+  };
+  const Case refused[] = {
+      {{"SYSDEF( FORMAT_0 )", "CARDEF( CARD_742 )", "IO_DEC( UNIT, 0 )", "IO_DAT( 4 )"},
+       "Error 38 line 4 of Serial.tavix\n"},
+      {{"SYSDEF( FORMAT_0 )", "CARDEF( CARD_742 )", "IO_DEC( SER_IOSUB_READ, 1 )", "IO_DAT( 4 )", "IO_DAT( 4 )"},
+       "Error 38 line 5 of Serial.tavix\n"},
+      {{"SYSDEF( FORMAT_0 )", "CARDEF( CARD_742 )", "CARDEC( CARD_753, v2 )", "IO_DAT( 4 )"},
+       "Error 38 line 4 of Serial.tavix\n"},
+  };
+  for (const Case& c : refused) {
+    Load load(false);
+    EXPECT_EQ(load.Report("Serial.tavix", JoinLines(c.lines)), c.report);
+  }
 }
 
 TEST_F(StreamTest, IoDecJoinsItsArguments) {
   UnitRecord record;
   const std::string text = WithLine(Fixture("Pump North.tavix"), 18, "IO_DEC( AI,1 )");
   ASSERT_GT(Compile("Pump North.tavix", WithLine(text, 20, "PARVAL( voltage, 12V )"), record), 0);
-  EXPECT_EQ(model_.declarationStream[14], 4) << "AI1";
+  EXPECT_EQ(model_.declarationStream[12], 4) << "AI1";
 }
 
 TEST_F(StreamTest, RecordIdentityFromFileNameAndCrdesn) {

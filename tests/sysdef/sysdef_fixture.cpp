@@ -84,16 +84,18 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-// The host and the template compiled and the template's I/O entries laid
-// out, as the loader leaves them before the units.
+// The host and the template compiled and their images built, as the loader
+// leaves them before the units.
 void CompileHostAndTemplate(sysdef::SystemCompiler& model, const testsupport::TempFolder& folder) {
   EXPECT_TRUE(platform::WriteFileAtomic(folder.File("Host.tavix"), Fixture("Host.tavix")));
   EXPECT_TRUE(platform::WriteFileAtomic(folder.File("nonDCP.tavix"), Fixture("nonDCP.tavix")));
   EXPECT_GT(model.ParseConfigFile("Host.tavix", model.host, &model.host), 0);
+  model.AdoptDeclarationStream(model.host);
+  EXPECT_EQ(model.BuildUnitImage(model.host), 0) << model.compile.buildMessage;
   model.hostRecordCount = 1;
   EXPECT_GT(model.ParseConfigFile("nonDCP.tavix", model.templateRecord, &model.host), 0);
   model.AdoptDeclarationStream(model.templateRecord);
-  EXPECT_EQ(model.FillIoEntries(model.templateRecord), 0);
+  EXPECT_EQ(model.BuildUnitImage(model.templateRecord), 0) << model.compile.buildMessage;
   model.templateLoaded = 1;
 }
 
@@ -109,6 +111,21 @@ void Load::Write(const std::string& fileName, const std::string& text) {
 int Load::Compile(const std::string& fileName, const std::string& text, sysdef::UnitRecord& record) {
   Write(fileName, text);
   return model.ParseConfigFile(fileName, record, &model.host);
+}
+
+int Load::AddUnit(const std::string& fileName, const std::string& text) {
+  model.units.emplace_back();
+  sysdef::UnitRecord& record = model.units.back();
+  record.name = fileName.substr(0, fileName.size() - 6);
+  int rc = Compile(fileName, text, record);
+  if (rc < 0) return rc;
+  model.AdoptDeclarationStream(record);
+  if ((rc = model.BuildUnitImage(record)) < 0) return rc;
+  model.WriteFileValues(record);
+  model.CompileFileMappings(record, false);
+  model.FindOrAddUnitListEntry(record);
+  ++model.otherUnitCount;
+  return 0;
 }
 
 std::string Load::Report(const std::string& fileName, const std::string& text) {

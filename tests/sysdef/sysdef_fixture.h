@@ -34,6 +34,10 @@ public:
   void Write(const std::string& fileName, const std::string& text);
   // Writes and compiles the text with the model's first host record.
   int Compile(const std::string& fileName, const std::string& text, sysdef::UnitRecord& record);
+  // Compiles the text as the next unit file of the load, as the loader
+  // does: record, image, values, mappings and unit-list entry. 0 or the
+  // failing step's result.
+  int AddUnit(const std::string& fileName, const std::string& text);
   // What the loader would report for the text, or "compiled".
   std::string Report(const std::string& fileName, const std::string& text);
 

@@ -12,20 +12,17 @@
 
 #include "sysdef/config_parser.h"
 #include "sysdef/system_compiler.h"
+#include "tests/sysdef/fuzz/fuzz_input.h"
 
 namespace {
 
 const std::set<int> kCodes = {-1,  -2,  -3,  -4,  -5,  -6,  -7,  -8,  -9,  -10, -11, -12, -13,
                               -14, -15, -16, -17, -18, -20, -21, -24, -25, -27, -120,
-                              -30, -31, -32, -33, -34, -35, -36, -37};
+                              -30, -31, -32, -33, -34, -35, -36, -37, -38};
 
 int Compile(sysdef::SystemCompiler& model, const uint8_t* data, std::size_t size, const char* name,
             sysdef::UnitRecord& record, sysdef::HostRecord* host) {
-  // fmemopen refuses an empty buffer; one byte past the end is never read.
-  static const uint8_t kEmpty[1] = {0};
-  std::FILE* file = fmemopen(const_cast<uint8_t*>(size ? data : kEmpty), size ? size : 1, "rb");
-  if (!file) std::abort();
-  if (size == 0) std::fgetc(file);
+  std::FILE* file = OpenInput(data, size);
   const int rc = model.ParseConfigStream(file, name, record, host);
   std::fclose(file);
   if (rc < 0 && kCodes.count(rc) == 0) std::abort();

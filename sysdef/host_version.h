@@ -1,0 +1,13 @@
+#pragma once
+// Features of the connected host depend on its firmware version text
+// ("v2.16", with or without the leading "v"). The compile is told the text
+// by its caller; this is the one place that compares it.
+#include <string_view>
+
+namespace sysdef {
+
+// The host's version is at `literal` ("v2.16") or later. The literal keeps
+// its "v" only when the host's text begins with one.
+bool HostVersionAtLeast(std::string_view hostVersion, std::string_view literal);
+
+}  // namespace sysdef
