@@ -6,8 +6,8 @@
 
 namespace sysdef {
 
-// The host's version is at `literal` ("v2.16") or later. The literal keeps
-// its "v" only when the host's text begins with one.
+// The host's version is at `literal` ("v2.16") or later, by the program's one
+// version rule; a leading "v" on either side takes no part.
 bool HostVersionAtLeast(std::string_view hostVersion, std::string_view literal);
 
 }  // namespace sysdef
