@@ -27,17 +27,17 @@ constexpr const char* kBitsOfView = "(SELECT Bits FROM SysDB.DataTypes WHERE Dat
 // scratch database from the point itself, so that reading the list never
 // writes the working copy; each mapping row keeps its own point.
 void FillElgalMappings(ListBuild& build, const CString& system) {
-  build.Exec("CREATE TABLE main.LIST3_POINTS (ESN CHAR(16), UNIT CHAR(30), CARD CHAR(5), IO CHAR(5), Param CHAR(10), "
+  build.Exec("CREATE TABLE main.LIST3_POINTS (ESN CHAR(16), UnitName CHAR(30), CARD CHAR(5), IO CHAR(5), Param CHAR(10), "
              "ParamID INTEGER, ADDR INTEGER, Occupied CHAR(20), Bits INTEGER, CardType CHAR(10), Slot INTEGER, Unit "
              "INTEGER, ELGALIOType CHAR(5), OSRADDR INTEGER)");
-  build.Exec(CString("INSERT INTO main.LIST3_POINTS (ESN, UNIT, CARD, IO, Param, ParamID, ADDR, Occupied, Bits, "
+  build.Exec(CString("INSERT INTO main.LIST3_POINTS (ESN, UnitName, CARD, IO, Param, ParamID, ADDR, Occupied, Bits, "
                      "CardType, Slot, Unit, ELGALIOType) SELECT v.ESN, v.UnitName, v.CardNumber, v.IONumber, "
                      "v.ParamName, v.IOParamID, v.ADDR, v.Occupied, ") +
              kBitsOfView + ", v.ELGALCardType, v.Slot, v.Unit, v.ELGALIOType FROM UserDB.ELGALMappedIO_View AS v "
                            "WHERE v.SystemID = " + system);
   build.Step(ComputeElgalOsrAddress(build.Db(), "main.LIST3_POINTS"));
   build.Exec("INSERT INTO LIST3 (ESN, UNIT, CARD, IO, Param, ParamID, IOType, ADDR, Occupied, OSRADDR, Bits) SELECT "
-             "DISTINCT ESN, UNIT, CARD, IO, Param, ParamID, ELGALIOType, ADDR, Occupied, OSRADDR, Bits FROM "
+             "DISTINCT ESN, UnitName, CARD, IO, Param, ParamID, ELGALIOType, ADDR, Occupied, OSRADDR, Bits FROM "
              "main.LIST3_POINTS");
   build.Exec("DROP TABLE main.LIST3_POINTS");
   build.Exec("UPDATE LIST3 SET Occupied = 32 WHERE Param = 'avail_units'");

@@ -86,7 +86,9 @@ bool Taken(const Connections& db, const MappingPageState& state, const CString& 
     sql = "SELECT IOParamID FROM TempELGALMap WHERE OSRAddr BETWEEN " + IntToStr(a) + " AND " + IntToStr(a + s - 1) +
           " AND " + ofSystem;
   } else {
-    const CString table = MapTable(stem);
+    CString busType = stem;
+    busType.Replace('_', ' ');
+    const CString table = MapTable(busType);
     if (table.IsEmpty()) return false;
     sql = "SELECT IOParamID FROM " + table + " WHERE " + ofSystem + " AND ((" + window + ")";
     int x = 0;
