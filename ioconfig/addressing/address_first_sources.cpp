@@ -1,5 +1,7 @@
 // The source tables of the address-first arrangement: every mapped
 // parameter of the system (LIST3) and every mappable one (LIST4).
+#include <sqlite3.h>
+
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/address_first_lists.h"
@@ -94,11 +96,16 @@ BuiltList BuildUnmappedParamList(const MappingListContext& ctx) {
                kBitsOfParam + kSystemParamsFrom + " WHERE p.ParamName = 'any_error' AND u.SystemID = " + system +
                " AND p.IOParamID NOT IN (SELECT ParamID FROM LIST4 UNION SELECT IOParamID FROM UserDB.TempMODBUSMap)");
   }
-  if (!IsModbusSystem(state.busType)) build.Exec("DELETE FROM LIST4 WHERE Param = 'bitmap_sizes'");
-  if (HasAvailUnitsMapped(ctx.db.user, state.busType, state.systemId)) {
-    build.Exec("DELETE FROM LIST4 WHERE Param = 'avail_units'");
+  int deleted = 0;
+  if (!IsModbusSystem(state.busType) && build.Exec("DELETE FROM LIST4 WHERE Param = 'bitmap_sizes'")) {
+    deleted += sqlite3_changes(ctx.db.scratch);
   }
-  build.Step(ReorderTable(ctx.db.scratch, "LIST4", "ID"));
+  if (HasAvailUnitsMapped(ctx.db.user, state.busType, state.systemId) &&
+      build.Exec("DELETE FROM LIST4 WHERE Param = 'avail_units'")) {
+    deleted += sqlite3_changes(ctx.db.scratch);
+  }
+  // Only a deletion leaves gaps in the row numbers.
+  if (deleted > 0) build.Step(ReorderTable(ctx.db.scratch, "LIST4", "ID"));
   const BuiltList built = build.Finish();
   ctx.view.SetItemCount(MappingList::kRight, built.rows, true);
   ctx.view.SetRedraw(MappingList::kRight, true);

@@ -70,9 +70,9 @@ void AddLargeModbusSystem(sqlite3* db, sqlite3* catalogue) {
                      "d.Access, d.Storage, d.DefaultValue FROM TempIOs AS i JOIN temp.LargeDefaults AS d ON d.IOType = "
                      "i.IOType WHERE i.IOID > " + ioBase);
   ExecOrFail(db, "DROP TABLE temp.LargeDefaults");
-  MapRun(db, "DO", "desired", 1, 4000);
-  MapRun(db, "DI", "value", 10001, 3000);
+  MapRun(db, "DO", "desired", 1, 5000);
   MapRun(db, "DO", "flags", 30001, 1000);
+  MapRun(db, "DI", "value", 18001, 2000);
   MapRun(db, "DI", "count", 50001, 2000);
   EXPECT_EQ(change.Commit(), 0);
 }
