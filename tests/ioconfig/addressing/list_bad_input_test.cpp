@@ -5,6 +5,7 @@
 
 #include "ioconfig/addressing/address_first_lists.h"
 #include "ioconfig/addressing/left_list.h"
+#include "ioconfig/addressing/mapping_indexes.h"
 #include "ioconfig/addressing/param_first_lists.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
@@ -78,6 +79,35 @@ TEST_F(ListBadInputTest, NoListBuildWritesTheWorkingCopy) {
     }
   }
   EXPECT_EQ(WorkingCopy(), before);
+}
+
+TEST_F(ListBadInputTest, TheIndexesChangeNoList) {
+  const int value = Param(userdb::kModbusDefault, "DI", "value");
+  db_.AddMapping(value, 0);  // "Do not map" first: the first map row decides
+  db_.AddMapping(value, 10003);
+  db_.AddMapping(Param(userdb::kModbusDefault, "DO", "desired"), 7);
+  db_.AddLink(value, Param(userdb::kModbusDefault, "DO", "desired"));
+  db_.SetScriptTarget(Param(userdb::kModbusDefault, "DO", "desired"), db_.IoId(userdb::kModbusDefault, "DI"), "value");
+  db_.AddElgalMapping(Param(userdb::kElgal, "DI", "value"), 3, "DI", 1, 2);
+  auto lists = [&] {
+    Strings all;
+    for (int system : {userdb::kModbusDefault, userdb::kElgal, userdb::kIvcMux}) {
+      for (bool reverse : {false, true}) {
+        for (RangeKind kind : {RangeKind::kBitR, RangeKind::kBitW}) {
+          MappingPageState state = Page(system, kind);
+          state.reverseView = reverse;
+          BuildAll(state, 2);
+          for (const std::string& row : testsupport::DumpTables(db_.Scratch(), "LIST%")) all.push_back(row);
+        }
+      }
+    }
+    return all;
+  };
+  const Strings without = lists();
+  ASSERT_EQ(EnsureMappingListIndexes(db_.User()), 0);
+  EXPECT_EQ(testsupport::QueryInt(db_.User(), "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%_Lists%'"), 16);
+  EXPECT_EQ(lists(), without);
+  EXPECT_EQ(EnsureMappingListIndexes(db_.User()), 0);
 }
 
 TEST_F(ListBadInputTest, NoSystemOrAnUnknownBusGivesEmptyLists) {
