@@ -3,6 +3,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
+#include "ioconfig/addressing/elgal_points.h"
 #include "ioconfig/addressing/left_list.h"
 #include "ioconfig/addressing/list_build.h"
 #include "ioconfig/addressing/list_tables.h"
@@ -19,15 +20,6 @@ constexpr unsigned kTrace = 61390;
 
 using configdb::IntToStr;
 
-// The Elgal point kind of the chosen range, as the start of a condition.
-const char* ElgalPointKind(const MappingPageState& state) {
-  if (state.IsSelected(RangeKind::kBitR)) return "IOType='DI' AND ";
-  if (state.IsSelected(RangeKind::kBitW)) return "IOType='DO' AND ";
-  if (state.IsSelected(RangeKind::kByteR)) return "IOType='AI' AND upper(CardType)='CRTU' AND ";
-  if (state.IsSelected(RangeKind::kWordR)) return "IOType='AI' AND upper(CardType)='ANALOG' AND ";
-  return "";
-}
-
 void FillElgalPoints(const MappingListContext& ctx, ListBuild& build) {
   const MappingPageState& state = ctx.state;
   // The slot filter's entries read " Slot n  <card type> ", or in
@@ -37,9 +29,8 @@ void FillElgalPoints(const MappingListContext& ctx, ListBuild& build) {
     build.Exec("INSERT INTO LIST2 (OSRADDR) SELECT 'Not valid for this slot'");
     return;
   }
-  CString sql = CString("INSERT INTO LIST2 (CardType, Slot, Unit, ADDR, ELGALIOType) SELECT CardType, Slot, Unit, ADDR, "
-                        "IOType FROM ELGALAddrList WHERE ") +
-                ElgalPointKind(state) + "SystemID = " + IntToStr(state.systemId);
+  CString sql = "INSERT INTO LIST2 (CardType, Slot, Unit, ADDR, ELGALIOType) SELECT CardType, Slot, Unit, ADDR, IOType "
+                "FROM ELGALAddrList WHERE SystemID = " + IntToStr(state.systemId) + ElgalPointCondition(state);
   const int slotNumber = slot.GetLength() > 5 ? std::atoi(slot.Mid(5)) : 0;
   if (slotNumber != 0) sql += " AND Slot=" + IntToStr(slotNumber);
   build.Exec(sql);

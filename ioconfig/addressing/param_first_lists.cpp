@@ -4,6 +4,7 @@
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/bus_address_rules.h"
 #include "ioconfig/addressing/elgal_osr_address.h"
+#include "ioconfig/addressing/elgal_points.h"
 #include "ioconfig/addressing/list_build.h"
 #include "ioconfig/addressing/list_tables.h"
 #include "ioconfig/addressing/mapping_rules.h"
@@ -189,19 +190,12 @@ void FillFreeBusAddresses(const MappingListContext& ctx, const SelectedParam& pa
   build.Step(ReorderTable(ctx.db.scratch, "LIST4", "ADDR"));
 }
 
-const char* ElgalPointKind(const WidthAccess& range) {
-  if (range.width == "BIT") return range.access == "W" ? " AND IOType = 'DO'" : " AND IOType = 'DI'";
-  if (range.width == "BYTE" && range.access == "R") return " AND IOType = 'AI' AND upper(CardType) = 'CRTU'";
-  if (range.width == "WORD" && range.access == "R") return " AND IOType = 'AI' AND upper(CardType) = 'ANALOG'";
-  return "";
-}
-
 void FillFreeElgalPoints(const MappingListContext& ctx, int leftRow, ListBuild& build) {
   const MappingPageState& state = ctx.state;
   const WidthAccess range = GetRangeWidthAccess(state);
   const CString system = IntToStr(state.systemId);
   build.Exec("INSERT INTO LIST4 (CardType, Slot, Unit, ADDR, ELGALIOType, OSRADDR) SELECT CardType, Slot, Unit, ADDR, "
-             "IOType, OSRAddr FROM ELGALAddrList WHERE SystemID = " + system + ElgalPointKind(range));
+             "IOType, OSRAddr FROM ELGALAddrList WHERE SystemID = " + system + ElgalPointCondition(state));
   if (range.access == "R") {
     // The parameter's own points, then the points inputs of this width use.
     if (configdb::TableExists(ctx.db.scratch, "LIST3")) {

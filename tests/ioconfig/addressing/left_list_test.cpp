@@ -175,6 +175,31 @@ TEST_F(LeftListTest, TheIoFilterKeepsTypesParametersAndMapStates) {
   EXPECT_FALSE(view_.ioFilterChecked);
 }
 
+TEST_F(LeftListTest, ElgalAddressListsFollowTheSlotFilter) {
+  MappingPageState state = Page(userdb::kElgal, RangeKind::kWordR);
+  BuildAddressList(Ctx(state));
+  // Only the Analog card in slot 2 has word inputs: 16 points.
+  EXPECT_EQ(Rows("SELECT DISTINCT CardType, Slot, ELGALIOType FROM LIST2"), Strings{"Analog|2|AI"});
+  EXPECT_EQ(Rows("SELECT MIN(OSRADDR), MAX(OSRADDR), COUNT(*) FROM LIST2"), Strings{"50065|50080|16"});
+  ExpectDisplayOrder("LIST2");
+
+  state.rangeSelection = state.PositionOf(RangeKind::kBitR);
+  state.lastChannelSlotSelection = 3;
+  state.channelSlotText = " Slot 3  CRTU ";
+  BuildAddressList(Ctx(state));
+  EXPECT_EQ(Rows("SELECT DISTINCT CardType, Slot FROM LIST2"), Strings{"CRTU|3"});
+  EXPECT_EQ(Count("LIST2"), 64 * 4);
+
+  state.lastChannelSlotSelection = 2;
+  state.channelSlotText = "(Slot 2  Analog)";
+  EXPECT_EQ(BuildAddressList(Ctx(state)).rows, 1);
+  EXPECT_EQ(Rows("SELECT OSRADDR, CardType FROM LIST2"), Strings{"Not valid for this slot|~"});
+
+  state.lastChannelSlotSelection = 0;
+  state.channelSlotText = "All slots";
+  EXPECT_EQ(BuildAddressList(Ctx(state)).rows, 8 + 64 * 4);
+}
+
 TEST_F(LeftListTest, TheV1AddressViewLeavesOutTheOtherDirection) {
   MappingPageState state = Page(userdb::kModbusV1, RangeKind::kBitR);
   state.reverseView = true;

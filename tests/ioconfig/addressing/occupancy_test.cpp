@@ -78,6 +78,13 @@ TEST_F(OccupancyTest, TheV1LayoutMarksTheBitsOfAMappedRegister) {
   Strings expected = Spanned(1, 16);
   expected.push_back("20|M");
   EXPECT_EQ(Marked(1, 10000), expected);
+
+  // A "Do not map" row is no mapping at address 0 of some alias range.
+  db_.AddMapping(Param(userdb::kModbusV1, "DI", "period"), 0);
+  MappingPageState words = Page(userdb::kModbusV1, RangeKind::kWordR);
+  EXPECT_TRUE(BuildAddressList(Ctx(words)).ok);
+  EXPECT_EQ(Count("LIST2 WHERE ADDR = 59259"), 1);
+  EXPECT_EQ(Count("LIST2 WHERE OCCUPIED IS NOT NULL"), 0);
 }
 
 TEST_F(OccupancyTest, MarkBlockSpansTurnsSizesIntoSpans) {
