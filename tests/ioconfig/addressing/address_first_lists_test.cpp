@@ -16,9 +16,9 @@ namespace {
 class AddressFirstTest : public MappingListsTest {
 protected:
   // The left list of the range built, and its row (from 0) of an address.
-  int Row(MappingPageState& state, int address, const char* column = "ADDR") {
-    return static_cast<int>(testsupport::QueryInt(db_.Scratch(), std::string("SELECT ID FROM LIST2 WHERE ") + column +
-                                                                      " = " + std::to_string(address))) -
+  int Row(int address) {
+    return static_cast<int>(
+               testsupport::QueryInt(db_.Scratch(), "SELECT ID FROM LIST2 WHERE ADDR = " + std::to_string(address))) -
            1;
   }
   // A click on the row: the sources when stale, then the cut lists.
@@ -43,10 +43,10 @@ TEST_F(AddressFirstTest, ABlockOccupiesEveryAddressOfItsSpan) {
   BuildAddressParamList(Ctx(state));
   EXPECT_EQ(Rows("SELECT Param, ADDR, Occupied FROM LIST3"), Strings{"drilldown|5|76"});
   const Strings drilldown = {"Tavix Host Unit|0|2|drilldown"};
-  EXPECT_EQ((BuildOccupantsAtAddress(Ctx(state), Row(state, 612)), Occupants()), drilldown);
-  EXPECT_EQ((BuildOccupantsAtAddress(Ctx(state), Row(state, 5)), Occupants()), drilldown);
-  EXPECT_EQ((BuildOccupantsAtAddress(Ctx(state), Row(state, 613)), Occupants()), Strings{});
-  EXPECT_EQ((BuildOccupantsAtAddress(Ctx(state), Row(state, 4)), Occupants()), Strings{});
+  EXPECT_EQ((BuildOccupantsAtAddress(Ctx(state), Row(612)), Occupants()), drilldown);
+  EXPECT_EQ((BuildOccupantsAtAddress(Ctx(state), Row(5)), Occupants()), drilldown);
+  EXPECT_EQ((BuildOccupantsAtAddress(Ctx(state), Row(613)), Occupants()), Strings{});
+  EXPECT_EQ((BuildOccupantsAtAddress(Ctx(state), Row(4)), Occupants()), Strings{});
   EXPECT_EQ(view_.Count(MappingList::kMiddle), 0);
   EXPECT_FALSE(view_.AnyRedrawOff());
 }
@@ -58,14 +58,14 @@ TEST_F(AddressFirstTest, BitsAndTheBytesThatHoldThemOccupyEachOther) {
   db_.AddMapping(Param(userdb::kModbusDefault, "DI", "value"), 10012);
   MappingPageState bits = Page(userdb::kModbusDefault, RangeKind::kBitR);
   BuildAddressList(Ctx(bits));
-  Click(bits, Row(bits, 10009));
+  Click(bits, Row(10009));
   EXPECT_EQ(Occupants(), Strings{"Modbus Default remote|1|3|flags"});
-  Click(bits, Row(bits, 10017));
+  Click(bits, Row(10017));
   EXPECT_EQ(Occupants(), Strings{});
   MappingPageState bytes = Page(userdb::kModbusDefault, RangeKind::kByteR);
   bytes.paramsAtAddressStale = false;
   BuildAddressList(Ctx(bytes));
-  Click(bytes, Row(bytes, 30002));
+  Click(bytes, Row(30002));
   EXPECT_EQ(Occupants(), (Strings{"Modbus Default remote|1|1|value", "Modbus Default remote|1|3|flags"}));
 }
 
@@ -77,10 +77,10 @@ TEST_F(AddressFirstTest, InputsMappedElsewhereAreOfferedOutputsMappedAnywhereAre
   db_.AddLink(value, desired);
   MappingPageState inputs = Page(userdb::kModbusDefault, RangeKind::kBitR);
   BuildAddressList(Ctx(inputs));
-  Click(inputs, Row(inputs, 10005));
+  Click(inputs, Row(10005));
   const std::string mine = "ParamID = " + std::to_string(value);
   EXPECT_EQ(Candidates(mine), Strings{"DI|value|M,DIO"});
-  Click(inputs, Row(inputs, 10001));
+  Click(inputs, Row(10001));
   EXPECT_EQ(Candidates(mine), Strings{});
   EXPECT_EQ(Occupants(), Strings{"Modbus Default remote|1|1|value"});
   EXPECT_EQ(view_.Count(MappingList::kRight), Count("LIST4_FILTER"));
@@ -88,7 +88,7 @@ TEST_F(AddressFirstTest, InputsMappedElsewhereAreOfferedOutputsMappedAnywhereAre
   MappingPageState outputs = Page(userdb::kModbusDefault, RangeKind::kBitW);
   outputs.unmappedParamsStale = true;
   BuildAddressList(Ctx(outputs));
-  Click(outputs, Row(outputs, 3));
+  Click(outputs, Row(3));
   EXPECT_EQ(Candidates("ParamID = " + std::to_string(desired)), Strings{});
   EXPECT_GT(Count("LIST4_FILTER WHERE Param = 'clear'"), 0);
   ExpectDisplayOrder("LIST4_FILTER");
@@ -101,17 +101,17 @@ TEST_F(AddressFirstTest, InputsMappedElsewhereAreOfferedOutputsMappedAnywhereAre
 TEST_F(AddressFirstTest, TheV1LayoutKeepsReservedPairsToTheirAliasRanges) {
   MappingPageState state = Page(userdb::kModbusV1, RangeKind::kBitW);
   BuildAddressList(Ctx(state));
-  Click(state, Row(state, 5));
+  Click(state, Row(5));
   // any_error is offered at every bit address.
   EXPECT_EQ(Rows("SELECT DISTINCT IOType, Param FROM LIST4_FILTER WHERE Param <> 'any_error'"), Strings{"DO|desired"});
-  Click(state, Row(state, 8000));
+  Click(state, Row(8000));
   EXPECT_EQ(Count("LIST4_FILTER WHERE Param = 'desired'"), 0);
   EXPECT_GT(Count("LIST4_FILTER WHERE Param = 'clear'"), 0);
 
   // A register mapped in the block of bits 1..16 occupies bit 5.
   db_.AddMapping(Param(userdb::kModbusV1, "DI", "count"), 40001, 'W');
   state.paramsAtAddressStale = true;
-  Click(state, Row(state, 5));
+  Click(state, Row(5));
   EXPECT_EQ(Occupants(), Strings{"Modbus V1 remote|1|1|count"});
 }
 
@@ -148,11 +148,22 @@ TEST_F(AddressFirstTest, ACrtuInputPointTakesOnlyDiValue) {
   EXPECT_EQ(Candidates("ParamID = " + std::to_string(value)), Strings{"DI|value|M"});
 }
 
+TEST_F(AddressFirstTest, ElgalMappingsKeepTheirOwnNativeAddress) {
+  // The same point number on two cards: each mapping keeps its own card's address.
+  const int value = Param(userdb::kElgal, "DI", "value");
+  db_.AddElgalMapping(value, 1, "DI", 1, 2);
+  db_.AddElgalMapping(value, 3, "DI", 1, 2);
+  MappingPageState state = Page(userdb::kElgal, RangeKind::kBitR);
+  EXPECT_TRUE(BuildAddressParamList(Ctx(state)).ok);
+  EXPECT_EQ(Rows("SELECT Param, IOType, ADDR, OSRADDR FROM LIST3 ORDER BY OSRADDR"),
+            (Strings{"value|DI|2|10002", "value|DI|2|10514"}));
+}
+
 TEST_F(AddressFirstTest, IvcAndParallelOccupantsMatchAddressAndAccess) {
   db_.AddMapping(Param(userdb::kIvcMux, "DI", "value"), 16660, 0, 3);
   MappingPageState mux = Page(userdb::kIvcMux, RangeKind::kBitR);
   BuildAddressList(Ctx(mux));
-  Click(mux, Row(mux, 16660));
+  Click(mux, Row(16660));
   EXPECT_EQ(Occupants(), Strings{"IVC Mux remote|1|1|value"});
   EXPECT_EQ(Candidates(), Strings{"DI|value|~"});  // DI2's value; DI1's is there
   EXPECT_EQ(Rows("SELECT ADDR, Channel, Access FROM LIST3"), Strings{"16660|3|R"});
@@ -163,7 +174,7 @@ TEST_F(AddressFirstTest, DisplayEsnReordersBothCutLists) {
   ASSERT_GT(second, 0);
   MappingPageState state = Page(userdb::kModbusDefault, RangeKind::kBitR);
   BuildAddressList(Ctx(state));
-  Click(state, Row(state, 10003));
+  Click(state, Row(10003));
   const Strings byUnit = Rows("SELECT UNIT FROM LIST4_FILTER WHERE Param = 'value' ORDER BY ID");
   ASSERT_EQ(byUnit.size(), 4u);
   EXPECT_EQ(byUnit.front(), "A second remote");
