@@ -188,7 +188,7 @@ BuiltList BuildMappableParamsAtAddress(const MappingListContext& ctx, int leftRo
     int slot = 0;
     int unit = 0;
     int point = 0;
-    GetElgalPointOfRow(scratch, "LIST2", leftRow < 0 ? -1 : leftRow, slot, unit, point);
+    GetElgalPointOfRow(scratch, "LIST2", leftRow, slot, unit, point);
     run = run && slot != 0 && unit != 0 && point != 0;
     if (input) {
       // An input may take several points: it is left out only where it is.

@@ -47,8 +47,10 @@ struct MappingPageState {
 
   bool supportedParamsOnly = false;    // "Supported Params" is checked
   bool supportedParamsVisible = true;  // ... and shown; hidden, unsupported rows always go
-  bool rangeMapChecked = false;        // the "Range Map" mode is chosen
-  CString rangeMapParam;               // its parameter filter's chosen text, "" for none
+  // "Range Map" is chosen and its parameter filter has a selection, whose
+  // text ("" keeps every parameter) narrows the candidates.
+  bool rangeMapChecked = false;
+  CString rangeMapParam;
 
   // Rebuild marks: the address-first source tables are rebuilt on their
   // next use only after something changed them.

@@ -98,6 +98,22 @@ TEST_F(AddressFirstTest, InputsMappedElsewhereAreOfferedOutputsMappedAnywhereAre
   EXPECT_EQ(Occupants(), Strings{"Modbus Default remote|1|3|desired"});
 }
 
+TEST_F(AddressFirstTest, RangeMapKeepsTheChosenParameterAndNoBlock) {
+  const int remote = static_cast<int>(
+      testsupport::QueryInt(db_.User(), "SELECT UnitID FROM TempBaseUnit WHERE IsHost = 0 AND SystemID = 1"));
+  const int block = db_.AddIo(db_.AddCard(remote, 2, "771", "serio"), 1, "SER_ARRAY", "BLOCK_READ1");
+  db_.Exec("UPDATE TempIOParams SET Value = '4' WHERE ParamName = 'size' AND IOID = " + std::to_string(block));
+  MappingPageState state = Page(userdb::kModbusDefault, RangeKind::kBitR);
+  BuildAddressList(Ctx(state));
+  Click(state, Row(10004));
+  EXPECT_GT(Count("LIST4_FILTER WHERE IOType = 'SER_ARRAY'"), 0);
+  EXPECT_GT(Count("LIST4_FILTER WHERE Param <> 'value'"), 0);
+  state.rangeMapChecked = true;
+  state.rangeMapParam = "value";
+  Click(state, Row(10004));
+  EXPECT_EQ(Rows("SELECT DISTINCT IOType, Param FROM LIST4_FILTER"), Strings{"DI|value"});
+}
+
 TEST_F(AddressFirstTest, TheV1LayoutKeepsReservedPairsToTheirAliasRanges) {
   MappingPageState state = Page(userdb::kModbusV1, RangeKind::kBitW);
   BuildAddressList(Ctx(state));
