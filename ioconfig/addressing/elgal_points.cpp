@@ -97,6 +97,14 @@ int BuildElgalAddrList(const Connections& db) {
   return change.Commit();
 }
 
+CString ElgalPointCondition(const MappingPageState& state) {
+  if (state.IsSelected(RangeKind::kBitR)) return " AND IOType = 'DI'";
+  if (state.IsSelected(RangeKind::kBitW)) return " AND IOType = 'DO'";
+  if (state.IsSelected(RangeKind::kByteR)) return " AND IOType = 'AI' AND upper(CardType) = 'CRTU'";
+  if (state.IsSelected(RangeKind::kWordR)) return " AND IOType = 'AI' AND upper(CardType) = 'ANALOG'";
+  return CString();
+}
+
 bool GetElgalPointOfRow(sqlite3* scratch, const CString& table, int row, int& slot, int& unit, int& address) {
   if (!IsTableName(table)) return false;
   configdb::SqlRows rows(scratch, "SELECT Slot, Unit, Addr FROM " + table + " WHERE ID = " + IntToStr(row + 1),

@@ -5,6 +5,7 @@
 // and as a copy in the user database; OSRAddr is filled later
 // (EnsureElgalOsrAddr).
 #include "ioconfig/addressing/connections.h"
+#include "ioconfig/addressing/page_state.h"
 #include "platform/cstring.h"
 
 struct sqlite3;
@@ -16,6 +17,11 @@ namespace ioconfig {
 // user database's copy, all as one change. 0, or 1 when both lists were
 // left as they were.
 int BuildElgalAddrList(const Connections& db);
+
+// The condition (" AND IOType = 'DI'" ...) that keeps the points of the kind
+// the chosen range shows: DI on bit inputs, DO on bit outputs, AI of CRTU
+// cards on byte inputs, AI of Analog cards on word inputs; "" for any other.
+CString ElgalPointCondition(const MappingPageState& state);
 
 // Slot, unit and point number of list row `row` (counted from 0) of a
 // scratch table; false, the outputs untouched, when there is no such row.

@@ -1,8 +1,9 @@
 #pragma once
-// The part of the Mapping Edit page's state that the bus address rules read:
-// the system and its bus, where each range kind sits in the range combo, the
-// alias starts of the offered kinds, the address-view and byte-range flags
-// and the IO-type filter words. The page fills it; tests set it directly.
+// The part of the Mapping Edit page's state that the bus address rules and
+// the list builders read: the system and its bus, where each range kind sits
+// in the range combo, the alias starts of the offered kinds, the page's
+// boxes and combos, the IO-type filter words and the rebuild marks of the
+// address-first lists. The page fills it; tests set it directly.
 #include <array>
 
 #include "platform/cstring.h"
@@ -31,11 +32,32 @@ struct MappingPageState {
   bool showOsrAddress = true;  // address columns show native addresses
   bool showByteRanges = true;  // byte ranges are offered
   bool reverseView = false;    // "Reverse view" is checked
+  bool mappingEditTab = true;  // the Mapping Edit tab is shown (others share the lists)
+  bool displayEsn = false;     // "Display ESN": unit columns show ESNs
+  bool v1AddressView = false;  // the address-view combo reads "v1 Address"
   int lastChannelSlotSelection = -1;
+  CString channelSlotText;  // the channel/slot filter's chosen entry as shown
 
   std::array<int, kRangePositions> ioFilterTypeWord{};
   std::array<std::array<int, kFilterIoTypes>, kRangePositions> ioFilterParamChoice{};
+  // Map states kept in the parameter-first arrangement: 1 mapped, 2 not
+  // mapped, 4 "Do not map", 8 the status filter is on.
+  std::array<int, kRangePositions> ioFilterStatusWord{7, 7, 7, 7, 7, 7, 7};
   bool ioFilterChecked = false;
+
+  bool supportedParamsOnly = false;    // "Supported Params" is checked
+  bool supportedParamsVisible = true;  // ... and shown; hidden, unsupported rows always go
+  // "Range Map" is chosen and its parameter filter has a selection, whose
+  // text ("" keeps every parameter) narrows the candidates.
+  bool rangeMapChecked = false;
+  CString rangeMapParam;
+
+  // Rebuild marks: the address-first source tables are rebuilt on their
+  // next use only after something changed them.
+  bool paramsAtAddressStale = true;
+  bool unmappedParamsStale = true;
+  bool directLinksStale = true;
+  int lastDirectRebuild = -1;  // whether the last left-list rebuild was on "Direct IO"; -1 none
 
   int PositionOf(RangeKind kind) const { return rangeKindIndex[static_cast<int>(kind)]; }
   void SetPosition(RangeKind kind, int position) { rangeKindIndex[static_cast<int>(kind)] = position; }
@@ -44,6 +66,8 @@ struct MappingPageState {
     const int position = PositionOf(kind);
     return position != -1 && position == rangeSelection;
   }
+  // The chosen range position when the filter words have one for it, else -1.
+  int FilterPosition() const { return rangeSelection >= 0 && rangeSelection < kRangePositions ? rangeSelection : -1; }
   // The alias start of an offered kind; 0 for a kind the combo lacks.
   int AliasStartOf(RangeKind kind) const {
     const int position = PositionOf(kind);

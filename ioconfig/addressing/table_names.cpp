@@ -24,6 +24,13 @@ CString BusStem(const CString& busType) {
   return CString();
 }
 
+CString BusColumn(const CString& busType) {
+  CString column = BusStem(busType);
+  if (column.IsEmpty()) return column;
+  column.Replace('_', ' ');
+  return "[" + column + "]";
+}
+
 CString AddrListTable(const CString& busType) {
   const CString stem = BusStem(busType);
   if (stem.IsEmpty() || stem == "ELGAL") return CString();

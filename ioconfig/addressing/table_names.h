@@ -11,6 +11,9 @@ namespace ioconfig {
 // "Parallel Controller" (letter case ignored); "" for any other text.
 CString BusStem(const CString& busType);
 
+// The bus's column of the catalogue's DataTypes, bracketed for SQL
+// ("[IVC MUX]"); "" for an unknown bus.
+CString BusColumn(const CString& busType);
 // "<stem>AddrList" of a bus; "" for an unknown bus or for ELGAL, whose point
 // list is kept apart.
 CString AddrListTable(const CString& busType);

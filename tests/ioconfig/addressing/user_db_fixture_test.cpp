@@ -1,12 +1,16 @@
 // The standard user database the bus address tests start from, and its
 // helpers: what later issues' tests rely on.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/userdb/large_system.h"
 #include "tests/support/userdb/query.h"
+#include "tests/support/userdb/save_database.h"
 #include "tests/support/userdb/user_db_fixture.h"
+#include "tests/support/userdb/working_copy_edits.h"
 
 using testsupport::QueryInt;
 using testsupport::QueryRows;
@@ -53,6 +57,49 @@ TEST(UserDbFixtureTest, HelpersWriteWhereTheWorkingCopyIsReadAndSaveIt) {
   EXPECT_EQ(QueryInt(db.User(), "SELECT COUNT(*) FROM Playback WHERE Addr = 12"), 1);
   EXPECT_EQ(QueryInt(db.User(), "SELECT COUNT(*) FROM IVC_MUXMap"), 1);
   EXPECT_EQ(QueryInt(db.User(), "SELECT COUNT(*) FROM BaseUnit WHERE SystemID = 4"), 3);
+}
+
+TEST(UserDbFixtureTest, CardsIosAndScriptTargetsGoWhereTheWorkingCopyReadsThem) {
+  testsupport::UserDbFixture db;
+  const int remote = static_cast<int>(QueryInt(db.User(), "SELECT UnitID FROM TempBaseUnit WHERE SystemID = 1 AND IsHost = 0"));
+  const int card = db.AddCard(remote, 2, "797", "0");
+  EXPECT_EQ(QueryRows(db.User(), "SELECT IONumber, IOType, Version FROM IOParams_View WHERE CardID = " +
+                                     std::to_string(card) + " AND ParamName = 'value'"),
+            (std::vector<std::string>{"1|DI|3", "2|DI|3", "3|DI|3", "4|DI|3"}));
+  const int io = db.AddIo(card, 9, "DO", "1");
+  EXPECT_EQ(QueryRows(db.User(), "SELECT ParamName FROM TempIOParams WHERE IOID = " + std::to_string(io) +
+                                     " ORDER BY ParamName"),
+            (std::vector<std::string>{"actual", "desired", "flags"}));
+  const int desired = db.ParamId(1, "DO", "desired");
+  db.SetScriptTarget(desired, io, "flags");
+  EXPECT_EQ(QueryText(db.User(), "SELECT TargetIOID, TargetIOParam FROM TempIOParams WHERE IOParamID = " +
+                                     std::to_string(desired)),
+            std::to_string(io) + "|flags");
+
+  // The scratch database saved to a file is a database of its own.
+  testsupport::userdb::ExecOrFail(db.Scratch(), "CREATE TABLE LIST2 (ID INTEGER PRIMARY KEY, ADDR INTEGER); INSERT "
+                                                "INTO LIST2 (ADDR) VALUES (7), (9)");
+  const std::string path = db.Folder() + "/scratch.sqlite";
+  ASSERT_TRUE(testsupport::SaveDatabaseToFile(db.Scratch(), path));
+  sqlite3* saved = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &saved), SQLITE_OK);
+  EXPECT_EQ(QueryRows(saved, "SELECT ADDR FROM LIST2 ORDER BY ID"), (std::vector<std::string>{"7", "9"}));
+  sqlite3_close(saved);
+}
+
+TEST(UserDbFixtureTest, TheLargeSystemHasItsUnitsParametersAndMappings) {
+  testsupport::UserDbFixture db;
+  testsupport::userdb::AddLargeModbusSystem(db.User(), db.Catalogue());
+  const std::string large = std::to_string(userdb::kLargeModbus);
+  EXPECT_EQ(QueryInt(db.User(), "SELECT COUNT(*) FROM TempBaseUnit WHERE IsHost = 0 AND SystemID = " + large), 254);
+  EXPECT_EQ(QueryInt(db.User(), "SELECT COUNT(*) FROM IOParams_View WHERE CardNumber > 0 AND SystemID = " + large),
+            67056);
+  EXPECT_EQ(QueryInt(db.User(), "SELECT COUNT(*) FROM MODBUSMappedIO_View WHERE SystemID = " + large), 10000);
+  EXPECT_EQ(QueryRows(db.User(), "SELECT ParamName, MIN(ADDR), MAX(ADDR) FROM MODBUSMappedIO_View WHERE SystemID = " +
+                                     large + " GROUP BY ParamName ORDER BY MIN(ADDR)"),
+            (std::vector<std::string>{"desired|1|5000", "value|18001|20000", "flags|30001|31000",
+                                      "count|50001|52000"}));
+  EXPECT_EQ(QueryText(db.User(), "SELECT PreDef FROM TempHost WHERE SystemID = " + large), "2");
 }
 
 }  // namespace

@@ -38,6 +38,18 @@ long long QueryInt(sqlite3* db, const std::string& sql) {
   return rows.empty() ? 0 : std::atoll(rows.front().c_str());
 }
 
+std::vector<std::string> DumpTables(sqlite3* db, const std::string& namePattern) {
+  std::vector<std::string> dump;
+  for (const std::string& table :
+       QueryRows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '" + namePattern +
+                         "' ORDER BY name")) {
+    for (const std::string& row : QueryRows(db, "SELECT * FROM \"" + table + "\" ORDER BY rowid")) {
+      dump.push_back(table + "|" + row);
+    }
+  }
+  return dump;
+}
+
 bool TableExists(sqlite3* db, const std::string& table) {
   return QueryInt(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'") > 0;
 }

@@ -15,5 +15,9 @@ std::string QueryText(sqlite3* db, const std::string& sql);
 // 0 when there is no row.
 long long QueryInt(sqlite3* db, const std::string& sql);
 bool TableExists(sqlite3* db, const std::string& table);
+// Every row of every table of the database whose name is LIKE the pattern,
+// table by table in name order, each row as "<table>|" and its columns: to
+// show that an operation left those tables exactly as they were.
+std::vector<std::string> DumpTables(sqlite3* db, const std::string& namePattern);
 
 }  // namespace testsupport

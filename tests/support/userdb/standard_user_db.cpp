@@ -10,6 +10,7 @@
 #include "configdb/host_records.h"
 #include "configdb/sql_open.h"
 #include "configdb/user_prepare.h"
+#include "ioconfig/addressing/address_list_builder.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "resources/catalogue/catalogue_image.h"
@@ -111,6 +112,24 @@ const StandardSystem& StandardSystemOf(int systemId) {
 
 const StandardFiles& StandardUserDbFiles() {
   static const StandardFiles files = MakeStandardFiles();
+  return files;
+}
+
+const StandardFiles& StandardUserDbFilesWithAddressLists() {
+  static const StandardFiles files = [] {
+    StandardFiles built = StandardUserDbFiles();
+    TempFolder folder;
+    configdb::AddressListJob job;
+    job.userPath = folder.File(configdb::kUserDatabaseFileName);
+    job.cataloguePath = folder.File(configdb::kCatalogueFileName);
+    EXPECT_TRUE(platform::WriteFileAtomic(job.userPath.str(), built.user));
+    EXPECT_TRUE(platform::WriteFileAtomic(job.cataloguePath.str(), built.catalogue));
+    job.state.store(configdb::kAddressListRunning);
+    ioconfig::AddressListReport report;
+    EXPECT_EQ(ioconfig::BuildBusAddressLists(job, report), ioconfig::kBuildDone);
+    EXPECT_TRUE(platform::ReadWholeFile(job.userPath.str(), built.user));
+    return built;
+  }();
   return files;
 }
 

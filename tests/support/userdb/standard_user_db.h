@@ -35,5 +35,8 @@ struct StandardFiles {
   std::string user;
 };
 const StandardFiles& StandardUserDbFiles();
+// The same user database once the address-list builder has completed every
+// bus address list in it, as the editor finds it after its first opening.
+const StandardFiles& StandardUserDbFilesWithAddressLists();
 
 }  // namespace testsupport::userdb

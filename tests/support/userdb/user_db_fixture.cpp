@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "configdb/db_connections.h"
+#include "configdb/model_ids.h"
+#include "configdb/physical_ios.h"
 #include "configdb/sql_open.h"
+#include "ioconfig/addressing/elgal_points.h"
+#include "ioconfig/addressing/range_tables.h"
 #include "platform/files.h"
 #include "tests/support/userdb/working_copy_edits.h"
 
@@ -44,8 +48,11 @@ std::string Quoted(const std::string& text) {
 
 }  // namespace
 
-UserDbFixture::UserDbFixture() {
-  const userdb::StandardFiles& files = userdb::StandardUserDbFiles();
+UserDbFixture::UserDbFixture() : UserDbFixture(userdb::StandardUserDbFiles()) {}
+
+UserDbFixture::UserDbFixture(WithAddressLists) : UserDbFixture(userdb::StandardUserDbFilesWithAddressLists()) {}
+
+UserDbFixture::UserDbFixture(const userdb::StandardFiles& files) {
   EXPECT_TRUE(platform::WriteFileAtomic(CataloguePath(), files.catalogue));
   EXPECT_TRUE(platform::WriteFileAtomic(UserPath(), files.user));
 }
@@ -81,6 +88,11 @@ void UserDbFixture::CloseConnections() {
   Close(scratch_);
   Close(user_);
   Close(catalogue_);
+}
+
+void UserDbFixture::FillScratchLists() {
+  EXPECT_EQ(ioconfig::FillRangeTables(Scratch()), 0);
+  EXPECT_EQ(ioconfig::BuildElgalAddrList({Catalogue(), User(), Scratch()}), 0);
 }
 
 void UserDbFixture::Exec(const std::string& sql) { userdb::ExecOrFail(User(), sql); }
@@ -135,6 +147,29 @@ void UserDbFixture::AddPlayback(int ioId, int address) {
 
 int UserDbFixture::AddRemoteUnit(int systemId, const std::string& description) {
   return userdb::AddRemoteUnit(User(), systemId, description);
+}
+
+int UserDbFixture::AddCard(int unitId, int cardNumber, const std::string& cardType, const std::string& version) {
+  const int cardId = configdb::MaxCardId(User()) + 1;
+  Exec("INSERT INTO TempCards (CardID, UnitID, CardNumber, CardType, Description, Version) VALUES (" +
+       std::to_string(cardId) + ", " + std::to_string(unitId) + ", " + std::to_string(cardNumber) + ", " +
+       Quoted(cardType) + ", '', " + Quoted(version) + ")");
+  configdb::AddPhysicalIOs(User(), cardId, unitId);
+  return cardId;
+}
+
+int UserDbFixture::AddIo(int cardId, int ioNumber, const std::string& ioType, const std::string& version) {
+  const int ioId = configdb::MaxIOId(User()) + 1;
+  Exec("INSERT INTO TempIOs (IOID, CardID, UnitID, IONumber, IOName, IOType, Description, Version, AllowRename) SELECT " +
+       std::to_string(ioId) + ", CardID, UnitID, " + std::to_string(ioNumber) + ", " + Quoted(ioType) + ", " +
+       Quoted(ioType) + ", '', " + Quoted(version) + ", 1 FROM TempCards WHERE CardID = " + std::to_string(cardId));
+  configdb::AddDefaultIOParams(User(), ioId, false);
+  return ioId;
+}
+
+void UserDbFixture::SetScriptTarget(int ioParamId, int targetIoId, const std::string& targetParam) {
+  Exec("UPDATE TempIOParams SET TargetIOID = " + std::to_string(targetIoId) + ", TargetIOParam = " +
+       Quoted(targetParam) + " WHERE IOParamID = " + std::to_string(ioParamId));
 }
 
 void UserDbFixture::SetAliasMode(int systemId, int mode) { userdb::SetAliasMode(User(), systemId, mode); }

@@ -15,6 +15,9 @@ namespace testsupport {
 class UserDbFixture {
 public:
   UserDbFixture();
+  // The standard database with every bus address list already built.
+  struct WithAddressLists {};
+  explicit UserDbFixture(WithAddressLists);
   ~UserDbFixture();
   UserDbFixture(const UserDbFixture&) = delete;
   UserDbFixture& operator=(const UserDbFixture&) = delete;
@@ -31,6 +34,10 @@ public:
   sqlite3* Catalogue();
   sqlite3* Scratch();
   void CloseConnections();
+
+  // Fills the scratch database's range tables and Elgal point list, as the
+  // editor does once the builder has finished (needs WithAddressLists).
+  void FillScratchLists();
 
   // Runs statements on the user connection.
   void Exec(const std::string& sql);
@@ -51,12 +58,23 @@ public:
   void AddPlayback(int ioId, int address);
   // Another remote unit (753 platform with its I/Os); its UnitID.
   int AddRemoteUnit(int systemId, const std::string& description);
+  // A card of the catalogue in the unit's card slot with the catalogue's I/Os
+  // for its type and version, each with its default parameters; its CardID.
+  int AddCard(int unitId, int cardNumber, const std::string& cardType, const std::string& version);
+  // An I/O the card's catalogue entry lacks, with the default parameters of
+  // its type and version; its IOID.
+  int AddIo(int cardId, int ioNumber, const std::string& ioType, const std::string& version);
+  // Makes a parameter point at another I/O's parameter, as a script
+  // parameter's target does.
+  void SetScriptTarget(int ioParamId, int targetIoId, const std::string& targetParam);
   // Gives the system's host the alias mode and copies its alias starts.
   void SetAliasMode(int systemId, int mode);
   // Copies the working copy into the saved tables, in one transaction.
   void SaveWorkingCopy();
 
 private:
+  explicit UserDbFixture(const userdb::StandardFiles& files);
+
   TempFolder folder_;
   sqlite3* user_ = nullptr;
   sqlite3* catalogue_ = nullptr;

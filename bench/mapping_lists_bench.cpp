@@ -1,0 +1,196 @@
+// One click in the left list of the Mapping Edit page on a large MODBUS
+// system (254 units x 6 cards x 8 I/Os, 67,056 parameters, 10,000 mappings),
+// against a reference in the same run: one INSERT ... SELECT of a range
+// table (10,000 rows) plus one scan of the system's parameters. Target:
+// each click within 4x of the reference.
+//   parameter-first: LIST3 (the parameter's addresses) and LIST4 (its
+//     10,001 free bit outputs);
+//   address-first: LIST3_FILTER and LIST4_FILTER of a bit input with the
+//     supported-parameter filter, the source tables being current.
+// The first click after a mapping (the source tables rebuilt) and a new
+// supported-parameter table are measured too, for information.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "configdb/sql_helpers.h"
+#include "ioconfig/addressing/address_first_lists.h"
+#include "ioconfig/addressing/left_list.h"
+#include "ioconfig/addressing/mapping_indexes.h"
+#include "ioconfig/addressing/modbus_alias_modes.h"
+#include "ioconfig/addressing/param_first_lists.h"
+#include "ioconfig/addressing/supported_params.h"
+#include "tests/support/silent_message_boxes.h"
+#include "tests/support/userdb/large_system.h"
+#include "tests/support/userdb/recording_page_view.h"
+#include "tests/support/userdb/user_db_fixture.h"
+
+namespace {
+
+using namespace ioconfig;
+namespace userdb = testsupport::userdb;
+
+constexpr int kIterations = 30;
+
+struct LargePage {
+  testsupport::UserDbFixture db{testsupport::UserDbFixture::WithAddressLists{}};
+  testsupport::RecordingPageView view;
+
+  LargePage() {
+    userdb::AddLargeModbusSystem(db.User(), db.Catalogue());
+    EnsureMappingListIndexes(db.User());
+    db.FillScratchLists();
+  }
+  Connections Db() { return {db.Catalogue(), db.User(), db.Scratch()}; }
+  // The range combo of a MODBUS system with every range offered.
+  MappingPageState Page(RangeKind kind, bool reverse) {
+    MappingPageState state;
+    state.systemId = userdb::kLargeModbus;
+    state.busType = "MODBUS";
+    state.v1CompatMode = FindV1CompatMode(db.Catalogue());
+    int position = 0;
+    for (RangeKind k : {RangeKind::kBitW, RangeKind::kBitR, RangeKind::kByteW, RangeKind::kByteR, RangeKind::kWordW,
+                        RangeKind::kWordR, RangeKind::kDirectIo}) {
+      state.SetPosition(k, position++);
+    }
+    state.rangeSelection = state.PositionOf(kind);
+    state.reverseView = reverse;
+    state.supportedParamsOnly = true;
+    state.ioFilterTypeWord.fill(0x17F);
+    LoadRangeAliasStarts(db.Catalogue(), db.User(), state);
+    return state;
+  }
+  int RowOf(const std::string& where) {
+    return configdb::SqlQueryInt(db.Scratch(), ("SELECT ID - 1 FROM LIST2 WHERE " + where).c_str(), 0);
+  }
+};
+
+LargePage& Large() {
+  static LargePage page;
+  return page;
+}
+
+void BM_ParamFirstClick(benchmark::State& s) {
+  LargePage& large = Large();
+  MappingPageState state = large.Page(RangeKind::kBitW, true);
+  MappingListContext ctx{large.Db(), state, large.view};
+  BuildMappableParamList(ctx);
+  // A mapped DO 'desired' in the middle of the system.
+  const int row = large.RowOf("Param = 'desired' AND Status = 'M' ORDER BY ID LIMIT 1 OFFSET 2000");
+  BuiltList free;
+  for (auto _ : s) {
+    BuildParamAddressList(ctx, ReadParamRow(large.db.Scratch(), state, row));
+    free = BuildFreeAddressList(ctx, row);
+  }
+  if (!free.ok) s.SkipWithError("list build failed");
+  s.counters["LIST4 rows"] = free.rows;
+}
+
+void BM_AddressFirstClick(benchmark::State& s) {
+  LargePage& large = Large();
+  MappingPageState state = large.Page(RangeKind::kBitR, false);
+  MappingListContext ctx{large.Db(), state, large.view};
+  BuildAddressList(ctx);
+  BuildAddressParamList(ctx);
+  BuildUnmappedParamList(ctx);
+  EnsureParamSupportTable(large.db.Scratch(), state.systemId);
+  const int row = large.RowOf("ADDR = 19000");
+  BuiltList occupants;
+  BuiltList candidates;
+  for (auto _ : s) {
+    occupants = BuildOccupantsAtAddress(ctx, row);
+    candidates = BuildMappableParamsAtAddress(ctx, row);
+  }
+  if (!occupants.ok || !candidates.ok || occupants.rows != 1) s.SkipWithError("list build failed");
+  s.counters["LIST4_FILTER rows"] = candidates.rows;
+}
+
+// The first click after a mapping: the source tables were marked stale.
+void BM_AddressFirstClickAfterAMapping(benchmark::State& s) {
+  LargePage& large = Large();
+  MappingPageState state = large.Page(RangeKind::kBitR, false);
+  MappingListContext ctx{large.Db(), state, large.view};
+  BuildAddressList(ctx);
+  const int row = large.RowOf("ADDR = 19000");
+  for (auto _ : s) {
+    BuildAddressParamList(ctx);
+    BuildOccupantsAtAddress(ctx, row);
+    BuildUnmappedParamList(ctx);
+    BuildMappableParamsAtAddress(ctx, row);
+  }
+}
+
+// The supported-parameter table made anew, as after a change of a unit,
+// card, I/O or firmware.
+void BM_ParamSupportRebuild(benchmark::State& s) {
+  LargePage& large = Large();
+  for (auto _ : s) BuildParamSupportTable(large.db.Scratch(), userdb::kLargeModbus);
+}
+
+void BM_Reference(benchmark::State& s) {
+  LargePage& large = Large();
+  sqlite3* scratch = large.db.Scratch();
+  const std::string scanSql = "SELECT IOParamID, ParamName FROM UserDB.IOParams_View WHERE SystemID = " +
+                              std::to_string(userdb::kLargeModbus);
+  int params = 0;
+  for (auto _ : s) {
+    sqlite3_exec(scratch,
+                 "DROP TABLE IF EXISTS Reference; CREATE TABLE Reference (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT "
+                 "NULL, ADDR INTEGER, Access CHAR(1), Name CHAR(30)); INSERT INTO Reference (ADDR, Access, Name) SELECT "
+                 "ADDR, Access, Name FROM MODBUS_BIT_W",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* scan = nullptr;
+    sqlite3_prepare_v2(scratch, scanSql.c_str(), -1, &scan, nullptr);
+    params = 0;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_text(scan, 1));
+      ++params;
+    }
+    sqlite3_finalize(scan);
+  }
+  s.counters["parameters"] = params;
+}
+
+BENCHMARK(BM_Reference)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(BM_ParamFirstClick)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(BM_AddressFirstClick)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(BM_AddressFirstClickAfterAMapping)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParamSupportRebuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Prints each click's ratio to the reference after the runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio(const char* label, const std::string& measured, int iterations) const {
+    const auto m = times_.find(measured + "/iterations:" + std::to_string(iterations));
+    const auto f = times_.find("BM_Reference/iterations:" + std::to_string(kIterations));
+    if (m == times_.end() || f == times_.end() || f->second <= 0) return;
+    std::printf("%s / reference = %.2f (target 4.00 or less)\n", label, m->second / f->second);
+  }
+
+private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testsupport::SilentMessageBoxes boxes;
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("parameter-first click", "BM_ParamFirstClick", kIterations);
+  reporter.PrintRatio("address-first click", "BM_AddressFirstClick", kIterations);
+  reporter.PrintRatio("address-first click after a mapping", "BM_AddressFirstClickAfterAMapping", 5);
+  reporter.PrintRatio("supported-parameter table made anew", "BM_ParamSupportRebuild", 5);
+  benchmark::Shutdown();
+  return 0;
+}
