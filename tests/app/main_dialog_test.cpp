@@ -12,7 +12,7 @@
 #include "app/corvane_dlg.h"
 #include "app/feature_launcher.h"
 #include "app/shell_state.h"
-#include "app/unit_identity.h"
+#include "app/identification.h"
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
 #include "platform/files.h"
