@@ -30,49 +30,49 @@ constexpr int kModemPartIds[] = {kModemGroupId,    kUseModemId,      kPhoneLabel
 }  // namespace
 
 ui::DialogTemplate CommCfgDlg::MakeTemplate() {
-  ui::DialogTemplate t{kCommCfgDlgId, "Connect a Device to your PC", 8, 262, 262, {}};
+  ui::DialogTemplate t{kCommCfgDlgId, "Connect a Device to your PC", 8, 262, 276, {}};
   auto& c = t.controls;
   // 1: the system family.
-  c.push_back(Ctl(kStepOneId, ControlKind::Static, "1", 4, 4, 26, 46, ui::kCenter));
-  c.push_back(Ctl(-1, ControlKind::GroupBox, "System", 34, 4, 222, 46));
-  c.push_back(Ctl(kFamilyFirstId, ControlKind::Radio, "Tavix System v1", 42, 17, 100, 11, ui::kGroup));
-  c.push_back(Ctl(kFamily2Id, ControlKind::Radio, "Tavix System v3", 148, 17, 100, 11));
-  c.push_back(Ctl(kFamily3Id, ControlKind::Radio, "Two-wire System", 42, 33, 100, 11));
-  c.push_back(Ctl(kFamilyKestrumId, ControlKind::Radio, "Kestrum", 148, 33, 100, 11, ui::kHidden | ui::kDisabled));
+  c.push_back(Ctl(kStepOneId, ControlKind::Static, "1", 2, 2, 30, 52, ui::kCenter));
+  c.push_back(Ctl(-1, ControlKind::GroupBox, "System", 34, 4, 222, 48));
+  c.push_back(Ctl(kFamilyFirstId, ControlKind::Radio, "Tavix System v1", 42, 18, 100, 11, ui::kGroup));
+  c.push_back(Ctl(kFamily2Id, ControlKind::Radio, "Tavix System v3", 148, 18, 100, 11));
+  c.push_back(Ctl(kFamily3Id, ControlKind::Radio, "Two-wire System", 42, 34, 100, 11));
+  c.push_back(Ctl(kFamilyKestrumId, ControlKind::Radio, "Kestrum", 148, 34, 100, 11, ui::kHidden | ui::kDisabled));
   // 2: the device.
-  c.push_back(Ctl(kStepTwoId, ControlKind::Static, "2", 4, 54, 26, 46, ui::kCenter));
-  c.push_back(Ctl(-1, ControlKind::GroupBox, "Device", 34, 54, 222, 46));
-  c.push_back(Ctl(kDeviceFirstId, ControlKind::Radio, "Host unit", 42, 67, 100, 11, ui::kGroup));
-  c.push_back(Ctl(kDevice2Id, ControlKind::Radio, "Radio unit", 148, 67, 100, 11));
-  c.push_back(Ctl(kDevice3Id, ControlKind::Radio, "Surveyor", 42, 83, 100, 11));
-  c.push_back(Ctl(kDevice4Id, ControlKind::Radio, "", 148, 83, 100, 11, ui::kHidden | ui::kDisabled));
+  c.push_back(Ctl(kStepTwoId, ControlKind::Static, "2", 2, 56, 30, 52, ui::kCenter));
+  c.push_back(Ctl(-1, ControlKind::GroupBox, "Device", 34, 58, 222, 48));
+  c.push_back(Ctl(kDeviceFirstId, ControlKind::Radio, "Host unit", 42, 72, 100, 11, ui::kGroup));
+  c.push_back(Ctl(kDevice2Id, ControlKind::Radio, "Radio unit", 148, 72, 100, 11));
+  c.push_back(Ctl(kDevice3Id, ControlKind::Radio, "Surveyor", 42, 88, 100, 11));
+  c.push_back(Ctl(kDevice4Id, ControlKind::Radio, "", 148, 88, 100, 11, ui::kHidden | ui::kDisabled));
   // 3: the port, with OK and Cancel beside it.
-  c.push_back(Ctl(kStepThreeId, ControlKind::Static, "3", 4, 104, 26, 46, ui::kCenter));
-  c.push_back(Ctl(-1, ControlKind::GroupBox, "COM Port", 34, 104, 138, 46));
-  c.push_back(Ctl(kPortListId, ControlKind::Combo, "", 42, 121, 122, 80));
-  c.push_back(Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 182, 110, 74, 16));
-  c.push_back(Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 182, 132, 74, 16));
+  c.push_back(Ctl(kStepThreeId, ControlKind::Static, "3", 2, 110, 30, 52, ui::kCenter));
+  c.push_back(Ctl(-1, ControlKind::GroupBox, "COM Port", 34, 112, 138, 48));
+  c.push_back(Ctl(kPortListId, ControlKind::Combo, "", 42, 130, 122, 14));
+  c.push_back(Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 182, 118, 74, 16));
+  c.push_back(Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 182, 140, 74, 16));
   // The row of immediate choices; the advanced part starts below it.
-  c.push_back(Ctl(kAdvancedGroupId, ControlKind::GroupBox, "Advanced", 4, 154, 76, 28));
-  c.push_back(Ctl(kAdvancedOffId, ControlKind::Radio, "Off", 10, 166, 32, 11, ui::kGroup));
-  c.push_back(Ctl(kAdvancedOnId, ControlKind::Radio, "On", 44, 166, 32, 11));
-  c.push_back(Ctl(-1, ControlKind::GroupBox, "Appearance", 84, 154, 100, 28));
-  c.push_back(Ctl(kAppearanceStandardId, ControlKind::Radio, "Standard", 90, 166, 46, 11, ui::kGroup));
-  c.push_back(Ctl(kAppearanceCustomerId, ControlKind::Radio, "Irrovan", 138, 166, 44, 11));
-  c.push_back(Ctl(-1, ControlKind::GroupBox, "FW Filter", 188, 154, 68, 28));
-  c.push_back(Ctl(kFwFilterOffId, ControlKind::Radio, "Off", 194, 166, 30, 11, ui::kGroup));
-  c.push_back(Ctl(kFwFilterOnId, ControlKind::Radio, "On", 226, 166, 28, 11));
+  c.push_back(Ctl(kAdvancedGroupId, ControlKind::GroupBox, "Advanced", 4, 166, 76, 28));
+  c.push_back(Ctl(kAdvancedOffId, ControlKind::Radio, "Off", 10, 178, 32, 11, ui::kGroup));
+  c.push_back(Ctl(kAdvancedOnId, ControlKind::Radio, "On", 44, 178, 32, 11));
+  c.push_back(Ctl(-1, ControlKind::GroupBox, "Appearance", 84, 166, 100, 28));
+  c.push_back(Ctl(kAppearanceStandardId, ControlKind::Radio, "Standard", 90, 178, 46, 11, ui::kGroup));
+  c.push_back(Ctl(kAppearanceCustomerId, ControlKind::Radio, "Irrovan", 138, 178, 44, 11));
+  c.push_back(Ctl(-1, ControlKind::GroupBox, "FW Filter", 188, 166, 68, 28));
+  c.push_back(Ctl(kFwFilterOffId, ControlKind::Radio, "Off", 194, 178, 30, 11, ui::kGroup));
+  c.push_back(Ctl(kFwFilterOnId, ControlKind::Radio, "On", 226, 178, 28, 11));
   // The advanced part: the debug limit, then the modem part.
-  c.push_back(Ctl(kDebugLimitLabelId, ControlKind::Static, "Debug files limit (MB):", 8, 190, 96, 10));
-  c.push_back(Ctl(kDebugLimitId, ControlKind::Edit, "", 106, 188, 40, 13, ui::kNumber));
-  c.push_back(Ctl(kModemGroupId, ControlKind::GroupBox, "Modem", 4, 206, 252, 52));
-  c.push_back(Ctl(kUseModemId, ControlKind::CheckBox, "Use Modem Connection", 10, 218, 110, 11));
-  c.push_back(Ctl(kPhoneLabelId, ControlKind::Static, "Phone number:", 10, 234, 56, 10));
-  c.push_back(Ctl(kPhoneId, ControlKind::Edit, "", 68, 232, 80, 13));
-  c.push_back(Ctl(kInactivityLabelId, ControlKind::Static, "Inactivity (s):", 154, 234, 56, 10));
-  c.push_back(Ctl(kInactivityId, ControlKind::Edit, "", 212, 232, 40, 13, ui::kNumber));
-  c.push_back(Ctl(kInitLabelId, ControlKind::Static, "Initialisation:", 124, 219, 56, 10));
-  c.push_back(Ctl(kInitId, ControlKind::Edit, "", 182, 217, 70, 13));
+  c.push_back(Ctl(kDebugLimitLabelId, ControlKind::Static, "Debug files limit (MB):", 8, 202, 96, 10));
+  c.push_back(Ctl(kDebugLimitId, ControlKind::Edit, "", 106, 200, 40, 13, ui::kNumber));
+  c.push_back(Ctl(kModemGroupId, ControlKind::GroupBox, "Modem", 4, 218, 252, 52));
+  c.push_back(Ctl(kUseModemId, ControlKind::CheckBox, "Use Modem Connection", 10, 231, 110, 11));
+  c.push_back(Ctl(kInitLabelId, ControlKind::Static, "Initialisation:", 124, 232, 56, 10));
+  c.push_back(Ctl(kInitId, ControlKind::Edit, "", 182, 230, 70, 13));
+  c.push_back(Ctl(kPhoneLabelId, ControlKind::Static, "Phone number:", 10, 250, 56, 10));
+  c.push_back(Ctl(kPhoneId, ControlKind::Edit, "", 68, 248, 80, 13));
+  c.push_back(Ctl(kInactivityLabelId, ControlKind::Static, "Inactivity (s):", 154, 250, 56, 10));
+  c.push_back(Ctl(kInactivityId, ControlKind::Edit, "", 212, 248, 40, 13, ui::kNumber));
   return t;
 }
 
