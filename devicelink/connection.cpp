@@ -32,6 +32,8 @@ std::atomic<ConnectWindow*> g_connecting{nullptr};
 std::atomic<ConnectedWindow*> g_connected{nullptr};
 std::atomic<bool> g_timerRunning{false};
 std::atomic<bool> g_workOffline{false};
+// The modem's last result line: the thread that holds the port writes and
+// reads it.
 std::string g_modemReply = "TIMEOUT";
 
 platform::Clock& Clk() { return platform::GetClock(); }

@@ -23,6 +23,7 @@ namespace {
 constexpr uint32_t kAbortSliceMs = 100;
 
 std::atomic<bool> g_lineLost{false};
+// Belongs to the thread that holds the port.
 int g_lastFrameLength = 0;
 
 platform::Clock& Clk() { return platform::GetClock(); }

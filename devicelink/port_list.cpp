@@ -20,6 +20,7 @@ struct PortListEntry {
 std::vector<PortListEntry> g_entries;
 const std::string kEmpty;
 
+// The UI thread's: start-up asks for the country.
 int g_countryCode = 0;
 std::string g_countryName;
 
