@@ -2,8 +2,8 @@
 
 #include "app/about_dlg.h"
 #include "app/corvane_dlg.h"
-#include "app/shell_state.h"
 #include "app/identification.h"
+#include "app/shell_state.h"
 #include "devicelink/comms_settings.h"
 #include "devicelink/debug_log.h"
 #include "platform/clock.h"
