@@ -1,11 +1,12 @@
 #include "app/about_dlg.h"
 
+#include <cstdlib>
+
 #include "app/shell_state.h"
 #include "devicelink/comms_settings.h"
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
-#include "devicelink/exchange.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link_session.h"
 #include "devicelink/product_table.h"
 #include "devicelink/unit_version.h"
 #include "resources/icons/icons.h"
@@ -14,6 +15,24 @@ namespace app {
 
 using ui::ControlKind;
 using ui::Ctl;
+
+namespace {
+
+// The minutes a host has been up, from "show status"; -1 when it does not say.
+int ReadAliveMinutes() {
+  devicelink::LinkSession link;
+  if (link.Send("show status", devicelink::SendFlag::Echo | devicelink::SendFlag::Playback) !=
+      devicelink::LinkResult::Ok)
+    return -1;
+  std::string line;
+  while (link.ReadLine(line, 104, 3500) == devicelink::LinkResult::Ok) {
+    const auto at = line.find("alive ");
+    if (at != std::string::npos) return std::atoi(line.c_str() + at + 6);
+  }
+  return -1;
+}
+
+}  // namespace
 
 AboutTexts BuildAboutTexts(const AboutFacts& f, const ConnectedUnitInfo& info, const std::string& hostStatus) {
   AboutTexts t;
@@ -34,7 +53,8 @@ AboutTexts BuildAboutTexts(const AboutFacts& f, const ConnectedUnitInfo& info, c
     }
     t.hasDate = true;
   }
-  if (f.linkType == 0 || f.linkType == 5) {
+  const bool host = f.linkType == devicelink::DeviceType::HostV1 || f.linkType == devicelink::DeviceType::TwoWireHost;
+  if (host) {
     if (!info.unitCards.empty()) {
       t.unit += ".  Cards=";
       for (std::size_t i = 0; i < info.unitCards.size(); ++i)
@@ -45,7 +65,7 @@ AboutTexts BuildAboutTexts(const AboutFacts& f, const ConnectedUnitInfo& info, c
   }
   t.esn = "ESN=" + info.unitEsn;
   if (f.aliveMinutes >= 0) t.esn += "    (Alive for " + std::to_string(f.aliveMinutes) + " mins)";
-  if (f.muxCapable && (f.linkType == 0 || f.linkType == 5)) {
+  if (f.muxCapable && host) {
     t.mux = !info.muxEsn.empty() ? "837 Mux version " + info.muxVersion + ", ESN=" + info.muxEsn
                                  : "No 837 Mux detected";
     t.hasMux = true;
@@ -88,25 +108,15 @@ bool AboutDlg::OnInitDialog() {
   int dateShift = dateHeight, muxShift = muxGap, statusShift = muxGap;
 
   AboutFacts facts;
-  const auto& link = devicelink::Link();
-  std::string line;
-  if (devicelink::CommsIsConnected() && IdentifyConnectedDevice(line, nullptr, 0) == 0) {
+  if (devicelink::CommsIsConnected() && IdentifyConnectedDevice() == 0) {
     facts.identified = true;
     facts.productIndex = devicelink::Comms().unitProductIndex;
     facts.appearance = devicelink::Comms().appearance;
-    facts.linkType = link.linkType;
+    facts.linkType = devicelink::LinkLinkType();
     facts.muxCapable = Identity().muxCapable;
-    if (link.deviceType == 8 && devicelink::VersionAtLeast(UnitInfo().unitVersion, "v2.16") &&
-        devicelink::CommsSend("show status", 5) == 0) {
-      for (;;) {
-        if (devicelink::CommsReadLine(line, 104, 3500) != 0) break;
-        const auto at = line.find("alive ");
-        if (at != std::string::npos) {
-          facts.aliveMinutes = std::atoi(line.c_str() + at + 6);
-          break;
-        }
-      }
-    }
+    if (devicelink::LinkDeviceType() == devicelink::DeviceType::HostV3 &&
+        devicelink::VersionAtLeast(UnitInfo().unitVersion, "v2.16"))
+      facts.aliveMinutes = ReadAliveMinutes();
   }
   texts_ = BuildAboutTexts(facts, UnitInfo(), facts.identified ? Identity().hostSystemStatus : std::string());
   if (texts_.hasDate) dateShift = 0;

@@ -4,7 +4,7 @@
 // console.
 #include <string>
 
-#include "app/unit_identity.h"
+#include "app/identification.h"
 #include "ui/dialog.h"
 
 namespace app {
@@ -41,7 +41,7 @@ struct AboutFacts {
   bool identified = false;  // connected and identified
   int productIndex = -1;
   int appearance = 0;
-  int linkType = 0;
+  devicelink::DeviceType linkType = devicelink::DeviceType::HostV1;
   bool muxCapable = false;
   int aliveMinutes = -1;  // -1: not read
 };

@@ -9,8 +9,11 @@ namespace app {
 namespace {
 
 using A = RoleAction;
+using devicelink::DeviceType;
+using devicelink::UnitRole;
 
-const RoleRow kTable[9][kRoleButtons] = {
+// One row per device type, in the order of devicelink::DeviceType.
+const RoleRow kTable[devicelink::kDeviceTypeCount][kRoleButtons] = {
     // 0 Host v1
     {{"&Monitor", 1, A::OnMonitorHost},
      {"C&lear Capture", 2, A::ClearHostCapture},
@@ -78,16 +81,20 @@ const RoleRow kTable[9][kRoleButtons] = {
 
 const RoleRow kNoRole{};
 
+// The plug-in card a host needs for playback.
+constexpr int kPlaybackCard = 788;
+
 }  // namespace
 
-const RoleRow& RoleFor(int deviceType, int position) {
-  if (deviceType < 0 || deviceType > 8 || position < 0 || position >= kRoleButtons) return kNoRole;
-  return kTable[deviceType][position];
+const RoleRow& RoleFor(DeviceType deviceType, int position) {
+  const int row = devicelink::Index(deviceType);
+  if (row < 0 || row >= devicelink::kDeviceTypeCount || position < 0 || position >= kRoleButtons) return kNoRole;
+  return kTable[row][position];
 }
 
-RoleAction ResolveRoleAction(int deviceType, int position, int unitRole) {
+RoleAction ResolveRoleAction(DeviceType deviceType, int position, UnitRole unitRole) {
   const RoleAction a = RoleFor(deviceType, position).action;
-  if (a == A::RouteTableOrCapture) return unitRole == 1 ? A::OpenRouteTable : A::ProgramHostCapture;
+  if (a == A::RouteTableOrCapture) return unitRole == UnitRole::Base ? A::OpenRouteTable : A::ProgramHostCapture;
   return a;
 }
 
@@ -121,46 +128,49 @@ const char* RoleActionName(RoleAction a) {
   return "";
 }
 
-const char* ControllerCaption(int controlMode) {
+const char* ControllerCaption(devicelink::ControlModeKind controlMode) {
   switch (controlMode) {
-    case 0: return "Con&figure IVC MUX";
-    case 1: return "Con&figure IVC PRO";
-    case 2: return "Con&figure IVC 64";
-    case 4: return "Con&figure Modbus";
+    case devicelink::kControlIvcMux: return "Con&figure IVC MUX";
+    case devicelink::kControlIvcPro: return "Con&figure IVC PRO";
+    case devicelink::kControlIvc64: return "Con&figure IVC 64";
+    case devicelink::kControlModbus: return "Con&figure Modbus";
     default: return nullptr;
   }
 }
 
 std::array<RoleButtonState, kRoleButtons> ComputeRoleButtons(const RoleContext& c) {
   std::array<RoleButtonState, kRoleButtons> out;
+  const bool radioLink = c.linkType == DeviceType::Radio;
   for (int pos = 0; pos < kRoleButtons; ++pos) {
     const RoleRow& row = RoleFor(c.deviceType, pos);
     RoleButtonState& b = out[static_cast<std::size_t>(pos)];
     const bool hide = row.action == A::None || ((row.flags & kRoleAdvancedOnly) && !c.advancedMode) ||
-                      (c.linkType == 2 && pos == 2 && c.unitRole != 1 && !c.isV3System);
+                      (radioLink && pos == 2 && c.unitRole != UnitRole::Base && !c.isV3System);
     if (hide) continue;
     b.visible = true;
     b.caption = row.caption;
     b.action = ResolveRoleAction(c.deviceType, pos, c.unitRole);
     b.enabled = (row.flags & kRoleOffline) != 0 || c.connected;
   }
-  if (c.linkType == 2 && c.unitRole != 1 && c.isV3System && c.deviceType != 7) out[2].caption = "Chec&k Plug-in Cards";
+  if (radioLink && c.unitRole != UnitRole::Base && c.isV3System && c.deviceType != DeviceType::DcpRadio)
+    out[2].caption = "Chec&k Plug-in Cards";
 
-  if (c.deviceType == 8) {
+  if (c.deviceType == DeviceType::HostV3) {
     if (const char* caption = ControllerCaption(c.controlMode)) out[4].caption = caption;
     else out[4].visible = false;
     if (devicelink::VersionBelow(c.unitVersion, "v3.01")) out[1].visible = false;
   }
 
-  if (c.linkType == 5 || c.deviceType == 0) {
-    const bool has788 = std::find(c.unitCards.begin(), c.unitCards.end(), 788) != c.unitCards.end();
+  const bool twoWireHost = c.linkType == DeviceType::TwoWireHost;
+  if (twoWireHost || c.deviceType == DeviceType::HostV1) {
+    const bool has788 = std::find(c.unitCards.begin(), c.unitCards.end(), kPlaybackCard) != c.unitCards.end();
     if (c.connected && !has788) {
       out[3].visible = false;
-    } else if (c.linkType == 5) {
+    } else if (twoWireHost) {
       // The version of a unit is known only while one is connected.
       if (c.connected && devicelink::VersionBelow(c.unitVersion, "v1.42")) out[3].enabled = false;
     } else {
-      if (c.controlMode == 3) out[3].visible = false;
+      if (c.controlMode == devicelink::kControlParallel) out[3].visible = false;
       if (c.connected && devicelink::VersionBelow(c.unitVersion, "v1.61")) out[3].enabled = false;
     }
   }

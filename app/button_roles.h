@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "devicelink/control_mode.h"
+#include "devicelink/dialect.h"
+
 namespace app {
 
 enum class RoleAction {
@@ -47,23 +50,23 @@ constexpr int kRoleButtons = 6;
 // The control ids of positions 0 to 5.
 constexpr std::array<int, kRoleButtons> kRoleButtonIds = {3028, 3025, 3006, 3009, 3020, 3023};
 
-const RoleRow& RoleFor(int deviceType, int position);
+const RoleRow& RoleFor(devicelink::DeviceType deviceType, int position);
 // What a click runs: only a Tavix Radio decides at run time.
-RoleAction ResolveRoleAction(int deviceType, int position, int unitRole);
+RoleAction ResolveRoleAction(devicelink::DeviceType deviceType, int position, devicelink::UnitRole unitRole);
 // The name of the action as the program knows it ("OnMonitorHost").
 const char* RoleActionName(RoleAction action);
 // Caption of a Host v3's Configure Controller button by control mode; nullptr
 // hides the button.
-const char* ControllerCaption(int controlMode);
+const char* ControllerCaption(devicelink::ControlModeKind controlMode);
 
 struct RoleContext {
-  int deviceType = 8;
-  int linkType = 0;
-  int unitRole = 0;
+  devicelink::DeviceType deviceType = devicelink::DeviceType::HostV3;
+  devicelink::DeviceType linkType = devicelink::DeviceType::HostV1;
+  devicelink::UnitRole unitRole = devicelink::UnitRole::None;
   bool isV3System = true;
   bool advancedMode = false;
   bool connected = false;
-  int controlMode = -1;
+  devicelink::ControlModeKind controlMode = devicelink::kControlNone;
   std::string unitVersion;
   std::vector<int> unitCards;
 };

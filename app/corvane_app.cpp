@@ -1,14 +1,11 @@
 #include "app/corvane_app.h"
 
-#include <memory>
-
 #include "app/about_dlg.h"
 #include "app/corvane_dlg.h"
+#include "app/identification.h"
 #include "app/shell_state.h"
-#include "app/unit_identity.h"
 #include "devicelink/comms_settings.h"
 #include "devicelink/debug_log.h"
-#include "dialogs/progress_box.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -70,22 +67,7 @@ int RunCorvane(const std::string& commandLine) {
   unitsetup::InstallConnectionWindows();
   {
     CorvaneDlg dlg;
-    IdentifyHooks hooks;
-    hooks.setHostLabel = [&dlg](int id, const std::string& text) { dlg.SetItemText(id, text); };
-    hooks.showHostSystem = [&dlg] { dlg.ShowHostSystem(); };
-    std::unique_ptr<dialogs::BusyDlg> busy;
-    hooks.beginRtuProgress = [&] {
-      busy = std::make_unique<dialogs::BusyDlg>(&dlg);
-      busy->Create();
-      busy->Start("Reading", "Reading RTU configuration", 6);
-    };
-    hooks.stepRtuProgress = [&] {
-      if (busy) busy->Step();
-    };
-    hooks.endRtuProgress = [&] { busy.reset(); };
-    SetIdentifyHooks(hooks);
     dlg.DoModal();
-    SetIdentifyHooks({});
   }
   unitsetup::RemoveConnectionWindows();
 

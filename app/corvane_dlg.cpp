@@ -4,7 +4,8 @@
 #include "app/feature_launcher.h"
 #include "app/shell_state.h"
 #include "app/systems_info.h"
-#include "app/unit_identity.h"
+#include "app/identification.h"
+#include "configdb/country_table.h"
 #include "configdb/db_connections.h"
 #include "configdb/main_services.h"
 #include "devicelink/comms_settings.h"
@@ -24,6 +25,7 @@
 #include "sysdef/control_mode.h"
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
+#include "unitsetup/comm_cfg_dlg.h"
 
 namespace app {
 
@@ -38,11 +40,22 @@ CorvaneDlg* g_current = nullptr;
 // and close again once the file exists.
 constexpr int kCreateUserDbFlags = static_cast<int>(0x80000006u);
 
+// Several countries share a telephone code (1: the United States and
+// Canada): their rows are read together and the user's own country wins.
+constexpr int kSchemesPerCountryCode = 16;
+
+int SchemeOfCountry(const std::vector<configdb::CountryScheme>& rows, const std::string& countryName) {
+  for (const configdb::CountryScheme& row : rows)
+    if (row.countryName.str() == countryName) return row.countrySchemeId;
+  return rows.front().countrySchemeId;
+}
+
 }  // namespace
 
-std::string MainCaption(int deviceType, int unitRole, int appearance, bool connected) {
-  const char* who = unitRole != 0 ? devicelink::UnitRoleName(unitRole, appearance)
-                                  : devicelink::DeviceDisplayName(deviceType, appearance);
+std::string MainCaption(devicelink::DeviceType deviceType, devicelink::UnitRole unitRole, int appearance,
+                        bool connected) {
+  const char* who = unitRole != devicelink::UnitRole::None ? devicelink::UnitRoleName(unitRole, appearance)
+                                                           : devicelink::DeviceDisplayName(deviceType, appearance);
   return std::string("Corvane (") + who + " - " + (connected ? "" : "dis") + "connected)";
 }
 
@@ -157,17 +170,24 @@ void CorvaneDlg::LookUpComplianceScheme() {
   int scheme = profile.GetInt("Radio", "Compliance", -1);
   if (scheme >= 0) return;
   scheme = 0;
-  int code = devicelink::GetCountryCode();
+  configdb::DbConnectionSet set;
+  set.programFolder = ProgramFolderOfRun();
+  // The countries are the catalogue's own, so every scheme it has for a
+  // country can be reached from that country's locale.
+  std::vector<devicelink::Country> countries;
+  for (const configdb::CountryTerritory& c : configdb::LoadCountryTerritories(set))
+    countries.push_back({c.territory.str(), c.phone, c.name.str()});
+  int code = devicelink::GetCountryCode(countries);
   if (code != 0) {
-    configdb::DbConnectionSet set;
-    configdb::CountrySchemeResult found;
     if (code < 0) code = -code;
+    const std::string name = devicelink::CountryName();
+    configdb::CountrySchemeResult found;
     int rows = configdb::LoadCountrySchemes(set, "WHERE CountryPhone = ? ORDER BY CountrySchemeID DESC",
-                                            {std::to_string(code)}, 1, found);
+                                            {std::to_string(code)}, kSchemesPerCountryCode, found);
     if (rows <= 0)
-      rows = configdb::LoadCountrySchemes(set, "WHERE CountryName = ? ORDER BY CountrySchemeID DESC",
-                                          {devicelink::CountryName()}, 1, found);
-    if (rows > 0) scheme = found.rows[0].countrySchemeId;
+      rows = configdb::LoadCountrySchemes(set, "WHERE CountryName = ? ORDER BY CountrySchemeID DESC", {name}, 1,
+                                          found);
+    if (rows > 0) scheme = SchemeOfCountry(found.rows, name);
   }
   profile.WriteInt("Radio", "Compliance", scheme);
 }
@@ -183,25 +203,27 @@ void CorvaneDlg::ReadConnectionSettings(uint32_t lineSpeed) {
   s.inactivityLimit = c.inactivityLimit;
   auto& link = devicelink::Link();
   if (!devicelink::CommsIsConnected()) {
-    const devicelink::DeviceSelection d = devicelink::SelectDevice(c.system, c.device, devicelink::IsKestrumOptionSet());
+    const devicelink::DeviceSelection d =
+        devicelink::SelectDevice(c.system.c_str(), c.device.c_str(), devicelink::IsKestrumOptionSet());
     s.systemKind = d.systemKind;
     s.deviceChoice = d.deviceChoice;
-    link.deviceType = d.deviceType;
-    link.linkType = d.linkType;
-    link.unitRole = d.unitRole;
+    link.deviceType = d.device.deviceType;
+    link.linkType = d.device.linkType;
+    link.unitRole = d.device.unitRole;
     s.unitProductIndex = d.unitProductIndex;
-    s.isV3System = d.systemKind == devicelink::kKindTavixV3;
+    s.isV3System = d.systemKind == devicelink::SystemKind::TavixV3;
     if (s.deviceChoice != 0) {
       SetItemText(kHostLabel1Id, " ");
       SetItemText(kHostLabel2Id, " ");
     }
     UpdateUnitGroupCaption();
   }
-  s.quietAllowed = devicelink::QuietAllowedFor(link.linkType);
-  if (!devicelink::ModemAllowedFor(link.linkType)) s.modemMode = false;
+  const devicelink::Dialect& dialect = devicelink::DialectOf(link.linkType);
+  s.quietAllowed = dialect.quietOnConnect;
+  if (!dialect.modemAllowed) s.modemMode = false;
   lineSpeed_ = lineSpeed ? lineSpeed : devicelink::DefaultBaud(link.deviceType);
-  devicelink::LogText("\r\n[[init comms for device " + std::to_string(link.linkType) + " (" +
-                      devicelink::DeviceDisplayName(link.deviceType, 0) + ") on COM" + std::to_string(s.comPort) + " at " +
+  devicelink::LogText("\r\n[[init comms for device " + std::to_string(devicelink::Index(link.linkType.load())) + " (" +
+                      devicelink::DeviceTypeName(link.deviceType) + ") on COM" + std::to_string(s.comPort) + " at " +
                       std::to_string(lineSpeed_) + "]]");
   devicelink::ConnectionSettings settings;
   settings.port = "COM" + std::to_string(s.comPort);
@@ -212,7 +234,7 @@ void CorvaneDlg::ReadConnectionSettings(uint32_t lineSpeed) {
   settings.phoneNumber = c.modemNumber;
   settings.modemInit = c.modemInit;
   settings.inactivitySeconds = s.inactivityLimit;
-  const int role = link.unitRole;  // the settings below keep the role the profile gave
+  const devicelink::UnitRole role = link.unitRole;  // the settings below keep the role the profile gave
   devicelink::ApplyConnectionSettings(settings);
   link.unitRole = role;
   UpdateCaption();
@@ -229,7 +251,7 @@ void CorvaneDlg::ApplyButtonRoles() {
   ctx.isV3System = devicelink::Comms().isV3System;
   ctx.advancedMode = devicelink::Comms().advancedMode;
   ctx.connected = devicelink::CommsIsConnected();
-  ctx.controlMode = sysdef::ControlModes().controlMode;
+  ctx.controlMode = GetControlMode();
   ctx.unitVersion = UnitInfo().unitVersion;
   ctx.unitCards = UnitInfo().unitCards;
   const auto states = ComputeRoleButtons(ctx);
@@ -264,13 +286,13 @@ void CorvaneDlg::OnRoleButton(int position) {
   if (run && (action == RoleAction::SelectControlMode || action == RoleAction::ConfigureController ||
               action == RoleAction::ConfigurePlayback))
     run = ConfirmWorkOffline();
-  if (run && action == RoleAction::ConfigureController && (sysdef::ControlModes().controlMode < 0 || sysdef::ControlModes().controlMode > 6)) {
+  if (run && action == RoleAction::ConfigureController && GetControlMode() == devicelink::kControlNone) {
     ui::MessageBox("You must specify the control mode\nbefore you can configure the controller.", "Corvane",
                    platform::kMbOk | platform::kMbIconWarning, this);
     run = false;
   }
   if (run) {
-    if (action == RoleAction::OpenTwoWireRtuMonitor && link.unitVariant == 4)
+    if (action == RoleAction::OpenTwoWireRtuMonitor && link.unitVariant == devicelink::kVariantRtuX8)
       LaunchFeatureDialog(this, "Monitor2WRTUX8Dlg", RoleActionName(action));
     else
       launcher_(this, action);
@@ -312,9 +334,10 @@ void CorvaneDlg::ShiftControl(int id, int dy) {
 
 void CorvaneDlg::LayoutSystemGroups(bool afterSettings) {
   const devicelink::CommsSettings& s = devicelink::Comms();
-  const int type = devicelink::Link().deviceType;
-  const bool hostWanted = (type == 8 || s.systemKind == devicelink::kKindTavixV3) && type != 3;
-  const bool activatedWanted = s.systemKind == devicelink::kKindTavixV3;
+  const devicelink::DeviceType type = devicelink::Link().deviceType;
+  const bool v3System = s.systemKind == devicelink::SystemKind::TavixV3;
+  const bool hostWanted = (type == devicelink::DeviceType::HostV3 || v3System) && type != devicelink::DeviceType::Surveyor;
+  const bool activatedWanted = v3System;
   int activatedShift = 0;
   if (activatedWanted && !activatedShown_) {
     for (int id : std::initializer_list<int>{kActivatedGroupId, kEditSystemsId, kActivatedSystemId, kActivatedVersionId}) Item(id).Show(true);
@@ -397,6 +420,11 @@ void CorvaneDlg::ShowHostSystem() {
   WriteSystemsInfoFile();
 }
 
+void CorvaneDlg::ShowHostLabels(const std::string& first, const std::string& second) {
+  SetItemText(kHostLabel1Id, first);
+  SetItemText(kHostLabel2Id, second);
+}
+
 void CorvaneDlg::WriteSystemsInfoFile() {
   const sysdef::ActivatedSystem& s = sysdef::Activated();
   WriteSystemsInfo(ProgramFolderOfRun(), s.name, s.version, Identity().hostSystemName,
@@ -416,13 +444,16 @@ int CorvaneDlg::SelectAndLoadSystem(const std::string& name, const std::string& 
 int CorvaneDlg::StartTimer(int id, int periodMs) { return StartTimerFrom(id, periodMs, 29); }
 
 void CorvaneDlg::OnConfigureConnection() {
-  const int previousLinkType = devicelink::Link().linkType;
+  const devicelink::DeviceType previousLinkType = devicelink::Link().linkType;
   LogSystemDetails();
-  LaunchFeatureDialog(this, "CommCfgDlg", "OnConfigureConnection");
+  {
+    unitsetup::CommCfgDlg settings(this);
+    settings.DoModal();
+  }
   LayoutSystemGroups(true);
   ReadConnectionSettings(0);
   UpdateConnectionState();
-  if (previousLinkType != 0) {
+  if (previousLinkType != devicelink::DeviceType::HostV1) {
     sysdef::SetCurrentSystemModel(sysdef::ModelInSlot(sysdef::kSlotActivated));
     RefreshActivatedSystem(0);
   }
@@ -436,10 +467,7 @@ void CorvaneDlg::OnConnectDisconnect() {
     Identity().v1CaptureNoticePending = true;
     devicelink::CommsAbortFlag().store(0);
     deviceChoiceAtConnect_ = devicelink::Comms().deviceChoice;
-    if (devicelink::CommsConnect() == 0) {
-      std::string line;
-      IdentifyConnectedDevice(line, nullptr, 0);
-    }
+    if (devicelink::CommsConnect() == 0) IdentifyConnectedDevice();
   }
   UpdateCaption();
   UpdateConnectionState();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/button_roles.h"
+#include "devicelink/dialect.h"
 #include "ui/dialog.h"
 
 namespace app {
@@ -36,7 +37,8 @@ constexpr int kMainTimerId = 1234;
 ui::DialogTemplate CorvaneDlgTemplate();
 
 // "Corvane (<role or type> - [dis]connected)".
-std::string MainCaption(int deviceType, int unitRole, int appearance, bool connected);
+std::string MainCaption(devicelink::DeviceType deviceType, devicelink::UnitRole unitRole, int appearance,
+                        bool connected);
 
 class CorvaneDlg : public ui::Dialog {
 public:
@@ -57,6 +59,8 @@ public:
   void ShowActivatedSystem(bool emptyAsNotLoaded);
   void RefreshActivatedSystem(int mode);
   void ShowHostSystem();
+  // The host labels: a connected radio's ESN and name.
+  void ShowHostLabels(const std::string& first, const std::string& second);
   void WriteSystemsInfoFile();
   int SelectAndLoadSystem(const std::string& name, const std::string& version);
   int StartTimer(int id, int periodMs);

@@ -1,10 +1,12 @@
 #include "app/shell_state.h"
 
 #include "platform/paths.h"
+#include "platform/thread_owner.h"
 
 namespace app {
 
 ShellState& Shell() {
+  platform::AssertUiThread("app::Shell()");
   static ShellState state;
   return state;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// What start-up found and what only the main dialog keeps. UI thread only.
+// What start-up found and what only the main dialog keeps. It belongs to the
+// UI thread: debug builds stop when another thread touches it.
 // The connection settings live with the device link (devicelink::Comms()),
 // the activated system and the automatic sequences with the system model
 // (sysdef::Activated(), sysdef::Automation()).

@@ -2,7 +2,10 @@
 // line and byte by byte as the exchange does, against a plain read() loop on
 // the same kind of pty in the same run. A unit at 115200 baud sends about
 // 11.5 kB/s; "x_line_rate" says how many times that the reader keeps up with,
-// and "cpu_ns_per_byte" what each byte costs the reading thread.
+// and "cpu_ns_per_byte" what each byte costs the reading thread. The same
+// reads through a LinkSession, the way every caller now talks to a unit,
+// must cost no more per byte than the exchange functions under it (within
+// 10%).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,6 +17,7 @@
 
 #include "devicelink/connection.h"
 #include "devicelink/exchange.h"
+#include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "tests/support/pty_pair.h"
 
@@ -65,7 +69,9 @@ void BM_RawReadLoop(benchmark::State& state) {
   Report(state, total, cpu);
 }
 
-void BM_LinkReadLines(benchmark::State& state) {
+// Reads the reply line by line with `readLine` over the link opened on a pty.
+template <typename ReadLine>
+void ReadLinesOverTheLink(benchmark::State& state, ReadLine readLine) {
   const std::string reply = LongReply();
   testsupport::PtyPair pty;
   devicelink::ConnectionSettings settings;
@@ -84,7 +90,7 @@ void BM_LinkReadLines(benchmark::State& state) {
     const double start = ThreadCpuNs();
     std::size_t got = 0;
     while (got < reply.size()) {
-      if (devicelink::CommsReadLine(line, 128, 1000) != 0) break;
+      if (!readLine(line)) break;
       got += line.size() + 2;  // the CR LF the reader drops
     }
     cpu += ThreadCpuNs() - start;
@@ -95,8 +101,19 @@ void BM_LinkReadLines(benchmark::State& state) {
   Report(state, total, cpu);
 }
 
+void BM_LinkReadLines(benchmark::State& state) {
+  ReadLinesOverTheLink(state, [](std::string& line) { return devicelink::CommsReadLine(line, 128, 1000) == 0; });
+}
+
+void BM_SessionReadLines(benchmark::State& state) {
+  devicelink::LinkSession link;
+  ReadLinesOverTheLink(
+      state, [&link](std::string& line) { return link.ReadLine(line, 128, 1000) == devicelink::LinkResult::Ok; });
+}
+
 BENCHMARK(BM_RawReadLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkReadLines)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionReadLines)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -116,11 +116,11 @@ int CommsWriteBinary(const uint8_t* bytes, std::size_t count) {
   DeviceLinkState& link = Link();
   platform::Clock& clock = platform::GetClock();
   link.lastActivity = clock.Now();
-  const bool paced = link.deviceType != kDeviceHostV1 && link.deviceType != kDeviceHostV3;
+  const Dialect& dialect = DialectOf(link.deviceType);
   for (std::size_t i = 0; i < count; ++i) {
     if (Aborted()) return 1;
     CommsWriteChar(bytes[i], 0);
-    if (paced) clock.Sleep(CharDelayMs(link.deviceType));
+    if (dialect.pacedBinary) clock.Sleep(dialect.charDelayMs);
   }
   return 0;
 }

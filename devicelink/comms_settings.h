@@ -1,11 +1,15 @@
 #pragma once
-// The connection settings as the profile holds them (section Comms), the
-// device type they select, the names of the device types and unit roles in
-// the two appearances (0 standard, 1 customer brand), and the settings in
-// force for the run. Read and written on the UI thread only: the main dialog
-// sets them from the profile, the feature dialogs read them.
+// The connection settings as the profile holds them (section Comms) and the
+// settings in force for the run. The device kinds, their names and the
+// families they belong to are the dialect table's (dialect.h).
+//
+// Ownership: Comms() belongs to the UI thread (the main dialog sets it from
+// the profile, the feature dialogs read it); debug builds stop when another
+// thread touches it.
 #include <cstdint>
 #include <string>
+
+#include "devicelink/dialect.h"
 
 namespace platform {
 class Profile;
@@ -27,34 +31,9 @@ struct CommsProfile {
 };
 CommsProfile ReadCommsProfile(platform::Profile& profile);
 
-enum SystemKind : int { kKindTavixV1 = 0, kKindTavixV3 = 1, kKindTwoWire = 2, kKindKestrum = 3 };
-
-struct DeviceSelection {
-  int systemKind = kKindTavixV3;
-  int deviceChoice = 0;
-  int deviceType = 8;
-  int linkType = 0;
-  int unitRole = 3;
-  int unitProductIndex = 10;
-};
-// Texts that match nothing give a Tavix Host v3; "Kestrum" without the
-// Kestrum option gives a Two-wire Host.
-DeviceSelection SelectDevice(const std::string& systemText, const std::string& deviceText, bool kestrumOption);
-
-// Line-level rules that follow the link type.
-inline bool QuietAllowedFor(int linkType) { return linkType != 4 && linkType != 6; }
-inline bool ModemAllowedFor(int linkType) { return linkType == 4; }
-inline bool WaitForPromptFor(int linkType) { return linkType == 1 || linkType == 2 || linkType == 3 || linkType == 7; }
-
-// The standard name is the one log lines use (DeviceTypeName).
-const char* DeviceDisplayName(int deviceType, int appearance);
-const char* UnitRoleName(int unitRole, int appearance);  // "" for role 0
-int DefaultProductIndex(int deviceType);
-const char* DeviceFirmwarePrefix(int deviceType);
-
 // The settings in force for this run.
 struct CommsSettings {
-  int systemKind = kKindTavixV3;
+  SystemKind systemKind = SystemKind::TavixV3;
   int deviceChoice = 0;
   int unitProductIndex = 10;
   int comPort = 1;

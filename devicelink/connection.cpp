@@ -8,11 +8,14 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "devicelink/binary_frame.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/exchange.h"
+#include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
+#include "devicelink/port_lock.h"
 #include "devicelink/reply_scanner.h"
 #include "devicelink/transcript.h"
 #include "platform/clock.h"
@@ -29,6 +32,8 @@ std::atomic<ConnectWindow*> g_connecting{nullptr};
 std::atomic<ConnectedWindow*> g_connected{nullptr};
 std::atomic<bool> g_timerRunning{false};
 std::atomic<bool> g_workOffline{false};
+// The modem's last result line: the thread that holds the port writes and
+// reads it.
 std::string g_modemReply = "TIMEOUT";
 
 platform::Clock& Clk() { return platform::GetClock(); }
@@ -41,24 +46,6 @@ std::string Format(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   return text;
-}
-
-bool IsRadio(int linkType) {
-  return linkType == kDeviceRadioV1 || linkType == kDeviceRadio || linkType == kDeviceSurveyor ||
-         linkType == kDeviceDcpRadio;
-}
-
-uint32_t NextRate(int linkType, uint32_t rate) {
-  if (linkType == kDeviceRadio || linkType == kDeviceSurveyor || linkType == kDeviceDcpRadio) {
-    switch (rate) {
-      case 9600: return 19200;
-      case 19200: return 38400;
-      case 38400: return 57600;
-      default: return 9600;
-    }
-  }
-  if (linkType == kDeviceTwoWireHost) return rate == 57600 ? 115200 : 57600;
-  return 0;
 }
 
 std::string DisplayName(const std::string& portName) {
@@ -153,7 +140,7 @@ bool ParseLineSettings(const std::string& text, platform::LineSettings& out) {
 
 std::string PortDevicePath(const std::string& portName) { return platform::ResolvePortName(DisplayName(portName)); }
 
-bool CommsPortIsOpen() { return Link().portOpen; }
+bool CommsPortIsOpen() { return LinkPortOpen(); }
 
 int CommsOpenPort(uint32_t baud) {
   DeviceLinkState& link = Link();
@@ -209,67 +196,87 @@ void CommsClosePort() {
 
 // ---- connecting ------------------------------------------------------------
 
+namespace {
+
+// Sent right after the unit answered "hello", each with echo check; the
+// attempt's result is that of the last one.
+const std::vector<const char*>& QuietBeforeFlush(QuietRule rule) {
+  static const std::vector<const char*> kHost = {"host monitor = 0", "host monitor = 0", "host dbg = 0",
+                                                 "host comms = 0",   "host unsol = 0",   "debug set 0"};
+  static const std::vector<const char*> kTwoWire = {"w2s unsol = 0", "w2s dbg = 0", "man dbg = 0",
+                                                    "mbs dbg = 0",   "ivc dbg = 0", "elgal dbg = 0",
+                                                    "pid dbg 0",     "per dbg 0",   "ps dbg 0"};
+  static const std::vector<const char*> kNone;
+  if (rule == QuietRule::HostCommands) return kHost;
+  if (rule == QuietRule::TwoWireHost) return kTwoWire;
+  return kNone;
+}
+
+// After the flush that follows an answer: true when the unit is quiet.
+bool QuietAfterFlush(LinkSession& link, const Dialect& dialect) {
+  switch (dialect.quiet) {
+    case QuietRule::None:
+    case QuietRule::HostCommands: return true;
+    case QuietRule::Radio: {
+      const SendFlag flags = SendFlag::Paced | SendFlag::Echo;
+      LinkResult result = link.Send("debug 0", flags);
+      if (result == LinkResult::Ok) result = link.Send("unsol 0", flags);
+      if (result == LinkResult::Ok && link.State().unitRole == UnitRole::Base) result = link.Send("timestamp 0", flags);
+      if (result != LinkResult::Ok) return false;
+      link.Pause(800);
+      return true;
+    }
+    case QuietRule::TwoWireHost:
+    case QuietRule::Quiet: return link.Send("quiet", SendFlag::Echo) == LinkResult::Ok;
+  }
+  return false;
+}
+
+}  // namespace
+
 int ConnectThreadDirect(ConnectSession& session) {
-  DeviceLinkState& link = Link();
+  LinkSession link;
+  DeviceLinkState& state = link.State();
   SetConnectStatus("Querying unit");
   const int playbackWas = PlaybackMode();
-  LogText(Format("[[Connect %s]]", DeviceTypeName(link.deviceType)));
+  LogText(Format("[[Connect %s]]", DeviceTypeName(state.deviceType)));
   session.WaitUntilShown();
   uint32_t rate = 0;
-  const int type = link.linkType;
+  const Dialect& dialect = DialectOf(state.linkType);
   for (;;) {
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
-      int result = -1;
-      if (type != kDeviceDcpRadio) CommsFlushInput();
-      if (type == kDeviceTwoWireRtu) {
-        Clk().Sleep(1000);
-        result = CommsSend("q00", kSendPaced | kSendEcho);
+      LinkResult result = LinkResult::TimedOut;
+      if (dialect.flushPerAttempt) static_cast<void>(link.Flush());
+      if (dialect.greeting == Greeting::Q00) {
+        link.Pause(1000);
+        result = link.Send("q00", SendFlag::Paced | SendFlag::Echo);
       } else {
-        CommsWriteChar('\r', 0);
-        const int tries = type == kDeviceTwoWireHost ? 1 : kHelloTriesPerAttempt;
-        for (int i = 0; i < tries && !Aborted(); ++i) {
-          result = CommsSend("hello", kSendEcho);
-          if (result == 0) break;
+        static_cast<void>(link.WriteChar('\r'));
+        for (int i = 0; i < dialect.helloTries && !Aborted(); ++i) {
+          result = link.Send("hello", SendFlag::Echo);
+          if (result == LinkResult::Ok) break;
         }
-        if (result == 0 && link.quietOnConnect) {
-          static const char* const kHostQuiet[] = {"host monitor = 0", "host monitor = 0", "host dbg = 0",
-                                                   "host comms = 0",   "host unsol = 0",   "debug set 0"};
-          static const char* const kTwoWireQuiet[] = {"w2s unsol = 0", "w2s dbg = 0", "man dbg = 0",
-                                                      "mbs dbg = 0",   "ivc dbg = 0", "elgal dbg = 0",
-                                                      "pid dbg 0",     "per dbg 0",   "ps dbg 0"};
-          if (type == kDeviceHostV1) {
-            for (const char* c : kHostQuiet) result = CommsSend(c, kSendEcho);
-          } else if (type == kDeviceTwoWireHost) {
-            for (const char* c : kTwoWireQuiet) result = CommsSend(c, kSendEcho);
-          }
+        if (result == LinkResult::Ok && state.quietOnConnect) {
+          for (const char* command : QuietBeforeFlush(dialect.quiet)) result = link.Send(command, SendFlag::Echo);
         }
         SetPlaybackMode(playbackWas);
-        if (playbackWas == 1) result = 0;
+        if (playbackWas == 1) result = LinkResult::Ok;
       }
       if (session.Cancelled()) {
         CommsClosePort();
         return -1;
       }
-      if (result == 0) {
-        CommsFlushInput();
-        if (!link.quietOnConnect || type == kDeviceHostV1) return 0;
-        if (IsRadio(type)) {
-          result = CommsSend("debug 0", kSendPaced | kSendEcho);
-          if (result == 0) result = CommsSend("unsol 0", kSendPaced | kSendEcho);
-          if (result == 0 && link.unitRole == 1) result = CommsSend("timestamp 0", kSendPaced | kSendEcho);
-          if (result == 0) {
-            Clk().Sleep(800);
-            return 0;
-          }
-        } else {
-          result = CommsSend("quiet", kSendEcho);
-          if (result == 0) return 0;
-        }
+      if (result == LinkResult::Ok) {
+        static_cast<void>(link.Flush());
+        if (!state.quietOnConnect || QuietAfterFlush(link, dialect)) return 0;
       }
       CommsClosePort();
-      rate = NextRate(type, rate);
+      rate = NextRate(dialect, rate);
       if (CommsOpenPort(rate) != 0) return -1;
-      if (type == kDeviceRadioV1) CommsReadChar(2000);
+      if (dialect.waitByteOnReopen) {
+        int byte = 0;
+        static_cast<void>(link.ReadChar(byte, 2000));
+      }
     }
     if (platform::ShowMessageBox("Unit not responding", kCaption,
                                  platform::kMbRetryCancel | platform::kMbIconWarning) != platform::kIdRetry) {
@@ -282,98 +289,108 @@ int ConnectThreadDirect(ConnectSession& session) {
 int ConnectThreadModem(ConnectSession& session) {
   static const char* const kStateNames[] = {"Initialising modem", "Dialing", "Querying",
                                             "Disconnecting",      "Closing port", "Done"};
-  DeviceLinkState& link = Link();
-  link.port.SetDtr(true);
-  link.port.SetRts(true);
-  ModemReadReply(1000);
-  CommsFlushInput();
-  int state = session.WaitUntilShown() ? 0 : 4;
-  while (state != 5) {
-    SetConnectStatus(kStateNames[state]);
-    switch (state) {
+  LinkSession link;
+  DeviceLinkState& state = link.State();
+  state.port.SetDtr(true);
+  state.port.SetRts(true);
+  ModemReadReply(link, 1000);
+  static_cast<void>(link.Flush());
+  int step = session.WaitUntilShown() ? 0 : 4;
+  while (step != 5) {
+    SetConnectStatus(kStateNames[step]);
+    switch (step) {
       case 0:
         if (session.Cancelled()) {
-          state = 4;
+          step = 4;
           break;
         }
-        CommsSend(link.modemInit, kSendEcho);
-        if (ModemReadReply(1000) == 0) {
-          state = 1;
+        static_cast<void>(link.Send(state.modemInit, SendFlag::Echo));
+        if (ModemReadReply(link, 1000) == 0) {
+          step = 1;
         } else if (platform::ShowMessageBox("Modem not responding", kCaption,
                                             platform::kMbRetryCancel | platform::kMbIconWarning) !=
                    platform::kIdRetry) {
-          state = 4;
+          step = 4;
         }
         break;
       case 1: {
         if (session.Cancelled()) {
-          state = 4;
+          step = 4;
           break;
         }
-        CommsSend("atdt" + link.phoneNumber, kSendEcho);
+        static_cast<void>(link.Send("atdt" + state.phoneNumber, SendFlag::Echo));
         bool cancelled = false;
         for (int i = 0; i < 120; ++i) {
           if (session.Cancelled()) {
             cancelled = true;
             break;
           }
-          if (ModemReadReply(500) == 0) break;
+          if (ModemReadReply(link, 500) == 0) break;
         }
         if (cancelled) {
-          state = 3;
+          step = 3;
           break;
         }
         if (ScanReply(ModemReply(), "k", &ModemKeywords(), {kKeywordConnect}) == 0) {
-          state = 2;
+          step = 2;
         } else if (platform::ShowMessageBox(Format("Connection failure (%s)", ModemReply().c_str()), kCaption,
                                             platform::kMbRetryCancel | platform::kMbIconWarning) !=
                    platform::kIdRetry) {
-          state = 4;
+          step = 4;
         }
         break;
       }
       case 2: {
-        state = 3;
+        step = 3;
         for (int i = 0; i < 3 && !session.Cancelled(); ++i) {
           std::string line;
-          CommsSend("hello", kSendEcho);
-          if (CommsReadLine(line, 128, 500) == 0) {
-            state = 5;
+          static_cast<void>(link.Send("hello", SendFlag::Echo));
+          if (link.ReadLine(line, 128, 500) == LinkResult::Ok) {
+            step = 5;
             break;
           }
         }
-        if (state == 3 && !session.Cancelled())
+        if (step == 3 && !session.Cancelled())
           platform::ShowMessageBox("Unit not responding", kCaption, platform::kMbOk | platform::kMbIconWarning);
         break;
       }
       case 3:
-        link.port.SetDtr(false);
-        link.port.SetRts(false);
+        state.port.SetDtr(false);
+        state.port.SetRts(false);
         // The hang-up must reach the modem even after a cancel.
         CommsAbortFlag().store(0);
-        CommsSend("ath", kSendEcho);
-        state = 4;
+        static_cast<void>(link.Send("ath", SendFlag::Echo));
+        step = 4;
         break;
       case 4:
         CommsClosePort();
-        state = 5;
+        step = 5;
         break;
       default:
-        state = 5;
+        step = 5;
         break;
     }
   }
   SetConnectStatus(kStateNames[5]);
-  return link.portOpen ? 0 : -1;
+  return state.portOpen ? 0 : -1;
 }
 
 int CommsConnect() {
-  DeviceLinkState& link = Link();
-  if (!link.portOpen && CommsOpenPort(0) != 0) return -1;
-  Clk().Sleep(100);
-  CommsFlushInput();
+  if (CommsPortLock().HeldByThisThread()) {
+    // The worker would wait for this thread, and this thread for the worker.
+    LogText("[*connect inside a session]");
+    return -1;
+  }
+  bool modem = false;
+  {
+    LinkSession link;
+    DeviceLinkState& state = link.State();
+    if (!state.portOpen && CommsOpenPort(0) != 0) return -1;
+    link.Pause(100);
+    static_cast<void>(link.Flush());
+    modem = state.modem;
+  }
   ConnectSession session;
-  const bool modem = link.modem;
   std::thread worker;
   try {
     worker = std::thread([&session, modem] {
@@ -392,21 +409,21 @@ int CommsConnect() {
   if (!session.Finished()) session.Cancel();
   session.ServeUntilFinished();
   worker.join();
-  if (!link.portOpen) return -1;
-  if (link.modem) {
+  if (!LinkPortOpen()) return -1;
+  if (modem) {
     if (ConnectedWindow* w = g_connected.load()) w->ShowAndReset();
     g_timerRunning.store(true);
   }
   return 0;
 }
 
-int ModemReadReply(uint32_t firstTimeoutMs) {
+int ModemReadReply(LinkSession& link, uint32_t firstTimeoutMs) {
   std::string line;
   g_modemReply = "TIMEOUT";
-  if (CommsReadLine(line, 64, firstTimeoutMs) != 0) return -1;
+  if (link.ReadLine(line, 64, firstTimeoutMs) != LinkResult::Ok) return -1;
   g_modemReply = line;
   g_modemReply = "TIMEOUT";
-  if (CommsReadLine(line, 64, 3500) != 0) return -1;
+  if (link.ReadLine(line, 64, 3500) != LinkResult::Ok) return -1;
   g_modemReply = line;
   return 0;
 }
@@ -414,25 +431,27 @@ int ModemReadReply(uint32_t firstTimeoutMs) {
 const std::string& ModemReply() { return g_modemReply; }
 
 void CommsDisconnect() {
-  DeviceLinkState& link = Link();
   if (ConsoleState() == 2) SetConsoleState(1);
-  if (!link.portOpen) return;
-  if (!link.modem) {
+  LinkSession link;
+  DeviceLinkState& state = link.State();
+  if (!state.portOpen) return;
+  if (!state.modem) {
     CommsClosePort();
     return;
   }
-  CommsFlushInput();
-  link.port.SetRts(false);
-  link.port.SetDtr(false);
-  Clk().Sleep(1000);
-  CommsSend("ath", kSendEcho);
-  ModemReadReply(60000);
+  static_cast<void>(link.Flush());
+  state.port.SetRts(false);
+  state.port.SetDtr(false);
+  link.Pause(1000);
+  static_cast<void>(link.Send("ath", SendFlag::Echo));
+  ModemReadReply(link, 60000);
   CommsClosePort();
   HideConnected();
   g_timerRunning.store(false);
 }
 
 namespace {
+// For the thread that holds the port.
 bool CarrierPresent() {
   unsigned status = 0;
   const int rc = Link().port.GetModemStatus(status);
@@ -443,8 +462,16 @@ bool CarrierPresent() {
 }  // namespace
 
 bool CommsIsConnected() {
-  const DeviceLinkState& link = Link();
-  const bool connected = link.portOpen && (!link.modem || CarrierPresent());
+  bool connected = LinkPortOpen();
+  if (connected && LinkModem()) {
+    // The holder of the port finds out about the carrier by its own reads;
+    // only a free port is asked here.
+    PortLock& lock = CommsPortLock();
+    if (lock.try_lock()) {
+      connected = CarrierPresent();
+      lock.unlock();
+    }
+  }
   if (connected) SetWorkOffline(false);
   return connected;
 }
@@ -452,19 +479,30 @@ bool CommsIsConnected() {
 int CommsCheckConnected() {
   if (CommsIsConnected()) return 0;
   platform::ShowMessageBox("Not connected", kCaption, platform::kMbOk | platform::kMbIconWarning);
-  if (Link().portOpen) CommsDisconnect();
+  if (LinkPortOpen()) CommsDisconnect();
   return -1;
 }
 
+void CommsReleaseLostLine() {
+  LinkSession link;
+  DeviceLinkState& state = link.State();
+  if (state.modem) {
+    state.port.SetDtr(false);
+    state.port.SetRts(false);
+  }
+  CommsClosePort();
+  if (state.modem) {
+    HideConnected();
+    g_timerRunning.store(false);
+  }
+}
+
 void CommsRelease(bool close) {
-  DeviceLinkState& link = Link();
-  if (link.modem) {
-    if (link.portOpen && !CarrierPresent()) {
-      link.port.SetDtr(false);
-      link.port.SetRts(false);
-      CommsClosePort();
-      HideConnected();
-      g_timerRunning.store(false);
+  LinkSession link;
+  DeviceLinkState& state = link.State();
+  if (state.modem) {
+    if (state.portOpen && !CarrierPresent()) {
+      CommsReleaseLostLine();
     } else if (close) {
       CommsDisconnect();
     }
@@ -474,6 +512,9 @@ void CommsRelease(bool close) {
 }
 
 void ModemInactivityTimer() {
+  PortLock& lock = CommsPortLock();
+  if (!lock.try_lock()) return;
+  const std::lock_guard held(lock, std::adopt_lock);
   const DeviceLinkState& link = Link();
   const double idle = static_cast<double>(Clk().Now() - link.lastActivity);
   if (idle > link.inactivityLimit) {

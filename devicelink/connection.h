@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devicelink/connect_session.h"
+#include "devicelink/link_session.h"
 #include "platform/serial_port.h"
 
 namespace devicelink {
@@ -70,17 +71,23 @@ bool CommsPortIsOpen();
 // an error. baud 0 takes the rate of the line settings.
 int CommsOpenPort(uint32_t baud);
 void CommsClosePort();
-// 0 when a unit answered (the port stays open), -1 otherwise.
+// 0 when a unit answered (the port stays open), -1 otherwise. The calling
+// thread must not hold a LinkSession: the connect worker holds the port
+// while it works (refused with -1 otherwise).
 int CommsConnect();
 void CommsDisconnect();
 bool CommsIsConnected();
 // 0 when connected; otherwise "Not connected", a disconnect and -1.
 int CommsCheckConnected();
 void CommsRelease(bool close);
+// What a session does when it ends on a lost line: drop the modem lines,
+// close the port and hide the "Connected" window.
+void CommsReleaseLostLine();
 // 0 when a modem result line was read (left in ModemReply()), -1 otherwise.
-int ModemReadReply(uint32_t firstTimeoutMs);
+int ModemReadReply(LinkSession& link, uint32_t firstTimeoutMs);
 const std::string& ModemReply();
-// The one-second timer of a modem connection.
+// The one-second timer of a modem connection; it waits for nothing: while
+// another thread holds the port the line is not idle.
 void ModemInactivityTimer();
 bool ModemTimerRunning();
 
@@ -92,9 +99,6 @@ int ConnectThreadModem(ConnectSession& session);
 void SetWorkOffline(bool offline);
 bool WorkOffline();
 
-// How many "hello"s one attempt of a direct connection sends at most before
-// it counts as failed and the next rate is tried.
-constexpr int kHelloTriesPerAttempt = 2;
 constexpr int kConnectAttempts = 15;
 
 }  // namespace devicelink

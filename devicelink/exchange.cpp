@@ -8,6 +8,7 @@
 #include "devicelink/binary_frame.h"
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
+#include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "devicelink/port_lock.h"
 #include "devicelink/reply_scanner.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr uint32_t kAbortSliceMs = 100;
 
 std::atomic<bool> g_lineLost{false};
+// Belongs to the thread that holds the port.
 int g_lastFrameLength = 0;
 
 platform::Clock& Clk() { return platform::GetClock(); }
@@ -335,34 +337,21 @@ void CommsFlushInput() {
   }
 }
 
-namespace {
-struct WakeWord {
-  const char* word;
-  const char* answer;
-};
-constexpr WakeWord kWakeWords[kDeviceTypeCount] = {
-    {"hello", "Terminal Ready"}, {"hello", "Hello"}, {"free", "Free:"},          {"free", "Free:"},
-    {"hello", "Terminal Ready"}, {"hello", "Terminal Ready"}, {"hi", "??"}, {"free", "Free:"},
-    {"hello", "Terminal Ready"},
-};
-}  // namespace
-
 int CommsEnterTerminal() {
   if (InPlayback()) return 0;
-  const int type = Link().deviceType;
-  const WakeWord& wake = kWakeWords[type >= 0 && type < kDeviceTypeCount ? type : 0];
+  const Dialect& dialect = DialectOf(Link().deviceType);
   CommsWriteChar('\r', 0);
-  CommsSend(wake.word, kSendEcho);
+  CommsSend(dialect.wakeWord, kSendEcho);
   std::string line;
   for (;;) {
     if (CommsReadLine(line, 128, 3500) != 0) return 1;
-    if (line.find(wake.answer) != std::string::npos) return 0;
+    if (line.find(dialect.wakeAnswer) != std::string::npos) return 0;
   }
 }
 
 bool CommsWaitOk(uint32_t timeoutMs) {
   const DeviceLinkState& link = Link();
-  const bool anywhere = link.linkType == kDeviceTwoWireRtu && link.unitVariant == 4;
+  const bool anywhere = DialectOf(link.linkType).okAnywhereForRtuX8 && link.unitVariant == kVariantRtuX8;
   std::string line;
   for (;;) {
     if (CommsReadLine(line, 128, timeoutMs) != 0) {
@@ -384,8 +373,8 @@ bool CommsWaitOk(uint32_t timeoutMs) {
 }
 
 int CommsWaitFor(const std::string& pattern, std::string* copy, uint32_t timeoutMs) {
-  const int linkType = Link().linkType;
-  if (linkType == kDeviceRadio || linkType == kDeviceSurveyor || linkType == kDeviceDcpRadio) {
+  const DeviceType linkType = Link().linkType;
+  if (IsRadio(linkType) && linkType != DeviceType::RadioV1) {
     std::string line;
     bool complete = false;
     for (;;) {
@@ -418,7 +407,7 @@ int CommsWaitFor(const std::string& pattern, std::string* copy, uint32_t timeout
   }
   // Whole lines: the Radio V1, and (bounded by the time-out as a whole) any
   // other unit.
-  const bool bounded = linkType != kDeviceRadioV1;
+  const bool bounded = linkType != DeviceType::RadioV1;
   const uint32_t start = Clk().TickCount();
   std::string line;
   for (;;) {
@@ -443,8 +432,12 @@ bool CommsSendWaitOk(const std::string& text) {
 
 int CommsLockedSend(const std::string& text) {
   if (!CommsIsConnected()) return -1;
-  std::lock_guard lock(CommsPortLock());
-  return CommsSend(text, kSendEcho);
+  LinkSession session;
+  switch (session.Send(text, SendFlag::Echo)) {
+    case LinkResult::Ok: return 0;
+    case LinkResult::Aborted: return 1;
+    default: return -1;
+  }
 }
 
 namespace {

@@ -1,24 +1,13 @@
 #include "devicelink/link_state.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+
+#include "devicelink/port_lock.h"
 
 namespace devicelink {
 namespace {
-
-struct DeviceInfo {
-  const char* name;
-  uint32_t baud;
-  uint32_t charDelayMs;
-};
-
-constexpr DeviceInfo kDevices[kDeviceTypeCount] = {
-    {"Tavix Host v1", 57600, 3},  {"Tavix Radio V1", 9600, 3}, {"Tavix Radio", 9600, 3},
-    {"Tavix Surveyor", 9600, 3},  {"Kestrum", 115200, 3},      {"Two-wire Host", 57600, 3},
-    {"Two-wire RTU", 9600, 20},   {"Tavix DCP Radio", 9600, 3}, {"Tavix Host v3", 57600, 1},
-};
-
-bool Known(int type) { return type >= 0 && type < kDeviceTypeCount; }
 
 DeviceLinkState g_link;
 std::atomic<uint8_t> g_abort{0};
@@ -28,12 +17,27 @@ std::string g_status;
 
 }  // namespace
 
-const char* DeviceTypeName(int deviceType) { return Known(deviceType) ? kDevices[deviceType].name : ""; }
-uint32_t DefaultBaud(int deviceType) { return Known(deviceType) ? kDevices[deviceType].baud : 9600; }
-uint32_t CharDelayMs(int deviceType) { return Known(deviceType) ? kDevices[deviceType].charDelayMs : 3; }
+uint32_t DefaultBaud(DeviceType type) { return DialectOf(type).defaultBaud; }
+uint32_t CharDelayMs(DeviceType type) { return DialectOf(type).charDelayMs; }
 
-DeviceLinkState& Link() { return g_link; }
-int LinkDeviceType() { return g_link.deviceType; }
+DeviceLinkState& Link() {
+#ifndef NDEBUG
+  if (CommsPortLock().HeldElsewhere()) {
+    std::fprintf(stderr, "the device link's state touched while another thread holds the port\n");
+    std::fflush(stderr);
+    std::abort();
+  }
+#endif
+  return g_link;
+}
+
+DeviceType LinkDeviceType() { return g_link.deviceType.load(); }
+DeviceType LinkLinkType() { return g_link.linkType.load(); }
+UnitRole LinkUnitRole() { return g_link.unitRole.load(); }
+int LinkUnitVariant() { return g_link.unitVariant.load(); }
+bool LinkPortOpen() { return g_link.portOpen.load(); }
+bool LinkModem() { return g_link.modem.load(); }
+std::time_t LinkLastActivity() { return g_link.lastActivity.load(); }
 
 std::atomic<uint8_t>& CommsAbortFlag() { return g_abort; }
 
@@ -59,13 +63,13 @@ void ApplyConnectionSettings(const ConnectionSettings& s) {
   link.lineSettings = text;
   link.deviceType = s.deviceType;
   link.linkType = s.linkType;
-  link.modem = s.modem && s.linkType == kDeviceKestrum;
+  const Dialect& dialect = DialectOf(s.linkType);
+  link.modem = s.modem && dialect.modemAllowed;
   link.phoneNumber = s.phoneNumber;
   link.modemInit = s.modemInit;
   link.inactivityLimit = s.inactivitySeconds > 0 ? s.inactivitySeconds : 300;
-  link.quietOnConnect = s.linkType != kDeviceKestrum && s.linkType != kDeviceTwoWireRtu;
-  link.waitForPrompt = s.linkType == kDeviceRadioV1 || s.linkType == kDeviceRadio || s.linkType == kDeviceSurveyor ||
-                       s.linkType == kDeviceDcpRadio;
+  link.quietOnConnect = dialect.quietOnConnect;
+  link.waitForPrompt = dialect.waitForPrompt;
 }
 
 void ResetLinkState() {
@@ -81,8 +85,10 @@ void ResetLinkState() {
   link.phoneNumber = defaults.phoneNumber;
   link.modemInit = defaults.modemInit;
   link.inactivityLimit = 300;
-  link.deviceType = link.linkType = kDeviceHostV1;
-  link.unitRole = link.unitVariant = 0;
+  link.deviceType = DeviceType::HostV1;
+  link.linkType = DeviceType::HostV1;
+  link.unitRole = UnitRole::None;
+  link.unitVariant = 0;
   link.quietOnConnect = true;
   link.waitForPrompt = false;
   link.portOpen = false;

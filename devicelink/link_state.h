@@ -1,54 +1,48 @@
 #pragma once
-// The one module-wide state of the link to the connected unit. It belongs to
-// whichever thread holds the port (see port_lock.h); the few fields other
-// threads touch are atomics or sit behind their own lock here.
+// The one module-wide state of the link to the connected unit.
+//
+// Ownership: the state belongs to the thread that holds the port (a
+// LinkSession, port_lock.h), or to the UI thread while no thread holds it;
+// in debug builds Link() stops the program when a thread reaches it while
+// another thread holds the port. The unit's kind (device type, link type,
+// role, variant), the modem flag, the open flag and the last activity are
+// atomics that any thread may read through the Link...() readers below.
+// The stop flag is an atomic and the connect status has its own lock.
 #include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <string>
 
+#include "devicelink/dialect.h"
 #include "platform/serial_port.h"
 
 namespace devicelink {
 
-enum DeviceType : int {
-  kDeviceHostV1 = 0,
-  kDeviceRadioV1 = 1,
-  kDeviceRadio = 2,
-  kDeviceSurveyor = 3,
-  kDeviceKestrum = 4,
-  kDeviceTwoWireHost = 5,
-  kDeviceTwoWireRtu = 6,
-  kDeviceDcpRadio = 7,
-  kDeviceHostV3 = 8,
-  kDeviceTypeCount = 9,
-};
-
-// Names used in log lines; "" for an unknown type.
-const char* DeviceTypeName(int deviceType);
-uint32_t DefaultBaud(int deviceType);
+uint32_t DefaultBaud(DeviceType type);
 // Pause after each character of a paced command, in ms.
-uint32_t CharDelayMs(int deviceType);
+uint32_t CharDelayMs(DeviceType type);
 
 struct DeviceLinkState {
-  // Connection settings.
+  // Connection settings (written by the UI thread while no session runs).
   std::string portName;      // "COMn" or a device path
   std::string lineSettings;  // "baud=%d parity=N data=8 stop=%d"
-  bool modem = false;
+  std::atomic<bool> modem{false};
   std::string phoneNumber = "0";
   std::string modemInit = "ate0x3&c1&d2";
   double inactivityLimit = 300;
-  int deviceType = kDeviceHostV1;
-  int linkType = kDeviceHostV1;
-  int unitRole = 0;     // 1 Base radio
-  int unitVariant = 0;  // 4: the eight-way Two-wire RTU
   bool quietOnConnect = true;
   bool waitForPrompt = false;
 
+  // The unit's kind: the settings set it, identification refines it.
+  std::atomic<DeviceType> deviceType{DeviceType::HostV1};
+  std::atomic<DeviceType> linkType{DeviceType::HostV1};
+  std::atomic<UnitRole> unitRole{UnitRole::None};
+  std::atomic<int> unitVariant{0};  // kVariantRtuX8: the eight-way Two-wire RTU
+
   // The port.
   platform::SerialPort port;
-  bool portOpen = false;
-  std::time_t lastActivity = 0;
+  std::atomic<bool> portOpen{false};
+  std::atomic<std::time_t> lastActivity{0};
 
   // The exchange.
   bool promptSeen = false;
@@ -61,8 +55,16 @@ struct DeviceLinkState {
   std::time_t passThroughTime = 0;
 };
 
+// The state, for the thread that holds the port (or any while none does).
 DeviceLinkState& Link();
-int LinkDeviceType();
+// Readers any thread may call.
+DeviceType LinkDeviceType();
+DeviceType LinkLinkType();
+UnitRole LinkUnitRole();
+int LinkUnitVariant();
+bool LinkPortOpen();
+bool LinkModem();
+std::time_t LinkLastActivity();
 
 // The program-wide stop flag: every wait of the link ends when it is set.
 std::atomic<uint8_t>& CommsAbortFlag();
@@ -73,13 +75,13 @@ void SetConnectStatus(const std::string& text);
 std::string ConnectStatus();
 
 // The settings of the connection (port number 0 becomes 1; baud 0 takes the
-// device type's default; a modem only for Kestrum systems).
+// device type's default; a modem only where the link type allows one).
 struct ConnectionSettings {
   std::string port = "COM1";  // "COMn", a bare number, or a device path
-  int deviceType = kDeviceHostV1;
-  int linkType = kDeviceHostV1;
+  DeviceType deviceType = DeviceType::HostV1;
+  DeviceType linkType = DeviceType::HostV1;
   uint32_t baud = 0;
-  bool modem = false;
+  std::atomic<bool> modem{false};
   std::string phoneNumber = "0";
   std::string modemInit = "ate0x3&c1&d2";
   double inactivitySeconds = 300;

@@ -6,6 +6,7 @@
 
 #include "devicelink/debug_log.h"
 #include "platform/paths.h"
+#include "platform/thread_owner.h"
 
 namespace devicelink {
 namespace {
@@ -19,23 +20,9 @@ struct PortListEntry {
 std::vector<PortListEntry> g_entries;
 const std::string kEmpty;
 
+// The UI thread's: start-up asks for the country.
 int g_countryCode = 0;
 std::string g_countryName;
-
-struct Country {
-  const char* territory;
-  int code;
-  const char* name;
-};
-constexpr Country kCountries[] = {
-    {"AU", 61, "Australia"},      {"NZ", 64, "New Zealand"},   {"US", 1, "United States"},
-    {"CA", 2, "Canada"},          {"GB", 44, "United Kingdom"}, {"IE", 353, "Ireland"},
-    {"ZA", 27, "South Africa"},   {"DE", 49, "Germany"},       {"FR", 33, "France"},
-    {"NL", 31, "Netherlands"},    {"IN", 91, "India"},         {"SG", 65, "Singapore"},
-    {"MY", 60, "Malaysia"},       {"ID", 62, "Indonesia"},     {"CL", 56, "Chile"},
-    {"BR", 55, "Brazil"},         {"MX", 52, "Mexico"},        {"PG", 675, "Papua New Guinea"},
-    {"FJ", 679, "Fiji"},          {"PH", 63, "Philippines"},   {"CN", 86, "China"},
-};
 
 }  // namespace
 
@@ -47,6 +34,7 @@ int ListSerialPorts() {
 }
 
 int ListSerialPorts(const platform::PortDiscoveryRoots& roots, const std::string& overrides) {
+  platform::AssertUiThread("the serial-port list");
   g_entries.clear();
   LogTiming("SearchFriendly");
   struct stat st{};
@@ -97,11 +85,12 @@ const char* PortListValue(int index, const std::string& name) {
   return text.c_str() + eq + 1;
 }
 
-int GetCountryCode() {
+int GetCountryCode(const std::vector<Country>& countries) {
   LogTiming("GetCountrySecurity");
   if (g_countryCode > 0) g_countryCode = -g_countryCode;
   const std::string territory = platform::CountryFromLocale();
-  for (const Country& c : kCountries) {
+  if (territory.empty()) return 0;
+  for (const Country& c : countries) {
     if (territory == c.territory) {
       g_countryCode = c.code;
       g_countryName = c.name;

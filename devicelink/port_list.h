@@ -2,8 +2,9 @@
 // The serial ports of this PC as the connection settings and the firmware
 // manager list them: one text per port made of "name=value" lines
 // (FriendlyName, DriverDesc, DevicePath), sorted by COM number; and the
-// user's country code.
+// user's country code. Used on the UI thread.
 #include <string>
+#include <vector>
 
 #include "platform/port_table.h"
 
@@ -23,9 +24,18 @@ int PortListFind(unsigned comNumber);
 // to the end of the entry; nullptr when the index or the name is unknown.
 const char* PortListValue(int index, const std::string& name);
 
-// The telephone country code of the locale's territory (61 for AU); 0 when
-// the locale names no territory or one this table does not know.
-int GetCountryCode();
+// A country the program knows: the locale's territory ("IL"), its
+// telephone country code and its name.
+struct Country {
+  std::string territory;
+  int code = 0;
+  std::string name;
+};
+// The telephone country code of the locale's territory in `countries` (972
+// for IL); 0 when the locale names no territory or one the table lacks. The
+// table comes from the catalogue's radio schemes, so every country the
+// catalogue has a scheme for is found.
+int GetCountryCode(const std::vector<Country>& countries);
 const std::string& CountryName();
 
 }  // namespace devicelink

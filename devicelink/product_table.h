@@ -14,6 +14,18 @@ struct ProductRow {
 };
 
 constexpr int kProductRows = 14;
+// Rows the program names.
+enum ProductRowIndex : int {
+  kProductRtu = 0,
+  kProductRtuX8 = 1,
+  kProductTwoWireHost = 2,
+  kProductRemote = 3,  // + the variant bits: RemoteTot, 2x2, 2x2Tot
+  kProductDcp = 7,
+  kProductBase = 8,
+  kProductHostV1 = 9,
+  kProductHostV3 = 10,
+  kProductKestrum = 12,
+};
 // Row `index`; the last ("Unregistered") row for an index out of range.
 const ProductRow& ProductAt(int index);
 const char* FamilyName(int family, int appearance);

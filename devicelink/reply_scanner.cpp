@@ -315,7 +315,7 @@ int ParseIntInRange(int& out, int minimum, int maximum, const char* text) {
   return ParseIntInRange(out, minimum, maximum, text, LinkDeviceType());
 }
 
-int ParseIntInRange(int& out, int minimum, int maximum, const char* text, int deviceType) {
+int ParseIntInRange(int& out, int minimum, int maximum, const char* text, DeviceType deviceType) {
   if (!text) return -1;
   long long value = 0;
   bool anyDigit = false;
@@ -327,7 +327,7 @@ int ParseIntInRange(int& out, int minimum, int maximum, const char* text, int de
   }
   if (!anyDigit) return -1;
   if (value < minimum || value > maximum) {
-    if (deviceType != kDeviceHostV3) return -1;
+    if (deviceType != DeviceType::HostV3) return -1;
     out = minimum;
     return 0;
   }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "devicelink/dialect.h"
+
 namespace devicelink {
 
 // An ordered keyword list; a word's index is its position from 0.
@@ -60,7 +62,7 @@ int ParseIntRadix(const char*& cursor, int radix);
 int ParseHexNext(const char* text, int n);
 // A Tavix Host v3 stores an out-of-range value as the minimum instead.
 int ParseIntInRange(int& out, int minimum, int maximum, const char* text);
-int ParseIntInRange(int& out, int minimum, int maximum, const char* text, int deviceType);
+int ParseIntInRange(int& out, int minimum, int maximum, const char* text, DeviceType deviceType);
 uint16_t Swap16(uint16_t value);
 bool BitTest(const uint8_t* bytes, int bit);
 

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "devicelink/debug_log.h"
-#include "devicelink/exchange.h"
+#include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 
 namespace devicelink {
@@ -60,7 +60,7 @@ bool ExportOpen(const std::string& path, unsigned version, int passes) {
 int ExportAgreementPasses() { return g_passes; }
 bool ExportLastCaptureDisagreed() { return g_lastDisagreed; }
 
-bool ExportCapture(const std::string* command, const std::string* endPattern, std::string* out) {
+bool ExportCapture(LinkSession& link, const std::string* command, const std::string* endPattern, std::string* out) {
   std::string text;
   g_lastDisagreed = false;
   if (!g_exportFile) {
@@ -83,10 +83,10 @@ bool ExportCapture(const std::string* command, const std::string* endPattern, st
     std::size_t position = 0;
     bool echoPending = command != nullptr && !command->empty();
     endedAtPattern = false;
-    if (command) CommsSend(*command, 0);
+    if (command) static_cast<void>(link.Send(*command, SendFlag::None));
     for (;;) {
       std::string piece;
-      if (CommsReadLine(piece, static_cast<int>(kPieceSize), 4000) != 0) {
+      if (link.ReadLine(piece, static_cast<int>(kPieceSize), 4000) != LinkResult::Ok) {
         readFailed = true;
         endedAtPattern = false;
         break;

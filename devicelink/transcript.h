@@ -7,6 +7,8 @@
 
 namespace devicelink {
 
+class LinkSession;
+
 // How many reads of one answer an export makes at most before it gives up
 // on agreement (an answer with a running clock in it never agrees).
 constexpr int kMaxCaptureReads = 8;
@@ -15,8 +17,9 @@ constexpr const char* kProgramVersionText = "Corvane Version v3.26.52";
 // path may be empty (no new file). True when an export file is open after.
 bool ExportOpen(const std::string& path, unsigned version, int passes);
 // command / endPattern may be empty (nullptr in the callers' terms). True
-// when the last pass ended at the end pattern.
-bool ExportCapture(const std::string* command, const std::string* endPattern, std::string* out);
+// when the last pass ended at the end pattern. The caller's session holds
+// the port for the whole export.
+bool ExportCapture(LinkSession& link, const std::string* command, const std::string* endPattern, std::string* out);
 bool ExportWrite(const std::string& text);
 bool ExportClose();
 int ExportAgreementPasses();

@@ -1,23 +1,29 @@
 #include "sysdef/automation.h"
 
+#include "platform/thread_owner.h"
+
 namespace sysdef {
 
 AutomationRecord& Automation() {
+  platform::AssertUiThread("sysdef::Automation()");
   static AutomationRecord record;
   return record;
 }
 
 int& ReloadMask() {
+  platform::AssertUiThread("sysdef::ReloadMask()");
   static int mask = kReloadActivated;
   return mask;
 }
 
 int& EditSource() {
+  platform::AssertUiThread("sysdef::EditSource()");
   static int source = kEditActivated;
   return source;
 }
 
 bool& QuietModelLoad() {
+  platform::AssertUiThread("sysdef::QuietModelLoad()");
   static bool quiet = false;
   return quiet;
 }

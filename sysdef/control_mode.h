@@ -5,18 +5,20 @@
 // set them too, and the capture builder and the main dialog read them.
 #include <atomic>
 
+#include "devicelink/control_mode.h"
+
 namespace sysdef {
 
-enum ControlModeKind : int {
-  kControlNone = -1,
-  kControlIvcMux = 0,
-  kControlIvcPro = 1,
-  kControlIvc64 = 2,
-  kControlParallel = 3,
-  kControlModbus = 4,
-  kControlElgal = 5,
-  kControlKestrum = 6,
-};
+// The kinds are the device link's: the connected host reports one.
+using devicelink::ControlModeKind;
+using devicelink::kControlElgal;
+using devicelink::kControlIvc64;
+using devicelink::kControlIvcMux;
+using devicelink::kControlIvcPro;
+using devicelink::kControlKestrum;
+using devicelink::kControlModbus;
+using devicelink::kControlNone;
+using devicelink::kControlParallel;
 
 struct ControlModeWords {
   std::atomic<int> controlMode{kControlNone};

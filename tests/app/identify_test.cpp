@@ -3,7 +3,9 @@
 
 #include "app/about_dlg.h"
 #include "app/shell_state.h"
-#include "app/unit_identity.h"
+#include "app/identification.h"
+#include "devicelink/host_queries.h"
+#include "devicelink/link_session.h"
 #include "devicelink/comms_settings.h"
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
@@ -13,6 +15,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/simunit/identification_rules.h"
+#include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_unit.h"
 #include "tests/support/ui/scripted_ui.h"
 
@@ -33,15 +36,14 @@ protected:
     devicelink::ResetLinkState();
     devicelink::ProblemClearAll();
     devicelink::Comms() = devicelink::CommsSettings{};
-    Identity() = IdentityState{};
-    UnitInfo() = ConnectedUnitInfo{};
+    Identified() = devicelink::UnitIdentity{};
   }
   void TearDown() override {
     devicelink::CommsClosePort();
     devicelink::ResetLinkState();
     sysdef::DeleteAllModels();
   }
-  bool Connect(testsupport::SimUnit& unit, int deviceType, int linkType) {
+  bool Connect(testsupport::SimUnit& unit, devicelink::DeviceType deviceType, devicelink::DeviceType linkType) {
     devicelink::ConnectionSettings s;
     s.port = unit.Path();
     s.deviceType = deviceType;
@@ -52,64 +54,75 @@ protected:
   testsupport::ScriptedMessageBoxes boxes_;
 };
 
+using devicelink::DeviceType;
+
+// What a test supplies of the layers above identification.
+class TestServices : public devicelink::IdentifyServices {
+public:
+  void ReadHostCaptureInfo(devicelink::LinkSession&, std::string& name, std::string& version) override {
+    name = captureName;
+    version = captureVersion;
+  }
+  void ParseRtuIdLine(const std::string& text, devicelink::ConnectedUnitInfo& unit) override {
+    rtuLine = text;
+    unit.unitVersion = "v2.04";
+  }
+  void StepRtuProgress() override { ++steps; }
+  std::string captureName, captureVersion, rtuLine;
+  int steps = 0;
+};
+
 TEST_F(IdentifyTest, HostV3WithCaptureProblemWarnsAndCorrectsCfg) {
   testsupport::SimUnit unit(HostV3Rules("check 1.1.0", "cfg=4"));
   ASSERT_TRUE(unit.Ok());
-  ASSERT_TRUE(Connect(unit, 8, 0));
+  ASSERT_TRUE(Connect(unit, DeviceType::HostV3, DeviceType::HostV1));
   boxes_.Expect("WARNING !\n\nProblems with captured system in Host!\n\nMapping is Faulty", platform::kIdOk);
-  IdentifyHooks hooks;
-  hooks.readHostCaptureInfo = [](std::string* name, std::string* version) {
-    *name = "Farm";
-    *version = "20240101_101010";
-  };
-  SetIdentifyHooks(hooks);
-  std::string line;
-  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 0);
+  TestServices services;
+  services.captureName = "Farm";
+  services.captureVersion = "20240101_101010";
+  EXPECT_EQ(IdentifyConnectedDevice(0, &services), 0);
   EXPECT_TRUE(unit.WaitForCommand("host cfg = 5", 2000));
   EXPECT_EQ(UnitInfo().unitVersion, "v3.10");
   EXPECT_EQ(UnitInfo().unitEsn, "0769000000004321");
   EXPECT_EQ(UnitInfo().unitCards, (std::vector<int>{788, 771}));
-  EXPECT_EQ(sysdef::ControlModes().controlMode, 4);
+  EXPECT_EQ(sysdef::ControlModes().controlMode, devicelink::kControlModbus);
   EXPECT_EQ(devicelink::ProblemTest(0, 2), 1);
   EXPECT_EQ(UnitInfo().versionNumber, 3 * 256 + 10);
   EXPECT_EQ(Identity().hostSystemStatus, "System=Farm\n\t(20240101_101010)");
-  SetIdentifyHooks({});
+  EXPECT_EQ(sysdef::CurrentSystemModel(), sysdef::ModelInSlot(sysdef::kSlotHost)) << "the host's model is current";
+  EXPECT_EQ(sysdef::ModelInSlot(sysdef::kSlotHost)->systemName, "Farm");
 }
 
 TEST_F(IdentifyTest, OddCfgSendsNothingAndAHostV1IsRefusedAsV3) {
   testsupport::SimUnit unit(HostV3Rules("check 1.0.0", "cfg=5"));
-  ASSERT_TRUE(Connect(unit, 0, 0));
+  ASSERT_TRUE(Connect(unit, DeviceType::HostV1, DeviceType::HostV1));
   boxes_.Expect("You have been disconnected!\n\nHost 0769000000004321 v3.10\nis not a standard Tavix Host v1.",
                 platform::kIdOk);
-  std::string line;
-  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 1);
+  EXPECT_EQ(IdentifyConnectedDevice(), 1);
   EXPECT_EQ(unit.CountCommand("host cfg = 6"), 0);
 }
 
 TEST_F(IdentifyTest, RadioVersionAndEsn) {
-  testsupport::SimUnit unit(testsupport::RadioIdentRules());
-  unit.SetPrompt(testsupport::kRadioPrompt);
-  ASSERT_TRUE(Connect(unit, 2, 2));
-  devicelink::Comms().systemKind = 1;
-  std::string line;
-  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 0);
+  testsupport::SimUnit unit(testsupport::SimDialect::Radio().With(testsupport::RadioIdentRules()));
+  ASSERT_TRUE(Connect(unit, DeviceType::Radio, DeviceType::Radio));
+  devicelink::Comms().systemKind = devicelink::SystemKind::TavixV3;
+  EXPECT_EQ(IdentifyConnectedDevice(), 0);
   EXPECT_EQ(UnitInfo().unitEsn, "0753000000001111");
-  EXPECT_EQ(devicelink::Link().unitRole, 2);
+  EXPECT_EQ(devicelink::Link().unitRole, devicelink::UnitRole::Remote);
   EXPECT_EQ(devicelink::Comms().unitProductIndex, 3);
 }
 
 TEST_F(IdentifyTest, DcpRadioInAV1SystemIsRefused) {
-  testsupport::SimUnit unit(testsupport::RadioIdentRules("Version: v3.40 b1 DCP (1 Jan 2020)"));
-  unit.SetPrompt(testsupport::kRadioPrompt);
-  ASSERT_TRUE(Connect(unit, 2, 2));
-  devicelink::Comms().systemKind = 0;
+  testsupport::SimUnit unit(
+      testsupport::SimDialect::Radio().With(testsupport::RadioIdentRules("Version: v3.40 b1 DCP (1 Jan 2020)")));
+  ASSERT_TRUE(Connect(unit, DeviceType::Radio, DeviceType::Radio));
+  devicelink::Comms().systemKind = devicelink::SystemKind::TavixV1;
   boxes_.Expect("CONNECTION ERROR !\n\nYou cannot use a DCP radio\n in a v1 radio system\n\nUnit connected:\n"
                 "  ESN = 0753000000001111\n  Version = 3.40",
                 platform::kIdOk);
-  std::string line;
-  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 1);
-  EXPECT_EQ(devicelink::Link().deviceType, 2) << "a refused radio keeps the types";
-  devicelink::Comms().systemKind = 1;
+  EXPECT_EQ(IdentifyConnectedDevice(), 1);
+  EXPECT_EQ(devicelink::Link().deviceType, DeviceType::Radio) << "a refused radio keeps the types";
+  EXPECT_FALSE(devicelink::CommsPortIsOpen()) << "the link was released";
 }
 
 TEST_F(IdentifyTest, TwoWireHostWithCardsAndMux) {
@@ -118,14 +131,13 @@ TEST_F(IdentifyTest, TwoWireHostWithCardsAndMux) {
   h.ctrl = "ivc";
   h.checkLine = "";
   testsupport::SimUnit unit(testsupport::TwoWireHostIdentRules(h));
-  ASSERT_TRUE(Connect(unit, 5, 5));
-  std::string line;
-  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 0);
+  ASSERT_TRUE(Connect(unit, DeviceType::TwoWireHost, DeviceType::TwoWireHost));
+  EXPECT_EQ(IdentifyConnectedDevice(), 0);
   EXPECT_EQ(UnitInfo().unitVersion, "v1.50");
   EXPECT_EQ(Identity().routeCycle, 40);
   EXPECT_TRUE(Identity().muxCapable);
   EXPECT_TRUE(Identity().hostIsV3);
-  EXPECT_EQ(sysdef::ControlModes().controlMode, 0) << "IVC with the multiplexer on";
+  EXPECT_EQ(sysdef::ControlModes().controlMode, devicelink::kControlIvcMux) << "IVC with the multiplexer on";
   EXPECT_EQ(UnitInfo().muxEsn, "0837000000000042");
   EXPECT_EQ(UnitInfo().unitCards, (std::vector<int>{788, 771}));
   EXPECT_EQ(devicelink::Comms().unitProductIndex, 2);
@@ -133,9 +145,8 @@ TEST_F(IdentifyTest, TwoWireHostWithCardsAndMux) {
 
 TEST_F(IdentifyTest, KestrumReportsItsVersion) {
   testsupport::SimUnit unit(testsupport::KestrumIdentRules("K2.04"));
-  ASSERT_TRUE(Connect(unit, 4, 4));
-  std::string line;
-  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 0);
+  ASSERT_TRUE(Connect(unit, DeviceType::Kestrum, DeviceType::Kestrum));
+  EXPECT_EQ(IdentifyConnectedDevice(), 0);
   EXPECT_EQ(UnitInfo().unitVersion, "K2.04");
   EXPECT_EQ(devicelink::Comms().unitProductIndex, 12);
 }
@@ -144,24 +155,25 @@ TEST_F(IdentifyTest, HostQueriesSpeedParityAndAliveRestarts) {
   testsupport::HostIdentity h;
   h.version = "v3.05";
   testsupport::SimUnit unit(testsupport::RadioHostIdentRules(h));
-  ASSERT_TRUE(Connect(unit, 8, 0));
-  UnitInfo().unitVersion = "v3.05";
-  sysdef::HostRecord host;
-  EXPECT_EQ(ReadModbusSpeedParity(host), 0);
-  EXPECT_EQ(host.speedParity, 17);
+  ASSERT_TRUE(Connect(unit, DeviceType::HostV3, DeviceType::HostV1));
+  devicelink::LinkSession link;
+  devicelink::HostQuery query(link);
+  uint8_t speedParity = 0;
+  EXPECT_EQ(devicelink::ReadModbusSpeedParity(query, speedParity), devicelink::kQueryFound);
+  EXPECT_EQ(speedParity, 17);
   {
     // The silent wait after the last line runs on a test clock.
     testsupport::FakeClock clock;
     clock.SetRealPollSlice(20);
     testsupport::ScopedClock scoped(clock);
-    EXPECT_EQ(HostQuerySetting("mbs show", "no such="), kQueryTimeout);
+    EXPECT_EQ(query.Setting("mbs show", "no such="), devicelink::kQueryTimeout);
   }
 
   unit.Add("show status", "alive 1.8\r\nok\r\n");
   Health() = HostHealth{};
-  SetRestartLimits("v3.05", Health());
+  devicelink::SetRestartLimits("v3.05", Health());
   devicelink::ProblemClearAll();
-  EXPECT_TRUE(ReadHostAliveStatus());
+  EXPECT_TRUE(devicelink::ReadHostAliveStatus(link, "v3.05", Health()));
   EXPECT_EQ(Health().aliveMinutes, 1);
   EXPECT_EQ(Health().restartCount, 8);
   EXPECT_EQ(devicelink::ProblemWord(2), (1u << 2) | (1u << 3) | (1u << 4));
@@ -169,23 +181,13 @@ TEST_F(IdentifyTest, HostQueriesSpeedParityAndAliveRestarts) {
 
 TEST_F(IdentifyTest, TwoWireRtuAnswersItsIdLine) {
   testsupport::SimUnit unit(testsupport::TwoWireRtuIdentRules("ID 797 2.04"));
-  ASSERT_TRUE(Connect(unit, 6, 6));
-  std::string seen;
-  int steps = 0;
-  IdentifyHooks hooks;
-  hooks.parseRtuIdLine = [&](const std::string& text, void*) {
-    seen = text;
-    UnitInfo().unitVersion = "v2.04";
-  };
-  hooks.stepRtuProgress = [&] { ++steps; };
-  SetIdentifyHooks(hooks);
-  std::string line;
-  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 0);
-  SetIdentifyHooks({});
-  EXPECT_EQ(seen, "ID 797 2.04");
+  ASSERT_TRUE(Connect(unit, DeviceType::TwoWireRtu, DeviceType::TwoWireRtu));
+  TestServices services;
+  EXPECT_EQ(IdentifyConnectedDevice(0, &services), 0);
+  EXPECT_EQ(services.rtuLine, "ID 797 2.04");
   EXPECT_EQ(UnitInfo().versionNumber, 2 * 256 + 4);
   EXPECT_EQ(devicelink::Link().echoSkipSet, "!\"#$%&'");
-  EXPECT_GE(steps, 3);
+  EXPECT_GE(services.steps, 3);
   EXPECT_TRUE(unit.WaitForCommand("id", 100));
 }
 
@@ -195,7 +197,7 @@ TEST_F(IdentifyTest, AboutBoxOfAConnectedTwoWireHost) {
   h.ctrl = "ivc";
   h.checkLine = "";
   testsupport::SimUnit unit(testsupport::TwoWireHostIdentRules(h));
-  ASSERT_TRUE(Connect(unit, 5, 5));
+  ASSERT_TRUE(Connect(unit, DeviceType::TwoWireHost, DeviceType::TwoWireHost));
   AboutDlg about;
   ASSERT_TRUE(about.Create());
   EXPECT_EQ(about.GetItemText(kAboutUnitId), "Host version = v1.50.  Cards=788,771");
@@ -205,9 +207,6 @@ TEST_F(IdentifyTest, AboutBoxOfAConnectedTwoWireHost) {
   testsupport::CheckReadableScreenshot(about, "about_two_wire_host");
 }
 
-TEST_F(IdentifyTest, NoUnitConnectedReturnsOneQuietly) {
-  std::string line;
-  EXPECT_EQ(IdentifyConnectedDevice(line, nullptr, 0), 1);
-}
+TEST_F(IdentifyTest, NoUnitConnectedReturnsOneQuietly) { EXPECT_EQ(IdentifyConnectedDevice(), 1); }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "app/corvane_dlg.h"
 #include "app/feature_launcher.h"
 #include "app/shell_state.h"
-#include "app/unit_identity.h"
+#include "app/identification.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
 #include "platform/files.h"
@@ -25,6 +26,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
+#include "unitsetup/comm_cfg_dlg.h"
 
 namespace {
 
@@ -127,6 +129,59 @@ TEST_F(MainProgram, RoleButtonsOpenTheirFeatureAndSettingsComeFromTheProfile) {
   ui_.ExpectBox("You must specify the control mode\nbefore you can configure the controller.", platform::kIdOk);
   EXPECT_TRUE(ui::user::Click(dlg, 3020));
   devicelink::SetWorkOffline(false);
+}
+
+// A first start stores the scheme of the user's country; every country the
+// catalogue has a scheme for is found from its locale.
+TEST_F(MainProgram, FirstStartTakesTheSchemeOfTheLocalesCountry) {
+  platform::CreateFolder(home_);
+  std::ofstream(home_ + "/TavixIOUser.TVX");
+  const struct {
+    const char* locale;
+    int scheme;
+  } cases[] = {{"he_IL.UTF-8", 5}, {"en_AU.UTF-8", 1}, {"en_GB.UTF-8", 2}, {"en_US.UTF-8", 6},
+               {"fr_CA.UTF-8", 7}, {"de_DE.UTF-8", 0}, {"C", 0}};
+  for (const auto& c : cases) {
+    setenv("LC_ALL", c.locale, 1);
+    profile_->DeleteValue("Radio", "Compliance");
+    CorvaneDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(profile_->GetInt("Radio", "Compliance", -1), c.scheme) << c.locale;
+  }
+  unsetenv("LC_ALL");
+}
+
+// "Configure Connection" opens the connection settings; the main dialog
+// reads the section "Comms" back whatever the outcome, so OK applies the
+// choice and Cancel undoes what the dialog changed at once.
+TEST_F(MainProgram, ConfigureConnectionAppliesOkAndCancelRestoresTheStoredSettings) {
+  Settle();
+  CorvaneDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  EXPECT_EQ(dlg.GetCaption(), "Corvane (Tavix Host v3 - disconnected)");
+  ui_.ExpectDialog("Connect a Device to your PC", [](ui::Dialog& d) {
+    ASSERT_TRUE(ui::user::Click(d, unitsetup::kFamily3Id));
+    ASSERT_TRUE(ui::user::Click(d, unitsetup::kDevice2Id));
+    EXPECT_TRUE(ui::user::Click(d, ui::IDOK));
+  });
+  ASSERT_TRUE(ui::user::Click(dlg, kConfigureConnectionId));
+  EXPECT_EQ(profile_->GetString("Comms", "System"), "Twowire");
+  EXPECT_EQ(profile_->GetString("Comms", "Device"), "RTU");
+  EXPECT_EQ(dlg.GetCaption(), "Corvane (Two-wire RTU - disconnected)");
+  EXPECT_EQ(devicelink::Link().linkType, devicelink::DeviceType::TwoWireRtu);
+  EXPECT_EQ(dlg.LineSpeed(), 9600u);
+
+  ui_.ExpectDialog("Connect a Device to your PC", [](ui::Dialog& d) {
+    ASSERT_TRUE(ui::user::Click(d, unitsetup::kAppearanceCustomerId));
+    ASSERT_TRUE(ui::user::Click(d, unitsetup::kAdvancedOnId));
+    ASSERT_TRUE(ui::user::Click(d, unitsetup::kFamilyFirstId));
+    EXPECT_TRUE(ui::user::Click(d, ui::IDCANCEL));
+  });
+  ASSERT_TRUE(ui::user::Click(dlg, kConfigureConnectionId));
+  EXPECT_EQ(dlg.GetCaption(), "Corvane (Two-wire RTU - disconnected)") << "the stored appearance again";
+  EXPECT_EQ(devicelink::Comms().appearance, 0);
+  EXPECT_FALSE(devicelink::Comms().advancedMode);
+  EXPECT_EQ(devicelink::Comms().systemKind, devicelink::SystemKind::TwoWire);
 }
 
 TEST_F(MainProgram, AboutBoxWithoutAUnit) {

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "app/shell_state.h"
-#include "app/unit_identity.h"
+#include "app/identification.h"
 #include "devicelink/comms_settings.h"
 #include "devicelink/link_state.h"
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "sysdef/automation.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
+#include "sysdef/control_mode.h"
 #include "sysdef/system_compiler.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -38,8 +38,8 @@ protected:
     sysdef::Automation() = sysdef::AutomationRecord{};
     sysdef::ResetEditTargets();
     Shell().programFolder = home_;
-    Identity() = IdentityState{};
-    UnitInfo() = ConnectedUnitInfo{};
+    Identified() = devicelink::UnitIdentity{};
+    sysdef::SetControlMode(sysdef::kControlNone);
   }
   void TearDown() override {
     platform::SetAppProfile(nullptr);

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include "configdb/country_table.h"
 #include "configdb/db_connections.h"
 #include "configdb/main_services.h"
 #include "platform/files.h"
@@ -81,6 +82,19 @@ TEST_F(MainServices, CountrySchemesFromTheCatalogue) {
   const int all = LoadCountrySchemes(set_, "ORDER BY CountrySchemeID", {}, 1000, out);
   EXPECT_GT(all, 0);
   EXPECT_LE(all, out.maxCountrySchemeId + 1);
+}
+
+TEST_F(MainServices, TheCountriesComeFromTheCataloguesSchemes) {
+  const std::vector<CountryTerritory> countries = LoadCountryTerritories(set_);
+  std::vector<std::string> seen;
+  for (const CountryTerritory& c : countries) {
+    seen.push_back(c.territory.str() + "=" + std::to_string(c.phone) + " " + c.name.str());
+    EXPECT_GT(c.phone, 0);
+  }
+  // The schemes without a country (the unlimited, CE and FCC rows) are left out.
+  EXPECT_EQ(seen, (std::vector<std::string>{"AU=61 Australia", "GB=44 United Kingdom", "IL=972 Israel",
+                                            "US=1 United States of America", "CA=1 Canada"}));
+  EXPECT_EQ(set_.Catalogue(), nullptr) << "the catalogue is closed again";
 }
 
 TEST_F(MainServices, EveryWayOutOfAServiceClosesWhatItOpened) {

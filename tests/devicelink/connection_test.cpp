@@ -39,8 +39,8 @@ protected:
 };
 
 TEST_F(ConnectionTest, HostConnectsAndIsQuietened) {
-  SimUnit unit(testsupport::HostRules());
-  Configure(unit.Path(), kDeviceHostV1);
+  SimUnit unit(testsupport::SimDialect::Host());
+  Configure(unit.Path(), DeviceType::HostV1);
   EXPECT_EQ(CommsConnect(), 0);
   EXPECT_TRUE(CommsPortIsOpen());
   EXPECT_TRUE(CommsIsConnected());
@@ -59,10 +59,8 @@ TEST_F(ConnectionTest, HostConnectsAndIsQuietened) {
 
 TEST_F(ConnectionTest, RadioAnsweringOnlyAt38400IsFoundOnTheFourthAttempt) {
   UseFakeClock();
-  SimUnit unit(testsupport::RadioRules());
-  unit.SetPrompt(testsupport::kRadioPrompt);
-  unit.SetRequiredBaud(38400);
-  Configure(unit.Path(), kDeviceRadio);
+  SimUnit unit(testsupport::SimDialect::Radio().AtBaud(38400));
+  Configure(unit.Path(), DeviceType::Radio);
   ASSERT_EQ(CommsConnect(), 0);
   EXPECT_EQ(unit.Pty().ProgramBaud(), 38400u);
   // Configured rate, then 9600, 19200, 38400: 9600 is tried twice.
@@ -77,7 +75,7 @@ TEST_F(ConnectionTest, TwoWireHostAlternatesSpeedsAndGivesUpAfterFifteenAttempts
   UseFakeClock();
   SimUnit unit;
   unit.SetSilent(true);
-  Configure(unit.Path(), kDeviceTwoWireHost, 9600);
+  Configure(unit.Path(), DeviceType::TwoWireHost, 9600);
   boxes_.Expect("Unit not responding", platform::kIdCancel);
   EXPECT_EQ(CommsConnect(), -1);
   EXPECT_FALSE(CommsPortIsOpen());
@@ -100,7 +98,7 @@ TEST_F(ConnectionTest, RetryAfterNotRespondingGoesOnWithTheNextRates) {
   UseFakeClock();
   SimUnit unit(testsupport::TwoWireHostRules());
   unit.SetSilent(true);
-  Configure(unit.Path(), kDeviceTwoWireHost);
+  Configure(unit.Path(), DeviceType::TwoWireHost);
   // The unit wakes up while the box is shown; Retry finds it.
   boxes_.Expect("Unit not responding", platform::kIdRetry);
   std::thread waker([&] {
@@ -122,21 +120,20 @@ TEST_F(ConnectionTest, RetryAfterNotRespondingGoesOnWithTheNextRates) {
 TEST_F(ConnectionTest, EachLinkTypeQuietensItsUnitItsOwnWay) {
   UseFakeClock();
   struct Case {
-    int type;
-    int role;
+    DeviceType type;
+    UnitRole role;
     std::vector<std::string> sent;  // the commands the unit got, in order (bare CRs left out)
   };
   const Case cases[] = {
-      {kDeviceTwoWireRtu, 0, {"q00"}},
-      {kDeviceKestrum, 0, {"hello"}},
-      {kDeviceRadioV1, 1, {"hello", "debug 0", "unsol 0", "timestamp 0"}},
+      {DeviceType::TwoWireRtu, UnitRole::None, {"q00"}},
+      {DeviceType::Kestrum, UnitRole::None, {"hello"}},
+      {DeviceType::RadioV1, UnitRole::Base, {"hello", "debug 0", "unsol 0", "timestamp 0"}},
   };
   for (const Case& c : cases) {
-    SimUnit unit(testsupport::RulesForDevice(c.type));
-    if (c.type == kDeviceRadioV1) unit.SetPrompt(testsupport::kRadioPrompt);
+    SimUnit unit(testsupport::SimDialect::For(c.type));
     Configure(unit.Path(), c.type);
     Link().unitRole = c.role;
-    EXPECT_EQ(CommsConnect(), 0) << c.type;
+    EXPECT_EQ(CommsConnect(), 0) << Index(c.type);
     EXPECT_TRUE(unit.WaitForCommand(c.sent.back(), 1000));
     std::vector<std::string> commands;
     for (const std::string& line : unit.Commands()) {
@@ -144,9 +141,9 @@ TEST_F(ConnectionTest, EachLinkTypeQuietensItsUnitItsOwnWay) {
     }
     // A unit slow to echo (a loaded machine) may cost an attempt; the
     // attempt that succeeded sends exactly these.
-    ASSERT_GE(commands.size(), c.sent.size()) << c.type;
+    ASSERT_GE(commands.size(), c.sent.size()) << Index(c.type);
     EXPECT_EQ(std::vector<std::string>(commands.end() - static_cast<long>(c.sent.size()), commands.end()), c.sent)
-        << c.type;
+        << Index(c.type);
     CommsClosePort();
   }
 }
@@ -154,7 +151,7 @@ TEST_F(ConnectionTest, EachLinkTypeQuietensItsUnitItsOwnWay) {
 TEST_F(ConnectionTest, CancelWhileConnectingClosesThePort) {
   SimUnit unit;
   unit.SetSilent(true);
-  Configure(unit.Path(), kDeviceHostV1);
+  Configure(unit.Path(), DeviceType::HostV1);
   HeadlessConnectWindow window;
   SetConnectWindows(&window, nullptr);
   std::thread canceller([&] {
@@ -172,7 +169,7 @@ TEST_F(ConnectionTest, CancelWhileConnectingClosesThePort) {
 }
 
 TEST_F(ConnectionTest, MissingPortReportsTheStepAndTheSystemsReason) {
-  Configure("/dev/corvane-no-such-port", kDeviceHostV1);
+  Configure("/dev/corvane-no-such-port", DeviceType::HostV1);
   boxes_.Expect("opening comm port", platform::kIdRetry);
   boxes_.Expect("opening comm port", platform::kIdCancel);
   EXPECT_EQ(CommsOpenPort(0), -1);
@@ -181,7 +178,7 @@ TEST_F(ConnectionTest, MissingPortReportsTheStepAndTheSystemsReason) {
             "Error 1.2 opening comm port /dev/corvane-no-such-port : No such file or directory");
 
   ::setenv("CORVANE_PORTS", "9=/dev/corvane-unit9", 1);
-  Configure("COM9", kDeviceHostV1);
+  Configure("COM9", DeviceType::HostV1);
   boxes_.Expect("COM9", platform::kIdCancel);
   EXPECT_EQ(CommsConnect(), -1);
   EXPECT_EQ(boxes_.Shown().back().text, "Error 1.2 opening comm port COM9 : No such file or directory");
@@ -191,7 +188,7 @@ TEST_F(ConnectionTest, MissingPortReportsTheStepAndTheSystemsReason) {
 TEST_F(ConnectionTest, PortNamesMapThroughThePortTable) {
   SimUnit unit(testsupport::HostRules());
   ::setenv("CORVANE_PORTS", ("4=" + unit.Path()).c_str(), 1);
-  Configure("4", kDeviceKestrum);  // a bare number is COMn
+  Configure("4", DeviceType::Kestrum);  // a bare number is COMn
   EXPECT_EQ(Link().portName, "COM4");
   EXPECT_EQ(Link().lineSettings, "baud=115200 parity=N data=8 stop=1");
   EXPECT_FALSE(Link().quietOnConnect);
@@ -218,7 +215,7 @@ protected:
     UseFakeClock();
   }
   void ConfigureModem(SimUnit& unit) {
-    Configure(unit.Path(), kDeviceKestrum, 0, true);
+    Configure(unit.Path(), DeviceType::Kestrum, 0, true);
     ASSERT_TRUE(Link().modem);
     Link().phoneNumber = "5551234";
     Link().port.SetModemLines(std::make_unique<testsupport::RecordingModemLines>(lines_));

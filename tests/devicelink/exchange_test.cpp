@@ -31,66 +31,71 @@ std::string FrameBytes(uint8_t seq, const std::string& payload) {
 class ExchangeTest : public LinkTest {};
 
 TEST_F(ExchangeTest, CommandEchoRepliesAndOk) {
-  SimUnit unit(testsupport::HostRules().Add("ver", "Tavix Host v3.10\r\nok\r\n"));
-  Open(unit, kDeviceHostV1);
-  EXPECT_EQ(CommsSend("", kSendEcho), 0);  // nothing at all is written
-  EXPECT_EQ(CommsSend("ver", kSendEcho | kSendPaced), 0);
+  SimUnit unit(testsupport::SimDialect::Host().Answer("ver", "Tavix Host v3.10\r\nok\r\n"));
+  Open(unit, DeviceType::HostV1);
+  LinkSession link;
+  EXPECT_EQ(link.Send("", SendFlag::Echo), LinkResult::Ok);  // nothing at all is written
+  EXPECT_EQ(link.Send("ver", SendFlag::Echo | SendFlag::Paced), LinkResult::Ok);
   std::string line;
-  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  ASSERT_EQ(link.ReadLine(line, 128, 1000), LinkResult::Ok);
   EXPECT_EQ(line, "");  // the echoed CR
-  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  ASSERT_EQ(link.ReadLine(line, 128, 1000), LinkResult::Ok);
   EXPECT_EQ(line, "Tavix Host v3.10");
-  EXPECT_FALSE(CommsWaitOk(1000));
+  EXPECT_EQ(link.WaitOk(1000), LinkResult::Ok);
   EXPECT_EQ(unit.Received(), "ver\r");
-  EXPECT_FALSE(CommsSendWaitOk("host dbg = 0"));
-  EXPECT_EQ(CommsEnterTerminal(), 0);
-  EXPECT_EQ(CommsLockedSend("quiet"), 0);
+  EXPECT_EQ(link.SendWaitOk("host dbg = 0"), LinkResult::Ok);
+  EXPECT_EQ(link.EnterTerminal(), LinkResult::Ok);
+  EXPECT_EQ(CommsLockedSend("quiet"), 0);  // a session of its own inside this one
   EXPECT_TRUE(unit.WaitForCommand("quiet", 1000));
 }
 
 TEST_F(ExchangeTest, EchoThatStuttersOrCarriesStatusLines) {
-  SimUnit unit(testsupport::HostRules());
-  Open(unit, kDeviceHostV1);
+  SimUnit unit(testsupport::SimDialect::Host());
+  Open(unit, DeviceType::HostV1);
+  LinkSession link;
   // "helo" and then "hello": the match restarts and completes on the second word.
   unit.SetEchoFilter([](char, const std::string& line) { return line == "hello" ? std::string("helohello") : ""; });
-  EXPECT_EQ(CommsSend("hello", kSendEcho), 0);
-  CommsFlushInput();
+  EXPECT_EQ(link.Send("hello", SendFlag::Echo), LinkResult::Ok);
+  EXPECT_EQ(link.Flush(), LinkResult::Ok);
 
   // A status line starting with '#' in the middle of the echo.
   unit.SetEchoFilter([](char c, const std::string& line) {
     return line == "he" ? std::string("e#status 12 ok\r\n") : std::string(1, c);
   });
-  Link().echoSkipSet = "!\"#$%&'";
-  EXPECT_EQ(CommsSend("hello", kSendEcho), 0);
-  CommsFlushInput();
-  Link().echoSkipSet.clear();
-  EXPECT_EQ(CommsSend("hello", kSendEcho), -1);  // without the skip set the echo never completes
+  link.State().echoSkipSet = DialectOf(DeviceType::TwoWireRtu).echoSkipSet;
+  EXPECT_EQ(link.Send("hello", SendFlag::Echo), LinkResult::Ok);
+  EXPECT_EQ(link.Flush(), LinkResult::Ok);
+  link.State().echoSkipSet.clear();
+  // Without the skip set the echo never completes.
+  EXPECT_EQ(link.Send("hello", SendFlag::Echo), LinkResult::TimedOut);
 }
 
 TEST_F(ExchangeTest, FrameCuttingIntoTheEchoMakesTheCommandGoAgain) {
-  SimUnit unit(testsupport::HostRules());
-  Open(unit, kDeviceHostV1);
+  SimUnit unit(testsupport::SimDialect::Host());
+  Open(unit, DeviceType::HostV1);
+  LinkSession link;
   const std::string frame = FrameBytes(9, "AB");
   unit.SetEchoFilter([frame](char c, const std::string& line) {
     return line == "hel" ? std::string("l") + frame : std::string(1, c);
   });
-  EXPECT_EQ(CommsSend("hello", kSendEcho), 0);
+  EXPECT_EQ(link.Send("hello", SendFlag::Echo), LinkResult::Ok);
   EXPECT_TRUE(FrameReceiverOfLink().Ready());
   EXPECT_EQ(unit.Received().substr(0, 10), "hellohello");
 }
 
 TEST_F(ExchangeTest, RadioPromptAlreadySeenGetsNoExtraCr) {
-  SimUnit unit(testsupport::RadioRules());
-  unit.SetPrompt(testsupport::kRadioPrompt);
-  Open(unit, kDeviceRadio);
-  ASSERT_TRUE(Link().waitForPrompt);
+  SimUnit unit(testsupport::SimDialect::Radio());
+  Open(unit, DeviceType::Radio);
+  LinkSession link;
+  ASSERT_TRUE(link.State().waitForPrompt);
   unit.Send("\r\n> ");
-  while (!Link().promptSeen && CommsReadChar(1000) >= 0) {
+  int byte = 0;
+  while (!link.State().promptSeen && link.ReadChar(byte, 1000) == LinkResult::Ok) {
   }
-  ASSERT_TRUE(Link().promptSeen);
-  EXPECT_EQ(CommsSend("free", kSendEcho), 0);
+  ASSERT_TRUE(link.State().promptSeen);
+  EXPECT_EQ(link.Send("free", SendFlag::Echo), LinkResult::Ok);
   std::string line;
-  EXPECT_EQ(CommsWaitFor("free:", &line, 1000), 0);
+  EXPECT_EQ(link.WaitFor("free:", &line, 1000), LinkResult::Ok);
   EXPECT_EQ(line, "Free: 12034");
   EXPECT_TRUE(unit.WaitForCommand("free", 1000));
   EXPECT_EQ(unit.Received(), "free\r");
@@ -98,7 +103,7 @@ TEST_F(ExchangeTest, RadioPromptAlreadySeenGetsNoExtraCr) {
   // Output after the prompt: the link asks for a fresh prompt with a CR first.
   unit.Send("noise");
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(CommsSend("free", kSendEcho), 0);
+  EXPECT_EQ(link.Send("free", SendFlag::Echo), LinkResult::Ok);
   for (int i = 0; i < 1000 && unit.CountCommand("free") < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(unit.Commands().back(), "free");
@@ -111,89 +116,97 @@ TEST_F(ExchangeTest, RadioThatNeverShowsItsPromptFailsAnEchoedCommand) {
   testsupport::ScopedClock scoped(clock);
   SimUnit unit;
   unit.SetSilent(true);
-  Open(unit, kDeviceRadio);
+  Open(unit, DeviceType::Radio);
+  LinkSession link;
   // The command is not sent; with an echo check that cannot be a success.
-  EXPECT_EQ(CommsSend("free", kSendEcho), -1);
-  EXPECT_EQ(CommsSend("free", 0), 0);
+  EXPECT_EQ(link.Send("free", SendFlag::Echo), LinkResult::TimedOut);
+  EXPECT_EQ(link.Send("free", SendFlag::None), LinkResult::Ok);
   EXPECT_TRUE(unit.WaitForReceived("\r", 1000));
   EXPECT_EQ(unit.Received().find('f'), std::string::npos);
 }
 
 TEST_F(ExchangeTest, LongLinesSplitAndFramesComeInsteadOfText) {
   SimUnit unit;
-  Open(unit, kDeviceHostV1);
+  Open(unit, DeviceType::HostV1);
+  LinkSession link;
   unit.Send(std::string(200, 'x') + "\r\n");
   std::string line;
-  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  ASSERT_EQ(link.ReadLine(line, 128, 1000), LinkResult::Ok);
   EXPECT_EQ(line, std::string(127, 'x'));
-  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  ASSERT_EQ(link.ReadLine(line, 128, 1000), LinkResult::Ok);
   EXPECT_EQ(line, std::string(73, 'x'));
-  EXPECT_EQ(CommsReadLine(line, 0, 10), -1);
+  EXPECT_EQ(link.ReadLine(line, 0, 10), LinkResult::TimedOut);
   // A buffer of one holds only its terminator: an empty line, nothing taken.
   unit.Send("xyz\r\n");
-  ASSERT_EQ(CommsReadLine(line, 1, 1000), 0);
+  ASSERT_EQ(link.ReadLine(line, 1, 1000), LinkResult::Ok);
   EXPECT_EQ(line, "");
-  ASSERT_EQ(CommsReadLine(line, 2, 1000), 0);
+  ASSERT_EQ(link.ReadLine(line, 2, 1000), LinkResult::Ok);
   EXPECT_EQ(line, "x");
-  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  ASSERT_EQ(link.ReadLine(line, 128, 1000), LinkResult::Ok);
   EXPECT_EQ(line, "yz");
 
   unit.Send("ab" + FrameBytes(5, "PAYLOAD") + "cd\r\n");
-  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  ASSERT_EQ(link.ReadLine(line, 128, 1000), LinkResult::Ok);
   EXPECT_EQ(line, "PAYLOAD");
-  EXPECT_EQ(CommsLastFrameLength(), 7);
-  ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+  EXPECT_EQ(link.LastFrameLength(), 7);
+  ASSERT_EQ(link.ReadLine(line, 128, 1000), LinkResult::Ok);
   EXPECT_EQ(line, "cd");
-  EXPECT_EQ(CommsLastFrameLength(), 0);
+  EXPECT_EQ(link.LastFrameLength(), 0);
 
   // A frame that starts but never ends.
   unit.Send(FrameBytes(6, "XYZ").substr(0, 6));
-  EXPECT_EQ(CommsReadLine(line, 128, 200), -2);
+  EXPECT_EQ(link.ReadLine(line, 128, 200), LinkResult::TimedOut);
   EXPECT_EQ(FrameReceiverOfLink().State(), 0);
 }
 
 TEST_F(ExchangeTest, ReadBinaryCopiesFramesAndDropsOnesTooLong) {
   SimUnit unit;
-  Open(unit, kDeviceHostV3);
+  Open(unit, DeviceType::HostV3);
+  LinkSession link;
   uint8_t buffer[32] = {};
+  int length = -1;
   unit.Send(FrameBytes(0x85, "0123456789A"));
-  EXPECT_EQ(CommsReadBinary(buffer, 10, 1000), 0);  // 11 bytes do not fit: dropped
+  EXPECT_EQ(link.ReadFrame(buffer, 10, 1000, length), LinkResult::Ok);
+  EXPECT_EQ(length, 0);  // 11 bytes do not fit: dropped
   EXPECT_FALSE(FrameReceiverOfLink().Ready());
-  EXPECT_EQ(CommsReadBinary(buffer, 10, 100), -2);
+  EXPECT_EQ(link.ReadFrame(buffer, 10, 100, length), LinkResult::TimedOut);
   unit.Send(FrameBytes(0x85, "hi"));
-  EXPECT_EQ(CommsReadBinary(buffer, -32, 1000), 2);
+  EXPECT_EQ(link.ReadFrame(buffer, -32, 1000, length), LinkResult::Ok);
+  EXPECT_EQ(length, 2);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), "hi");
-  EXPECT_EQ(BinaryAck(8), 0);
+  EXPECT_EQ(link.Ack(), LinkResult::Ok);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(unit.Received(), std::string("\x1F\xD8\x05\x00\x01\xAC\x70\x2D", 8));
 }
 
 TEST_F(ExchangeTest, WaitOkNeedsOkAsTheFirstWord) {
   SimUnit unit;
-  Open(unit, kDeviceHostV1);
+  Open(unit, DeviceType::HostV1);
+  LinkSession link;
   unit.Send("OK 3\r\n");
-  EXPECT_FALSE(CommsWaitOk(1000));
+  EXPECT_EQ(link.WaitOk(1000), LinkResult::Ok);
   unit.Send("not ok\r\n");
-  EXPECT_TRUE(CommsWaitOk(200));
-  Link().linkType = kDeviceTwoWireRtu;
-  Link().unitVariant = 4;  // the eight-way RTU says "ok" anywhere in the line
+  EXPECT_EQ(link.WaitOk(200), LinkResult::TimedOut);
+  link.State().linkType = DeviceType::TwoWireRtu;
+  link.State().unitVariant = kVariantRtuX8;  // the eight-way RTU says "ok" anywhere in the line
   unit.Send("not ok\r\n");
-  EXPECT_FALSE(CommsWaitOk(1000));
+  EXPECT_EQ(link.WaitOk(1000), LinkResult::Ok);
 }
 
 TEST_F(ExchangeTest, WaitForOnRadios) {
   SimUnit unit;
-  Open(unit, kDeviceRadio);
+  Open(unit, DeviceType::Radio);
+  LinkSession link;
   unit.Send("Reg 5 = 17\r\nSystem Busy, try again later\r\n");
   std::string copy;
-  EXPECT_EQ(CommsWaitFor("reg 5", &copy, 1000), 0);
+  EXPECT_EQ(link.WaitFor("reg 5", &copy, 1000), LinkResult::Ok);
   EXPECT_EQ(copy, "Reg 5 = 17");
-  EXPECT_EQ(CommsWaitFor("never", nullptr, 1000), -1);
+  EXPECT_EQ(link.WaitFor("never", nullptr, 1000), LinkResult::Refused);
   unit.Send("\x90");
-  EXPECT_EQ(CommsWaitFor("never", nullptr, 1000), 1);
-  Link().linkType = kDeviceHostV1;  // other units: lines, bounded by the time-out
+  EXPECT_EQ(link.WaitFor("never", nullptr, 1000), LinkResult::TimedOut);
+  link.State().linkType = DeviceType::HostV1;  // other units: lines, bounded by the time-out
   unit.Send("abc\r\n");
-  EXPECT_EQ(CommsWaitFor("zzz", nullptr, 200), 1);
+  EXPECT_EQ(link.WaitFor("zzz", nullptr, 200), LinkResult::TimedOut);
 }
 
 TEST_F(ExchangeTest, TimeLinesCompareTheUnitsClock) {
@@ -219,10 +232,11 @@ TEST_F(ExchangeTest, TimeLineAndReceivedBytesGoIntoTheDebugLog) {
   {
     testsupport::ScopedClock scoped(clock);
     SimUnit unit;
-    Open(unit, kDeviceHostV1);
+    Open(unit, DeviceType::HostV1);
+    LinkSession link;
     unit.Send("Time=10:12:30 100%s\r\n");
     std::string line;
-    ASSERT_EQ(CommsReadLine(line, 128, 1000), 0);
+    ASSERT_EQ(link.ReadLine(line, 128, 1000), LinkResult::Ok);
     EXPECT_EQ(line, "Time=10:12:30 100%s");
     CommsClosePort();
   }
@@ -245,31 +259,38 @@ TEST_F(ExchangeTest, TimeLineAndReceivedBytesGoIntoTheDebugLog) {
 }
 
 TEST_F(ExchangeTest, UnitThatDisappearsEndsTheExchangeAtOnce) {
-  SimUnit unit(testsupport::HostRules());
+  SimUnit unit(testsupport::SimDialect::Host());
   unit.DropLineOn("status");
-  Open(unit, kDeviceHostV1);
+  Open(unit, DeviceType::HostV1);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(CommsSendWaitOk("status"));  // failure
-  EXPECT_TRUE(CommsLineLost());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
-  std::string line;
-  EXPECT_EQ(CommsReadLine(line, 128, 3500), -1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  {
+    LinkSession link;
+    EXPECT_EQ(link.SendWaitOk("status"), LinkResult::Lost);
+    EXPECT_TRUE(CommsLineLost());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    std::string line;
+    EXPECT_EQ(link.ReadLine(line, 128, 3500), LinkResult::Lost);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  }
+  EXPECT_FALSE(CommsPortIsOpen()) << "the session that lost the line closed the port";
 }
 
 TEST_F(ExchangeTest, AbortEndsEveryWait) {
   SimUnit unit;
   unit.SetSilent(true);
-  Open(unit, kDeviceHostV1);
+  Open(unit, DeviceType::HostV1);
+  LinkSession link;
   std::thread stopper([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     CommsAbortFlag().store(1);
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(CommsSend("hello", kSendEcho), 1);
+  EXPECT_EQ(link.Send("hello", SendFlag::Echo), LinkResult::Aborted);
   stopper.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
-  EXPECT_EQ(CommsReadChar(5000), -1);
+  int byte = 0;
+  EXPECT_EQ(link.ReadChar(byte, 5000), LinkResult::Aborted);
+  EXPECT_EQ(byte, -1);
   EXPECT_EQ(CommsQueueCommand("x"), 0);  // the ring's lock is free: no wait, no abort
 }
 

@@ -7,9 +7,11 @@
 #include "devicelink/command_ring.h"
 #include "devicelink/connection.h"
 #include "devicelink/exchange.h"
+#include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "devicelink/transcript.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_unit.h"
 
 namespace devicelink {
@@ -33,7 +35,7 @@ protected:
 
   // Points the link at the unit with the settings of a device type and
   // opens the port.
-  static void Open(testsupport::SimUnit& unit, int deviceType, uint32_t baud = 0) {
+  static void Open(testsupport::SimUnit& unit, DeviceType deviceType, uint32_t baud = 0) {
     ConnectionSettings s;
     s.port = unit.Path();
     s.deviceType = deviceType;
@@ -43,7 +45,7 @@ protected:
     ASSERT_EQ(CommsOpenPort(0), 0);
   }
 
-  static void Configure(const std::string& port, int deviceType, uint32_t baud = 0, bool modem = false) {
+  static void Configure(const std::string& port, DeviceType deviceType, uint32_t baud = 0, bool modem = false) {
     ConnectionSettings s;
     s.port = port;
     s.deviceType = deviceType;

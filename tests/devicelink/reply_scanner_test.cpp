@@ -194,15 +194,15 @@ TEST(TextParsingTest, HexCursorPersistsBetweenCalls) {
 
 TEST(TextParsingTest, IntegerInRange) {
   int out = -5;
-  EXPECT_EQ(ParseIntInRange(out, 1, 5, "12a", kDeviceHostV1), -1);
-  EXPECT_EQ(ParseIntInRange(out, 1, 5, "   ", kDeviceHostV1), -1);
-  EXPECT_EQ(ParseIntInRange(out, 1, 5, " 7 ", kDeviceHostV1), -1);
+  EXPECT_EQ(ParseIntInRange(out, 1, 5, "12a", DeviceType::HostV1), -1);
+  EXPECT_EQ(ParseIntInRange(out, 1, 5, "   ", DeviceType::HostV1), -1);
+  EXPECT_EQ(ParseIntInRange(out, 1, 5, " 7 ", DeviceType::HostV1), -1);
   EXPECT_EQ(out, -5);
-  EXPECT_EQ(ParseIntInRange(out, 1, 5, " 7 ", kDeviceHostV3), 0);
+  EXPECT_EQ(ParseIntInRange(out, 1, 5, " 7 ", DeviceType::HostV3), 0);
   EXPECT_EQ(out, 1);
-  EXPECT_EQ(ParseIntInRange(out, 1, 5, " 4", kDeviceHostV1), 0);
+  EXPECT_EQ(ParseIntInRange(out, 1, 5, " 4", DeviceType::HostV1), 0);
   EXPECT_EQ(out, 4);
-  EXPECT_EQ(ParseIntInRange(out, 0, 5, "99999999999999999999", kDeviceHostV1), -1);
+  EXPECT_EQ(ParseIntInRange(out, 0, 5, "99999999999999999999", DeviceType::HostV1), -1);
 }
 
 }  // namespace

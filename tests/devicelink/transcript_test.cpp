@@ -38,15 +38,16 @@ TEST_F(TranscriptTest, ExportWritesEachAnswerOnceAfterTwoReadsAgree) {
   // The first read of "show io" differs in its third line from the later ones.
   unit.Add("show io", "x\r\ny\r\nz2\r\nok\r\n");
   unit.AddRule({"show io", "x\r\ny\r\nz1\r\nok\r\n", testsupport::SimRule::Match::Exact, nullptr, 1});
-  Open(unit, kDeviceHostV1);
+  Open(unit, DeviceType::HostV1);
   const std::string path = Path("export.txt");
   ASSERT_TRUE(ExportOpen(path, 3, 2));
   const std::string cfg = "show cfg", io = "show io", ok = "ok";
   std::string out;
-  EXPECT_TRUE(ExportCapture(&cfg, &ok, &out));
+  LinkSession link;
+  EXPECT_TRUE(ExportCapture(link, &cfg, &ok, &out));
   EXPECT_EQ(out, "show cfg\r\na=1\r\nb=2\r\nok\r\n");
   EXPECT_EQ(unit.CountCommand("show cfg"), 2);
-  EXPECT_TRUE(ExportCapture(&io, &ok, &out));
+  EXPECT_TRUE(ExportCapture(link, &io, &ok, &out));
   EXPECT_EQ(out, "show io\r\nx\r\ny\r\nz2\r\nok\r\n");
   EXPECT_EQ(unit.CountCommand("show io"), 3);
   EXPECT_FALSE(ExportLastCaptureDisagreed());
@@ -62,11 +63,12 @@ TEST_F(TranscriptTest, AnswerWithARunningClockEndsAfterBoundedReads) {
   unit.AddRule({"time", "", testsupport::SimRule::Match::Exact,
                 [&](SimUnit&, const std::string&) { return "Time=10:00:" + std::to_string(10 + tick++) + "\r\nok\r\n"; },
                 -1});
-  Open(unit, kDeviceHostV1);
+  Open(unit, DeviceType::HostV1);
   ASSERT_TRUE(ExportOpen(Path("clock.txt"), 3, 3));
   const std::string time = "time", ok = "ok";
   std::string out;
-  ExportCapture(&time, &ok, &out);
+  LinkSession link;
+  ExportCapture(link, &time, &ok, &out);
   EXPECT_TRUE(ExportLastCaptureDisagreed());
   EXPECT_EQ(unit.CountCommand("time"), kMaxCaptureReads);
   EXPECT_NE(out.find("Time=10:00:"), std::string::npos);
@@ -75,15 +77,16 @@ TEST_F(TranscriptTest, AnswerWithARunningClockEndsAfterBoundedReads) {
 
 TEST_F(TranscriptTest, LongLinesPassesZeroAndFailedReads) {
   SimUnit unit(testsupport::HostRules().Add("long", std::string(198, 'x') + "\r\nok\r\n").Add("cut", "half\r\n"));
-  Open(unit, kDeviceHostV1);
+  Open(unit, DeviceType::HostV1);
   const std::string path = Path("long.txt");
   ASSERT_TRUE(ExportOpen(path, 3, 1));
   const std::string longCmd = "long", cut = "cut", ok = "ok";
   std::string out;
-  EXPECT_TRUE(ExportCapture(&longCmd, &ok, &out));
+  LinkSession link;
+  EXPECT_TRUE(ExportCapture(link, &longCmd, &ok, &out));
   EXPECT_EQ(out, "long\r\n" + std::string(198, 'x') + "\r\nok\r\n");
   // A read that times out ends the capture; what came is written.
-  EXPECT_FALSE(ExportCapture(&cut, &ok, &out));
+  EXPECT_FALSE(ExportCapture(link, &cut, &ok, &out));
   EXPECT_EQ(out, "cut\r\nhalf\r\n");
   EXPECT_TRUE(ExportClose());
   EXPECT_EQ(ReadFile(path), kHeader + "long\r\n" + std::string(198, 'x') + "\r\nok\r\n" + "cut\r\nhalf\r\n" +
@@ -93,12 +96,12 @@ TEST_F(TranscriptTest, LongLinesPassesZeroAndFailedReads) {
   ASSERT_TRUE(ExportOpen(Path("zero.txt"), 3, 0));
   EXPECT_EQ(ExportAgreementPasses(), 0);
   const int before = static_cast<int>(unit.Commands().size());
-  EXPECT_FALSE(ExportCapture(&longCmd, &ok, &out));
+  EXPECT_FALSE(ExportCapture(link, &longCmd, &ok, &out));
   EXPECT_EQ(out, "");
   EXPECT_EQ(static_cast<int>(unit.Commands().size()), before);
   ExportClose();
   EXPECT_FALSE(ExportOpen("", 3, 2));
-  EXPECT_FALSE(ExportCapture(&longCmd, &ok, &out));
+  EXPECT_FALSE(ExportCapture(link, &longCmd, &ok, &out));
   EXPECT_FALSE(ExportWrite("x"));
   EXPECT_FALSE(ExportClose());
 }
@@ -115,12 +118,13 @@ TEST_F(TranscriptTest, PlaybackFindsLinesAndFeedsTheExchange) {
   EXPECT_EQ(PlaybackLine(), "ver");  // trailing white space removed
 
   // The exchange takes its replies from the file, without any port.
-  EXPECT_EQ(CommsSend("esn", kSendEcho | kSendPlayback), 0);
+  LinkSession link;
+  EXPECT_EQ(link.Send("esn", SendFlag::Echo | SendFlag::Playback), LinkResult::Ok);
   std::string line;
-  ASSERT_EQ(CommsReadLine(line, 128, 10), 0);
+  ASSERT_EQ(link.ReadLine(line, 128, 10), LinkResult::Ok);
   EXPECT_EQ(line, "0012345");
-  EXPECT_FALSE(CommsWaitOk(10));
-  EXPECT_EQ(CommsEnterTerminal(), 0);
+  EXPECT_EQ(link.WaitOk(10), LinkResult::Ok);
+  EXPECT_EQ(link.EnterTerminal(), LinkResult::Ok);
 
   const std::string absent = "absent";
   EXPECT_EQ(PlaybackFindLine(&absent), -2);
@@ -196,11 +200,17 @@ TEST(PortListTest, ListsPortsInNumberOrderWithTheirTexts) {
 TEST(CountryTest, CodeFromTheLocalesTerritory) {
   const char* saved = std::getenv("LC_ALL");
   const std::string keep = saved ? saved : "";
+  const std::vector<Country> countries = {{"AU", 61, "Australia"}, {"IL", 972, "Israel"}};
   ::setenv("LC_ALL", "en_AU.UTF-8", 1);
-  EXPECT_EQ(GetCountryCode(), 61);
+  EXPECT_EQ(GetCountryCode(countries), 61);
   EXPECT_EQ(CountryName(), "Australia");
+  ::setenv("LC_ALL", "he_IL.UTF-8", 1);
+  EXPECT_EQ(GetCountryCode(countries), 972);
+  EXPECT_EQ(CountryName(), "Israel");
+  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+  EXPECT_EQ(GetCountryCode(countries), 0);  // a territory the table does not have
   ::setenv("LC_ALL", "C", 1);
-  EXPECT_EQ(GetCountryCode(), 0);
+  EXPECT_EQ(GetCountryCode(countries), 0);
   if (saved) ::setenv("LC_ALL", keep.c_str(), 1);
   else ::unsetenv("LC_ALL");
 }

@@ -56,8 +56,8 @@ protected:
   static void Configure(const std::string& path) {
     devicelink::ConnectionSettings s;
     s.port = path;
-    s.deviceType = devicelink::kDeviceHostV1;
-    s.linkType = devicelink::kDeviceHostV1;
+    s.deviceType = devicelink::DeviceType::HostV1;
+    s.linkType = devicelink::DeviceType::HostV1;
     devicelink::ApplyConnectionSettings(s);
   }
   testsupport::ScriptedUi script_;

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::vector<uint8_t> out(16);
   HexToBytes(out.data(), text.c_str(), 16);
   int value = 0;
-  ParseIntInRange(value, 0, 100, text.c_str(), 8);
+  ParseIntInRange(value, 0, 100, text.c_str(), DeviceType::HostV3);
   int decimal = 0;
   const char* d = text.c_str();
   ParseDecimal(d, decimal);

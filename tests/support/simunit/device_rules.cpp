@@ -1,5 +1,7 @@
 #include "tests/support/simunit/sim_unit.h"
 
+#include "tests/support/simunit/sim_dialect.h"
+
 namespace testsupport {
 
 RuleTable HostRules() {
@@ -51,16 +53,6 @@ RuleTable ModemRules(const std::string& dialReply) {
   return t;
 }
 
-RuleTable RulesForDevice(int deviceType) {
-  switch (deviceType) {
-    case 1:
-    case 2:
-    case 3:
-    case 7: return RadioRules();
-    case 5: return TwoWireHostRules();
-    case 6: return TwoWireRtuRules();
-    default: return HostRules();
-  }
-}
+RuleTable RulesForDevice(devicelink::DeviceType deviceType) { return SimDialect::For(deviceType).Rules(); }
 
 }  // namespace testsupport

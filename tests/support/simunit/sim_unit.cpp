@@ -1,5 +1,7 @@
 #include "tests/support/simunit/sim_unit.h"
 
+#include "tests/support/simunit/sim_dialect.h"
+
 #include <chrono>
 #include <poll.h>
 #include <termios.h>
@@ -70,6 +72,15 @@ SimUnit::SimUnit(RuleTable rules) : rules_(std::move(rules)) {
     ::tcsetattr(pty_.MasterFd(), TCSANOW, &t);
   }
   thread_ = std::thread([this] { Run(); });
+}
+
+SimUnit::SimUnit(const SimDialect& dialect) : SimUnit(dialect.Rules()) {
+  std::lock_guard lock(mutex_);
+  echo_ = dialect.EchoOn();
+  crEcho_ = dialect.CrEchoText();
+  prompt_ = dialect.PromptText();
+  requiredBaud_ = dialect.Baud();
+  unknownReply_ = dialect.Unknown();
 }
 
 SimUnit::~SimUnit() {

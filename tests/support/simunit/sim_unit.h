@@ -13,11 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "devicelink/dialect.h"
 #include "tests/support/pty_pair.h"
 
 namespace testsupport {
 
 class SimUnit;
+class SimDialect;
 
 // One answer of the unit: when a received line matches `command`, the unit
 // sends `reply` (after the echo of the CR). `respond`, when set, makes the
@@ -53,6 +55,8 @@ private:
 class SimUnit {
 public:
   explicit SimUnit(RuleTable rules = {});
+  // A kind of device with its echo, prompt, speed and rules.
+  explicit SimUnit(const SimDialect& dialect);
   ~SimUnit();
   SimUnit(const SimUnit&) = delete;
   SimUnit& operator=(const SimUnit&) = delete;
@@ -144,7 +148,7 @@ RuleTable RadioRules();       // radios: "free" -> "Free:", quiet commands; use 
 // A Hayes modem: the init string answers OK and turns the echo off, "atdt"
 // answers `dialReply` ("" stays silent), "ath" answers OK.
 RuleTable ModemRules(const std::string& dialReply = "CONNECT 9600");
-RuleTable RulesForDevice(int deviceType);
+RuleTable RulesForDevice(devicelink::DeviceType deviceType);
 // The prompt of the radios.
 constexpr const char* kRadioPrompt = "\r\n> ";
 

@@ -5,26 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/unit_identity.h"
-#include "devicelink/comms_settings.h"
 #include "devicelink/problem_table.h"
+#include "devicelink/product_table.h"
 #include "devicelink/reply_scanner.h"
+#include "devicelink/unit_identity.h"
 #include "devicelink/unit_version.h"
 
-namespace app {
-
-ConnectedUnitInfo& UnitInfo() {
-  static ConnectedUnitInfo info;
-  return info;
-}
-HostHealth& Health() {
-  static HostHealth health;
-  return health;
-}
-IdentityState& Identity() {
-  static IdentityState state;
-  return state;
-}
+namespace devicelink {
 
 const char* HostSystemErrorText(int n) {
   static const char* const kTexts[] = {"Capture record too big",
@@ -46,15 +33,15 @@ const char* HostSystemErrorText(int n) {
 }
 
 void SetRestartLimits(const std::string& version, HostHealth& h) {
-  h.restartLimit = devicelink::VersionAtLeast(version, "v3.22") ? 25 : 5;
-  h.restartExtra = 7 + (devicelink::VersionAtLeast(version, "v3.06") ? 1 : 0) + (devicelink::VersionAtLeast(version, "v3.09") ? 1 : 0);
+  h.restartLimit = VersionAtLeast(version, "v3.22") ? 25 : 5;
+  h.restartExtra = 7 + (VersionAtLeast(version, "v3.06") ? 1 : 0) + (VersionAtLeast(version, "v3.09") ? 1 : 0);
 }
 
 void SetRestartProblemBits(const std::string& version, const HostHealth& h) {
   if (h.restartCount <= h.restartLimit) return;
-  int bit = devicelink::VersionAtLeast(version, "v3.09") ? 0 : devicelink::VersionAtLeast(version, "v3.06") ? 1 : 2;
+  int bit = VersionAtLeast(version, "v3.09") ? 0 : VersionAtLeast(version, "v3.06") ? 1 : 2;
   for (int r = h.restartLimit; r < h.restartCount && bit <= 31; ++r, ++bit)
-    devicelink::ProblemSet(2, static_cast<uint16_t>(bit), 1);
+    ProblemSet(2, static_cast<uint16_t>(bit), 1);
 }
 
 std::string FormatSafeModeWarning(const std::string& version, HostHealth& h) {
@@ -62,7 +49,7 @@ std::string FormatSafeModeWarning(const std::string& version, HostHealth& h) {
   std::string text = "WARNING !\n\nHost is running in Safe mode !\n";
   std::string adverb = "fully ";
   if (h.restartCount > h.restartLimit + h.restartExtra) {
-    if (devicelink::VersionAtLeast(version, "v3.15") && devicelink::VersionBelow(version, "v3.22")) {
+    if (VersionAtLeast(version, "v3.15") && VersionBelow(version, "v3.22")) {
       h.safeModeLocked = true;
       text.replace(text.find("running"), 7, "Locked");
     }
@@ -80,23 +67,25 @@ bool ParseCheckLine(const std::string& line, CheckLine* out) {
   if (at == std::string::npos) return false;
   std::string text = line.substr(at);
   std::replace(text.begin(), text.end(), '.', ' ');
-  static const devicelink::ReplyKeywordTable kWords = {"version", "corvane", "wire", "tavix", "radio",
+  static const ReplyKeywordTable kWords = {"version", "corvane", "wire", "tavix", "radio",
                                                        "host",    "w2s",     "ctrl", "check", "ok"};
   uint16_t overlay = 0, error = 0;
   std::string word;
-  if (devicelink::ScanReply(text, "kwsw", &kWords, {8, &overlay, &word, &error}) != 0) return false;
+  if (ScanReply(text, "kwsw", &kWords, {8, &overlay, &word, &error}) != 0) return false;
   out->overlayStatus = overlay;
   out->systemError = error;
-  const int flags = devicelink::ParseHexNext(word.c_str(), 4);
+  const int flags = ParseHexNext(word.c_str(), 4);
   out->checkFlags = static_cast<uint16_t>(flags < 0 ? 0 : flags & 0xFF);
   return true;
 }
 
-int ControllerKindOfLine(const std::string& line) {
-  static const std::pair<const char*, int> kKinds[] = {{"elgal", 5}, {"ps", 3}, {"w2m", 6}, {"mbs", 4}, {"ivc", 2}};
+ControlModeKind ControllerKindOfLine(const std::string& line) {
+  static const std::pair<const char*, ControlModeKind> kKinds[] = {
+      {"elgal", kControlElgal}, {"ps", kControlParallel}, {"w2m", kControlKestrum}, {"mbs", kControlModbus},
+      {"ivc", kControlIvc64}};
   for (const auto& [word, kind] : kKinds)
     if (line.find(word) != std::string::npos) return kind;
-  return -1;
+  return kControlNone;
 }
 
 std::vector<int> ParseCardsLine(const std::string& line) {
@@ -153,24 +142,26 @@ bool ParseRadioVersionLine(const std::string& line, ConnectedUnitInfo& info) {
   return true;
 }
 
-RadioClass ClassifyRadio(const std::string& line, int linkType, int systemKind) {
+RadioClass ClassifyRadio(const std::string& line, DeviceType linkType, SystemKind systemKind) {
   RadioClass c;
   auto has = [&](const char* word) { return line.find(word) != std::string::npos; };
+  const bool surveyor = linkType == DeviceType::Surveyor;
+  const bool v1System = systemKind == SystemKind::TavixV1;
   if (has("Base")) {
-    c.unitRole = 1;
-    c.productIndex = 8;
-    if (linkType == 3) c.refusal = "You cannot use a Base\n for Surveyor mode";
+    c.unitRole = UnitRole::Base;
+    c.productIndex = kProductBase;
+    if (surveyor) c.refusal = "You cannot use a Base\n for Surveyor mode";
   } else if (has("DCP")) {
-    c.newType = 7;
-    c.productIndex = 7;
-    if (systemKind == devicelink::kKindTavixV1) c.refusal = "You cannot use a DCP radio\n in a v1 radio system";
-    else if (linkType == 3) c.refusal = "You cannot use a DCP radio\n for Surveyor mode";
+    c.newType = DeviceType::DcpRadio;
+    c.productIndex = kProductDcp;
+    if (v1System) c.refusal = "You cannot use a DCP radio\n in a v1 radio system";
+    else if (surveyor) c.refusal = "You cannot use a DCP radio\n for Surveyor mode";
   } else if (has("Remote")) {
-    c.unitRole = 2;
-    if (has("Tot")) c.unitVariant |= 1;
-    if (has("Remote2x2")) c.unitVariant |= 2;
-    c.productIndex = 3 + c.unitVariant;
-    if (has("Remote2x2") && systemKind == devicelink::kKindTavixV1) c.refusal = "You cannot use a 2x2 radio\n in a v1 radio system";
+    c.unitRole = UnitRole::Remote;
+    if (has("Tot")) c.unitVariant |= kVariantTot;
+    if (has("Remote2x2")) c.unitVariant |= kVariant2x2;
+    c.productIndex = kProductRemote + c.unitVariant;
+    if (has("Remote2x2") && v1System) c.refusal = "You cannot use a 2x2 radio\n in a v1 radio system";
   } else {
     c.refusal = "The connected device is not supported";
   }
@@ -194,7 +185,7 @@ std::string BuildHostWarning(const std::string& version, HostHealth& h, uint16_t
       text += "\n    OR    Reset Host from the System screen";
     }
   }
-  if ((h.checkFlags & 4) && devicelink::VersionBelow(version, "v3.20") && flashShowsV1Capture && flashShowsV1Capture())
+  if ((h.checkFlags & 4) && VersionBelow(version, "v3.20") && flashShowsV1Capture && flashShowsV1Capture())
     h.checkFlags |= 0x10;
   if (h.checkFlags & 0x10) {
     if (v1NoticePending) {
@@ -209,15 +200,15 @@ std::string BuildHostWarning(const std::string& version, HostHealth& h, uint16_t
   } else if ((h.checkFlags != 0 || h.systemError != 0) && text.empty()) {
     text = "WARNING !\n\nProblems with captured system in Host!\n";
     if (h.checkFlags & 4) {
-      devicelink::ProblemSet(0, 1, 1);
+      ProblemSet(0, 1, 1);
       text += "\nSystem Capture is Faulty";
     }
     if (h.checkFlags & 1) {
-      devicelink::ProblemSet(0, 2, 1);
+      ProblemSet(0, 2, 1);
       text += "\nMapping is Faulty";
     }
     if (h.checkFlags & 2) {
-      devicelink::ProblemSet(0, 3, 1);
+      ProblemSet(0, 3, 1);
       text += "\nPlayback setup is Faulty";
     }
     if (h.checkFlags > 0xF) text += "\nUnknown system error " + std::to_string(h.checkFlags & ~0xFu);
@@ -231,11 +222,16 @@ std::string BuildHostWarning(const std::string& version, HostHealth& h, uint16_t
   return text;
 }
 
-std::string HostMismatchMessage(const std::string& esn, const std::string& version, int linkType, bool hostIsV2Plus,
-                                int deviceType, int appearance) {
-  const char* article = linkType == 5 ? "a" : hostIsV2Plus ? "a standard" : "an";
+std::string HostMismatchMessage(const std::string& esn, const std::string& version, DeviceType linkType,
+                                bool hostIsV2Plus, DeviceType deviceType, int appearance) {
+  const char* article = linkType == DeviceType::TwoWireHost ? "a" : hostIsV2Plus ? "a standard" : "an";
   return "You have been disconnected!\n\nHost " + esn + " " + version + "\nis not " + article + " " +
-         devicelink::DeviceDisplayName(deviceType, appearance) + ".";
+         DeviceDisplayName(deviceType, appearance) + ".";
 }
 
-}  // namespace app
+std::string RadioRefusalMessage(const std::string& reason, const ConnectedUnitInfo& unit) {
+  return "CONNECTION ERROR !\n\n" + reason + "\n\nUnit connected:\n  ESN = " + unit.unitEsn + "\n  Version = " +
+         unit.unitVersion;
+}
+
+}  // namespace devicelink

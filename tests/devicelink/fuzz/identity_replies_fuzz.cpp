@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/unit_identity.h"
+#include "devicelink/unit_identity.h"
 #include "devicelink/unit_version.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -18,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string line = text.substr(start, end - start);
     start = end + 1;
 
-    app::ConnectedUnitInfo info;
-    if (app::ParseRadioVersionLine(line, info) && info.unitShortVersion.size() > info.unitVersion.size()) std::abort();
-    const app::RadioClass radio = app::ClassifyRadio(line, line.empty() ? 0 : line[0] & 7, line.size() % 4);
+    devicelink::ConnectedUnitInfo info;
+    if (devicelink::ParseRadioVersionLine(line, info) && info.unitShortVersion.size() > info.unitVersion.size()) std::abort();
+    const devicelink::RadioClass radio = devicelink::ClassifyRadio(
+        line, devicelink::DeviceTypeFromIndex(line.empty() ? 0 : line[0] & 7),
+        static_cast<devicelink::SystemKind>(line.size() % devicelink::kSystemKindCount));
     if (radio.productIndex < 3 || radio.productIndex > 8) std::abort();
 
     // A v1 radio's "ver=" line gives the version text as it stands.
@@ -29,16 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     int number = -1, code = -1;
     devicelink::VersionNumbers(version, &number, &code);
     if (number < 0 || code < 0 || code / 256 != number) std::abort();
-    app::HostHealth health;
-    app::SetRestartLimits(version, health);
-    app::FormatSafeModeWarning(version, health);
+    devicelink::HostHealth health;
+    devicelink::SetRestartLimits(version, health);
+    devicelink::FormatSafeModeWarning(version, health);
 
-    app::CheckLine check;
-    app::ParseCheckLine(line, &check);
-    const int kind = app::ControllerKindOfLine(line);
-    if (kind < -1 || kind > 6) std::abort();
-    if (app::ParseCardsLine(line).size() > 10) std::abort();
-    app::SpeedParityCode(line, line.size() > 2 ? line.substr(2) : line);
+    devicelink::CheckLine check;
+    devicelink::ParseCheckLine(line, &check);
+    const int kind = devicelink::ControllerKindOfLine(line);
+    if (kind != devicelink::kControlNone && !devicelink::IsKnownControlMode(kind)) std::abort();
+    if (devicelink::ParseCardsLine(line).size() > 10) std::abort();
+    devicelink::SpeedParityCode(line, line.size() > 2 ? line.substr(2) : line);
   }
   return 0;
 }
