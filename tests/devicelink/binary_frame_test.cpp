@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <vector>
 
 #include "devicelink/binary_frame.h"
 #include "platform/crc16.h"
-#include "platform/process.h"
+#include "tests/support/crcmod_check.h"
 
 namespace devicelink {
 namespace {
@@ -100,32 +99,16 @@ TEST(Crc16Test, CheckValueAndAnIndependentImplementation) {
 
   // Random buffers against python3-crcmod's CRC-16/MODBUS.
   std::mt19937 rng(1234);
-  std::ostringstream input, expected;
-  for (int i = 0; i < 50; ++i) {
-    std::string hex;
-    std::vector<uint8_t> buffer(rng() % 300);
-    for (auto& b : buffer) {
-      b = static_cast<uint8_t>(rng());
-      char two[3];
-      std::snprintf(two, sizeof two, "%02x", b);
-      hex += two;
-    }
-    input << hex << "\n";
-    expected << platform::Crc16Modbus(buffer.data(), buffer.size()) << "\n";
+  std::vector<std::vector<uint8_t>> buffers(50);
+  std::vector<uint16_t> ours;
+  for (auto& buffer : buffers) {
+    buffer.resize(rng() % 300);
+    for (auto& b : buffer) b = static_cast<uint8_t>(rng());
+    ours.push_back(platform::Crc16Modbus(buffer.data(), buffer.size()));
   }
-  const char* script =
-      "import sys\n"
-      "try:\n"
-      "    import crcmod.predefined\n"
-      "except ImportError:\n"
-      "    sys.exit(77)\n"
-      "f = crcmod.predefined.mkCrcFun('modbus')\n"
-      "for line in sys.stdin:\n"
-      "    print(f(bytes.fromhex(line.strip())))\n";
-  const platform::RunResult r = platform::RunProcess({"/usr/bin/python3", "-c", script}, input.str(), 20000);
-  if (r.startError != 0 || r.exitCode == 77) GTEST_SKIP() << "python3-crcmod is not installed";
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, expected.str());
+  const auto theirs = testsupport::CrcmodModbus(buffers);
+  if (!theirs) GTEST_SKIP() << "python3-crcmod is not installed";
+  EXPECT_EQ(*theirs, ours);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "sysdef/unit_image.h"
 #include "tests/sysdef/sysdef_fixture.h"
+#include "tests/support/crcmod_check.h"
 
 namespace sysdeftest {
 namespace {
@@ -49,20 +50,6 @@ protected:
     return {model_.compile.imageBuffer.begin(), model_.compile.imageBuffer.begin() + record.imageLength};
   }
 };
-
-// CRC-16/MODBUS of the bytes by python3-crcmod; -1 when it is not there.
-int CrcByCrcmod(const std::vector<uint8_t>& bytes) {
-  const char* script =
-      "import sys\n"
-      "try:\n"
-      "    import crcmod.predefined\n"
-      "except ImportError:\n"
-      "    sys.exit(77)\n"
-      "print(crcmod.predefined.mkCrcFun('modbus')(bytes.fromhex(sys.stdin.read().strip())))\n";
-  const platform::RunResult r = platform::RunProcess({"/usr/bin/python3", "-c", script}, Hex(bytes) + "\n", 20000);
-  if (r.startError != 0 || r.exitCode != 0) return -1;
-  return std::stoi(r.out);
-}
 
 TEST_F(ImageTest, FixtureUnitGivesTheHandWorkedImage) {
   // Card 0: a 742 with an internal input (II0: two u16). Card 1: the 753
@@ -107,9 +94,9 @@ TEST_F(ImageTest, FixtureUnitGivesTheHandWorkedImage) {
   // The size parameter (offset 32) starts at the declared size.
   EXPECT_EQ(record.valueImage[32], 6);
 
-  const int crc = CrcByCrcmod({image.begin() + 6, image.end()});
-  if (crc < 0) GTEST_SKIP() << "python3-crcmod is not installed";
-  EXPECT_EQ(crc, image[4] | image[5] << 8);
+  const auto crc = testsupport::CrcmodModbus({{image.begin() + 6, image.end()}});
+  if (!crc) GTEST_SKIP() << "python3-crcmod is not installed";
+  EXPECT_EQ((*crc)[0], image[4] | image[5] << 8);
 }
 
 TEST_F(ImageTest, PartsAndOffsetsReadBack) {
