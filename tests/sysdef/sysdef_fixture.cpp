@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "platform/process.h"
 #include "sysdef/config_parser.h"
 
 namespace sysdeftest {
@@ -82,6 +83,31 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
     out += cell;
   }
   return out;
+}
+
+std::vector<int> CrcsByCrcmod(const std::vector<std::vector<uint8_t>>& strings) {
+  const char* script =
+      "import sys\n"
+      "try:\n"
+      "    import crcmod.predefined\n"
+      "except ImportError:\n"
+      "    sys.exit(77)\n"
+      "crc = crcmod.predefined.mkCrcFun('modbus')\n"
+      "for line in sys.stdin.read().split('\\n')[:-1]:\n"
+      "    print(crc(bytes.fromhex(line)))\n";
+  std::string input;
+  for (const auto& bytes : strings) input += Hex(bytes) + "\n";
+  const platform::RunResult r = platform::RunProcess({"/usr/bin/python3", "-c", script}, input, 20000);
+  std::vector<int> crcs;
+  if (r.startError != 0 || r.exitCode != 0) return crcs;
+  std::size_t at = 0;
+  while (at < r.out.size()) {
+    const std::size_t end = r.out.find('\n', at);
+    crcs.push_back(std::stoi(r.out.substr(at, end - at)));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return crcs;
 }
 
 // The host and the template compiled and their images built, as the loader

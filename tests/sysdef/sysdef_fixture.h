@@ -24,6 +24,9 @@ std::vector<std::string> Repeat(const std::string& line, int count);
 std::string JoinLines(const std::vector<std::string>& lines);
 // The declaration stream as spaced hex ("14 00 00 00 ...").
 std::string Hex(const std::vector<uint8_t>& bytes);
+// CRC-16/MODBUS of each byte string by python3-crcmod; empty when it is not
+// installed.
+std::vector<int> CrcsByCrcmod(const std::vector<std::vector<uint8_t>>& strings);
 
 // One load: a model of its own (a model loads once) compiling into a
 // temporary system folder; by default with the host and the template

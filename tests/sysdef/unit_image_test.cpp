@@ -4,7 +4,6 @@
 
 #include "devicelink/debug_log.h"
 #include "devicelink/debug_log_testing.h"
-#include "platform/process.h"
 #include "sysdef/unit_image.h"
 #include "tests/sysdef/sysdef_fixture.h"
 
@@ -50,18 +49,9 @@ protected:
   }
 };
 
-// CRC-16/MODBUS of the bytes by python3-crcmod; -1 when it is not there.
 int CrcByCrcmod(const std::vector<uint8_t>& bytes) {
-  const char* script =
-      "import sys\n"
-      "try:\n"
-      "    import crcmod.predefined\n"
-      "except ImportError:\n"
-      "    sys.exit(77)\n"
-      "print(crcmod.predefined.mkCrcFun('modbus')(bytes.fromhex(sys.stdin.read().strip())))\n";
-  const platform::RunResult r = platform::RunProcess({"/usr/bin/python3", "-c", script}, Hex(bytes) + "\n", 20000);
-  if (r.startError != 0 || r.exitCode != 0) return -1;
-  return std::stoi(r.out);
+  const std::vector<int> crcs = CrcsByCrcmod({bytes});
+  return crcs.empty() ? -1 : crcs[0];
 }
 
 TEST_F(ImageTest, FixtureUnitGivesTheHandWorkedImage) {
