@@ -2,6 +2,8 @@
 // host takes them, cut into numbered blocks. A build works on the compiled
 // mappings and gives them back unchanged, so every build of one system for
 // one host is the same.
+#include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -30,15 +32,17 @@ struct CompiledMappings {
 std::vector<uint8_t> SystemCompiler::BuildSystemBlock() {
   // The loaded version folder's name is the system's version stamp; the
   // model keeps the same 16 bytes.
-  std::string stamp = loadFolder.empty() ? systemVersion : platform::BaseName(loadFolder);
-  stamp.resize(kStampField, '\0');
-  exportStamp = stamp.c_str();
+  const std::string stamp = loadFolder.empty() ? systemVersion : platform::BaseName(loadFolder);
+  std::array<uint8_t, kStampField> field{};
+  std::copy_n(stamp.begin(), std::min(stamp.size(), kStampField - 1), field.begin());
+  exportStamp.assign(field.begin(), std::find(field.begin(), field.end(), 0));
 
-  std::vector<uint8_t> out;
-  SectionWriter put(out);
   const std::size_t nameField = (systemName.size() + 2) & ~std::size_t{1};
+  std::vector<uint8_t> out;
+  out.reserve(2 + kStampField + nameField + loadExportStamp.size() + compile.hostVersion.size() + 64);
+  SectionWriter put(out);
   put.WordLe(static_cast<int>(nameField));
-  put.Bytes({reinterpret_cast<const uint8_t*>(stamp.data()), kStampField});
+  put.Bytes(field);
   put.Text(systemName);
   put.Zeros(nameField - systemName.size() - 1);
   if (!loadExportStamp.empty()) put.Text("Export:" + loadExportStamp);
