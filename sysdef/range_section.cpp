@@ -55,14 +55,13 @@ void WriteFunctionDirectory(std::vector<uint8_t>& block, WritePart writePart) {
 
 bool SystemCompiler::PlaybackRefused(const CaptureLink& link) {
   const std::size_t values = mapping.valueNodes.size();
+  const bool tooMany = values > kMaxPlaybackValues;
+  // Hosts before 3.11 take fewer; a host not connected may be a new one.
+  const bool tooManyForHost = values > kMaxPlaybackValuesBefore311 && link.hostConnected &&
+                              !HostVersionAtLeast(compile.hostVersion, "v3.11");
+  if (!tooMany && !tooManyForHost) return false;
   std::string message = "Error: too many Digital Input playbacks for host !\n\nTavix system has not been loaded !";
-  if (values > kMaxPlaybackValues) {
-  } else if (values > kMaxPlaybackValuesBefore311 && link.hostConnected &&
-             !HostVersionAtLeast(compile.hostVersion, "v3.11")) {
-    message += "\n\nPlease upgrade host to v3.11 or better.";
-  } else {
-    return false;
-  }
+  if (!tooMany) message += "\n\nPlease upgrade host to v3.11 or better.";
   devicelink::LogText("Capture: " + std::to_string(values) + " playback values refused\r\n");
   platform::ShowMessageBox(message, "Corvane", platform::kMbOk | platform::kMbIconWarning);
   loadState = kLoadingOrFailed;

@@ -257,6 +257,16 @@ TEST(RangeSection, UnusedRangesOutputsAndInputsOfOneAddress) {
   EXPECT_EQ(WordAt(v.groups, 0), 11);
   for (int k = 0; k < 11; ++k) EXPECT_EQ(WordAt(v.groups, 2 + 2 * static_cast<std::size_t>(k)), k == 4 ? 0 : 0xFFFF) << k;
   EXPECT_EQ(Hex({v.groups.begin() + 24, v.groups.end()}), "00 00 02 75 45 00");
+  // The entry itself, as the build makes it on the compiled mappings.
+  load.model.ResolveSharedAddresses();
+  ASSERT_EQ(m.functionMap.size(), 3u);
+  const sysdef::FunctionMapEntry& shared = m.functionMap.back();
+  EXPECT_EQ(shared.hostFunction, sysdef::kFnMultiBit);
+  EXPECT_EQ(shared.descriptor, sysdef::kFnMultiBit);
+  EXPECT_EQ(shared.address, 30021);
+  EXPECT_EQ(shared.useCount, 2);
+  for (const auto& unit : m.mapping.unitList)
+    for (const auto& [key, node] : unit.inputs) EXPECT_EQ(node.functionIndex, 2);
   // A's DO: bit 4 of range 0, one bit: bit position << 9 and 0x8000.
   ASSERT_EQ(v.outputs.size(), 1u);
   EXPECT_EQ(v.outputs[0].mbi, v.ranges[0].base);
