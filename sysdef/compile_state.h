@@ -18,7 +18,8 @@ constexpr int kIoClassCount = 13;
 
 struct CompileState {
   // The connected host's firmware version text ("v3.10", "2.15", or empty
-  // when no host is known). Set by whoever starts the compile.
+  // when no host is known). Set by whoever starts the compile; each capture
+  // build sets it to the host it is built for.
   std::string hostVersion;
 
   // The image serialised last.

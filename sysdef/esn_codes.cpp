@@ -6,23 +6,6 @@
 
 namespace sysdef {
 
-bool EsnTextToBcd(const std::string& text, EsnBytes& out) {
-  bool sawOther = false;
-  for (std::size_t i = 0; i < 16; ++i) {
-    const char c = i < text.size() ? text[i] : '\0';
-    uint8_t nibble = 0xF;
-    if (c >= '0' && c <= '9')
-      nibble = static_cast<uint8_t>(c - '0');
-    else
-      sawOther = true;
-    if (i % 2 == 0)
-      out[i / 2] = static_cast<uint8_t>(nibble << 4);
-    else
-      out[i / 2] = static_cast<uint8_t>(out[i / 2] | nibble);
-  }
-  return sawOther;
-}
-
 void SystemCompiler::MakePlaceholderCardEsn(int cardKind, EsnBytes& out) {
   const std::size_t kind = cardKind >= 0 && cardKind < kPlaceholderCounters ? static_cast<std::size_t>(cardKind) : 0;
   const uint16_t model = DeviceCardType(static_cast<int>(kind));

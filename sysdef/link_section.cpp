@@ -2,9 +2,9 @@
 // same or other units (the targets), grouped by link number, and the table
 // of them the host receives.
 #include <algorithm>
-#include <cstdio>
 
 #include "sysdef/host_version.h"
+#include "sysdef/section_writer.h"
 #include "sysdef/system_compiler.h"
 
 namespace sysdef {
@@ -20,21 +20,6 @@ void ForEachLinkGroup(std::vector<LinkNode>& links, Visit visit) {
     visit(first, last);
     first = last;
   }
-}
-
-void Put16(std::vector<uint8_t>& out, int value) {  // big-endian
-  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-}
-
-std::string EsnHex(const EsnBytes& esn) {
-  std::string text;
-  char cell[3];
-  for (uint8_t b : esn) {
-    std::snprintf(cell, sizeof cell, "%02X", b);
-    text += cell;
-  }
-  return text;
 }
 
 }  // namespace
@@ -97,12 +82,13 @@ int SystemCompiler::BuildLinkSection(std::vector<uint8_t>& out) {
                    [&](const Group& a, const Group& b) { return sourceWord(a) < sourceWord(b); });
 
   const bool before312 = !HostVersionAtLeast(compile.hostVersion, "v3.12");
-  out.push_back(0x01);
-  out.push_back(0x01);
-  Put16(out, static_cast<int>(4 * pairs));
+  SectionWriter put(out);
+  put.Byte(0x01);
+  put.Byte(0x01);
+  put.Word(static_cast<int>(4 * pairs));
   for (const Group& g : groups) {
-    Put16(out, sourceWord(g));
-    Put16(out, links[g.source].source->word);
+    put.Word(sourceWord(g));
+    put.Word(links[g.source].source->word);
     for (std::size_t t : g.targets) {
       LinkNode& link = links[t];
       OutputNode& target = *link.target;
@@ -110,7 +96,7 @@ int SystemCompiler::BuildLinkSection(std::vector<uint8_t>& out) {
       if ((target.flags & kTargetRemote) && reference >= 1 && reference <= mapping.unitList.size()) {
         // A target on another unit is addressed as that unit reports its
         // I/Os: by its position among the unit's I/Os of its class.
-        const std::string esnText = EsnHex(mapping.unitList[reference - 1u].esn);
+        const std::string esnText = EsnText(mapping.unitList[reference - 1u].esn);
         if (const UnitRecord* unit = FindUnitByEsnText(esnText)) {
           const bool dcp = UnitRecordIsDcp(unit);
           const int card = target.entry.cardByte & 0x7F;
@@ -126,8 +112,8 @@ int SystemCompiler::BuildLinkSection(std::vector<uint8_t>& out) {
           target.word = static_cast<uint16_t>(word);
         }
       }
-      Put16(out, reference);
-      Put16(out, target.word);
+      put.Word(reference);
+      put.Word(target.word);
     }
   }
   return static_cast<int>(out.size());

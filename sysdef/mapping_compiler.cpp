@@ -15,8 +15,6 @@ namespace sysdef {
 
 namespace {
 
-constexpr int kFnDiAvail = 100;
-constexpr int kFnDoAvail = 101;
 constexpr uint8_t kCardKind848 = 19;
 
 // Data types held in one byte (stored in two).

@@ -77,6 +77,7 @@ public:
     return nodes_.emplace_hint(point == nodes_.end() ? nodes_.begin() : std::next(point), key, node);
   }
   iterator Insert(uint16_t key, const Node& node) { return InsertAfter(Find(key), key, node); }
+  iterator erase(iterator at) { return nodes_.erase(at); }
 
   iterator begin() { return nodes_.begin(); }
   iterator end() { return nodes_.end(); }

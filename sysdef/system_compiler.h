@@ -8,14 +8,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sysdef/address_ranges.h"
 #include "sysdef/compile_state.h"
+#include "sysdef/esn_text.h"
+#include "sysdef/host_capture.h"
+#include "sysdef/host_packet.h"
 #include "sysdef/mapping_nodes.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/route_table.h"
+#include "sysdef/system_archive.h"
 #include "sysdef/system_records.h"
 #include "sysdef/system_tree.h"
 #include "sysdef/tables_data.h"
@@ -181,6 +187,47 @@ public:
   int ReadRouteStream(std::FILE* file, const std::string& path);
   void ClearRouteTable() { route.Clear(); }
 
+  // --- The host capture.
+  // Builds the capture of the compiled model into `packets` for the host
+  // the link names: the number of blocks, or kCaptureTooLarge (nothing
+  // built, captureProblem says why). Each build starts from the compiled
+  // mappings and leaves them as they were, so a rebuild for another host
+  // gives that host's capture of the same system.
+  int BuildCapture(const CaptureLink& link, HostPacketList& packets);
+  // Frees the model's packets and builds them again (after a device was
+  // identified); the result as BuildCapture.
+  int RebuildCapture(const CaptureLink& link);
+  void FreeCapturePackets();
+  // Section 1 from its name length on: it opens the archive section too.
+  std::vector<uint8_t> BuildSystemBlock();
+  int BuildTypeSection(std::vector<uint8_t>& out) const;
+  // The 1-based position, among the card kind's variants, of its highest
+  // variant in use; 0 when none is.
+  int CountUsedCardVariants(int cardKind) const;
+  // The record's unit section for the capture's host version.
+  int BuildUnitSection(const UnitRecord& record, std::vector<uint8_t>& out);
+  int BuildLogSection(std::vector<uint8_t>& out);
+  // Writes head, system block and digest in front of the archive's bytes;
+  // `content` then spans the section. 0 (and the section left out) without
+  // an archive or when they do not fit in front of it.
+  int BuildArchiveSection(std::span<const uint8_t>* content);
+  // An archive section as read back from a host: *cursor at its first byte,
+  // total the bytes read. The archive's length, with *cursor at its first
+  // byte; an ArchiveHeadError with *cursor null; 0 without a cursor.
+  static int CheckArchiveHead(const uint8_t** cursor, std::size_t total);
+
+  // --- The host address-range tables (section 5).
+  // Clips outputs that run into the next one and gives inputs of one
+  // address a shared fn_multi_bit entry.
+  void ResolveSharedAddresses();
+  // The section; its length, or 0 when the playback values are more than
+  // the host takes (the message is shown and the load fails).
+  int BuildRangeSection(std::vector<uint8_t>& out, const CaptureLink& link);
+  // The memory block position of A - 1 (`offset`) in `range`, or in the
+  // range its value names from 10000 on, or in the first of ranges 0..5
+  // that holds it for -1; kMbi... when none does.
+  int AddressToMbi(uint32_t offset, int range) const;
+
   // --- State; the main program reads and writes several fields directly.
   int loadState = kNothingLoaded;
   uint32_t deviceStatus = 0;  // the device-side dialogs' word; kept across Reset
@@ -250,6 +297,16 @@ public:
   TablesData tables;
   RouteTable route;
 
+  // The capture: its packets in block order, the host version it was built
+  // for, and why the last build made none.
+  HostPacketList capturePackets;
+  std::string captureHostVersion;
+  std::string captureProblem;
+  // The first "Exported:" stamp of the loaded files; "" when they had none.
+  std::string loadExportStamp;
+  SystemArchive archive;
+  RangeBuild rangeBuild;
+
   // The parser's output for the file compiled last.
   std::vector<uint8_t> declarationStream;
   unsigned parseLine = 0;
@@ -273,6 +330,18 @@ private:
   int DoErrorOffset(const MapEntry& entry, const UnitRecord& record, int imageOffset) const;
   void NoteParameterName(int ioClass, std::size_t position, const char* name);
   void GrowRangeBounds(int range, int offset, int count);
+
+  // Steps of the address-range tables (range_layout.cpp, range_section.cpp).
+  struct RangePlacement;
+  void NormalizeRanges();
+  void LayOutFunctionArea();
+  void PlaceRanges(RangePlacement& at);
+  void PlaceSpecialArea(RangePlacement& at);
+  void PlaceLogDataArea(RangePlacement& at);
+  void LayOutMemoryBlock(const RangePlacement& at);
+  bool PlaybackRefused(const CaptureLink& link);
+  void CollectFunctionInputs();
+  int AppendLogEntries(std::vector<uint8_t>& out);
 };
 
 constexpr uint32_t kParserFlagLogOutsideSerial = 0x1;
@@ -283,11 +352,6 @@ bool UnitRecordIsDcp(const UnitRecord* record);
 
 // "YYYYMMDD_HHMMSS" stamps; false for any other text.
 bool ParseVersionStamp(const std::string& text, long long* secondsOut);
-
-// Packs the first 16 characters, two a byte, the first in the high nibble; a
-// character that is not a decimal digit, or a missing one, becomes 0xF.
-// True when such a character was seen.
-bool EsnTextToBcd(const std::string& text, EsnBytes& out);
 
 int PopCount(uint32_t value);
 

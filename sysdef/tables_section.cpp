@@ -2,18 +2,10 @@
 // table sorts them, then the table blocks, all in big-endian words.
 #include <algorithm>
 
+#include "sysdef/section_writer.h"
 #include "sysdef/system_compiler.h"
 
 namespace sysdef {
-
-namespace {
-
-void Put16(std::vector<uint8_t>& out, int value) {
-  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-}
-
-}  // namespace
 
 int SystemCompiler::BuildTablesSection(std::vector<uint8_t>& out) {
   out.clear();
@@ -31,25 +23,26 @@ int SystemCompiler::BuildTablesSection(std::vector<uint8_t>& out) {
   std::size_t tableWords = 0;
   for (const auto& block : tables.blocks) tableWords += block.size();
 
-  Put16(out, 0x0101);
-  Put16(out, unitCount);
+  SectionWriter put(out);
+  put.Word(0x0101);
+  put.Word(unitCount);
   int previous = unitCount;
   for (int position = 0; position < unitCount; ++position) {
     // Fewer units than the count: the word before is repeated.
     if (static_cast<std::size_t>(position) < order.size()) previous = order[static_cast<std::size_t>(position)]->unitListIndex;
-    Put16(out, previous);
+    put.Word(previous);
   }
-  Put16(out, static_cast<int>(4 + tableCount + tableWords));
-  Put16(out, 0x0101);
-  Put16(out, unitCount);
-  Put16(out, tableCount);
+  put.Word(static_cast<int>(4 + tableCount + tableWords));
+  put.Word(0x0101);
+  put.Word(unitCount);
+  put.Word(tableCount);
   std::size_t offset = static_cast<std::size_t>(tableCount);
   for (const auto& block : tables.blocks) {
-    Put16(out, static_cast<int>(offset));
+    put.Word(static_cast<int>(offset));
     offset += block.size();
   }
   for (const auto& block : tables.blocks)
-    for (uint16_t word : block) Put16(out, word);
+    for (uint16_t word : block) put.Word(word);
   return static_cast<int>(out.size());
 }
 

@@ -4,7 +4,6 @@
 
 #include "devicelink/debug_log.h"
 #include "devicelink/debug_log_testing.h"
-#include "platform/process.h"
 #include "sysdef/unit_image.h"
 #include "tests/sysdef/sysdef_fixture.h"
 #include "tests/support/crcmod_check.h"
