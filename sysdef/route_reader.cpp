@@ -59,10 +59,12 @@ public:
   }
 
 private:
+  // The unit an "add unit" line named, until its "route unit" line comes.
   struct Waiting {
-    std::size_t unitIndex;
-    unsigned productCode;
-    unsigned unitNumber;
+    bool active = false;
+    std::size_t unitIndex = 0;
+    unsigned productCode = 0;
+    unsigned unitNumber = 0;
   };
 
   int Line(std::string_view line) {
@@ -77,7 +79,7 @@ private:
   }
 
   int AddUnit(std::string_view rest) {
-    if (waiting_) return kRouteUnitWaiting;
+    if (waiting_.active) return kRouteUnitWaiting;
     const auto numbers = Numbers(rest);
     if (numbers.empty()) return 0;
     uint64_t unitNumber = numbers[0];
@@ -88,7 +90,7 @@ private:
     // A text longer than an ESN names no unit, however it begins.
     const UnitRecord* unit = std::string_view(esn).size() == 16 ? m_.FindUnitByEsnText(esn) : nullptr;
     if (!unit) return kRouteNoSuchUnit;
-    waiting_ = Waiting{static_cast<std::size_t>(unit - m_.units.data()), productCode,
+    waiting_ = Waiting{true, static_cast<std::size_t>(unit - m_.units.data()), productCode,
                        static_cast<unsigned>(unitNumber)};
     return 0;
   }
@@ -129,26 +131,26 @@ private:
     }
     if (n == kRouteMaskLine) {
       if (route_.entryCount == 0) return kRouteMaskFirst;
-      if (waiting_) return kRouteMaskWhileWaiting;
+      if (waiting_.active) return kRouteMaskWhileWaiting;
       if (route_.entries[static_cast<std::size_t>(route_.entryCount - 1)].parentRoute == 0) return kRouteMaskWithoutParent;
       route_.groupMask |= 1u << (slot / 8);
-    } else if (n == 0 && waiting_) {
+    } else if (n == 0 && waiting_.active) {
       return kRouteReserveWhileWaiting;
-    } else if (n != 0 && !waiting_) {
+    } else if (n != 0 && !waiting_.active) {
       return kRouteNoWaitingUnit;
     }
     if (n != 0 && n != kRouteMaskLine) {
       RouteEntry& entry = route_.entries[static_cast<std::size_t>(route_.entryCount)];
-      entry.unitIndex = static_cast<uint16_t>(waiting_->unitIndex);
+      entry.unitIndex = static_cast<uint16_t>(waiting_.unitIndex);
       entry.slot = static_cast<uint8_t>(slot);
-      entry.productCode = static_cast<uint8_t>(waiting_->productCode);
-      entry.unitNumber = static_cast<uint8_t>(waiting_->unitNumber);
+      entry.productCode = static_cast<uint8_t>(waiting_.productCode);
+      entry.unitNumber = static_cast<uint8_t>(waiting_.unitNumber);
       entry.routeNumber = n;
       entry.parentRoute = static_cast<uint8_t>(parent);
       entry.depth = depth;
-      m_.units[waiting_->unitIndex].routeSlot = static_cast<uint8_t>(route_.entryCount);
+      m_.units[waiting_.unitIndex].routeSlot = static_cast<uint8_t>(route_.entryCount);
       ++route_.entryCount;
-      waiting_.reset();
+      waiting_ = Waiting{};
     }
     route_.slots[static_cast<std::size_t>(slot)] = n;
     return 0;
@@ -182,7 +184,7 @@ private:
 
   SystemCompiler& m_;
   RouteTable& route_;
-  std::optional<Waiting> waiting_;
+  Waiting waiting_;
   int nextBaseSlot_ = 0;
 };
 

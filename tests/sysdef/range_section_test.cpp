@@ -379,7 +379,7 @@ std::vector<std::pair<std::string, std::string>> PlaybackUnits(int values) {
     values -= here;
     std::vector<std::string> lines;
     for (int i = 0; i < here; ++i) lines.push_back("IOPMAP( " + std::to_string(i % 2) + ", value, " + std::to_string(10001 + i) + " )");
-    char esn[17];
+    char esn[32];
     std::snprintf(esn, sizeof esn, "74200000000009%02d", u);
     units.push_back({std::string("P") + std::to_string(u) + ".tavix", Unit(esn, lines)});
   }
