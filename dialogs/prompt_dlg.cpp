@@ -93,7 +93,9 @@ bool PromptDlg::OnInitDialog() {
   }
   if (entry) {
     ui::Control edit = Item(kPromptEntry);
+    showingDefault_ = true;
     edit.SetText(defaultText);
+    showingDefault_ = false;
     edit.SetFocus();
   } else {
     FillChoices(choices, false);
@@ -104,7 +106,7 @@ bool PromptDlg::OnInitDialog() {
 }
 
 void PromptDlg::OnEntryChanged() {
-  if (!HasWindow() || !IsTextEntry(prompt)) return;
+  if (!HasWindow() || showingDefault_ || !IsTextEntry(prompt)) return;
   const EntryCheck check = CheckEntryText(GetItemText(kPromptEntry));
   if (check.named == '\0') return;
   ui::MessageBox(std::string("Invalid character ' ") + check.named + " '", "Invalid character",

@@ -26,7 +26,8 @@ enum PromptIds : int {
 constexpr const char* kNameForbiddenChars = "<>:\"/\\|?*";
 bool HasForbiddenNameChar(const std::string& text);
 
-// The text entry's reaction to a typed text: the text it keeps and the
+// The text entry's reaction to a typed text (the default is shown as the
+// caller gave it; the caller checks the answer): the text it keeps and the
 // character it names in its message ('\0' when the text is fine). A text
 // holding a forbidden character loses its last character, and every
 // occurrence of it at the end, each time.
@@ -66,6 +67,8 @@ protected:
 private:
   void FillChoices(const std::vector<std::string>& list, bool selectFirst);
   void OnEntryChanged();
+
+  bool showingDefault_ = false;  // the caller's default is shown as it is, not checked as typed text
 };
 
 }  // namespace dialogs

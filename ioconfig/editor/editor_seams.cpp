@@ -85,6 +85,7 @@ public:
       weights.push_back(column);
     }
     SetColumns(list, Weighted(list, weights));
+    FillRanges(d_.Combo(kBusCombo));
   }
 
   void BuildMappingView() override { d_.Report(kSystemsList).SetItemCount(0); }
@@ -108,16 +109,7 @@ public:
     if (d_.db_.CurrentScratch() != nullptr) configdb::SqlExec(d_.db_.CurrentScratch(), "DELETE FROM LIST1", kTrace + 3);
   }
 
-  void FillAddressRangeCombo(const CString& /*systemName*/) override {
-    ui::ComboCtrl combo = d_.Combo(kRangeCombo);
-    combo.ResetContent();
-    combo.AddString("(Full Range)");
-    configdb::SqlRows rows(d_.db_.Catalogue(),
-                           "SELECT DataType, Access FROM MapAddressRangeView WHERE BUSType = ? ORDER BY Start",
-                           kTrace + 4, {d_.currentBusType_});
-    while (rows.Next()) combo.AddString((rows.Text(0) + "_" + rows.Text(1)).str());
-    combo.SetCurSel(0);
-  }
+  void FillAddressRangeCombo(const CString& /*systemName*/) override { FillRanges(d_.Combo(kRangeCombo)); }
 
   void FillChannelSlotFilter() override {
     ui::ComboCtrl combo = d_.Combo(kFilterCombo);
@@ -141,6 +133,17 @@ public:
   void RequestListRebuild() override {}
 
 private:
+  // "(Full Range)" and the current bus's ranges of the catalogue.
+  void FillRanges(ui::ComboCtrl combo) {
+    combo.ResetContent();
+    combo.AddString("(Full Range)");
+    configdb::SqlRows rows(d_.db_.Catalogue(),
+                           "SELECT DataType, Access FROM MapAddressRangeView WHERE BUSType = ? ORDER BY Start",
+                           kTrace + 4, {d_.currentBusType_});
+    while (rows.Next()) combo.AddString((rows.Text(0) + "_" + rows.Text(1)).str());
+    combo.SetCurSel(0);
+  }
+
   // The parameter form (unit, card, I/O, parameter and the list's own
   // columns) or the address form of one Mapping Edit list.
   void SetEditList(int id, bool parameterForm, const std::string& first, const std::vector<std::string>& extra,
@@ -178,9 +181,15 @@ private:
 class LeastRoutePage final : public RoutePage {
 public:
   explicit LeastRoutePage(IoConfigDlg& dialog) : d_(dialog) {}
-  void RefreshRouteTab(bool /*rebuild*/) override {
+  void RefreshRouteTab(bool rebuild) override {
     ui::ReportCtrl list = d_.Report(kRouteList);
     SetColumns(list, Weighted(list, {{"SAF", 1}, {"Type", 2}, {"ESN", 4}, {"Description", 6}}));
+    if (!rebuild) return;
+    ui::ComboCtrl cycles = d_.Combo(kFilterCombo);
+    cycles.ResetContent();
+    cycles.AddString("Select cycle");
+    for (int cycle : {4, 8, 16, 32, 64}) cycles.AddString(std::to_string(cycle) + " second Cycle");
+    cycles.SetCurSel(0);
   }
   int OptimiseRoute(int /*systemId*/) override { return -1; }
   void ShowRouteCycleStatus() override {

@@ -1,6 +1,7 @@
 // Template 102: the configuration tool's window, in pixels at its normal
 // size of 800 x 600. The view controls are placed by LayoutControls; the
-// rectangles here are where they stand at that size.
+// rectangles here are where they stand at that size. The controls' fixed
+// widths were drawn for a narrow 8-point face; 7 points of ours fit them.
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 
@@ -10,7 +11,7 @@ using ui::ControlKind;
 using ui::Ctl;
 
 ui::DialogTemplate IoConfigDlg::MakeTemplate(IoConfigUse use) {
-  ui::DialogTemplate t{kIoConfigDlgId, "TavixIOConfig", 8, 800, 600, {}, true};
+  ui::DialogTemplate t{kIoConfigDlgId, "TavixIOConfig", 7, 800, 600, {}, true};
   auto add = [&t](int id, ControlKind kind, const char* caption, int x, int y, int w, int h, unsigned style = 0) {
     t.controls.push_back(Ctl(id, kind, caption, x, y, w, h, style));
   };

@@ -45,6 +45,8 @@ int IoConfigDlg::FillSystemTree(const CString& systemName, bool rebuild) {
     RepairSystemForTree(user, db_.Catalogue(), system);
     root.children.push_back(ReadSystemNode(user, system));
   }
+  // Built anew: the selection made below is a change the tree reports.
+  tree.DeleteAllItems();
   tree.RebuildChildren(ui::kNoItem, {ToTreeNode(root, 0)});
 
   const ui::TreeItem rootItem = tree.GetRoot();

@@ -120,6 +120,9 @@ void IoConfigDlg::SwitchView() {
 
   const EditorView view = ViewOfSelection(tabs_, selection);
   ApplyViewVisibility(view);
+  // Placed first as well, so that the views size their columns to where
+  // their lists stand.
+  LayoutControls();
   RunViewSteps(view);
   LayoutControls();
 }
@@ -340,6 +343,18 @@ void IoConfigDlg::LayoutControls() {
   UpdateWindow();
 }
 
+namespace {
+
+// The map buttons' captions need 24 pixels in our face: each grows by 2 on
+// both sides, still inside the 30-pixel gap between the lists.
+ui::Rect Widened(ui::Rect rect) {
+  rect.left -= 2;
+  rect.right += 2;
+  return rect;
+}
+
+}  // namespace
+
 void IoConfigDlg::PlaceMappingLists(EditorView view) {
   const ui::Rect area = routeArea_;
   ListWidthCase widthCase;
@@ -376,11 +391,11 @@ void IoConfigDlg::PlaceMappingLists(EditorView view) {
     if (view != EditorView::kAutoMap) {
       PlaceControl(kMapListMiddle, places.middle);
       PlaceControl(kMapListRight, places.right);
-      PlaceControl(kMapButton, places.map);
-      PlaceControl(kUnmapButton, places.unmap);
+      PlaceControl(kMapButton, Widened(places.map));
+      PlaceControl(kUnmapButton, Widened(places.unmap));
       for (int id : {kMapListMiddle, kMapListRight, kMapButton, kUnmapButton}) Item(id).Show(true);
       if (view == EditorView::kMappingEdit) {
-        PlaceControl(kIoButton, places.io);
+        PlaceControl(kIoButton, Widened(places.io));
         Item(kIoButton).Show(true);
       }
     }
@@ -391,9 +406,9 @@ void IoConfigDlg::PlaceMappingLists(EditorView view) {
   if (tabsVisible) Item(kStatusText).UpdateNow();
   PlaceControl(kMapListLeft, RectAt(area.left, area.top, leftWidth, area.Height()));
   Item(kMapListLeft).Show(false);
-  const std::pair<int, ui::Rect> others[] = {{kMapListMiddle, places.middle}, {kMapListRight, places.right},
-                                            {kMapButton, places.map},        {kUnmapButton, places.unmap},
-                                            {kIoButton, places.io}};
+  const std::pair<int, ui::Rect> others[] = {{kMapListMiddle, places.middle},     {kMapListRight, places.right},
+                                            {kMapButton, Widened(places.map)},     {kUnmapButton, Widened(places.unmap)},
+                                            {kIoButton, Widened(places.io)}};
   for (const auto& [id, rect] : others) {
     PlaceControl(id, rect);
     Item(id).Show(false);

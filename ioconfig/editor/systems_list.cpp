@@ -74,8 +74,9 @@ std::map<int, int> CountUnits(sqlite3* user, const UnitTable& table) {
 const SystemsListColumn& SystemsListColumnAt(int index) { return kColumns[index]; }
 
 int SystemsListColumnWidth(int listWidth, int column, bool picker) {
-  int sum = 0;
-  for (const SystemsListColumn& c : kColumns) sum += picker ? c.pickerShare : c.share;
+  // The picker keeps the divisor of the status columns' shares it hides, so
+  // its columns leave room at the right.
+  const int sum = picker ? 52 : 70;
   const SystemsListColumn& c = kColumns[column];
   return (listWidth - 20) * (picker ? c.pickerShare : c.share) / sum;
 }
