@@ -86,6 +86,28 @@ int RowOf(ui::Dialog& d, const std::string& name) {
   return -1;
 }
 
+// A builder that goes on working after it returned, as one on its own
+// thread does: the state word reads "running" until the test releases it.
+class HeldBuilder final : public configdb::AddressListBuilder {
+public:
+  int Run(configdb::AddressListJob* job) override {
+    thread_ = std::thread([this, job] {
+      while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      job->state = configdb::kAddressListFinished;
+    });
+    return 0;
+  }
+  void Release() { release_ = true; }
+  ~HeldBuilder() override {
+    release_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+private:
+  std::atomic<bool> release_{false};
+  std::thread thread_;
+};
+
 class IoConfigWindow : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -213,26 +235,6 @@ TEST_F(IoConfigWindow, ACatalogueInUseKeepsTheWindowClosed) {
 }
 
 TEST_F(IoConfigWindow, PollTimerEnablesExitAndTheListOnceTheBuilderHasFinished) {
-  // A builder that goes on working after it returned, as one on its own thread does.
-  class HeldBuilder final : public configdb::AddressListBuilder {
-  public:
-    int Run(configdb::AddressListJob* job) override {
-      thread_ = std::thread([this, job] {
-        while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        job->state = configdb::kAddressListFinished;
-      });
-      return 0;
-    }
-    void Release() { release_ = true; }
-    ~HeldBuilder() override {
-      release_ = true;
-      if (thread_.joinable()) thread_.join();
-    }
-
-  private:
-    std::atomic<bool> release_{false};
-    std::thread thread_;
-  };
   auto builder = std::make_shared<HeldBuilder>();
   testsupport::ScriptedUi script;
   auto dlg = Window();
@@ -255,6 +257,37 @@ TEST_F(IoConfigWindow, PollTimerEnablesExitAndTheListOnceTheBuilderHasFinished) 
     EXPECT_EQ(w.PollTimer(), 0);
     EXPECT_TRUE(d.HasTimer(w.SettleTimer()));
     Leave(d);
+  });
+  dlg->DoModal();
+}
+
+TEST_F(IoConfigWindow, PollTimerClosesALoadJobWindowThroughItsOwnRunner) {
+  auto builder = std::make_shared<HeldBuilder>();
+  testsupport::ScriptedUi script;
+  auto dlg = Window();
+  dlg->Builder().SetBuilder(builder);
+  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
+  script.ExpectBox("Choose a system", ui::IDOK);
+  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+    auto& w = static_cast<IoConfigDlg&>(d);
+    // A load job whose worker has returned without ending it.
+    std::atomic<bool> opened{false};
+    script.ExpectDialog("Loading Systems", [&](ui::Dialog&) {
+      opened = true;
+      for (int i = 0; i < 5000 && !w.Jobs().WorkerFinished(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      builder->Release();
+      while (w.Builder().State() < configdb::kAddressListFinished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      d.FireTimer(w.PollTimer());
+    });
+    EXPECT_EQ(w.Jobs().Run(SpecOfJob(kJobLoadSystems),
+                           [&] {
+                             while (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                           }),
+              0);
+    EXPECT_FALSE(w.Jobs().Running());
+    EXPECT_TRUE(d.Item(kExitButton).IsEnabled());
   });
   dlg->DoModal();
 }
