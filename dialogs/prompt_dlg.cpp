@@ -36,15 +36,15 @@ ui::DialogTemplate PromptDlg::MakeTemplate() {
       "",
       8,
       230,
-      96,
+      86,
       {Ctl(kPromptSortGroup, ControlKind::GroupBox, "Sort By", 7, 4, 216, 24),
        Ctl(kPromptSortEsn, ControlKind::Radio, "ESN", 17, 14, 60, 10, ui::kGroup),
        Ctl(kPromptSortName, ControlKind::Radio, "Unit Name", 97, 14, 80, 10),
-       Ctl(kPromptText, ControlKind::Static, "", 7, 35, 216, 20),
-       Ctl(kPromptChoices, ControlKind::Combo, "", 7, 57, 216, 13),
-       Ctl(kPromptEntry, ControlKind::Edit, "", 7, 57, 216, 13),
-       Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 60, 76, 50, 14),
-       Ctl(kPromptCancel, ControlKind::PushButton, "Cancel", 120, 76, 50, 14)}};
+       Ctl(kPromptText, ControlKind::Static, "", 7, 33, 216, 10),
+       Ctl(kPromptChoices, ControlKind::Combo, "", 7, 46, 216, 13),
+       Ctl(kPromptEntry, ControlKind::Edit, "", 7, 46, 216, 13),
+       Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 60, 66, 50, 14),
+       Ctl(kPromptCancel, ControlKind::PushButton, "Cancel", 120, 66, 50, 14)}};
 }
 
 PromptDlg::PromptDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "CPromptDlg") {
