@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "configdb/host_records.h"
+#include "configdb/physical_ios.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
@@ -105,7 +106,12 @@ std::vector<TreeSystemRow> ReadTreeSystems(sqlite3* db, const CString& systemNam
 }
 
 void RepairSystemForTree(sqlite3* db, sqlite3* catalogue, const TreeSystemRow& system) {
+  // Without the lookup indexes the search for missing parameters compares
+  // every parameter of the working copy with every other: seconds on a
+  // system of a few hundred units instead of a tenth of one.
+  configdb::AddIoLookupIndexes(db);
   configdb::AddMissingIoParams(db, system.systemId);
+  configdb::DropIoLookupIndexes(db);
   FillMissingFirmwareVersions(db, system.systemId);
   configdb::EnsureSystemHost(db, catalogue, system.name, CString());
   configdb::AddHostUnit(db, system.systemId);
