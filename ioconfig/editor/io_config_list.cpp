@@ -182,7 +182,7 @@ void IoConfigDlg::OnSystemListClick() {
     }
     const CString card = list.GetItemText(row, 1);
     const int cardNumber = card.IsEmpty() ? -1 : card[0] - '0';
-    const int ioNumber = std::atoi(list.GetItemText(row, 2).c_str());
+    const int ioNumber = LeadingNumber(list.GetItemText(row, 2).c_str());
     if (!systemName.IsEmpty()) {
       ui::TreeCtrl tree = Tree(kSystemTree);
       auto findChild = [&tree](ui::TreeItem parent, const auto& matches) {

@@ -1,5 +1,7 @@
 #include "ioconfig/editor/tree_labels.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace ioconfig {
@@ -85,9 +87,16 @@ IOLabelParts ParseIOLabel(const CString& label) {
   return parts;
 }
 
+int LeadingNumber(const char* text) {
+  errno = 0;
+  const long value = std::strtol(text, nullptr, 10);
+  if (errno == ERANGE || value > INT_MAX || value < INT_MIN) return 0;
+  return static_cast<int>(value);
+}
+
 int IONumberOfLabel(const CString& label) {
   if (!label.StartsWith("IO")) return 0;
-  return std::atoi(label.Mid(2).GetString());
+  return LeadingNumber(label.Mid(2).GetString());
 }
 
 int NodeKindOf(int depth, const CString& label) {

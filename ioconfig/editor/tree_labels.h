@@ -53,6 +53,9 @@ struct IOLabelParts {
   CString name;
 };
 IOLabelParts ParseIOLabel(const CString& label);
+// The number a text starts with (after blanks); 0 when it has none or one
+// out of range.
+int LeadingNumber(const char* text);
 // The number of an I/O label (the digits before its first blank); 0 when the
 // label does not start with "IO".
 int IONumberOfLabel(const CString& label);

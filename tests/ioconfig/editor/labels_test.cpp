@@ -71,6 +71,7 @@ TEST(TreeLabels, IOLabelsRoundTrip) {
   EXPECT_EQ(ParseIOLabel(FormatIOLabel(3, "DO", "", "")).name, "");
   EXPECT_EQ(IONumberOfLabel("IO7: DO    x"), 7);
   EXPECT_EQ(IONumberOfLabel("758 Card 3"), 0);
+  EXPECT_EQ(IONumberOfLabel("IO99999999999: DI"), 0);
 }
 
 TEST(TreeLabels, NodeKindsAddTheSettingsItems) {
