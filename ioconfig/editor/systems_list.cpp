@@ -128,6 +128,10 @@ SystemsListResult RebuildSystemsList(const SystemsListInput& in) {
     CString status;
     CString modStatus;
     if (name == in.chosenSystem) result.chosenRow = inserted;
+    // Every row sets the state of "Activate" again, so the last system in
+    // name order decides it: an activated system that is unchanged disables
+    // the button only when no other system follows it. That is the rule the
+    // tool has always had, kept as it is.
     if (name == in.requestedName) {
       status = "Active (" + in.requestedVersion + ")";
       result.systemFound = true;
