@@ -144,7 +144,6 @@ private:
   void RunLoad(int openStatus);
   void FailureEnding();
   // The poll timer: the builder's state, then the automatic sequence.
-  void StartPollTimer();
   void OnPollTimer();
   void OnLoadSystemsDone(std::uintptr_t result);
   void OnJobCanceled(std::uintptr_t wParam);
@@ -226,7 +225,6 @@ private:
   bool supportedParamsOnly_ = true;
   bool mappingViewBuilt_ = false;
   int systemsComboIndex_ = -1;
-  int lastAutoMapShift_ = 0;
 
   // The system the mapping tabs work on.
   struct MappingSystem {

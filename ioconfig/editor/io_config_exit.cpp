@@ -4,13 +4,11 @@
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/temp_tables.h"
-#include "configdb/user_schema.h"
 #include "ioconfig/addressing/byte_show.h"
 #include "ioconfig/addressing/connections.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/system_records.h"
-#include "platform/paths.h"
 #include "sysdef/automation.h"
 #include "ui/interaction.h"
 

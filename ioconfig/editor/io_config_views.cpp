@@ -1,7 +1,6 @@
 // The tab views of the configuration tool: which tabs a system has, what
 // each view shows, where every control goes, the caption and the banner.
 #include <algorithm>
-#include <cstring>
 
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
@@ -383,7 +382,6 @@ void IoConfigDlg::PlaceMappingLists(EditorView view) {
         Item(id).Move(r);
       }
     }
-    lastAutoMapShift_ = panel.shift;
   }
   if (Item(kMapListLeft).IsVisible()) {
     Item(kStatusText).Show(true);

@@ -221,6 +221,28 @@ TEST_F(IoConfigWindow, HintsForAnEmptyDatabaseAndAMissingSystem) {
   }
 }
 
+TEST_F(IoConfigWindow, AFileThatIsNoDatabaseIsLeftAsItIsAndTheToolCanBeLeft) {
+  const std::string junk = "this is not a Corvane database, and it stays as it is";
+  ASSERT_TRUE(platform::WriteFileAtomic(folder_.UserPath(), junk));
+  testsupport::ScriptedUi script;
+  auto dlg = Window();
+  script.ExpectBox("is not a Corvane database", ui::IDOK);
+  script.ExpectBox("is not a Corvane database", ui::IDOK);
+  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
+  script.ExpectBox("Empty database", ui::IDOK);
+  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+    EXPECT_EQ(d.Report(kSystemsList).GetItemCount(), 0);
+    // Edit without a system does nothing.
+    ui::user::Click(d, kEditButton);
+    EXPECT_FALSE(d.Item(kSystemTree).IsVisible());
+    EXPECT_TRUE(d.Item(kExitButton).IsEnabled());
+  });
+  dlg->DoModal();
+  std::string after;
+  ASSERT_TRUE(platform::ReadWholeFile(folder_.UserPath(), after));
+  EXPECT_EQ(after, junk);
+}
+
 TEST_F(IoConfigWindow, ACatalogueInUseKeepsTheWindowClosed) {
   // Another instance holds the catalogue file.
   const int fd = ::open(folder_.CataloguePath().c_str(), O_RDONLY | O_CLOEXEC);
