@@ -28,7 +28,8 @@ constexpr int kPollTimerAsk = 1;
 constexpr int kSettleTimerAsk = 123;
 constexpr int kTimerIdStep = 29;
 constexpr int kSettlePeriodMs = 3000;
-// How long a connection of the editor waits for the builder's lock.
+// How long a connection of the editor waits for a lock another connection
+// (the address-list builder's) holds on the user file.
 constexpr int kEditorBusyTimeoutMs = 5000;
 // Automation flag: work on the temporary user database.
 constexpr unsigned kAutoFlagTempUserDb = 0x2;
@@ -236,6 +237,8 @@ bool IoConfigDlg::OpenDatabases() {
   SyncSystemSelection();
   db_.UseParentDatabases();
   db_.OpenWorkingDatabases();
+  // The scratch database reads the user file (attached) too.
+  if (db_.CurrentScratch() != nullptr) sqlite3_busy_timeout(db_.CurrentScratch(), kEditorBusyTimeoutMs);
   // Only our own database is repaired; a picker's file is read, never written.
   if (!tempUserDb && !picker_) RestoreAutoRenamedSystems(false);
   BuildSystemsListOrder();
