@@ -487,7 +487,7 @@ void CorvaneDlg::OnFirmware() {
 void CorvaneDlg::OnEditSystems() {
   sysdef::ResetEditTargets();
   sysdef::Automation().flags = 0;
-  LaunchFeatureDialog(this, "CTavixIOConfigDlg", "OnEditSystems");
+  LaunchIoConfigTool(this, 0);
   UpdateConnectionState();
 }
 

@@ -1,5 +1,15 @@
 #include "app/feature_launcher.h"
 
+#include "app/about_dlg.h"
+#include "devicelink/debug_log.h"
+#include "devicelink/link_state.h"
+#include "ioconfig/editor/io_config_dlg.h"
+#include "platform/paths.h"
+#include "sysdef/activated_system.h"
+#include "sysdef/automation.h"
+#include "sysdef/model_slots.h"
+#include "sysdef/system_compiler.h"
+
 namespace app {
 
 using ui::ControlKind;
@@ -60,6 +70,51 @@ int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const
 int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::None) return 0;
   return LaunchFeatureDialog(parent, FeatureDialogName(action), RoleActionName(action));
+}
+
+std::string EditorProgramVersion() {
+  const std::string line = kProgramVersion;
+  const std::size_t digit = line.find_first_of("0123456789");
+  return digit == std::string::npos ? std::string() : line.substr(digit);
+}
+
+IoConfigToolResult LaunchIoConfigTool(ui::Dialog* parent, unsigned trigger) {
+  ioconfig::IoConfigDlg editor(parent);
+  editor.programVersion = EditorProgramVersion();
+  // The model the editor works on, made when missing (and then loaded
+  // again afterwards).
+  const bool hostModel = sysdef::EditSource() == sysdef::kEditHost;
+  const int slot = hostModel ? sysdef::kSlotHost
+                             : (sysdef::EditSource() == sysdef::kEditActivated ? sysdef::kSlotActivated : sysdef::kSlotThird);
+  if (slot == sysdef::kSlotActivated && sysdef::ModelInSlot(slot) == nullptr) devicelink::LogText("((No ASP!))");
+  sysdef::SystemCompiler* model = sysdef::EnsureModelInSlot(slot);
+  sysdef::SetCurrentSystemCompiler(model);
+  if (hostModel) {
+    editor.requestedName = model->systemName;
+    editor.requestedVersion = model->systemVersion;
+  } else {
+    editor.requestedName = sysdef::Activated().name;
+    editor.requestedVersion = sysdef::Activated().version;
+  }
+
+  const std::string previousFolder = platform::CurrentFolder();
+  const std::string programFolder = platform::ProgramFolder();
+  platform::SetCurrentFolder(programFolder);
+  editor.programFolder = programFolder;
+  devicelink::CommsAbortFlag().store(0);
+  editor.DoModal();
+  platform::SetCurrentFolder(previousFolder);
+  devicelink::CommsAbortFlag().store(0);
+
+  IoConfigToolResult result;
+  result.systemFound = editor.systemFound;
+  result.reloadRequested = editor.reloadRequested;
+  result.requestedName = editor.requestedName.str();
+  result.requestedVersion = editor.requestedVersion.str();
+  devicelink::LogText("\r\n((Trig=" + std::to_string(trigger) + " found=" + (result.systemFound ? "1" : "0") +
+                      " reload=" + (result.reloadRequested[0] ? "1" : "0") + " " + result.requestedName + ":" +
+                      result.requestedVersion + "))\r\n");
+  return result;
 }
 
 }  // namespace app

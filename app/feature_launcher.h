@@ -3,6 +3,7 @@
 // Features whose dialogs are not part of this build open a small dialog
 // that names the feature; the dialog's caption is the feature dialog's class
 // name, so tests and scripts find it the same way they will find the real one.
+#include <array>
 #include <string>
 
 #include "app/button_roles.h"
@@ -32,5 +33,24 @@ private:
 int LaunchFeature(ui::Dialog* parent, RoleAction action);
 // The same for commands that are not role buttons ("FirmwareManagerDlg").
 int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const std::string& actionName);
+
+// What the configuration tool reports when it closes: whether the system it
+// was asked for exists, whether models are to be reloaded (forced; the
+// activated system too), and the system chosen to load.
+struct IoConfigToolResult {
+  bool systemFound = false;
+  std::array<bool, 2> reloadRequested{};
+  std::string requestedName;
+  std::string requestedVersion;
+};
+
+// The program's version from its first digit ("3.26.52").
+std::string EditorProgramVersion();
+
+// Runs the configuration tool on the model EditSource names (the host's
+// system for 2, otherwise the activated one), in the program folder, and
+// writes what it reported to the debug log. The trigger only names the
+// caller there.
+IoConfigToolResult LaunchIoConfigTool(ui::Dialog* parent, unsigned trigger);
 
 }  // namespace app

@@ -1,0 +1,250 @@
+#pragma once
+// The configuration tool's window ("TavixIOConfig"): it owns the tool's
+// database connections, the address-list builder and the job runner, shows
+// the systems list of the System tab, the system tree and the tab views, and
+// runs the load job when it opens. It is used two ways: by the main
+// dialog's launcher, and as a picker on another user database from which
+// an import chooses one system.
+//
+// The views' lists are filled by the mapping workspace and the route
+// planner, which plug in through editor_seams.h; until they do, each view
+// shows its columns and no rows.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "configdb/address_list_job.h"
+#include "configdb/db_connections.h"
+#include "ioconfig/editor/editor_seams.h"
+#include "ioconfig/editor/job_progress_bridge.h"
+#include "ioconfig/editor/systems_list.h"
+#include "ioconfig/editor/tab_views.h"
+#include "ioconfig/editor/tree_identity.h"
+#include "ioconfig/jobs/job_owner.h"
+#include "ioconfig/jobs/job_runner.h"
+#include "ioconfig/jobs/load_systems_job.h"
+#include "ui/dialog.h"
+
+namespace ioconfig {
+
+enum class IoConfigUse { kLauncher, kPicker };
+
+class IoConfigDlg : public ui::Dialog, private JobOwner {
+public:
+  explicit IoConfigDlg(ui::Dialog* parent = nullptr, IoConfigUse use = IoConfigUse::kLauncher);
+  ~IoConfigDlg() override;
+  static ui::DialogTemplate MakeTemplate(IoConfigUse use = IoConfigUse::kLauncher);
+
+  // --- Set by the launcher before DoModal, read back afterwards ---
+  CString requestedName;     // the system the main program has activated; on exit the one to load
+  CString requestedVersion;
+  CString programVersion;    // "3.26.52"
+  CString programFolder;     // "" outside the launcher
+  bool systemFound = false;  // the requested system is among the saved systems
+  std::array<bool, 2> reloadRequested{};  // force the reload; reload the activated system too
+
+  // --- Set for a picker before DoModal: the file to choose from ---
+  CString pickerFolder;
+  CString pickerFileName;
+  bool IsPicker() const { return picker_; }
+
+  // --- The parts tests and other features reach ---
+  configdb::DbConnectionSet& Connections() { return db_; }
+  configdb::AddressListRunner& Builder() { return builder_; }
+  JobRunner& Jobs() { return jobs_; }
+  const TabPositions& Tabs() const { return tabs_; }
+  int PollTimer() const { return pollTimer_; }
+  int SettleTimer() const { return settleTimer_; }
+  const CString& CurrentSystem() const { return currentSystem_; }
+  const CString& CurrentBusType() const { return currentBusType_; }
+  EditorView CurrentView() const;
+  // Replaces the least forms of the views (the mapping workspace, the route planner).
+  void SetMappingPages(std::unique_ptr<MappingPages> pages) { mapping_ = std::move(pages); }
+  void SetRoutePage(std::unique_ptr<RoutePage> page) { route_ = std::move(page); }
+
+  // The name check of the input box: not empty, not ending in ".", none of
+  // < > : " / \ | ? *.
+  static bool IsValidItemName(const CString& text);
+  // Asks for one line of text ("Input box"); "" when cancelled.
+  CString InputBox(const CString& prompt, const CString& defaultText);
+  // One step of the running job's progress bar; 0 without a job.
+  int StepProgress() { return jobs_.StepProgress(); }
+
+  // --- The system tree ---
+  int FillSystemTree(const CString& systemName, bool rebuild);
+  ItemPath PathOf(ui::TreeItem item) const;
+  int ItemDepth(ui::TreeItem item) const;
+  int ItemNodeKind(ui::TreeItem item) const;
+  CString ItemSystemName(ui::TreeItem item) const;
+  int ItemUnitId(ui::TreeItem item) const;
+  int ItemCardId(ui::TreeItem item) const;
+  int ItemIOId(ui::TreeItem item) const;
+  int ItemIONumber(ui::TreeItem item) const;
+  CString EditTargetSystemName() const;
+  int CountChildItems(ui::TreeItem item) const;
+  void DeleteChildItems(ui::TreeItem item);
+  void ExpandSubtree(ui::TreeItem item);
+  // Rebuilds a card item's I/O items from the working copy.
+  void AddIOItems(ui::TreeItem cardItem);
+  void SyncSystemSelection();
+
+  // --- The systems list ---
+  void RefreshSystemsList(bool typeMissing);
+  void BuildSystemsListOrder();
+  int SystemsListSortColumn() const { return listOrder_.SortColumn(); }
+  const CString& SystemsListOrderClause() const { return orderClause_; }
+
+  // --- Views and layout ---
+  void RebuildOptionalTabs(int systemId);
+  void SwitchView();
+  void LayoutControls();
+  void HideTabControls();
+  void ShowBanner(const CString& text);
+  void UpdateTitle(int systemId);
+  void ShowAutoMapControls(bool show);
+  void ShowUnitTypeCounts(int systemId);
+
+  // --- Editing and leaving ---
+  // Button 1000: "Edit" opens the selected system (its tree and the tabs);
+  // any other caption produces the current view's output.
+  void OnEditOrManifest();
+  void RestoreAutoRenamedSystems(bool inTemp);
+  void MarkActiveSystem(const CString& name);
+
+protected:
+  bool OnInitDialog() override;
+  void OnCancel() override;
+  void OnTimer(int id) override;
+  void OnSize(int width, int height) override;
+  bool PreTranslateKey(const ui::KeyPress& key) override;
+
+private:
+  friend class LeastMappingPages;
+  friend class LeastRoutePage;
+  friend class SystemsListRows;
+
+  // JobOwner: what a job's worker asks of this window.
+  int JobMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void SetStatusText(const std::string& text) override;
+  void SetMainStatusText(const std::string& text) override;
+  void EnableControl(int id, bool enable) override;
+  void SetControlText(int id, const std::string& text) override;
+  void SetWindowCaption(const std::string& text) override;
+  std::string ComboText(int id) override;
+  int CurrentTab() override;
+  int StartTimer(int id, int periodMs) override;
+  void SendEndMessage(unsigned message, std::uintptr_t wParam) override;
+  void PostEndMessage(unsigned message, std::uintptr_t wParam) override;
+
+  void MapMessages();
+  // Opening, in its parts.
+  void PrepareControls();
+  bool OpenDatabases();  // false: the dialog is closing already
+  void RunLoad(int openStatus);
+  void FailureEnding();
+  // The poll timer: the builder's state, then the automatic sequence.
+  void OnPollTimer();
+  void OnLoadSystemsDone(std::uintptr_t result);
+  void OnJobCanceled(std::uintptr_t wParam);
+
+  // Tree and list events.
+  void OnTreeSelChanged();
+  void OnTreeKeyDown(ui::Notify& n);
+  void OnSystemListClick();
+  void OnSystemListDoubleClick();
+  void OnSystemListColumnClick(int column);
+  void OnLoad();
+  // Button 1001: in the picker (and for "Activate") it takes the selected
+  // system; saving the working copy comes with the save job.
+  void OnSave();
+  void OnTabChange();
+  void OnMapListKeyReleased();
+  void ReselectRememberedSystem();
+  void RefreshSystemsCombo(const CString& name);
+
+  // Layout helpers.
+  void PlaceControl(int id, const ui::Rect& rect);
+  void PlaceMappingLists(EditorView view);
+  void PlaceBottomRow(EditorView view, bool mapModeShown);
+  int LastTabRight() const;
+  bool RangeIsDirectIo() const;
+  void ApplyViewVisibility(EditorView view);
+  void RunViewSteps(EditorView view);
+  void SetCurrentMappingSystem(const CString& name);
+  void UpdateCurrentBusType(ui::TreeItem item);
+  bool IsPlaybackEnabled(int systemId) const;
+  void LoadBusTypes();
+
+  // Leaving.
+  void CloseDialog();
+  void ReturnToSystemsList();
+
+  bool picker_;
+  configdb::DbConnectionSet db_;
+  configdb::AddressListRunner builder_;
+  JobProgressBridge progress_;
+  JobRunner jobs_;
+  LoadJobParams loadParams_;
+  std::unique_ptr<MappingPages> mapping_;
+  std::unique_ptr<RoutePage> route_;
+  std::unique_ptr<ui::RowSource> listRows_;
+
+  // Frame state.
+  CString caption_ = "TavixIOConfig";
+  CString currentSystem_;
+  CString listSystem_;
+  std::array<CString, 2> modifyStamp_;
+  int listTopIndex_ = -1;
+  int saveForExit_ = 0;
+  bool exportAllOnSave_ = false;
+  bool activateRequested_ = false;
+  int pollTimer_ = 0;
+  int refreshTimer_ = 0;
+  int settleTimer_ = 0;
+  bool rangeTablesFilled_ = false;
+  int v1CompatMode_ = 1;
+
+  // Views.
+  TabPositions tabs_;
+  CString currentBusType_ = "MODBUS";
+  int showByteRanges_ = 1;
+  int routeTreeWidth_ = 0;
+  ui::Rect routeArea_;
+  ui::Rect splitterRect_{0, 0, 1, 1};
+  int layoutHeight_ = 0;
+  ui::Point editFilterPos_;
+  ui::Point routeFilterPos_;
+  int keyDownRow_ = -1;
+  CString titleSystem_;
+  CString mapViewSortOrder_;
+  ui::Rect listAllUnitsSize_;
+  ui::Rect routeStatusSize_;
+  int addressColumnState_ = -1;
+  int outputRangeKind_ = 0;
+  bool supportedParamsOnly_ = true;
+  bool mappingViewBuilt_ = false;
+  int systemsComboIndex_ = -1;
+
+  // The system the mapping tabs work on.
+  struct MappingSystem {
+    CString name;
+    int systemId = 0;
+    CString busType;
+    CString busStem;
+    int busIndex = -1;
+    int preDef = 0;
+    bool v1Compat = false;
+  } mappingSystem_;
+  std::vector<CString> busTypes_;
+  int modbusBusIndex_ = -1;
+
+  // Systems list.
+  SystemsListOrder listOrder_;
+  CString orderClause_;
+  CString rememberedSystem_;
+  bool reselectPending_ = false;
+  int listRowCount_ = 0;
+};
+
+}  // namespace ioconfig

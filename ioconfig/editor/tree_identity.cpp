@@ -1,0 +1,67 @@
+#include "ioconfig/editor/tree_identity.h"
+
+#include "configdb/record_lookups.h"
+#include "configdb/sql_helpers.h"
+#include "configdb/text_utils.h"
+#include "ioconfig/editor/tree_labels.h"
+
+namespace ioconfig {
+namespace {
+
+constexpr unsigned kTrace = 41020;
+
+using configdb::IntToStr;
+
+}  // namespace
+
+CString SystemNameOfPath(const ItemPath& path) {
+  if (PathDepth(path) < 1) return CString();
+  return SystemNameOfLabel(path[1]);
+}
+
+int UnitIdOfPath(sqlite3* db, const ItemPath& path) {
+  if (PathDepth(path) < 2) return -1;
+  const int systemId = configdb::GetSystemId(db, SystemNameOfPath(path));
+  const UnitLabelParts unit = ParseUnitLabel(path[2]);
+  return configdb::SqlQueryInt(db, "SELECT UnitID FROM TempBaseUnit WHERE ESN = ? AND SystemID = " + IntToStr(systemId),
+                               kTrace + 1, {unit.esn});
+}
+
+int CardIdOfPath(sqlite3* db, const ItemPath& path) {
+  if (PathDepth(path) < 3) return -1;
+  const int unitId = UnitIdOfPath(db, path);
+  const int number = CardNumberOfLabel(path[3]);
+  if (number < 0) return 0;
+  return configdb::SqlQueryInt(
+      db, "SELECT CardID FROM TempCards WHERE UnitID = " + IntToStr(unitId) + " AND CardNumber = " + IntToStr(number),
+      kTrace + 2);
+}
+
+int IOIdOfPath(sqlite3* db, const ItemPath& path) {
+  if (PathDepth(path) != 4) return 0;
+  const int number = IONumberOfLabel(path[4]);
+  const int unitId = UnitIdOfPath(db, path);
+  const int cardId = CardIdOfPath(db, path);
+  return configdb::SqlQueryInt(db,
+                               "SELECT IOID FROM TempIOs WHERE CardID = " + IntToStr(cardId < 1 ? 0 : cardId) +
+                                   " AND UnitID = " + IntToStr(unitId < 1 ? 0 : unitId) +
+                                   " AND IONumber = " + IntToStr(number),
+                               kTrace + 3);
+}
+
+UnitTypeVersion LookupUnitTypeVersion(sqlite3* db, const CString& esn) {
+  UnitTypeVersion result;
+  configdb::SqlRows rows(db, "SELECT UnitType, Version FROM TempBaseUnit WHERE ESN = ?", kTrace + 4, {esn});
+  if (rows.Next()) {
+    result.unitType = rows.Text(0);
+    result.version = rows.Text(1);
+  }
+  return result;
+}
+
+CString UnitDescriptionByEsn(sqlite3* db, const CString& esn, int systemId) {
+  return configdb::SqlQueryText(
+      db, "SELECT Description FROM TempBaseUnit WHERE ESN = ? AND SystemID = " + IntToStr(systemId), kTrace + 5, {esn});
+}
+
+}  // namespace ioconfig
