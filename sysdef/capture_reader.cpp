@@ -77,6 +77,8 @@ bool CaptureBlockCollector::Reply(std::span<const uint8_t> payload) {
     if (IsCaptureSection(head.kind)) {
       lastCaptureBlock_ = block_;
       if (wanted_ == 0) {
+        // Every section is wanted: the collecting starts with the first.
+        collecting_ = true;
         keep = true;
         ++counted_;
       } else if (head.kind == wanted_) {

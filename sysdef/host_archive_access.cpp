@@ -28,6 +28,9 @@ int SystemCompiler::ListHostArchives(devicelink::LinkSession& link, const std::s
   devicelink::CommsAbortFlag().store(0);
   hostArchiveCount = 0;
   hostArchiveIndex = -1;
+  // The listing replaces the list: an entry the host no longer lists must
+  // not be chosen (and fetched from blocks that now hold something else).
+  hostArchives.fill(HostArchiveEntry{});
   if (devicelink::LinkDeviceType() != devicelink::DeviceType::HostV3 ||
       !HostVersionAtLeast(hostVersion, kArchiveListingVersion))
     return -1;

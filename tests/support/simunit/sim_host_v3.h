@@ -9,6 +9,8 @@
 //   testsupport::SimHostV3 host(keptBlocks);   // block n at index n
 //   host.SetListing("TVZ 0[12-40] 20240101_130000= Riverside, 20240101_120000\r\n");
 //   host.Attach(unit);
+//
+// The unit's thread calls the host: the host must outlive the unit.
 #include <cstdint>
 #include <map>
 #include <mutex>
