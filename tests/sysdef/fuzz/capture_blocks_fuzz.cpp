@@ -16,13 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int mode = data[1] % 4;
   sysdef::CaptureBlockCollector reader(wanted, mode, 0, 0);
   std::size_t at = 2;
-  int exchanges = 0;
+  int silentInRow = 0;
   while (!reader.Done() && at + 2 <= size) {
     const std::size_t length = data[at] | data[at + 1] << 8;
     at += 2;
-    ++exchanges;
     if (length == 0xFFFF) {
       reader.NoReply();
+      // A host that stops answering ends the read after ten requests.
+      if (++silentInRow >= sysdef::kCaptureReadFailures) Check(reader.Done());
       continue;
     }
     const std::size_t take = std::min(length, size - at);
@@ -30,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<uint8_t> reply(data + at, data + at + take);
     at += take;
     const int block = reader.Block();
-    reader.Reply(reply);
+    if (reader.Reply(reply)) silentInRow = 0;
     Check(reader.Block() >= block);
+    // Block numbers are twelve bits: no request goes beyond them.
+    Check(reader.Done() || reader.Block() < sysdef::kCaptureBlockNumbers);
   }
-  Check(exchanges <= static_cast<int>(size));
   for (const auto& kept : reader.Blocks()) {
     if (mode == sysdef::kReadEverything) continue;
     Check(!kept.empty() && kept[0] == 'C');
