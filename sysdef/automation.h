@@ -4,7 +4,10 @@
 // two words that say which system models the editor works on and reloads
 // afterwards, and the quiet-load flag. Everything here belongs to the UI
 // thread: every dialog and the loader that touch it run there.
+#include <array>
 #include <string>
+
+#include "sysdef/host_archives.h"
 
 namespace sysdef {
 
@@ -22,10 +25,14 @@ enum AutomationMode : int {
   kAutoSetupDcpRadio = 11,
 };
 
-// Step value that marks a finished capture programming for the main timer.
+// Step value that marks a finished capture programming for the main timer,
+// and a sequence whose system folder is missing.
 constexpr int kAutoStepCaptureDone = 222;
+constexpr int kAutoStepFilesMissing = 222;
 // Flag: program the host once the sequence has finished.
 constexpr unsigned kAutoFlagProgramHost = 0x40;
+// Flags of the loader's request to regenerate the activated system's files.
+constexpr unsigned kAutoFlagRegenerate = 0x80;
 
 struct AutomationRecord {
   int mode = kAutoNone;
@@ -33,7 +40,13 @@ struct AutomationRecord {
   unsigned flags = 0;
   std::string text;  // file name or ESN the mode works on
   int unitNumber = 0;
-  const void* unitData = nullptr;  // card-ESN table (mode 8) or host archive entry (mode 4)
+  const void* unitData = nullptr;  // card-ESN table (mode 8)
+  // Mode 4: the archive fetched from the host (a copy, so a reload of the
+  // models cannot take it away), the launcher's sub-state and its two tick
+  // counters.
+  HostArchiveEntry archive;
+  int subState = 0;
+  std::array<int, 2> ticks{};
 };
 
 // ReloadMask bits: the models to reload when the editor closes.

@@ -8,23 +8,6 @@
 
 namespace sysdef {
 
-namespace {
-
-// Parameter `parameter` of I/O `io` of card slot `card`; null when the
-// record has no such parameter.
-ParameterEntry* ParameterOf(UnitRecord& record, int card, int io, int parameter) {
-  if (card < 0 || card >= kCardSlots) return nullptr;
-  const CardSlot& slot = record.cards[static_cast<std::size_t>(card)];
-  const std::size_t index = slot.firstIo + static_cast<std::size_t>(io);
-  if (io < 0 || io >= slot.ioCount || index >= record.ioEntries.size()) return nullptr;
-  const IoEntry& entry = record.ioEntries[index];
-  const std::size_t at = entry.firstParameter + static_cast<std::size_t>(parameter);
-  if (parameter < 0 || parameter >= entry.parameterCount || at >= record.parameterEntries.size()) return nullptr;
-  return &record.parameterEntries[at];
-}
-
-}  // namespace
-
 ParameterEntry* SystemCompiler::MappedParameter(const MapEntry& entry, UnitRecord& record) {
   if (entry.cardByte & kCardByteHostConnection) {
     if (!templateLoaded) return nullptr;
@@ -46,19 +29,15 @@ void SystemCompiler::WriteFileValues(UnitRecord& record) {
       if (!referenced) continue;
       value = referenced->valueOffset;
     }
-    const int typeSize = DataTypeSize(target->descriptor & kDataTypeMask);
-    if (typeSize < 0) {
-      const std::size_t byte = target->valueOffset / 8u;
-      if (value != 0 && byte < record.valueImageSize)
-        record.valueImage[byte] = static_cast<uint8_t>(record.valueImage[byte] | 1u << (target->valueOffset % 8));
+    int size = 0, bit = -1;
+    uint8_t* at = ParameterValue(record, *target, &size, &bit);
+    if (!at) continue;
+    // A file's values only ever set bits: a bit that is 0 stays as it was.
+    if (bit >= 0) {
+      if (value != 0) *at = static_cast<uint8_t>(*at | 1u << bit);
       continue;
     }
-    // Wider values get the four bytes there are; the rest stay as they were.
-    const int bytes = std::min(typeSize == 0 ? target->size : typeSize, 4);
-    const int at = DecodeImageOffset(target->valueOffset);
-    if (at + bytes > record.valueImageSize) continue;
-    for (int i = 0; i < bytes; ++i)
-      record.valueImage[static_cast<std::size_t>(at + i)] = static_cast<uint8_t>(value >> (8 * i));
+    for (int i = 0; i < size; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "sysdef/system_compiler.h"
 
+#include <utility>
+
 #include "devicelink/debug_log.h"
 #include "sysdef/card_catalogue.h"
 
@@ -44,14 +46,6 @@ void SystemCompiler::Reset() {
   SetModelInSlot(slot, fresh);  // frees the old model
 }
 
-int SystemCompiler::Reload() {
-  SystemCompiler* current = CurrentSystemCompiler();
-  if (!current || (current->loadState == kLoaded && current->reloadFlag == 0)) return 0;
-  Reset();
-  current = CurrentSystemCompiler();
-  return current ? current->loadState : 0;
-}
-
 HostRecord* SystemCompiler::FindHostRecordByEsn(const EsnBytes& esn) {
   for (int i = 0; i < hostRecordCount && i < static_cast<int>(kMaxHostRecords); ++i)
     if (hostRecords[static_cast<std::size_t>(i)].esn == esn) return &hostRecords[static_cast<std::size_t>(i)];
@@ -59,13 +53,17 @@ HostRecord* SystemCompiler::FindHostRecordByEsn(const EsnBytes& esn) {
   return nullptr;
 }
 
-UnitRecord* SystemCompiler::FindUnitByEsn(const EsnBytes& esn) {
+const UnitRecord* SystemCompiler::FindUnitByEsn(const EsnBytes& esn) const {
   // A second ESN whose first byte is 0 is no ESN at all.
-  for (UnitRecord& u : units)
+  for (const UnitRecord& u : units)
     if (u.secondEsn[0] != 0 && u.secondEsn == esn) return &u;
-  for (UnitRecord& u : units)
+  for (const UnitRecord& u : units)
     if (u.esn == esn) return &u;
   return nullptr;
+}
+
+UnitRecord* SystemCompiler::FindUnitByEsn(const EsnBytes& esn) {
+  return const_cast<UnitRecord*>(std::as_const(*this).FindUnitByEsn(esn));
 }
 
 UnitRecord* SystemCompiler::FindUnitByEsnText(std::string_view text) {

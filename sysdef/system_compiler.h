@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "sysdef/address_ranges.h"
+#include "sysdef/capture_reader.h"
 #include "sysdef/compile_state.h"
 #include "sysdef/esn_text.h"
+#include "sysdef/host_archives.h"
 #include "sysdef/host_capture.h"
 #include "sysdef/host_packet.h"
 #include "sysdef/mapping_nodes.h"
@@ -25,6 +27,10 @@
 #include "sysdef/system_records.h"
 #include "sysdef/system_tree.h"
 #include "sysdef/tables_data.h"
+
+namespace devicelink {
+class LinkSession;
+}
 
 namespace sysdef {
 
@@ -59,14 +65,9 @@ constexpr int kPlaceholderCounters = 30;
 constexpr int kNamedIoClasses = 11;
 constexpr std::size_t kParameterNamePositions = 30;
 
-// One archive a host keeps.
-struct HostArchiveEntry {
-  uint16_t firstBlock = 0;
-  uint16_t lastBlock = 0;
-  std::string systemName;
-  std::string versionStamp;
-  std::string buildStamp;
-};
+// How far from the wanted version a version folder may be and still be
+// loaded.
+constexpr int kVersionWindowSeconds = 86400;
 
 class SystemCompiler {
 public:
@@ -82,20 +83,83 @@ public:
   // no current model, when no slot owns it, or when it is idle (nothing
   // loaded and no reload wanted).
   static void Reset();
-  // Reset followed by the load of the fresh model; 0 when there is no current
-  // model or it is loaded and not flagged for reload. Until the system
-  // loader is part of the build the fresh model stays unloaded and its load
-  // state (0) is the result.
+  // Reset followed by the load of the fresh model for the host the link
+  // names; 0 when there is no current model or it is loaded and not
+  // flagged for reload. Without a link the load is for the host the model
+  // last compiled for, none connected.
+  static int Reload(const CaptureLink& link);
   static int Reload();
 
   // Sets the model's name, version and folder paths under the program
-  // folder's "Tavix_Systems" and returns where the folders stand. Names
-  // come from devices and databases: each becomes one safe folder name that
-  // stays inside the systems folder.
+  // folder's "Tavix_Systems" and locates them (a day's window). Names come
+  // from devices and databases: each becomes one safe folder name that
+  // stays inside its parent. With `createFolders` a missing "Tavix_Systems"
+  // is made and the location tried again.
   int SelectSystem(const std::string& name, const std::string& version, bool createFolders);
-  // The located result of the model's own system; a version folder whose
-  // stamp lies within windowSeconds of the wanted one counts as found.
+  // Where the model's folders stand (LocatedResult). The wanted version's
+  // folder, else the nearest one 1800, 3600, ... seconds either side (later
+  // before earlier) within windowSeconds, becomes the folder being loaded.
   int LocateSystemFolder(int windowSeconds);
+  // Creates every folder of the path, relative to the program folder (a
+  // path starting with "/" as it is); true when all exist afterwards. A
+  // relative path may not leave the program folder.
+  static bool MakeFolderPath(const std::string& path);
+
+  // Loads the selected system: its files compiled in order (host,
+  // template, base, units), then its tables and route, the questions the
+  // outcome calls for, and the tree, archive and capture of a loaded
+  // system. Returns the load state. The capture is built for the host the
+  // link names.
+  int LoadSystem(const CaptureLink& link);
+  // Sets the used flag of every tree I/O a mapping, a value node or a link
+  // names.
+  void MarkMappedIos(SystemTree* tree);
+
+  // --- Archives a v3 host keeps (host_archive_access.cpp).
+  // Asks a v3 host from v3.08 on ("show tvz") for its archives and chooses
+  // the newest sound one. `hostVersion` and `hostEsnText` are the connected
+  // host's. Returns the chosen index, -1 when none.
+  int ListHostArchives(devicelink::LinkSession& link, const std::string& hostVersion,
+                       const std::string& hostEsnText);
+  // Reads the chosen archive from the host into `filePath`: 1 written, 0 no
+  // archive chosen, -1 the blocks held no data, -2 the file cannot be
+  // written, -3 the archive failed its checks, -4 the host gave no blocks.
+  int FetchHostArchive(devicelink::LinkSession& link, const std::string& filePath,
+                       CaptureReadProgress* progress = nullptr);
+  // Compares the chosen archive with the systems database and with the
+  // system in the host's capture; the result is also kept.
+  int CheckHostArchive();
+  // Hands a fetched archive to the main dialog's timed import. Returns 1.
+  int QueueArchiveImport(const std::string& filePath, unsigned flags);
+  // The base's route tables against the loaded route: -1 when the base's
+  // route table was never programmed; 0 when they agree or the system has
+  // no route; else 2 (slot tables) or 4 (group tables), or 16 (wakeup
+  // masks) plus 8 (group masks); 1 is added when the cycles differ.
+  int CompareWithHost(const std::array<uint8_t, kRouteSlots>& slots, const std::array<uint8_t, kRouteGroups>& groups,
+                      const std::array<uint8_t, kRouteSlots / 8>& wakeupMask, uint32_t groupMask, int baseCycle);
+
+  // --- Single parameter values (parameter_access.cpp). Null, false or
+  // 0xFFFFFFFF for a missing record or I/O, and for a slot, I/O position,
+  // parameter index or name the record does not have.
+  // The value's place: the byte holding a bit-valued parameter's bit, else
+  // its first byte. Remembers the parameter (locatedParameter).
+  uint8_t* LocateParam(UnitRecord* record, int slot, int io, int parameter);
+  // A bit-valued parameter's bit set for a value other than 0 and cleared
+  // for 0; any other parameter takes the value's low bytes, little-endian,
+  // as many as its size (at most 4).
+  uint8_t* SetParamValue(UnitRecord* record, int slot, int io, int parameter, uint32_t value);
+  bool SetParamByName(UnitRecord* record, const IoEntry* io, std::string_view name, uint32_t value);
+  // 0 or 1 for a bit, else the value's first bytes (at most 4) as a
+  // little-endian number.
+  uint32_t GetParamByName(UnitRecord* record, const IoEntry* io, std::string_view name);
+  // Parameter `parameter` of I/O position `io` of card slot `slot`, and of
+  // an I/O entry; null when the record has none.
+  static ParameterEntry* ParameterOf(UnitRecord& record, int slot, int io, int parameter);
+  static ParameterEntry* ParameterOfIo(UnitRecord& record, const IoEntry& io, int parameter);
+  // Where the parameter's value lies in the record's value image: the byte
+  // holding its bit (*bit 0..7), else its first byte (*size bytes, at most
+  // 4; *bit -1). Null when it lies outside the image.
+  static uint8_t* ParameterValue(UnitRecord& record, const ParameterEntry& parameter, int* size, int* bit);
 
   // Lookups; null when nothing matches.
   // The first host record (of the host record count) with this ESN; marks
@@ -103,6 +167,7 @@ public:
   HostRecord* FindHostRecordByEsn(const EsnBytes& esn);
   // A unit whose card-0 ESN matches wins over one whose own ESN matches.
   UnitRecord* FindUnitByEsn(const EsnBytes& esn);
+  const UnitRecord* FindUnitByEsn(const EsnBytes& esn) const;
   UnitRecord* FindUnitByEsnText(std::string_view text);  // first 16 characters
   UnitRecord* FindUnitByKey(uint16_t key);
   static int CardKindIndex(int code);
@@ -264,7 +329,15 @@ public:
   int hostArchiveCount = 0;
   int hostArchiveIndex = -1;
   int hostArchiveComparison = 0;
-  std::array<HostArchiveEntry, 4> hostArchives{};
+  std::array<HostArchiveEntry, kHostArchiveSlots> hostArchives{};
+
+  // What the last load said: its messages joined ("" when it had none), the
+  // summary written to the debug log, and the question it prepared.
+  std::string loadErrors;
+  std::string loadSummary;
+  std::string loadQuestion;
+  // The parameter LocateParam found last.
+  ParameterEntry* locatedParameter = nullptr;
 
   std::array<uint32_t, kPlaceholderCounters> placeholderCounters{};
   int lastPlaceholderKind = 0;
@@ -322,6 +395,14 @@ public:
   std::FILE* OpenLoadFile(const std::string& fileName, std::string* path = nullptr) const;
 
 private:
+  // Steps of LoadSystem (system_loader.cpp).
+  void ClearLoadedSystem();
+  bool CompileLoadFile(const std::string& fileName, int kind, UnitRecord& record);
+  int CompileKind(int kind);
+  bool CompileFiles();
+  void CompleteModel(const CaptureLink& link);
+  void ReportMissingFolder();
+
   int FailBuild(const std::string& message);
   // The I/O a mapping names: the record's, or the template's for a
   // host-connection mapping; null when there is none.

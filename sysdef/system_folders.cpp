@@ -1,14 +1,21 @@
-// Where a system's files live: Tavix_Systems / system name / version stamp.
+// Where a system's files live: Tavix_Systems / system name / version stamp,
+// in the program folder. Nothing here changes the current folder: every
+// path is absolute.
 #include <cstdlib>
 #include <ctime>
 
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
+#include "sysdef/export_stamp.h"
 #include "sysdef/system_compiler.h"
 
 namespace sysdef {
 
 namespace {
+
+constexpr const char* kCannotCreateFolder = "Can't create directory for Tavix Systems";
+constexpr int kStampStep = 1800;
 
 bool HasArchive(const std::string& folder) {
   std::vector<platform::FolderEntry> entries;
@@ -18,54 +25,86 @@ bool HasArchive(const std::string& folder) {
   return false;
 }
 
+void WarnCannotCreate() {
+  platform::ShowMessageBox(kCannotCreateFolder, "Corvane", platform::kMbOk | platform::kMbIconWarning);
+}
+
+std::string SystemsFolderPath() { return platform::JoinPath(platform::ProgramFolder(), kSystemsFolderName); }
+
 }  // namespace
 
 int SystemCompiler::SelectSystem(const std::string& name, const std::string& version, bool createFolders) {
   systemName = name;
   systemVersion = version;
-  systemsFolder = platform::JoinPath(platform::ProgramFolder(), kSystemsFolderName);
+  systemsFolder = SystemsFolderPath();
   systemFolder.clear();
   versionFolder.clear();
   loadFolder.clear();
-  if (createFolders) platform::CreateFolder(systemsFolder);
-  if (!platform::FolderExists(systemsFolder)) return locatedResult = kNoSystemsFolder;
-  if (name.empty()) return locatedResult = kNoSystemName;
-  systemFolder = platform::JoinInside(systemsFolder, platform::MakeFileNameSafe(name));
-  if (systemFolder.empty()) return locatedResult = kSystemFolderMissing;
-  if (createFolders) platform::CreateFolder(systemFolder);
-  if (!platform::FolderExists(systemFolder)) return locatedResult = kSystemFolderMissing;
-  if (version.empty()) return locatedResult = kVersionFolderMissing;
-  versionFolder = platform::JoinInside(systemFolder, platform::MakeFileNameSafe(version));
-  if (versionFolder.empty()) return locatedResult = kVersionFolderMissing;
-  if (createFolders) platform::CreateFolder(versionFolder);
-  if (!platform::FolderExists(versionFolder)) return locatedResult = kVersionFolderMissing;
-  loadFolder = versionFolder;
-  return locatedResult = HasArchive(versionFolder) ? kVersionFolderWithArchive : kVersionFolderFound;
+  // Names come from devices and databases: each becomes one safe folder
+  // name that stays inside its parent.
+  if (!name.empty()) {
+    systemFolder = platform::JoinInside(systemsFolder, platform::MakeFileNameSafe(name));
+    if (!version.empty()) versionFolder = platform::JoinInside(systemFolder, platform::MakeFileNameSafe(version));
+  }
+  int result = LocateSystemFolder(kVersionWindowSeconds);
+  while (createFolders && result < kVersionFolderFound) {
+    if (result == kNoSystemsFolder && !platform::CreateFolder(systemsFolder)) WarnCannotCreate();
+    const int again = LocateSystemFolder(kVersionWindowSeconds);
+    if (again == result) break;
+    result = again;
+  }
+  return result;
 }
 
 int SystemCompiler::LocateSystemFolder(int windowSeconds) {
-  const std::string wantedVersion = systemVersion;
-  const int exact = SelectSystem(systemName, wantedVersion, false);
-  if (exact != kVersionFolderMissing || windowSeconds <= 0) return exact;
-  long long wanted = 0;
-  if (!ParseVersionStamp(wantedVersion, &wanted)) return exact;
-  std::vector<platform::FolderEntry> entries;
-  if (!platform::ListFolder(systemFolder, "*", entries)) return exact;
-  std::string best;
-  long long bestDistance = windowSeconds + 1LL;
-  for (const auto& e : entries) {
-    long long stamp = 0;
-    if (!e.isFolder || !ParseVersionStamp(e.name, &stamp)) continue;
-    const long long distance = std::llabs(stamp - wanted);
-    if (distance <= windowSeconds && distance < bestDistance) {
-      bestDistance = distance;
-      best = e.name;
+  loadFolder.clear();
+  if (systemsFolder.empty()) systemsFolder = SystemsFolderPath();
+  if (!platform::CreateFolder(systemsFolder)) WarnCannotCreate();
+  if (!platform::FolderExists(systemsFolder)) return locatedResult = kNoSystemsFolder;
+  if (systemFolder.empty()) return locatedResult = kNoSystemName;
+  if (!platform::FolderExists(systemFolder)) return locatedResult = kSystemFolderMissing;
+  if (versionFolder.empty()) return locatedResult = kVersionFolderMissing;
+
+  auto found = [this](const std::string& folder) {
+    loadFolder = folder;
+    return locatedResult = HasArchive(folder) ? kVersionFolderWithArchive : kVersionFolderFound;
+  };
+  if (platform::FolderExists(versionFolder)) return found(versionFolder);
+  // A version saved a little before or after the wanted one (a clock moved
+  // between writing the files and storing the version) still counts; the
+  // nearest tries come first. A version that is no time stamp has no
+  // neighbours: only its own folder counts.
+  const std::string wanted = platform::BaseName(versionFolder);
+  long long ignored = 0;
+  if (!ParseVersionStamp(wanted, &ignored)) return locatedResult = kVersionFolderMissing;
+  for (long long shift = kStampStep; shift <= windowSeconds; shift += kStampStep) {
+    for (const long long signedShift : {shift, -shift}) {
+      const std::string candidate = platform::JoinInside(systemFolder, ShiftStamp(wanted, signedShift));
+      if (!candidate.empty() && platform::FolderExists(candidate)) return found(candidate);
     }
   }
-  if (best.empty()) return exact;
-  const int found = SelectSystem(systemName, best, false);
-  systemVersion = wantedVersion;
-  return found;
+  return locatedResult = kVersionFolderMissing;
+}
+
+bool SystemCompiler::MakeFolderPath(const std::string& path) {
+  const bool absolute = !path.empty() && path[0] == '/';
+  std::string folder = absolute ? std::string("/") : platform::ProgramFolder();
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    // A relative path stays inside the program folder.
+    if (part == "..") return false;
+    folder = platform::JoinPath(folder, part);
+    if (!platform::CreateFolder(folder)) {
+      WarnCannotCreate();
+      return false;
+    }
+  }
+  return platform::FolderExists(folder);
 }
 
 bool ParseVersionStamp(const std::string& text, long long* secondsOut) {

@@ -1,14 +1,23 @@
 #include "tests/sysdef/capture_fixture.h"
 
+#include "platform/files.h"
 #include "platform/paths.h"
+#include "sysdef/automation.h"
 
 namespace sysdeftest {
 
-void CompileFixtureSystem(Load& load, const FixtureSystemOptions& options) {
-  sysdef::SystemCompiler& m = load.model;
+int CompileFixtureSystem(Load& load, const FixtureSystemOptions& options) {
+  // The files as an export leaves them, in a version folder below the
+  // load's own program folder; the loader does the rest.
+  const std::string folder = MakeVersionFolder(load.folder.Path(), "Riverside", kFixtureStamp);
+  auto write = [&](const std::string& name, const std::string& text) {
+    EXPECT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, name), text)) << name;
+  };
+  write("Host.tavix", options.hostText.empty() ? Fixture("Host.tavix") : options.hostText);
+  write("nonDCP.tavix", Fixture("nonDCP.tavix"));
+  write("Base.tavix", Fixture("Base.tavix"));
   if (options.units) {
-    for (const char* name : {"Base.tavix", "Pump North.tavix", "Pump West.tavix"})
-      EXPECT_EQ(load.AddUnit(name, Fixture(name)), 0) << name;
+    for (const char* name : {"Pump North.tavix", "Pump West.tavix"}) write(name, Fixture(name));
   }
   if (options.links) {
     // Link 1: Link A's first DI drives its own DO and Link B's.
@@ -18,21 +27,22 @@ void CompileFixtureSystem(Load& load, const FixtureSystemOptions& options) {
       all.insert(all.end(), lines.begin(), lines.end());
       return JoinLines(all);
     };
-    EXPECT_EQ(load.AddUnit("Link A.tavix", unit("7420000000000021", {"IOPLNK( 0, value, 1 )", "IOPLNK( 2, desired, 1 )"})), 0);
-    EXPECT_EQ(load.AddUnit("Link B.tavix", unit("7420000000000022", {"IOPLNK( 2, desired, 1 )"})), 0);
+    write("Link A.tavix", unit("7420000000000021", {"IOPLNK( 0, value, 1 )", "IOPLNK( 2, desired, 1 )"}));
+    write("Link B.tavix", unit("7420000000000022", {"IOPLNK( 2, desired, 1 )"}));
   }
-  for (const auto& [name, text] : options.moreUnits) EXPECT_EQ(load.AddUnit(name, text), 0) << name;
-  m.SortAndCountLinks();
-  if (options.tables) {
-    load.Write("Tables.tavix", Fixture("tables/Tables.tavix"));
-    EXPECT_EQ(m.ParseTablesFile("Tables.tavix"), 0);
-  }
-  if (!options.archive.empty()) m.archive.Assign(options.archiveName, options.archive);
+  for (const auto& [name, text] : options.moreUnits) write(name, text);
+  if (options.tables) write("Tables.tavix", Fixture("tables/Tables.tavix"));
+  if (!options.archive.empty())
+    write(options.archiveName, std::string(options.archive.begin(), options.archive.end()));
+
+  sysdef::SystemCompiler& m = load.model;
+  ProgramFolderScope home(load.folder.Path());
   m.systemName = "Riverside";
   m.systemVersion = kFixtureStamp;
-  m.loadExportStamp = "Corvane Version v3.26.52";
-  // The files are compiled: the load folder only names the version now.
-  m.loadFolder = platform::JoinPath(load.folder.Path(), kFixtureStamp);
+  sysdef::QuietModelLoad() = true;
+  const int state = m.LoadSystem(sysdef::CaptureLink{});
+  EXPECT_EQ(m.loadErrors, "");
+  return state;
 }
 
 VerifiedCapture CaptureOf(sysdef::SystemCompiler& model, const std::string& hostVersion, bool connected, int* result) {

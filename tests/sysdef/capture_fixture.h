@@ -11,7 +11,8 @@
 namespace sysdeftest {
 
 struct FixtureSystemOptions {
-  bool units = true;   // Base, Pump North, Pump West
+  std::string hostText;  // the host file; the fixture's when empty
+  bool units = true;      // Pump North, Pump West (the base is always there: no system loads without one)
   bool links = false;  // two more units, linked
   bool tables = false;
   std::vector<std::pair<std::string, std::string>> moreUnits;  // file name, text; after the others
@@ -21,9 +22,11 @@ struct FixtureSystemOptions {
 
 constexpr const char* kFixtureStamp = "20240101_120000";
 
-// Compiles the host, the template and the options' files into the load,
-// in version folder kFixtureStamp of system "Riverside".
-void CompileFixtureSystem(Load& load, const FixtureSystemOptions& options = {});
+// Writes the host, the template and the options' files into version
+// folder kFixtureStamp of system "Riverside" below the load's folder and
+// loads them into the load's model (quietly: no questions).
+// Returns the load state; the files themselves are expected to compile.
+int CompileFixtureSystem(Load& load, const FixtureSystemOptions& options = {});
 
 // Builds the model's capture for a host and reads it back; `result` gets
 // what BuildCapture returned.

@@ -143,14 +143,15 @@ TEST(Capture, SectionsComeInTheirOrderWhenTheirSourceIsThere) {
     }
   }
 
-  // Without units, links, tables file or archive: none of their sections.
+  // Only the base, without links, tables file or archive: one unit section
+  // and none of the others.
   Load bare;
   FixtureSystemOptions nothing;
   nothing.units = false;
   CompileFixtureSystem(bare, nothing);
   const VerifiedCapture least = CaptureOf(bare.model, "v3.10");
   EXPECT_TRUE(least.faults.empty()) << least.faults.front();
-  EXPECT_EQ(least.Kinds(), (std::vector<int>{1, 2, 3, 5, 9, 99}));
+  EXPECT_EQ(least.Kinds(), (std::vector<int>{1, 2, 3, 4, 5, 9, 99}));
 }
 
 TEST(Capture, SystemBlockNetworksAndEndByHand) {
@@ -313,8 +314,12 @@ TEST(Capture, UnitSectionsFollowTheHostVersion) {
                                                    "CARDEC( CARD_776, v0 )", "CARDEC( CARD_826, v0 )"})}};
   CompileFixtureSystem(load, options);
   sysdef::SystemCompiler& m = load.model;
-  const sysdef::UnitRecord& west = m.units[2];
+  // The loader takes the base, then the units in name order: Logger, Pump
+  // North, Pump West; their unit sections follow that order.
+  ASSERT_EQ(m.units.size(), 4u);
+  const sysdef::UnitRecord& west = m.units[3];
   ASSERT_EQ(west.name, "Pump West");
+  ASSERT_EQ(m.units[1].name, "Logger");
   // The image as the load built it, but tagged as sent again.
   ASSERT_GT(m.SerializeUnitImage(west, sysdef::kImageKindUnit, sysdef::kImageTagLoad), 0);
   std::vector<uint8_t> image(m.compile.imageBuffer.begin(), m.compile.imageBuffer.begin() + west.imageLength);
@@ -328,7 +333,7 @@ TEST(Capture, UnitSectionsFollowTheHostVersion) {
   for (const Case c : {Case{"", 1}, Case{"v2.10", 1}, Case{"v2.11", 2}, Case{"v3.00", 2}, Case{"v3.01", 3}, Case{"3.10", 3}}) {
     const VerifiedCapture capture = CaptureOf(m, c.host);
     ASSERT_TRUE(capture.faults.empty()) << capture.faults.front();
-    const UnitSectionView v = ReadUnitSection(capture.Find(4, 2)->content);
+    const UnitSectionView v = ReadUnitSection(capture.Find(4, 3)->content);
     EXPECT_EQ(v.version, c.version) << "\"" << c.host << "\"";
     // Slots 0..3 hold cards: card 0's ESN from its CRDESN line, then the
     // placeholders of the 753, the 758 and the 771.
@@ -355,7 +360,7 @@ TEST(Capture, UnitSectionsFollowTheHostVersion) {
     if (c.version >= 2) {
       EXPECT_TRUE(v.classEntries[0].empty() && v.classEntries[1].empty()) << "not a data-collection unit";
       // The logger's DIs (card 1, I/Os 0..2) and DOs (card 2, I/Os 0..1).
-      const UnitSectionView logger = ReadUnitSection(capture.Find(4, 3)->content);
+      const UnitSectionView logger = ReadUnitSection(capture.Find(4, 1)->content);
       ASSERT_EQ(logger.classEntries[0].size(), 6u);
       ASSERT_EQ(logger.classEntries[1].size(), 4u);
       EXPECT_EQ(logger.classEntries[0][0], 0x20);
@@ -370,8 +375,9 @@ TEST(Capture, LogWordsOfEveryUnitIo) {
   CompileFixtureSystem(load);
   const VerifiedCapture capture = CaptureOf(load.model, "v3.10");
   const std::vector<uint8_t>& s = capture.Find(9)->content;
+  // Two units have unit-list entries (the pumps: the base maps nothing);
   // Pump North logs its average level (Log(3, 2, 258)): one entry.
-  ASSERT_EQ(Hex({s.begin(), s.begin() + 12}), "01 01 00 04 4C 30 00 03 00 06 53 68");
+  ASSERT_EQ(Hex({s.begin(), s.begin() + 12}), "01 01 00 04 4C 30 00 02 00 06 53 68");
   const sysdef::UnitRecord& north = load.model.units[1];
   const sysdef::IoEntry& average = north.ioEntries.at(1);
   ASSERT_NE(average.logWord, 0u);
@@ -438,7 +444,7 @@ TEST(ArchiveSection, HeadSystemBlockAndDigestInFrontOfTheArchive) {
   testsupport::FakeClock clock(testsupport::FakeClock::Mode::Auto, 1767225600);
   testsupport::ScopedClock scoped(clock);
   ::setenv("TZ", "UTC", 1);
-  for (const std::string name : {"Riverside_20240101_120000.TVZ", "Riverside.TVZ2"}) {
+  for (const std::string name : {"Riverside_20240101_120000.TVZ", "Riverside_12.TVZ"}) {
     Load load;
     const std::size_t length = 70000;  // more than 16 bits
     const std::vector<uint8_t> s = ArchiveSectionOf(load, name, length);

@@ -232,8 +232,7 @@ std::vector<uint8_t> LinkSection(const LinkCase& c, Load& load) {
   if (c.withTree) {
     // B's target is the second I/O of its class on card 1.
     load.model.systemTree = std::make_unique<sysdef::SystemTree>();
-    sysdef::TreeUnit unit{"7420000000000022", {{0, {{0, 4}}}, {1, {{0, c.dcpTarget ? 0 : 1}, {1, 0}, {2, 1}}}}};
-    load.model.systemTree->units.push_back(unit);
+    AddTreeUnit(*load.model.systemTree, 2, "7420000000000022", {{0, {4}}, {1, {c.dcpTarget ? 0 : 1, 0, 1}}});
   }
   std::vector<uint8_t> out;
   const int length = load.model.BuildLinkSection(out);
@@ -287,22 +286,6 @@ TEST(LinkCompiler, WithoutUsableLinksTheSectionIsLeftOut) {
   EXPECT_TRUE(load.model.mapping.unitList.empty());
   EXPECT_EQ(load.model.mapping.outputs[0].size(), 1u);
   EXPECT_TRUE(load.model.compile.variantInUse[1]) << "CARD_753v2";
-}
-
-TEST(SystemTree, IoOrdinalCountsTheUnitsIosOfOneKind) {
-  sysdef::SystemTree tree;
-  // Card 0: DI, DO; card 1: DI, DI, DO; card 2: DI; card 3: DO, DI.
-  tree.units.push_back({"7420000000000040", {{0, {{0, 0}, {1, 1}}}, {1, {{0, 0}, {1, 0}, {2, 1}}}, {2, {{0, 0}}},
-                                             {3, {{0, 1}, {1, 0}}}}});
-  struct Case {
-    int card;
-    int io;
-    int ordinal;
-  };
-  // The counts start afresh at card 0 and at card 1, and run on after it.
-  const Case cases[] = {{0, 1, 0}, {1, 1, 1}, {1, 2, 0}, {2, 0, 2}, {3, 0, 1}, {3, 1, 3}, {3, 2, -1}, {4, 0, -1}};
-  for (const Case& c : cases) EXPECT_EQ(tree.IoOrdinal("7420000000000040", c.card, c.io), c.ordinal) << c.card << "/" << c.io;
-  EXPECT_EQ(tree.IoOrdinal("7420000000000041", 0, 0), -1);
 }
 
 }  // namespace

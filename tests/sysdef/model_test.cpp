@@ -4,7 +4,10 @@
 
 #include "devicelink/debug_log.h"
 #include "devicelink/debug_log_testing.h"
+#include <cstdlib>
+
 #include "platform/paths.h"
+#include "sysdef/automation.h"
 #include "sysdef/card_catalogue.h"
 #include "sysdef/control_mode.h"
 #include "sysdef/system_compiler.h"
@@ -166,7 +169,7 @@ TEST_F(ModelSlotsTest, ResetKeepsWhatOutlivesALoad) {
   EXPECT_EQ(ModelInSlot(kSlotActivated), model);
 
   model->reloadFlag = 1;
-  EXPECT_EQ(SystemCompiler::Reload(), kNothingLoaded) << "the fresh model stays unloaded until the loader runs";
+  SystemCompiler::Reset();
   SystemCompiler* fresh = ModelInSlot(kSlotActivated);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(CurrentSystemCompiler(), fresh);
@@ -189,6 +192,21 @@ TEST_F(ModelSlotsTest, ResetKeepsWhatOutlivesALoad) {
   EXPECT_TRUE(fresh->compile.ioTypeInUse[30]);
   EXPECT_EQ(fresh->compile.hostVersion, "v3.10");
   EXPECT_TRUE(fresh->mapping.valueNodes.empty());
+
+  // A reload loads the fresh model: with no folder for the system it stays
+  // unloaded, its files missing, and loading quietly it asks nothing. The
+  // unaligned-map flag starts afresh with the load.
+  testsupport::TempFolder home;
+  setenv("CORVANE_HOME", home.Path().c_str(), 1);
+  QuietModelLoad() = true;
+  EXPECT_EQ(SystemCompiler::Reload(), kNothingLoaded);
+  unsetenv("CORVANE_HOME");
+  EXPECT_FALSE(QuietModelLoad()) << "the load clears the quiet flag";
+  ASSERT_NE(ModelInSlot(kSlotActivated), fresh);
+  fresh = ModelInSlot(kSlotActivated);
+  EXPECT_EQ(fresh->fileStateBits, 8);
+  EXPECT_EQ(fresh->unalignedMapFlag, 0);
+  EXPECT_EQ(fresh->systemName, "Riverside");
 
   // An idle model (nothing loaded, no reload wanted) is left alone.
   fresh->reloadFlag = 0;

@@ -133,10 +133,6 @@ RangeSectionView ReadRangeSection(const std::vector<uint8_t>& s) {
 }
 
 // The loader gives each range the host's alias as its base.
-void TakeHostAliases(sysdef::SystemCompiler& m) {
-  for (std::size_t r = 0; r < 6; ++r) m.mapping.ranges[r].base = m.host.aliases[r];
-}
-
 class ControlModeScope {
 public:
   explicit ControlModeScope(int mode) { sysdef::SetControlMode(mode); }
@@ -166,7 +162,6 @@ std::string Unit(const std::string& esn, const std::vector<std::string>& lines) 
 TEST(RangeSection, ModbusFixtureByHand) {
   Load load;
   CompileFixtureSystem(load);
-  TakeHostAliases(load.model);
   const RangeSectionView v = RangesOf(load);
   // Modbus: every range spans all 10000 offsets. The host aliases ranges
   // 0, 1 and 4 to themselves, which resolves to nothing: all three start at
@@ -195,36 +190,39 @@ TEST(RangeSection, ModbusFixtureByHand) {
   const std::vector<std::vector<int>> inputs = {
       {0x7F01, 16 + 4 * 8192}, {0xC120, 5 + 3 * 8192}, {0x8540, 16 + 3 * 8192}, {0xBD00, 200 + 4 * 8192}};
   EXPECT_EQ(v.inputs, inputs);
-  // Base and Pump West report nothing: first position 0, count 0xFFFF.
-  ASSERT_EQ(v.units.size(), 3u);
-  EXPECT_EQ(v.units[0].esn, "74 20 00 00 00 00 00 01");
-  EXPECT_EQ((std::pair{v.units[0].first, v.units[0].count}), (std::pair{0, 0xFFFF}));
-  EXPECT_EQ((std::pair{v.units[1].first, v.units[1].count}), (std::pair{1, 3}));
-  EXPECT_EQ((std::pair{v.units[2].first, v.units[2].count}), (std::pair{0, 0xFFFF}));
+  // The pumps have unit-list entries (the base maps nothing); Pump West
+  // reports nothing: first position 0, count 0xFFFF.
+  ASSERT_EQ(v.units.size(), 2u);
+  EXPECT_EQ(v.units[0].esn, "74 20 00 00 00 01 23 45");
+  EXPECT_EQ((std::pair{v.units[0].first, v.units[0].count}), (std::pair{1, 3}));
+  EXPECT_EQ((std::pair{v.units[1].first, v.units[1].count}), (std::pair{0, 0xFFFF}));
   // No DI values; the pumps claim playback slots, so the slot table is
   // there (empty: only DI values take numbers).
   EXPECT_TRUE(v.values.empty());
   EXPECT_EQ(v.playbackSlots, std::vector<int>(48, 0));
   // No list entries, nothing shared: F = 0, G = 0, and a directory of the
-  // mask 0 and three units; a host before 3.18 takes a zero byte, and the
+  // mask 0 and two units; a host before 3.18 takes a zero byte, and the
   // directory is padded to even.
   EXPECT_TRUE(v.lists.empty());
   EXPECT_TRUE(v.groups.empty());
-  EXPECT_EQ(Hex(v.directory), "00 00 00 03 00 00");
+  EXPECT_EQ(Hex(v.directory), "00 00 00 02 00 00");
   EXPECT_TRUE(v.functionPairs.empty());
-  // Pump North's average level is logged: unit 1, its value's byte offset /
+  // Pump North's average level is logged: unit 0, its value's byte offset /
   // 2, Log(3, 2, 258).
   ASSERT_EQ(v.logWords.size(), 8u);
-  EXPECT_EQ(Hex({v.logWords.begin(), v.logWords.begin() + 3}), "53 68 01");
+  EXPECT_EQ(Hex({v.logWords.begin(), v.logWords.begin() + 3}), "53 68 00");
   EXPECT_EQ(Hex({v.logWords.begin() + 4, v.logWords.end()}), "03 02 01 02");
 
   // From 3.18 on the directory is the mask and the unit count only.
-  EXPECT_EQ(Hex(RangesOf(load, "v3.18").directory), "00 00 00 03");
+  EXPECT_EQ(Hex(RangesOf(load, "v3.18").directory), "00 00 00 02");
 }
 
 TEST(RangeSection, UnusedRangesOutputsAndInputsOfOneAddress) {
   Load load;
   FixtureSystemOptions options;
+  // A host without its drill-down and information I/Os, which would use
+  // ranges 1, 3 and 4.
+  options.hostText = WithoutLines(Fixture("Host.tavix"), 17, 22);
   options.units = false;
   // Both units read 30021; A also writes its DO at bit 4.
   options.moreUnits = {{"A.tavix", Unit("7420000000000061", {"IOPMAP( 0, count, 30021 )", "IOPMAP( 2, desired, 00005 )"})},
@@ -282,7 +280,8 @@ TEST(RangeSection, OverlappingOutputsAndInputsAreCutShort) {
   options.moreUnits = {{"A.tavix", Unit("7420000000000071", {})}};
   CompileFixtureSystem(load, options);
   sysdef::SystemCompiler& m = load.model;
-  sysdef::UnitRecord& unit = m.units[0];
+  sysdef::UnitRecord& unit = m.units[1];
+  ASSERT_EQ(unit.name, "A");
   auto map = [&](uint16_t address, int count, uint8_t descriptor) {
     sysdef::MapEntry entry;
     entry.address = address;
@@ -425,7 +424,14 @@ TEST(RangeSection, PlaybackValuesUpToWhatTheHostTakes) {
     FixtureSystemOptions options;
     options.units = false;
     options.moreUnits = PlaybackUnits(c.values);
-    CompileFixtureSystem(load, options);
+    {
+      // More than any host takes: the load's own capture is refused already.
+      const bool tooMany = c.values > 2340;
+      testsupport::ScriptedMessageBoxes boxes;
+      if (tooMany) boxes.Expect("too many Digital Input playbacks");
+      EXPECT_EQ(CompileFixtureSystem(load, options), tooMany ? sysdef::kLoadingOrFailed : sysdef::kLoaded);
+      EXPECT_EQ(boxes.Shown().size(), tooMany ? 1u : 0u);
+    }
     ASSERT_EQ(load.model.mapping.valueNodes.size(), static_cast<std::size_t>(c.values));
     CheckPlayback(c, load.model);
   }

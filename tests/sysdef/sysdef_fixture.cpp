@@ -1,8 +1,10 @@
 #include "tests/sysdef/sysdef_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "sysdef/config_parser.h"
 
 namespace sysdeftest {
@@ -84,6 +86,23 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+sysdef::UnitNode* AddTreeUnit(sysdef::SystemTree& tree, int network, const std::string& esnText,
+                              const std::vector<TreeCardKinds>& cards) {
+  sysdef::NetNode* net = tree.FindNetwork(network);
+  if (!net) net = sysdef::AddNetwork(tree, network);
+  sysdef::UnitNode* unit = sysdef::AddUnit(*net, net->FirstFreeUnitId());
+  EXPECT_NE(unit, nullptr);
+  unit->esnText = esnText;
+  for (const TreeCardKinds& c : cards) {
+    sysdef::CardNode* card = sysdef::AddCard(*unit, c.number, 0, false);
+    for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+      bool add = true;
+      EXPECT_EQ(card->FindOrAddIo(static_cast<int>(i), c.kinds[i], add), static_cast<int>(i));
+    }
+  }
+  return unit;
+}
+
 // The host and the template compiled and their images built, as the loader
 // leaves them before the units.
 void CompileHostAndTemplate(sysdef::SystemCompiler& model, const testsupport::TempFolder& folder) {
@@ -133,6 +152,27 @@ std::string Load::Report(const std::string& fileName, const std::string& text) {
   const int rc = Compile(fileName, text, record);
   if (rc >= 0) return "compiled";
   return sysdef::ParseErrorText(rc, model.parseLine, fileName);
+}
+
+ProgramFolderScope::ProgramFolderScope(const std::string& folder) {
+  if (const char* old = std::getenv("CORVANE_HOME")) {
+    previous_ = old;
+    hadPrevious_ = true;
+  }
+  setenv("CORVANE_HOME", folder.c_str(), 1);
+}
+
+ProgramFolderScope::~ProgramFolderScope() {
+  if (hadPrevious_) setenv("CORVANE_HOME", previous_.c_str(), 1);
+  else unsetenv("CORVANE_HOME");
+}
+
+std::string MakeVersionFolder(const std::string& programFolder, const std::string& system,
+                              const std::string& version) {
+  const std::string folder =
+      platform::JoinPath(platform::JoinPath(platform::JoinPath(programFolder, "Tavix_Systems"), system), version);
+  EXPECT_TRUE(platform::CreateFolder(folder)) << folder;
+  return folder;
 }
 
 ParserTest::ParserTest() { model_.loadFolder = folder_.Path(); }

@@ -25,6 +25,16 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // The declaration stream as spaced hex ("14 00 00 00 ...").
 std::string Hex(const std::vector<uint8_t>& bytes);
 
+// A card of a tree unit: its number and the kinds of its I/Os 0, 1, ...
+struct TreeCardKinds {
+  int number;
+  std::vector<int> kinds;
+};
+// Adds a unit with the ESN text and cards to the network (made when
+// missing) of the tree.
+sysdef::UnitNode* AddTreeUnit(sysdef::SystemTree& tree, int network, const std::string& esnText,
+                              const std::vector<TreeCardKinds>& cards);
+
 // One load: a model of its own (a model loads once) compiling into a
 // temporary system folder; by default with the host and the template
 // compiled (LoadHostAndTemplate).
@@ -44,6 +54,23 @@ public:
   testsupport::TempFolder folder;
   sysdef::SystemCompiler model;
 };
+
+// While it lives, the program folder ($CORVANE_HOME) is `folder`.
+class ProgramFolderScope {
+public:
+  explicit ProgramFolderScope(const std::string& folder);
+  ~ProgramFolderScope();
+  ProgramFolderScope(const ProgramFolderScope&) = delete;
+  ProgramFolderScope& operator=(const ProgramFolderScope&) = delete;
+
+private:
+  std::string previous_;
+  bool hadPrevious_ = false;
+};
+
+// Tavix_Systems/<system>/<version> below the program folder, made.
+std::string MakeVersionFolder(const std::string& programFolder, const std::string& system,
+                              const std::string& version);
 
 class ParserTest : public ::testing::Test {
 protected:

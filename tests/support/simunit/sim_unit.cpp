@@ -143,6 +143,16 @@ void SimUnit::SetUnknownReply(const std::string& reply) {
   unknownReply_ = reply;
 }
 
+void SimUnit::SetFrameHandler(FrameHandler handler) {
+  std::lock_guard lock(mutex_);
+  frameHandler_ = std::move(handler);
+}
+
+std::vector<SimFrame> SimUnit::Frames() const {
+  std::lock_guard lock(mutex_);
+  return frames_;
+}
+
 void SimUnit::DropLine() {
   dropRequested_.store(true);
   // The unit's thread closes its end; wait until it has.
@@ -234,7 +244,13 @@ void SimUnit::Handle(uint8_t byte) {
     const uint32_t baud = pty_.ProgramBaud();
     if (baud != kIdleBaud && (speeds_.empty() || speeds_.back() != baud)) speeds_.push_back(baud);
     if (silent_) return;
-    if (garbage_ || (requiredBaud_ != 0 && baud != requiredBaud_)) {
+    if (frameHandler_ && (frameReader_.Active() || (byte == 0x1F && line_.empty()))) {
+      if (frameReader_.Feed(byte)) {
+        frames_.push_back(frameReader_.Take());
+        commandArrived_.notify_all();
+        out = frameHandler_(*this, frames_.back());
+      }
+    } else if (garbage_ || (requiredBaud_ != 0 && baud != requiredBaud_)) {
       // What a wrong line speed looks like: bytes, but never the right ones.
       noise_ = noise_ * 1664525u + 1013904223u;
       out.push_back(static_cast<char>(0x80 | ((noise_ >> 24) & 0x7F)));

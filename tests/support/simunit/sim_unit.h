@@ -15,6 +15,7 @@
 
 #include "devicelink/dialect.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/simunit/sim_frames.h"
 
 namespace testsupport {
 
@@ -87,6 +88,12 @@ public:
   void SetEchoFilter(std::function<std::string(char c, const std::string& lineSoFar)> filter);
   // What the unit says to a line no rule answers ("" says nothing).
   void SetUnknownReply(const std::string& reply);
+  // Takes binary frames from the program (a 0x1F at the start of a line
+  // begins one): neither echoed nor part of a line; the handler's result is
+  // sent back. Without a handler the bytes are text like any other.
+  using FrameHandler = std::function<std::string(SimUnit& unit, const SimFrame& frame)>;
+  void SetFrameHandler(FrameHandler handler);
+  std::vector<SimFrame> Frames() const;
 
   // Hangs up now: the program's reads and writes fail from here on.
   void DropLine();
@@ -131,6 +138,9 @@ private:
   std::string unknownReply_;
   std::string dropOn_;
   std::function<std::string(char, const std::string&)> echoFilter_;
+  FrameHandler frameHandler_;
+  SimFrameReader frameReader_;
+  std::vector<SimFrame> frames_;
 
   std::string line_;
   std::vector<std::string> commands_;
