@@ -157,6 +157,10 @@ int Control::TextWidth(const std::string& text) const {
 
 int Control::FontHeight() const { return w_ ? w_->fontMetrics().height() : 0; }
 
+int Control::FontPixelSize() const { return w_ ? w_->font().pixelSize() : -1; }
+
+int Control::FontWeight() const { return w_ ? static_cast<int>(w_->font().weight()) : 0; }
+
 bool Control::CaptionClipped() const {
   if (!w_) return false;
   const QFontMetrics fm = w_->fontMetrics();

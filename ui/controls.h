@@ -60,6 +60,10 @@ public:
   void SetBackgroundColor(Color color);
   int TextWidth(const std::string& text) const;  // in the control's font, pixels
   int FontHeight() const;
+  // The font as set: its character height in pixels (-1 when it was set in
+  // points) and its weight (400 normal, 700 bold).
+  int FontPixelSize() const;
+  int FontWeight() const;
   // True when the caption does not fit its control on one line.
   bool CaptionClipped() const;
 
