@@ -117,6 +117,17 @@ void Control::SetFontPixels(int pixels, int weight) {
   w_->setFont(font);
 }
 
+void Control::SetFontCellHeight(int pixels, int weight) {
+  if (!w_) return;
+  QFont font = w_->font();
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  for (int size = pixels; size > 1; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).height() <= pixels) break;
+  }
+  w_->setFont(font);
+}
+
 void Control::SetTextColor(Color color) {
   if (!w_) return;
   QPalette palette = w_->palette();

@@ -45,6 +45,9 @@ public:
   void SetFont(int points, int weight = 400);
   // Font by character height in pixels, as a dialog asks for "16 units high".
   void SetFontPixels(int pixels, int weight = 400);
+  // Font by cell height: the largest whose line (ascent and descent) is at
+  // most that many pixels, as a font asked for with a positive height is.
+  void SetFontCellHeight(int pixels, int weight = 400);
   // Paints the control now, without waiting for the event loop.
   void UpdateNow();
   // The control as rendered, pixel by pixel.
