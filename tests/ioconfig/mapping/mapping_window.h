@@ -62,12 +62,14 @@ inline int RowWith(ui::Dialog& d, int list, int column, const std::string& text)
   return -1;
 }
 
-// Selects exactly these rows of a list (as a user would with Ctrl), then
-// clicks the last one so its handler runs.
-inline void SelectRows(ui::Dialog& d, int list, const std::vector<int>& rows) {
+// Selects exactly these rows as a person would: a click on the first, then
+// the others added from the keyboard (which tells the lists' click
+// handlers nothing, so the buttons keep what the click made of them).
+inline bool SelectRows(ui::Dialog& d, int list, const std::vector<int>& rows) {
+  if (rows.empty() || !ui::user::ClickRow(d, list, rows.front())) return false;
   ui::ReportCtrl control = d.Report(list);
-  for (int row : control.GetSelectedRows()) control.SetSelected(row, false);
-  for (int row : rows) control.SetSelected(row, true);
+  for (std::size_t i = 1; i < rows.size(); ++i) control.SetSelected(rows[i], true);
+  return true;
 }
 
 class MappingWindowTest : public ::testing::Test {

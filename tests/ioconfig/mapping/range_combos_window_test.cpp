@@ -36,5 +36,48 @@ TEST_F(MappingWindowTest, ModbusWithoutByteRangesOffersBitsWordsAndDirectIo) {
   });
 }
 
+TEST_F(MappingWindowTest, ModbusWithByteRangesOffersSixRangesAndStartsOnOsrAddresses) {
+  // A byte mapping makes the system one that shows byte ranges.
+  db_.AddMapping(db_.ParamId(userdb::kModbusDefault, "DI", "count"), 30001);
+  Open("Modbus Default", "Mapping Edit", [](ui::Dialog& d, MappingPage& page) {
+    EXPECT_EQ(ComboEntries(d, kRangeCombo), (std::vector<std::string>{kBitOut, kBitIn, "BYTE    Output", "BYTE    Input",
+                                                                      "WORD    Output", "WORD    Input", "Direct IO"}));
+    EXPECT_EQ(page.State().PositionOf(ioconfig::RangeKind::kDirectIo), 6);
+    EXPECT_EQ(ComboEntries(d, kAddressKindCombo), (std::vector<std::string>{"OSR Address", "Modbus Address"}));
+    EXPECT_EQ(ComboText(d, kAddressKindCombo), "OSR Address");
+    EXPECT_TRUE(page.State().showOsrAddress);
+  });
+}
+
+TEST_F(MappingWindowTest, ElgalShowsTheSlotFilterAndTheSameRangeAgainChangesNothing) {
+  Open("Elgal", "Mapping Edit", [](ui::Dialog& d, MappingPage& page) {
+    EXPECT_EQ(ComboEntries(d, kRangeCombo),
+              (std::vector<std::string>{kBitOut, kBitIn, "BYTE    Input", "WORD    Input", "Direct IO"}));
+    EXPECT_TRUE(d.Item(kFilterCombo).IsVisible());
+    EXPECT_GT(d.Combo(kFilterCombo).GetCount(), 1);
+    ASSERT_GT(d.Report(kLeft).GetItemCount(), 5);
+    ASSERT_TRUE(ui::user::ClickRow(d, kLeft, 5));
+    const std::string status = d.GetItemText(ioconfig::kStatusText);
+    ASSERT_TRUE(ui::user::ChooseItem(d, kRangeCombo, 0));
+    EXPECT_EQ(d.Report(kLeft).GetSelectedRows(), std::vector<int>{5});
+    EXPECT_EQ(d.GetItemText(ioconfig::kStatusText), status);
+    EXPECT_EQ(page.LastRangeSelection(), 0);
+    testsupport::CheckReadableScreenshot(d, "MappingEdit_Elgal");
+  });
+}
+
+TEST_F(MappingWindowTest, NoSystemChosenEmptiesTheListsAndDropsTheirTables) {
+  Open("Modbus Default", "Mapping Edit", [](ui::Dialog& d, MappingPage& page) {
+    ASSERT_GT(d.Report(kLeft).GetItemCount(), 0);
+    ASSERT_EQ(d.Combo(ioconfig::kSystemsCombo).GetItemText(0), "(System Name)");
+    // The tree's root chosen leaves the (hidden) system combo there.
+    d.Combo(ioconfig::kSystemsCombo).SetCurSel(0);
+    ASSERT_TRUE(ui::user::ChooseItem(d, kRangeCombo, 1));
+    for (int list : {kLeft, kMiddle, kRight}) EXPECT_EQ(d.Report(list).GetItemCount(), 0) << list;
+    sqlite3* scratch = page.Context().Db().scratch;
+    for (const char* table : {"LIST2", "LIST3", "LIST4"}) EXPECT_FALSE(testsupport::TableExists(scratch, table)) << table;
+  });
+}
+
 }  // namespace
 }  // namespace mappingtest
