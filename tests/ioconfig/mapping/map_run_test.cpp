@@ -8,7 +8,9 @@
 #include "ioconfig/addressing/left_list.h"
 #include "ioconfig/addressing/param_first_lists.h"
 #include "ioconfig/mapping/map_command.h"
+#include "ioconfig/mapping/unmap_command.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
+#include "tests/support/ui/scripted_ui.h"
 
 namespace {
 
@@ -59,6 +61,44 @@ TEST_F(MapRunTest, AThousandAddressesOfOneInputAreOneChange) {
   EXPECT_EQ(told, 1000);
   EXPECT_EQ(Mapped(), 1000);
   EXPECT_EQ(testsupport::QueryInt(db_.User(), "SELECT COUNT(*) FROM TempMODBUSMap WHERE Access <> 'R'"), 0);
+}
+
+TEST_F(MapRunTest, AFailedStatementUndoesTheWholeRunAndIsReported) {
+  ioconfig::MapRequest request = Prepare(20);
+  // The parameter's "Do not map" row, which the run removes first.
+  db_.Exec("INSERT INTO TempMODBUSMap (IOParamID, Access, ADDR) VALUES (" + std::to_string(value_) + ", 'R', 0)");
+  const long long tenth = testsupport::QueryInt(db_.Scratch(), "SELECT ADDR FROM LIST4 WHERE ID = 11");
+  db_.Exec("CREATE TEMP TRIGGER Refuse BEFORE INSERT ON TempMODBUSMap WHEN NEW.ADDR = " + std::to_string(tenth) +
+           " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  testsupport::ScriptedUi script;
+  script.ExpectBox("Errors occurred, no changes commited to database. 1", ui::IDOK);
+  const ioconfig::MapOutcome outcome = ioconfig::MapParamFirst(Context(), request);
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(outcome.mapped, 0);
+  EXPECT_EQ(testsupport::QueryRows(db_.User(), "SELECT ADDR FROM TempMODBUSMap WHERE IOParamID = " +
+                                                   std::to_string(value_)),
+            std::vector<std::string>{"0"});
+  db_.Exec("DROP TRIGGER temp.Refuse");
+
+  // Unmap alike: three addresses, the second refused, all three stay.
+  db_.Exec("DELETE FROM TempMODBUSMap");
+  request = Prepare(3);
+  ASSERT_EQ(ioconfig::MapParamFirst(Context(), request).mapped, 3);
+  const ioconfig::ParamRowTexts row = ioconfig::ReadParamRow(db_.Scratch(), state_, request.leftRow);
+  ASSERT_EQ(ioconfig::BuildParamAddressList(Ctx(state_), row).rows, 3);
+  const long long second = testsupport::QueryInt(db_.Scratch(), "SELECT ADDR FROM LIST3 WHERE ID = 2");
+  db_.Exec("CREATE TEMP TRIGGER Refuse BEFORE DELETE ON TempMODBUSMap WHEN OLD.ADDR = " + std::to_string(second) +
+           " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  script.ExpectBox("Errors occurred", ui::IDOK);
+  ioconfig::UnmapRequest unmap;
+  unmap.leftRow = request.leftRow;
+  unmap.middleRows = {0, 1, 2};
+  unmap.middleCount = 3;
+  unmap.middleSelected = 3;
+  unmap.confirmDropPlayback = [] { return true; };
+  const ioconfig::UnmapOutcome undone = ioconfig::UnmapParamFirst(Context(), unmap);
+  EXPECT_TRUE(undone.failed);
+  EXPECT_EQ(Mapped(), 3);
 }
 
 TEST_F(MapRunTest, AProcessKilledWhileMappingLeavesNoneOfItsRows) {

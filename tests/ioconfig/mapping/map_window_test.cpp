@@ -3,6 +3,7 @@
 // companions, the playback question, IVC MUX channels and the status line.
 #include <algorithm>
 
+#include "ioconfig/mapping/list_rows.h"
 #include "tests/ioconfig/mapping/mapping_window.h"
 
 namespace mappingtest {
@@ -137,7 +138,9 @@ TEST_F(MapWindowTest, ParamFirstRefusalsLeaveTheWorkingCopyAlone) {
 }
 
 TEST_F(MapWindowTest, AddressFirstPutsSeveralOutputsAtOneAddressAndMovesOn) {
-  db_.AddRemoteUnit(userdb::kModbusDefault, "Tank 1");
+  // Its unit's name is looked up bound, quote and all.
+  const int tank = db_.AddRemoteUnit(userdb::kModbusDefault, "Tank 1");
+  db_.Exec("UPDATE TempBaseUnit SET Description = 'O''Neil Tank 1' WHERE UnitID = " + Str(tank));
   const Strings outputs = testsupport::QueryRows(
       db_.User(), "SELECT IOParamID FROM IOParams_View WHERE SystemID = 1 AND IOType = 'DO' AND ParamName = 'desired' "
                   "ORDER BY IOParamID");
@@ -340,6 +343,23 @@ TEST_F(MapWindowTest, TheV1AddressViewRebuildsUpToItsLastBitAndSelectsRowZero) {
     EXPECT_EQ(ScratchInt(page, "SELECT MAX(ADDR) FROM LIST2"), 2560);
     EXPECT_EQ(d.Report(kLeft).GetItemCount(), 2560);
     EXPECT_EQ(d.Report(kLeft).GetSelectedRows(), std::vector<int>{0});
+  });
+}
+
+TEST_F(MapWindowTest, ASystemNamedWithAQuoteIsMappedLikeAnyOther) {
+  db_.Exec("UPDATE TempSystems SET SystemName = 'Modbus O''Default' WHERE SystemID = 1");
+  const int desired = Param(userdb::kModbusDefault, "DO", "desired");
+  ExpectLeaveUnsaved();
+  Open("Modbus O'Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    EXPECT_EQ(page.State().systemId, userdb::kModbusDefault);
+    ASSERT_TRUE(ui::user::Click(d, kReverseView));
+    ASSERT_TRUE(ui::user::ClickRow(d, kLeft, RowOfParam(page, "LIST2", desired)));
+    ASSERT_TRUE(ui::user::ClickRow(d, kRight, RowOfAddress(page, "LIST4", 5)));
+    ASSERT_TRUE(ui::user::Click(d, kMapButton));
+    EXPECT_EQ(WindowRows(page, "SELECT ADDR FROM TempMODBUSMap WHERE IOParamID = " + Str(desired)), Strings{"5"});
+    // A row asked for past the end of a list shows a blank.
+    const int rows = d.Report(kLeft).GetItemCount();
+    EXPECT_EQ(ioconfig::ListCellText(page.Context(), ioconfig::MappingList::kLeft, rows + 3, 0), " ");
   });
 }
 

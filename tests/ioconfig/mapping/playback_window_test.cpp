@@ -98,5 +98,19 @@ TEST_F(PlaybackWindowTest, ARelinkKeepsOneRowAndTheSupportSwitchKeepsTheLinks) {
   });
 }
 
+class ElgalPlaybackWindowTest : public MappingWindowTest {};
+
+TEST_F(ElgalPlaybackWindowTest, ShowsTheLinkableInputReadably) {
+  // The Elgal system's input mapped on a card point can be linked.
+  db_.AddElgalMapping(db_.ParamId(testsupport::userdb::kElgal, "DI", "value"), 1, "DI", 1, 2);
+  db_.Exec("UPDATE TempSystems SET Playback = 1 WHERE SystemID = 7");
+  Open("Elgal", "Playback", [](ui::Dialog& d, MappingPage&) {
+    EXPECT_EQ(d.Report(kLeft).GetItemCount(), 48);
+    ASSERT_TRUE(ui::user::ClickRow(d, kLeft, 0));
+    EXPECT_EQ(d.Report(kRight).GetItemCount(), 1);
+    testsupport::CheckReadableScreenshot(d, "Playback_Elgal");
+  });
+}
+
 }  // namespace
 }  // namespace mappingtest
