@@ -202,6 +202,35 @@ TEST_F(MapWindowTest, AVariableBlockOnBitsTakesAWholeGroupOfEight) {
   });
 }
 
+TEST_F(MapWindowTest, AScriptTargetAloneCanBeNeitherMappedNorUnmapped) {
+  // Another I/O's parameter points at the output's 'desired'.
+  db_.SetScriptTarget(Param(userdb::kModbusDefault, "DI", "count"), db_.IoId(userdb::kModbusDefault, "DO"), "desired");
+  const int desired = Param(userdb::kModbusDefault, "DO", "desired");
+  Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    ASSERT_TRUE(ui::user::Click(d, kReverseView));
+    ASSERT_TRUE(ui::user::ClickRow(d, kLeft, RowOfParam(page, "LIST2", desired)));
+    ASSERT_EQ(Column(d, kMiddle, 0), Strings{"Target of script"});
+    ASSERT_TRUE(ui::user::ClickRow(d, kRight, RowOfAddress(page, "LIST4", 5)));
+    EXPECT_FALSE(Enabled(d, kMapButton));
+    EXPECT_FALSE(Enabled(d, kUnmapButton));
+  });
+}
+
+TEST_F(MapWindowTest, AddressFirstMovesOnByTheLargestBlockMapped) {
+  // bitmap_sizes takes 10 bytes: five word inputs.
+  const int sizes = Param(userdb::kModbusDefault, "DRILLDOWN", "bitmap_sizes");
+  ExpectLeaveUnsaved();
+  Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    ASSERT_TRUE(ui::user::ChooseItemText(d, kRangeCombo, "WORD    Input"));
+    ASSERT_TRUE(ui::user::ClickRow(d, kLeft, 10));
+    const int start = ScratchInt(page, "SELECT ADDR FROM LIST2 WHERE ID = 11");
+    ASSERT_TRUE(SelectRows(d, kRight, {RowOfParam(page, "LIST4_FILTER", sizes)}));
+    ASSERT_TRUE(ui::user::Click(d, kMapButton));
+    EXPECT_EQ(WindowRows(page, "SELECT ADDR FROM TempMODBUSMap WHERE IOParamID = " + Str(sizes)), Strings{Str(start)});
+    EXPECT_EQ(d.Report(kLeft).GetSelectedRows(), std::vector<int>{15});
+  });
+}
+
 TEST_F(MapWindowTest, AnUnsupportedParameterIsRefusedByName) {
   const int extra = db_.AddIo(PlatformCard(userdb::kModbusDefault), 4, "DO", "2");
   const int unsupported = static_cast<int>(testsupport::QueryInt(
