@@ -117,6 +117,17 @@ void Control::SetFontPixels(int pixels, int weight) {
   w_->setFont(font);
 }
 
+void Control::SetFontCellHeight(int pixels, int weight) {
+  if (!w_) return;
+  QFont font = w_->font();
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  for (int size = pixels; size > 1; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).height() <= pixels) break;
+  }
+  w_->setFont(font);
+}
+
 void Control::SetTextColor(Color color) {
   if (!w_) return;
   QPalette palette = w_->palette();
@@ -156,6 +167,10 @@ int Control::TextWidth(const std::string& text) const {
 }
 
 int Control::FontHeight() const { return w_ ? w_->fontMetrics().height() : 0; }
+
+int Control::FontPixelSize() const { return w_ ? w_->font().pixelSize() : -1; }
+
+int Control::FontWeight() const { return w_ ? static_cast<int>(w_->font().weight()) : 0; }
 
 bool Control::CaptionClipped() const {
   if (!w_) return false;

@@ -45,6 +45,9 @@ public:
   void SetFont(int points, int weight = 400);
   // Font by character height in pixels, as a dialog asks for "16 units high".
   void SetFontPixels(int pixels, int weight = 400);
+  // Font by cell height: the largest whose line (ascent and descent) is at
+  // most that many pixels, as a font asked for with a positive height is.
+  void SetFontCellHeight(int pixels, int weight = 400);
   // Paints the control now, without waiting for the event loop.
   void UpdateNow();
   // The control as rendered, pixel by pixel.
@@ -60,6 +63,10 @@ public:
   void SetBackgroundColor(Color color);
   int TextWidth(const std::string& text) const;  // in the control's font, pixels
   int FontHeight() const;
+  // The font as set: its character height in pixels (-1 when it was set in
+  // points) and its weight (400 normal, 700 bold).
+  int FontPixelSize() const;
+  int FontWeight() const;
   // True when the caption does not fit its control on one line.
   bool CaptionClipped() const;
 

@@ -35,6 +35,10 @@ public:
   int GetColumnWidth(int column) const;
   void SetColumnWidth(int column, int width);
   ColumnAlign GetColumnAlign(int column) const;
+  // A column's header text; "" for a column the list lacks. Setting it
+  // changes nothing else (width, rows); false for a column the list lacks.
+  std::string GetColumnHeading(int column) const;
+  bool SetColumnHeading(int column, const std::string& heading);
   void DeleteAllColumns();
   // The arrow in a column's header that shows how the owner sorted the
   // rows; column -1 shows none. Clicking a header raises LVN_COLUMNCLICK and
@@ -64,7 +68,13 @@ public:
   long RowSourceReads() const;
 
   bool IsSelected(int row) const;
-  void SetSelected(int row, bool on);  // notifies (LVN_ITEMCHANGED) as the user's selection does
+  // Selecting a row notifies (LVN_ITEMCHANGED) as the user's selection
+  // does; with single selection it deselects the others.
+  void SetSelected(int row, bool on);
+  // Single selection (one row at most) or multiple, from now on, whatever
+  // the template said; switching to single keeps only the first selected row.
+  void SetSingleSelection(bool single);
+  bool IsSingleSelection() const;
   std::vector<int> GetSelectedRows() const;
   int GetFocusedRow() const;  // -1 when none
   int GetSelectionMark() const;

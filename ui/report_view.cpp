@@ -254,6 +254,20 @@ void ReportCtrl::SetColumnWidth(int column, int width) {
   if (ReportView* v = View(w_)) v->header()->resizeSection(column, width);
 }
 
+std::string ReportCtrl::GetColumnHeading(int column) const {
+  ReportView* v = View(w_);
+  if (!v || column < 0 || column >= static_cast<int>(v->model.columns.size())) return {};
+  return v->model.columns[static_cast<std::size_t>(column)].heading;
+}
+
+bool ReportCtrl::SetColumnHeading(int column, const std::string& heading) {
+  ReportView* v = View(w_);
+  if (!v || column < 0 || column >= static_cast<int>(v->model.columns.size())) return false;
+  v->model.columns[static_cast<std::size_t>(column)].heading = heading;
+  emit v->model.headerDataChanged(Qt::Horizontal, column, column);
+  return true;
+}
+
 ReportCtrl::ColumnAlign ReportCtrl::GetColumnAlign(int column) const {
   ReportView* v = View(w_);
   if (!v || column < 0 || column >= static_cast<int>(v->model.columns.size())) return kAlignLeft;
@@ -389,8 +403,26 @@ int ReportCtrl::GetFocusedRow() const {
 void ReportCtrl::SetSelected(int row, bool on) {
   ReportView* v = View(w_);
   if (!v || !HasRow(v, row, "SetSelected")) return;
-  v->selectionModel()->select(v->model.index(row, 0),
-                              (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+  QItemSelectionModel::SelectionFlags flags = on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
+  if (on && v->selectionMode() == QAbstractItemView::SingleSelection) flags = QItemSelectionModel::ClearAndSelect;
+  v->selectionModel()->select(v->model.index(row, 0), flags | QItemSelectionModel::Rows);
+}
+
+void ReportCtrl::SetSingleSelection(bool single) {
+  ReportView* v = View(w_);
+  if (!v) return;
+  v->setSelectionMode(single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+  if (!single) return;
+  const std::vector<int> rows = GetSelectedRows();
+  if (rows.size() > 1) {
+    v->selectionModel()->select(v->model.index(rows.front(), 0),
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+}
+
+bool ReportCtrl::IsSingleSelection() const {
+  ReportView* v = View(w_);
+  return v && v->selectionMode() == QAbstractItemView::SingleSelection;
 }
 
 std::vector<int> ReportCtrl::GetSelectedRows() const {

@@ -19,8 +19,11 @@ CString ColumnText(sqlite3_stmt* row, int column) {
   return text ? CString(reinterpret_cast<const char*>(text)) : CString();
 }
 
+// A mapping or point without its native address; a "Do not map" row
+// (ADDR 0) names no point and has none.
 bool HasNullOsrAddr(sqlite3* user, const char* table) {
-  configdb::SqlRows rows(user, CString("SELECT OSRAddr FROM ") + table + " WHERE OSRAddr IS NULL LIMIT 1", kTrace + 1);
+  configdb::SqlRows rows(user, CString("SELECT OSRAddr FROM ") + table + " WHERE OSRAddr IS NULL AND ADDR <> 0 LIMIT 1",
+                         kTrace + 1);
   return rows.Next();
 }
 
@@ -30,16 +33,18 @@ void AddOsrAddrColumn(sqlite3* user, const char* table) {
   }
 }
 
-// Recomputes the OSRAddr column of a user-database table through a point
-// table in the scratch database, as one change.
-int RecomputeThroughScratch(sqlite3* scratch, const std::vector<CString>& fill, const CString& writeBack) {
-  configdb::NestedTransaction change(scratch, {kTrace + 3, kTrace + 4, kTrace + 5, kTrace + 6});
+// Recomputes the OSRAddr column of a user-database table through a
+// temporary point table of the user connection, as one change. On that
+// connection it joins a change the caller has open (a map run) instead of
+// waiting for it to end, as a second connection writing the file would.
+int RecomputeThroughTemp(sqlite3* user, const std::vector<CString>& fill, const CString& writeBack) {
+  configdb::NestedTransaction change(user, {kTrace + 3, kTrace + 4, kTrace + 5, kTrace + 6});
   if (!change.Began()) return 1;
-  bool ok = configdb::SqlExec(scratch, "DROP TABLE IF EXISTS ELGALLIST", kTrace + 7) == 0;
-  for (const CString& sql : fill) ok = ok && configdb::SqlExec(scratch, sql, kTrace + 8) == 0;
-  ok = ok && ComputeElgalOsrAddress(scratch, "ELGALLIST") == 0;
-  ok = ok && configdb::SqlExec(scratch, writeBack, kTrace + 9) == 0;
-  ok = ok && configdb::SqlExec(scratch, "DROP TABLE IF EXISTS ELGALLIST", kTrace + 10) == 0;
+  bool ok = configdb::SqlExec(user, "DROP TABLE IF EXISTS temp.ELGALLIST", kTrace + 7) == 0;
+  for (const CString& sql : fill) ok = ok && configdb::SqlExec(user, sql, kTrace + 8) == 0;
+  ok = ok && ComputeElgalOsrAddress(user, "temp.ELGALLIST") == 0;
+  ok = ok && configdb::SqlExec(user, writeBack, kTrace + 9) == 0;
+  ok = ok && configdb::SqlExec(user, "DROP TABLE IF EXISTS temp.ELGALLIST", kTrace + 10) == 0;
   if (!ok) {
     change.Rollback();
     return 1;
@@ -85,24 +90,26 @@ void EnsureElgalOsrAddr(const Connections& db) {
   if (HasNullOsrAddr(db.user, "TempELGALMap")) {
     // The declared column ROWID carries the id of the mapping row, so every
     // mapping row is recomputed, not only the NULL ones.
-    RecomputeThroughScratch(
-        db.scratch,
-        {"CREATE TABLE ELGALLIST (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, CardType CHAR(10), Slot INTEGER, "
+    RecomputeThroughTemp(
+        db.user,
+        {"CREATE TEMP TABLE ELGALLIST (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, CardType CHAR(10), Slot INTEGER, "
          "Unit INTEGER, ADDR INTEGER, ELGALIOType CHAR(5), OSRADDR INTEGER, IOParamID INTEGER, ELGALCardType CHAR (8), "
          "ROWID INTEGER)",
-         "INSERT INTO ELGALLIST (CardType, Slot, Unit, ADDR, ELGALIOType, IOParamID, ELGALCardType, ROWID) SELECT "
+         "INSERT INTO temp.ELGALLIST (CardType, Slot, Unit, ADDR, ELGALIOType, IOParamID, ELGALCardType, ROWID) SELECT "
          "ELGALCardType, Slot, Unit, ADDR, ELGALIOType, IOParamID, ELGALCardType, ROWID FROM "
-         "UserDB.ELGALMappedIO_View"},
-        "UPDATE UserDB.TempELGALMap SET OSRAddr = (SELECT OSRAddr FROM ELGALLIST WHERE ROWID = UserDB.TempELGALMap.ID)");
+         "main.ELGALMappedIO_View"},
+        "UPDATE main.TempELGALMap SET OSRAddr = (SELECT OSRAddr FROM temp.ELGALLIST WHERE ROWID = "
+        "main.TempELGALMap.ID)");
   }
   if (HasNullOsrAddr(db.user, "ELGALAddrList")) {
-    RecomputeThroughScratch(
-        db.scratch,
-        {"CREATE TABLE ELGALLIST (ID INTEGER, CardType CHAR(10), Slot INTEGER, Unit INTEGER, ADDR INTEGER, ELGALIOType "
-         "CHAR(5), OSRADDR INTEGER )",
-         "INSERT INTO ELGALLIST (ID, CardType, Slot, Unit, ADDR, ELGALIOType) SELECT ID, CardType, Slot, Unit, ADDR, "
-         "IOType FROM UserDB.ELGALAddrList"},
-        "UPDATE UserDB.ELGALAddrList SET OSRAddr = (SELECT OSRAddr FROM ELGALLIST WHERE ID = ELGALAddrList.ID)");
+    RecomputeThroughTemp(
+        db.user,
+        {"CREATE TEMP TABLE ELGALLIST (ID INTEGER, CardType CHAR(10), Slot INTEGER, Unit INTEGER, ADDR INTEGER, "
+         "ELGALIOType CHAR(5), OSRADDR INTEGER )",
+         "INSERT INTO temp.ELGALLIST (ID, CardType, Slot, Unit, ADDR, ELGALIOType) SELECT ID, CardType, Slot, Unit, "
+         "ADDR, IOType FROM main.ELGALAddrList"},
+        "UPDATE main.ELGALAddrList SET OSRAddr = (SELECT OSRAddr FROM temp.ELGALLIST WHERE ID = "
+        "main.ELGALAddrList.ID)");
   }
 }
 

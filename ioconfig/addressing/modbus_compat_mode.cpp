@@ -228,11 +228,11 @@ int SyncReservedAliasMapping(const Connections& db, int ioParamId, int address, 
       {companionName});
 
   configdb::NestedTransaction change(db.user, {kTrace + 34, kTrace + 35, kTrace + 36, kTrace + 37});
-  if (!change.Began()) return 1;
+  if (!change.Began()) return kSyncWriteFailed;
   if (configdb::SqlExec(db.user, "DELETE FROM TempMODBUSMap WHERE IOParamID = " + IntToStr(companionId), kTrace + 38) !=
       0) {
     change.Rollback();
-    return 1;
+    return kSyncWriteFailed;
   }
   int result = 0;
   if (map) {
@@ -242,14 +242,14 @@ int SyncReservedAliasMapping(const Connections& db, int ioParamId, int address, 
                                 ", ?, " + IntToStr(companionBase + offset) + ")",
                             kTrace + 39, {companionAccess}) != 0) {
         change.Rollback();
-        return 1;
+        return kSyncWriteFailed;
       }
     } else {
       // No place for the companion: its old mapping stays removed.
       result = 1;
     }
   }
-  return change.Commit() != 0 ? 1 : result;
+  return change.Commit() != 0 ? kSyncWriteFailed : result;
 }
 
 bool FindCompatAliasRange(sqlite3* catalogue, int address, int& resultAddress, int& count, const CString& fromKind,

@@ -43,7 +43,10 @@ bool CompatAddressFilter(sqlite3* catalogue, bool v1CompatMode, CString& conditi
 // native address (map true) or unmapped, moves its companion ('actual',
 // 'count' ...) to the matching address, or only removes it. 0 done or
 // nothing to do; 1 the parameter is unknown or its companion has no place
-// (its old mapping is removed all the same) or the write failed.
+// (its old mapping is removed all the same); 2 (kSyncWriteFailed) a write
+// failed and nothing of it stays. Inside a change of the caller's it is a
+// part of that change.
+constexpr int kSyncWriteFailed = 2;
 int SyncReservedAliasMapping(const Connections& db, int ioParamId, int address, bool map);
 
 // Converts an address of one v1 alias kind ("BITW", "BITR", "BYTEW",

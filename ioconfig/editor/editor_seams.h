@@ -46,6 +46,12 @@ public:
   virtual void ForgetBuiltLists() = 0;
   // Leaving a system or the tool: every mapping list is rebuilt when next shown.
   virtual void RequestListRebuild() = 0;
+  // Tree commands: "Playback Support" of the selected item's system, "Config
+  // Elgal Cards" of a system, and the playback links a change of bus type
+  // drops.
+  virtual void OnPlaybackSupport() {}
+  virtual void OnConfigElgalCards(int /*systemId*/) {}
+  virtual void ClearSystemPlayback(int /*systemId*/) {}
 };
 
 // Waits for route planning: the Route tab's unit list, route tree, cycle

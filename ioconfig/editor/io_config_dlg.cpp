@@ -13,6 +13,7 @@
 #include "ioconfig/addressing/modbus_alias_modes.h"
 #include "ioconfig/addressing/range_tables.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/mapping_pages_link.h"
 #include "ioconfig/editor/system_records.h"
 #include "ioconfig/editor/tree_labels.h"
 #include "platform/paths.h"
@@ -43,7 +44,7 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       picker_(use == IoConfigUse::kPicker),
       progress_(this),
       jobs_(progress_, *this),
-      mapping_(MakeLeastMappingPages(*this)),
+      mapping_(MakeMappingPages(*this)),
       route_(MakeLeastRoutePage(*this)) {
   progress_.SetRunner(&jobs_);
   builder_.SetBuilder(std::make_shared<BusAddressListBuilder>());

@@ -61,6 +61,7 @@ public:
   EditorView CurrentView() const;
   // Replaces the least forms of the views (the mapping workspace, the route planner).
   void SetMappingPages(std::unique_ptr<MappingPages> pages) { mapping_ = std::move(pages); }
+  MappingPages& Mapping() { return *mapping_; }
   void SetRoutePage(std::unique_ptr<RoutePage> page) { route_ = std::move(page); }
 
   // The name check of the input box: not empty, not ending in ".", none of
@@ -121,6 +122,7 @@ protected:
 
 private:
   friend class LeastMappingPages;
+  friend class MappingPagesLink;
   friend class LeastRoutePage;
   friend class SystemsListRows;
 

@@ -344,11 +344,12 @@ void IoConfigDlg::LayoutControls() {
 
 namespace {
 
-// The map buttons' captions need 24 pixels in our face: each grows by 2 on
-// both sides, still inside the 30-pixel gap between the lists.
+// The map buttons' bold captions ("<<" is 23 pixels wide) need a little
+// more than the 30-pixel gap between the lists: each grows by 6 on both
+// sides and covers the lists' frames by a pixel.
 ui::Rect Widened(ui::Rect rect) {
-  rect.left -= 2;
-  rect.right += 2;
+  rect.left -= 6;
+  rect.right += 6;
   return rect;
 }
 

@@ -172,4 +172,38 @@ TEST_F(OwnerDataList, SortArrowKeysAndRowsPastTheEnd) {
   EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{5});
 }
 
+TEST_F(OwnerDataList, SelectionStyleAndHeadingsChangeAtRunTime) {
+  Open(50);
+  EXPECT_FALSE(list.IsSingleSelection());
+  ASSERT_TRUE(user::ClickRow(d, kList, 7));
+  list.SetSelected(3, true);
+  list.SetSelected(9, true);
+  ASSERT_EQ(list.GetSelectedRows(), (std::vector<int>{3, 7, 9}));
+
+  // Single from now on: the first selected row stays alone, and selecting
+  // another one from code moves the selection there.
+  list.SetSingleSelection(true);
+  EXPECT_TRUE(list.IsSingleSelection());
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{3});
+  list.SetSelected(12, true);
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{12});
+  ASSERT_TRUE(user::ClickRow(d, kList, 20));
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{20});
+
+  // And back: rows add up again.
+  list.SetSingleSelection(false);
+  list.SetSelected(21, true);
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{20, 21}));
+
+  const int width = list.GetColumnWidth(0);
+  EXPECT_EQ(list.GetColumnHeading(0), "Address");
+  EXPECT_TRUE(list.SetColumnHeading(0, "MODBUS Addr"));
+  EXPECT_EQ(list.GetColumnHeading(0), "MODBUS Addr");
+  EXPECT_EQ(list.GetColumnWidth(0), width);
+  EXPECT_EQ(list.GetItemCount(), 50);
+  EXPECT_FALSE(list.SetColumnHeading(2, "None"));
+  EXPECT_EQ(list.GetColumnHeading(2), "");
+  EXPECT_EQ(list.GetColumnHeading(-1), "");
+}
+
 }  // namespace

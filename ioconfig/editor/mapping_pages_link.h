@@ -1,0 +1,66 @@
+#pragma once
+// The mapping workspace's pages in the window: the Mapping Edit page and
+// the Playback tab (ioconfig/mapping/mapping_page.h) behind the frame's
+// MappingPages, with the window as the pages' MappingFrame. The views that
+// come later (Mapping View, Direct Mapping View, AutoMap) keep their least
+// forms.
+#include <memory>
+
+#include "ioconfig/editor/editor_seams.h"
+#include "ioconfig/mapping/mapping_page.h"
+
+namespace ioconfig {
+
+class MappingPagesLink final : public MappingPages, public MappingFrame {
+public:
+  explicit MappingPagesLink(IoConfigDlg& dialog);
+
+  MappingPage& Page() { return page_; }
+
+  // MappingPages.
+  void ResetMappingEditLists() override { page_.ResetMappingEditLists(); }
+  void SetupPlaybackPage() override { page_.SetupPlaybackPage(); }
+  void SetupMappingViewColumns() override { least_->SetupMappingViewColumns(); }
+  void BuildMappingView() override { least_->BuildMappingView(); }
+  void SortMappingView() override { least_->SortMappingView(); }
+  void SetupDirectMappingColumns() override { least_->SetupDirectMappingColumns(); }
+  void RefreshDirectMappingView() override { least_->RefreshDirectMappingView(); }
+  void SetupAutoMapColumns() override;
+  void BuildAutoMapGroups(const CString& busName) override { least_->BuildAutoMapGroups(busName); }
+  void ClearMappingView() override { least_->ClearMappingView(); }
+  void FillAddressRangeCombo(const CString& systemName) override { page_.FillAddressRangeCombo(systemName); }
+  void FillChannelSlotFilter() override { page_.FillChannelSlotFilter(); }
+  void SetAddressColumnHeader(bool busViews) override { page_.SetAddressColumnHeader(busViews); }
+  int FindFirstMappedRow(const ItemPath& item) override { return least_->FindFirstMappedRow(item); }
+  void RefreshMappingPage() override { page_.RefreshMappingPage(); }
+  void ResetIoFilterForBus() override { page_.ResetIoFilterForBus(); }
+  void ForgetBuiltLists() override { page_.RequestListRebuild(); }
+  void RequestListRebuild() override { page_.RequestListRebuild(); }
+  void OnPlaybackSupport() override { page_.OnPlaybackSupport(); }
+  void OnConfigElgalCards(int systemId) override { page_.OnConfigElgalCards(systemId); }
+  void ClearSystemPlayback(int systemId) override { page_.ClearSystemPlayback(systemId); }
+
+  // MappingFrame.
+  ui::Dialog& Window() override;
+  Connections Db() override;
+  FrameTab CurrentTab() override;
+  CString CurrentBusType() override;
+  bool ShowByteRanges() override;
+  int V1CompatMode() override;
+  CString SelectedTreeSystem() override;
+  void RebuildOptionalTabs(int systemId) override;
+  void LayoutControls() override;
+  IoConfigurationResult RunIoConfiguration(int unitId, int cardId, int ioId) override;
+  void ReplanRoutes(int systemId) override;
+  ElgalCardsDialog& ElgalCards() override { return elgalCards_; }
+
+private:
+  IoConfigDlg& d_;
+  std::unique_ptr<MappingPages> least_;
+  ChangedElgalCardsDialog elgalCards_;
+  MappingPage page_;
+};
+
+std::unique_ptr<MappingPages> MakeMappingPages(IoConfigDlg& dialog);
+
+}  // namespace ioconfig

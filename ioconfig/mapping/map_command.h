@@ -1,0 +1,58 @@
+#pragma once
+// Map in the normal map mode: the rows chosen in the right list are mapped
+// onto the bus of the chosen system, in the working copy's map table, as one
+// change. Parameter-first ("Reverse view" checked): the parameter selected
+// on the left goes to each chosen address. Address-first: each chosen
+// parameter goes to the address selected on the left. A refusal met on the
+// way (no room, wrong alignment, a busy bit group, an unsupported
+// parameter) ends the run and the rows mapped before it stay; a statement
+// that fails undoes the whole run and is reported.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ioconfig/mapping/page_context.h"
+#include "platform/cstring.h"
+
+namespace ioconfig {
+
+// A message that ended an operation, for the page to show.
+struct Refusal {
+  CString text;
+  CString caption;
+  unsigned style = 0;  // platform message-box style
+};
+
+struct MapRequest {
+  int leftRow = -1;            // the left list's first selected row
+  std::vector<int> rightRows;  // the right rows to map, ascending
+  // Told after each row is written (inside the change), with the count so far.
+  std::function<void(int)> onRowWritten;
+};
+
+struct MapOutcome {
+  std::optional<Refusal> refusal;
+  int mapped = 0;           // rows written and kept
+  int largestBlock = 0;     // address-first: the most addresses one parameter took
+  bool doNotMapUsed = false;  // parameter-first: "Do not map" was chosen
+  bool failed = false;      // a statement failed: nothing of the run stays
+};
+
+// The rows an operation handles: row 0 alone when the list holds exactly
+// one row (selected or not), else the selected rows ascending.
+std::vector<int> RowsToHandle(int itemCount, std::vector<int> selected);
+
+// The refusals met before anything is read.
+inline constexpr int kMostSelectedRows = 1000;
+Refusal TooManySelectedAddresses();
+Refusal OneAddressPerOutput();
+Refusal MapButtonDisabled();
+
+MapOutcome MapParamFirst(const PageContext& page, const MapRequest& request);
+MapOutcome MapAddressFirst(const PageContext& page, const MapRequest& request);
+
+// The Elgal point type of the chosen range: "DI" bit inputs, "DO" bit
+// outputs, "AI" byte and word inputs, "AO" byte and word outputs; "" else.
+CString ElgalIoTypeOfRange(const MappingPageState& state);
+
+}  // namespace ioconfig
