@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "configdb/nested_transaction.h"
 #include "configdb/sql_helpers.h"
@@ -44,6 +45,16 @@ bool ReadColumns(sqlite3* db, const char* table, unsigned trace, ColumnList& out
   }
   sqlite3_finalize(stmt);
   return true;
+}
+
+// An identifier read from the file itself, quoted for SQL.
+std::string QuotedName(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
 }
 
 }  // namespace
@@ -135,6 +146,16 @@ int RenameTempTables(sqlite3* db) {
   };
   int failures = 0;
   for (const auto& rename : kRenames) {
+    // An index made on a working copy (the mapping lists make some) would
+    // follow its table to the permanent name: the exported file keeps the
+    // schema of a user database, so those go first.
+    std::vector<std::string> indexes;
+    {
+      SqlRows rows(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = ?", 10321,
+                   {CString(rename[0])});
+      while (rows.Next()) indexes.push_back(rows.Text(0).str());
+    }
+    for (const std::string& index : indexes) failures += SqlExec(db, ("DROP INDEX " + QuotedName(index)).c_str(), 10322);
     const std::string sql = std::string("ALTER TABLE ") + rename[0] + " RENAME TO " + rename[1];
     failures += SqlExec(db, sql.c_str(), 10320);
   }
