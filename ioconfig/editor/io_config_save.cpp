@@ -49,9 +49,6 @@ void IoConfigDlg::OnSave() {
     }
     if (AddUnit(1) != 0) return;
   }
-  // In the editing copy every system with a time is exported: that is the
-  // edited one.
-  if (db_.UsingChild()) saveState_.modifyStamp = " ";
   if (systemId != 0) {
     CheckRouteCycle(systemId);
     mapping_->SaveAutoMapSettings(systemId);

@@ -25,13 +25,17 @@ void Step(const SaveContext& context) {
 std::vector<CString> ChangedSystems(const SaveContext& context, SaveOutcome& outcome) {
   std::vector<CString> names;
   const SaveState& state = *context.state;
-  if (state.modifyStamp.IsEmpty() && !state.exportAllOnSave) return names;
+  // In the editing copy every system with a time is exported: that is the
+  // edited one. The window's reference stays as it is until a save
+  // succeeds, so a save that fails marks no system of the list as changed.
+  const CString reference = context.set->UsingChild() ? CString(" ") : state.modifyStamp;
+  if (reference.IsEmpty() && !state.exportAllOnSave) return names;
   sqlite3* user = context.set->CurrentUser();
   const char* sql = state.exportAllOnSave ? "SELECT SystemName FROM Systems"
                                           : "SELECT SystemName FROM Systems WHERE strftime('%Y%m%d_%H%M%S', "
                                             "LastModifyTime, 'localtime') > ?";
   configdb::SqlParams params;
-  if (!state.exportAllOnSave) params.push_back(state.modifyStamp);
+  if (!state.exportAllOnSave) params.push_back(reference);
   configdb::SqlRows rows(user, sql, kTrace + 1, params);
   while (rows.Next()) {
     const CString name = rows.Text(0);

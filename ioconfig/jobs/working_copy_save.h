@@ -37,8 +37,8 @@ public:
 // Kept between saves by the window that saves.
 struct SaveState {
   // Systems whose LastModifyTime is newer than this stamp ("%Y%m%d_%H%M%S"
-  // local time) are exported by the next save; "" means none, " " every
-  // system that has a time.
+  // local time) are exported by the next save of the user database; ""
+  // means none. A save in the editing copy exports every system it holds.
   CString modifyStamp;
   bool exportAllOnSave = false;  // export every system at the next save
 };
