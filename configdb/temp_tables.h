@@ -37,6 +37,12 @@ int CopyTempToTable(sqlite3* db, const char* table);
 // a user database); the number of renames and drops that failed.
 int RenameTempTables(sqlite3* db);
 
+// Drops every index made on a working copy (the mapping lists and the
+// lookups of long edits make them; none belongs to a user database's
+// schema), so that no saved or exported file carries one; the number of
+// drops that failed.
+int DropWorkingCopyIndexes(sqlite3* db);
+
 // Working copies of the extra tables an import reads; the number of tables
 // whose copy failed.
 int CopyExtraTablesToTemp(sqlite3* db);

@@ -59,6 +59,10 @@ unsigned CommitWorkingCopy(sqlite3* user, sqlite3* catalogue, const std::functio
     ReportError(kSaveFailedMessage, static_cast<int>(kSaveBeginFailed), __FILE__, kTrace + 2);
     return kSaveBeginFailed;
   }
+  // The indexes the lists and long edits make on the working copy would stay
+  // in the saved file: they go with the save (and come back if it fails).
+  // One that cannot be dropped costs only room, so the save goes on.
+  DropWorkingCopyIndexes(user);
   unsigned word = CopyBusTables(user, catalogue, step);
   for (const TableBit& table : kSystemTables) {
     word |= CopyBack(user, table.table, table.bit);

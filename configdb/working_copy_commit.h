@@ -40,7 +40,7 @@ enum SaveErrorBit : unsigned {
 constexpr const char* kSaveFailedMessage = "Errors occurred, no changes commited to database. ";
 
 // Copies the working copy of `user` back into its permanent tables in one
-// transaction: the bus maps, direct maps and Elgal cards of every bus the
+// transaction, dropping first the indexes made on the working copy: the bus maps, direct maps and Elgal cards of every bus the
 // catalogue lists, DirectMapping, then Systems, BaseUnit, Cards, IOs,
 // IOParams, RouteCycles, Host, Playback, RadioSetting, UnitSetting, W2SHost,
 // Templates, TemplateParams and Automap; `step` runs after each bus and each

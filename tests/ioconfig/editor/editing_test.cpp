@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "configdb/db_connections.h"
+#include "configdb/physical_ios.h"
 #include "configdb/record_lookups.h"
 #include "ioconfig/addressing/mapping_indexes.h"
 #include "ioconfig/editor/io_config_dlg.h"
@@ -384,19 +385,34 @@ TEST_F(Editing, AFailedSaveChangesNoSavedTableAndKeepsSaveEnabled) {
   });
 }
 
-TEST_F(Editing, SavingNeitherCarriesTheMappingListIndexesIntoSavedTables) {
+// The indexes made in a file, read from the file itself.
+std::vector<std::string> IndexesInFile(sqlite3* connection) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(sqlite3_db_filename(connection, "main"), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::vector<std::string> names =
+      QueryRows(db, "SELECT tbl_name || '.' || name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER "
+                    "BY 1");
+  sqlite3_close(db);
+  return names;
+}
+
+TEST_F(Editing, TheIndexesOfTheWorkingCopyAreNotSaved) {
   Run([&](IoConfigDlg& d) {
     Edit(d, "Zeta");
-    // The mapping pages index the working copy.
-    ASSERT_EQ(EnsureMappingListIndexes(Child(d)), 0);
-    ASSERT_GT(QueryInt(Child(d), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%_Lists%'"), 0);
+    const std::vector<std::string> childSchema = IndexesInFile(Child(d));
+    const std::vector<std::string> parentSchema = IndexesInFile(Parent(d));
+    // The mapping pages and the lookups of long edits index the working
+    // copies of both files.
+    for (sqlite3* db : {Child(d), Parent(d)}) {
+      ASSERT_EQ(EnsureMappingListIndexes(db), 0);
+      configdb::AddIoLookupIndexes(db);
+    }
+    ASSERT_GT(IndexesInFile(Child(d)).size(), childSchema.size() + 4);
+    ASSERT_GT(IndexesInFile(Parent(d)).size(), parentSchema.size() + 4);
     Change(d, "UPDATE TempSystems SET LastModifyTime = datetime('now')");
     Save(d);
-    for (sqlite3* db : {Child(d), Parent(d)}) {
-      EXPECT_EQ(QueryRows(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%_Lists%' AND tbl_name "
-                              "NOT LIKE 'Temp%'"),
-                std::vector<std::string>{});
-    }
+    EXPECT_EQ(IndexesInFile(Child(d)), childSchema);
+    EXPECT_EQ(IndexesInFile(Parent(d)), parentSchema);
   });
 }
 
