@@ -72,6 +72,28 @@ bool MakeChild(const ExchangeContext& context) {
   return true;
 }
 
+// Copies the named saved system of `source` (the parent or the editing
+// copy) across the pair, on the editing copy's connection with the parent
+// attached; `marker` says the direction.
+int CopyAcross(const ExchangeContext& context, const CString& name, sqlite3* source, const char* marker) {
+  configdb::DbConnectionSet& set = *context.set;
+  if (!AttachParent(set)) return kExchangeNotFound;
+  int result = kExchangeNotFound;
+  const int sourceId = SavedSystemId(source, name);
+  if (sourceId != 0) {
+    CopySystemRequest copy;
+    copy.source = marker;
+    copy.name = name;
+    copy.sourceId = sourceId;
+    copy.destinationId = DestinationId(set, sourceId);
+    copy.mode = kCopyImport;
+    result = CopySystem(set.CurrentUser(), set.Catalogue(), copy, context.runner) == 0 ? kExchangeDone
+                                                                                       : kExchangeCopyFailed;
+  }
+  DetachParent(set);
+  return result;
+}
+
 }  // namespace
 
 void ParkSystemInParent(configdb::DbConnectionSet& set, const CString& name) {
@@ -90,21 +112,7 @@ int LoadSystemIntoChild(const ExchangeContext& context, const CString& name) {
     return kExchangeNoChild;
   }
   Step(context);
-  int result = kExchangeNotFound;
-  if (AttachParent(set)) {
-    const int sourceId = SavedSystemId(set.UserOf(configdb::DbPair::kParent), name);
-    if (sourceId != 0) {
-      CopySystemRequest copy;
-      copy.source = kFromParentMarker;
-      copy.name = name;
-      copy.sourceId = sourceId;
-      copy.destinationId = DestinationId(set, sourceId);
-      copy.mode = kCopyImport;
-      result = CopySystem(set.CurrentUser(), set.Catalogue(), copy, context.runner) == 0 ? kExchangeDone
-                                                                                         : kExchangeCopyFailed;
-    }
-    DetachParent(set);
-  }
+  const int result = CopyAcross(context, name, set.UserOf(configdb::DbPair::kParent), kFromParentMarker);
   if (context.restoreAutoRenamedSystems) context.restoreAutoRenamedSystems();
   Step(context);
   return result;
@@ -117,21 +125,7 @@ int CopyEditedSystemBack(const ExchangeContext& context, const CString& name) {
   set.childSystem = name;
   set.UseChildDatabases();
 
-  int result = kExchangeNotFound;
-  if (AttachParent(set)) {
-    const int sourceId = SavedSystemId(set.CurrentUser(), name);
-    if (sourceId != 0) {
-      CopySystemRequest copy;
-      copy.source = kFromChildMarker;
-      copy.name = name;
-      copy.sourceId = sourceId;
-      copy.destinationId = DestinationId(set, sourceId);
-      copy.mode = kCopyImport;
-      result = CopySystem(set.CurrentUser(), set.Catalogue(), copy, context.runner) == 0 ? kExchangeDone
-                                                                                         : kExchangeCopyFailed;
-    }
-    DetachParent(set);
-  }
+  int result = CopyAcross(context, name, set.CurrentUser(), kFromChildMarker);
   // In the parent the copy now has the system's name, and the parked old
   // copy goes; when nothing was copied the parked copy gets its name back.
   set.UseParentDatabases();
