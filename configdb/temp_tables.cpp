@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "configdb/nested_transaction.h"
 #include "configdb/sql_helpers.h"
@@ -44,6 +45,30 @@ bool ReadColumns(sqlite3* db, const char* table, unsigned trace, ColumnList& out
   }
   sqlite3_finalize(stmt);
   return true;
+}
+
+// An identifier read from the file itself, quoted for SQL.
+std::string QuotedName(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// Drops the indexes made on `table`; those SQLite makes for a constraint
+// have no SQL, cannot be dropped and belong to the table's own schema.
+int DropIndexesOn(sqlite3* db, const std::string& table) {
+  std::vector<std::string> indexes;
+  {
+    SqlRows rows(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = ?", 10321,
+                 {CString(table)});
+    while (rows.Next()) indexes.push_back(rows.Text(0).str());
+  }
+  int failures = 0;
+  for (const std::string& index : indexes) failures += SqlExec(db, ("DROP INDEX " + QuotedName(index)).c_str(), 10322);
+  return failures;
 }
 
 }  // namespace
@@ -135,9 +160,29 @@ int RenameTempTables(sqlite3* db) {
   };
   int failures = 0;
   for (const auto& rename : kRenames) {
+    // An index made on a working copy would follow its table to the
+    // permanent name: the exported file keeps the schema of a user database,
+    // so those go first.
+    failures += DropIndexesOn(db, rename[0]);
     const std::string sql = std::string("ALTER TABLE ") + rename[0] + " RENAME TO " + rename[1];
     failures += SqlExec(db, sql.c_str(), 10320);
   }
+  return failures;
+}
+
+int DropWorkingCopyIndexes(sqlite3* db) {
+  // A working copy is named "Temp" + the name of a table of the file; a
+  // permanent table whose own name begins so (Templates) is not one.
+  std::vector<std::string> tables;
+  {
+    SqlRows rows(db,
+                 "SELECT w.name FROM sqlite_master AS w WHERE w.type = 'table' AND EXISTS (SELECT 1 FROM "
+                 "sqlite_master AS t WHERE t.type = 'table' AND 'Temp' || t.name = w.name)",
+                 10323);
+    while (rows.Next()) tables.push_back(rows.Text(0).str());
+  }
+  int failures = 0;
+  for (const std::string& table : tables) failures += DropIndexesOn(db, table);
   return failures;
 }
 

@@ -32,9 +32,16 @@ int CopyTableToTemp(sqlite3* source, sqlite3* destination, const char* table, bo
 // neither rolled back nor reported.
 int CopyTempToTable(sqlite3* db, const char* table);
 
-// Gives the 29 working copies of an export database their permanent names;
-// the number of renames that failed.
+// Gives the 29 working copies of an export database their permanent names,
+// dropping first any index made on them (an exported file has the schema of
+// a user database); the number of renames and drops that failed.
 int RenameTempTables(sqlite3* db);
+
+// Drops every index made on a working copy (the mapping lists and the
+// lookups of long edits make them; none belongs to a user database's
+// schema), so that no saved or exported file carries one; the number of
+// drops that failed.
+int DropWorkingCopyIndexes(sqlite3* db);
 
 // Working copies of the extra tables an import reads; the number of tables
 // whose copy failed.

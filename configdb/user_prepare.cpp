@@ -460,6 +460,21 @@ void CreateViewsAndCanonicalise(DbConnectionSet& set, ErrorWord& errors) {
 
 }  // namespace
 
+void AimAddressListBuilder(DbConnectionSet& set, AddressListRunner& builder) {
+  // The builder opens the user database and the catalogue itself from these
+  // paths; the scratch database, which only a connection can reach, is lent
+  // to it for its run.
+  // A builder still running from an earlier preparation reads the job: it
+  // stops before the job changes.
+  builder.Stop();
+  AddressListJob& job = builder.Job();
+  const char* userFile = set.CurrentUser() ? sqlite3_db_filename(set.CurrentUser(), "main") : nullptr;
+  job.userPath = userFile ? userFile : "";
+  job.cataloguePath = platform::JoinPath(set.workingFolder.str(), kCatalogueFileName);
+  job.skip = set.pickerMode;
+  job.scratch = set.Lend(DbConnectionSet::Role::kCurrentScratch);
+}
+
 int PrepareUserDb(DbConnectionSet& set, AddressListRunner& builder, bool runBuilder, const PrepareHooks& hooks,
                   PrepareStats* stats) {
   ErrorWord errors;
@@ -488,20 +503,11 @@ int PrepareUserDb(DbConnectionSet& set, AddressListRunner& builder, bool runBuil
   if (!set.pickerMode) RemapScriptTargets(set.CurrentUser());
   timer.Lap("working connections");
 
-  // The builder opens the user database and the catalogue itself from these
-  // paths; the scratch database, which only a connection can reach, is lent
-  // to it for its run.
-  // A builder still running from an earlier preparation reads the job: it
-  // stops before the job changes.
-  builder.Stop();
-  AddressListJob& job = builder.Job();
-  const char* userFile = set.CurrentUser() ? sqlite3_db_filename(set.CurrentUser(), "main") : nullptr;
-  job.userPath = userFile ? userFile : "";
-  job.cataloguePath = platform::JoinPath(set.workingFolder.str(), kCatalogueFileName);
-  job.skip = set.pickerMode;
-
-  if (runBuilder) {
-    job.scratch = set.Lend(DbConnectionSet::Role::kCurrentScratch);
+  AimAddressListBuilder(set, builder);
+  if (!runBuilder) {
+    // The caller runs it later, without the scratch database.
+    builder.Job().scratch = DbLease();
+  } else {
     if (!set.UsingChild() && !set.pickerMode) {
       if (hooks.startPollTimer) hooks.startPollTimer();
       if (builder.Start()) {

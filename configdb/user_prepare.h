@@ -43,6 +43,11 @@ struct PrepareStats {
   std::vector<StepTime> stepTimes;  // in the order the steps ran
 };
 
+// Points the address-list builder at the current pair (stopping a builder
+// still running first): the user file, the catalogue and, lent for its next
+// run, the pair's scratch database.
+void AimAddressListBuilder(DbConnectionSet& set, AddressListRunner& builder);
+
 // Returns the error word: bit (n mod 32) set when counted step n failed; 0
 // when every counted step succeeded. A non-zero word has been reported once
 // ("Create user database error!") before the working connections were opened.

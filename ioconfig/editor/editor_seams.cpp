@@ -198,9 +198,43 @@ public:
   }
   void RefreshRouteChildList() override {}
   void FillOptimiseCombo() override {}
+  void FillCycleCombo() override {}
+  // Without a planner no cycle is known to be too small.
+  int MinRouteCycle(int /*systemId*/) override { return 0; }
+  int LoadRouteGroupTable(int /*systemId*/) override { return 0; }
+  void ExportRouteFile(const CString& /*systemName*/, const CString& /*folder*/, const CString& /*text*/) override {}
+  void RequestTreeRebuild() override {}
 
 private:
   IoConfigDlg& d_;
+};
+
+// Nothing is written until the system definition writes it.
+class LeastSystemFiles final : public SystemFiles {
+public:
+  CString ExportSystemFiles(const CString& /*systemName*/) override { return CString(); }
+  CString GenerateSystemFiles(const CString& /*systemName*/) override { return CString(); }
+  void WriteManifest(const CString& /*busType*/, int /*limit*/) override {}
+};
+
+// Nothing is imported: an automatic import reads as failed, so the host is
+// never programmed after it.
+class LeastSystemImport final : public SystemImport {
+public:
+  int ImportSystem(const CString& /*path*/, const CString& /*text*/) override { return -1; }
+  CString EnsureTvzBackup(const CString& /*baseFolder*/, const CString& /*systemName*/,
+                          const CString& /*stamp*/) override {
+    return CString();
+  }
+  void ExportElgalConfigText(const CString& /*systemName*/) override {}
+};
+
+class LeastSettingsDialogs final : public SettingsDialogs {
+public:
+  bool EditRadioCompliance(int /*systemId*/, sqlite3* /*user*/, sqlite3* /*catalogue*/) override { return false; }
+  bool EditUnitSetup(int /*unitId*/, sqlite3* /*scratch*/, sqlite3* /*user*/, sqlite3* /*catalogue*/) override {
+    return false;
+  }
 };
 
 std::unique_ptr<MappingPages> MakeLeastMappingPages(IoConfigDlg& dialog) {
@@ -208,5 +242,9 @@ std::unique_ptr<MappingPages> MakeLeastMappingPages(IoConfigDlg& dialog) {
 }
 
 std::unique_ptr<RoutePage> MakeLeastRoutePage(IoConfigDlg& dialog) { return std::make_unique<LeastRoutePage>(dialog); }
+
+std::unique_ptr<SystemFiles> MakeLeastSystemFiles() { return std::make_unique<LeastSystemFiles>(); }
+std::unique_ptr<SystemImport> MakeLeastSystemImport() { return std::make_unique<LeastSystemImport>(); }
+std::unique_ptr<SettingsDialogs> MakeLeastSettingsDialogs() { return std::make_unique<LeastSettingsDialogs>(); }
 
 }  // namespace ioconfig

@@ -1,12 +1,16 @@
 #pragma once
 // What the configuration tool's frame needs of the features that fill its
-// views, as interfaces those features implement. Until they do, the least
-// forms made here give every view its column headings and no rows, so that
-// the frame's switching and layout work on every tab.
+// views, write and read systems' files and edit settings, as interfaces those
+// features implement. Until they do, the least forms made here give every
+// view its column headings and no rows, so that the frame's switching and
+// layout work on every tab; export nothing, import nothing and change no
+// settings.
 #include <memory>
 
 #include "ioconfig/editor/tree_identity.h"
 #include "platform/cstring.h"
+
+struct sqlite3;
 
 namespace ioconfig {
 
@@ -52,21 +56,77 @@ public:
   virtual void OnPlaybackSupport() {}
   virtual void OnConfigElgalCards(int /*systemId*/) {}
   virtual void ClearSystemPlayback(int /*systemId*/) {}
+  // Stores the system's AutoMap settings before a save.
+  virtual void SaveAutoMapSettings(int /*systemId*/) {}
 };
 
 // Waits for route planning: the Route tab's unit list, route tree, cycle
-// summary and optimisation.
+// summary and optimisation, and the route file.
 class RoutePage {
 public:
   virtual ~RoutePage() = default;
   virtual void RefreshRouteTab(bool rebuild) = 0;
+  // 0 when the last group assignment succeeded.
   virtual int OptimiseRoute(int systemId) = 0;
   virtual void ShowRouteCycleStatus() = 0;
   virtual void RefreshRouteChildList() = 0;
   virtual void FillOptimiseCombo() = 0;
+  virtual void FillCycleCombo() = 0;
+  // The smallest route cycle (seconds) the system's route tree works with:
+  // 4, 8, 16, 32, or 64 when none does; 0 when no route planner can say.
+  virtual int MinRouteCycle(int systemId) = 0;
+  // 0 when the route tree fits the stored cycle.
+  virtual int LoadRouteGroupTable(int systemId) = 0;
+  // Writes the system's route layout file into the folder and compiles it;
+  // empty texts: the system of the systems combo, its default folder.
+  virtual void ExportRouteFile(const CString& systemName, const CString& folder, const CString& text) = 0;
+  // The route tree is built afresh when the Route tab is next shown.
+  virtual void RequestTreeRebuild() = 0;
+};
+
+// Waits for the system definition: a saved system written out as its
+// configuration files (with its route file, mappings, parameters and
+// archive), and the manifest of the current system.
+class SystemFiles {
+public:
+  virtual ~SystemFiles() = default;
+  // The export of one saved system; its result text, kThreadCanceled when
+  // the user cancelled it.
+  virtual CString ExportSystemFiles(const CString& systemName) = 0;
+  // The system's configuration files in a new version folder; that folder,
+  // "" when nothing was generated.
+  virtual CString GenerateSystemFiles(const CString& systemName) = 0;
+  virtual void WriteManifest(const CString& busType, int limit) = 0;
+};
+
+// Waits for the import and export of systems.
+class SystemImport {
+public:
+  virtual ~SystemImport() = default;
+  // Imports a system from a user database, a transcript or an archive (kind
+  // by the file's extension); asks for the file when the path names none.
+  // 0 when the import ran.
+  virtual int ImportSystem(const CString& path, const CString& text) = 0;
+  // Makes the archive of the system's version folder when it has none;
+  // kThreadCanceled when that was cancelled.
+  virtual CString EnsureTvzBackup(const CString& baseFolder, const CString& systemName, const CString& stamp) = 0;
+  // The two Elgal text files of an Elgal system.
+  virtual void ExportElgalConfigText(const CString& systemName) = 0;
+};
+
+// Waits for the system and unit settings dialogs; each runs modally on the
+// connections given and answers whether it changed the working copy.
+class SettingsDialogs {
+public:
+  virtual ~SettingsDialogs() = default;
+  virtual bool EditRadioCompliance(int systemId, sqlite3* user, sqlite3* catalogue) = 0;
+  virtual bool EditUnitSetup(int unitId, sqlite3* scratch, sqlite3* user, sqlite3* catalogue) = 0;
 };
 
 std::unique_ptr<MappingPages> MakeLeastMappingPages(IoConfigDlg& dialog);
 std::unique_ptr<RoutePage> MakeLeastRoutePage(IoConfigDlg& dialog);
+std::unique_ptr<SystemFiles> MakeLeastSystemFiles();
+std::unique_ptr<SystemImport> MakeLeastSystemImport();
+std::unique_ptr<SettingsDialogs> MakeLeastSettingsDialogs();
 
 }  // namespace ioconfig

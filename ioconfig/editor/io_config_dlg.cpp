@@ -24,11 +24,6 @@
 namespace ioconfig {
 namespace {
 
-// Timer ids asked for; a refused id is tried again 29 further on.
-constexpr int kPollTimerAsk = 1;
-constexpr int kSettleTimerAsk = 123;
-constexpr int kTimerIdStep = 29;
-constexpr int kSettlePeriodMs = 3000;
 // How long a connection of the editor waits for a lock another connection
 // (the address-list builder's) holds on the user file.
 constexpr int kEditorBusyTimeoutMs = 5000;
@@ -45,7 +40,10 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       progress_(this),
       jobs_(progress_, *this),
       mapping_(MakeMappingPages(*this)),
-      route_(MakeLeastRoutePage(*this)) {
+      route_(MakeLeastRoutePage(*this)),
+      files_(MakeLeastSystemFiles()),
+      import_(MakeLeastSystemImport()),
+      settings_(MakeLeastSettingsDialogs()) {
   progress_.SetRunner(&jobs_);
   builder_.SetBuilder(std::make_shared<BusAddressListBuilder>());
   db_.pickerMode = picker_;
@@ -77,6 +75,22 @@ void IoConfigDlg::MapMessages() {
     OnJobCanceled(w);
     return 0;
   });
+  OnMessage(kWmJobSaved, [this](ui::WParam w, ui::LParam) -> ui::LResult {
+    OnSaveSystemDone(w);
+    return 0;
+  });
+  OnMessage(kWmJobSaveFailed, [this](ui::WParam w, ui::LParam) -> ui::LResult {
+    OnSaveFailed(w);
+    return 0;
+  });
+  OnMessage(kWmJobImported, [this](ui::WParam w, ui::LParam) -> ui::LResult {
+    OnImportDone(w);
+    return 0;
+  });
+  OnMessage(kWmAutomationStep, [this](ui::WParam, ui::LParam) -> ui::LResult {
+    OnAutomationStep();
+    return 0;
+  });
 }
 
 // --- Opening ---
@@ -84,6 +98,12 @@ void IoConfigDlg::MapMessages() {
 bool IoConfigDlg::OnInitDialog() {
   PrepareControls();
   if (!OpenDatabases()) return true;
+  sysdef::AutomationRecord& automation = sysdef::Automation();
+  if (automation.mode == sysdef::kAutoImportHostArchive) {
+    // The poll timer goes on with the import of the fetched archive.
+    if (automation.step <= 1) return true;
+    OnCancel();
+  }
   // The last listing, now that the database is prepared.
   Item(kBanner).Show(false);
   if (!picker_) RefreshSystemsList(false);
@@ -155,8 +175,7 @@ void IoConfigDlg::PrepareControls() {
   systemsComboIndex_ = -1;
   listTopIndex_ = -1;
   listSystem_.Empty();
-  modifyStamp_ = {};
-  exportAllOnSave_ = false;
+  saveState_ = SaveState();
   addressColumnState_ = -1;
   ui::ComboCtrl kinds = Combo(kAddressKindCombo);
   kinds.ResetContent();
@@ -284,6 +303,7 @@ void IoConfigDlg::RunLoad(int openStatus) {
     FailureEnding();
   } else {
     listRowCount_ = loadParams_.systemCount;
+    saveState_.exportAllOnSave = loadParams_.exportAllOnSave;
   }
 }
 
@@ -304,48 +324,6 @@ void IoConfigDlg::OnJobCanceled(std::uintptr_t wParam) {
     RestoreAutoRenamedSystems(false);
     RefreshSystemsList(false);
   }
-}
-
-// --- Timers ---
-
-void IoConfigDlg::OnTimer(int id) {
-  if (id != 0 && id == pollTimer_) {
-    OnPollTimer();
-  } else if (id != 0 && id == refreshTimer_) {
-    KillTimer(refreshTimer_);
-    refreshTimer_ = 0;
-    mapping_->RefreshMappingPage();
-  } else if (id != 0 && id == settleTimer_) {
-    KillTimer(settleTimer_);
-    settleTimer_ = 0;
-  }
-}
-
-void IoConfigDlg::OnPollTimer() {
-  if (builder_.State() >= configdb::kAddressListFinished) {
-    Item(kBanner).Show(false);
-    Item(kSaveButton).Enable(false);
-    Item(kEditButton).Enable(false);
-    Item(kLoadButton).Show(false);
-    if (GetItemText(kSaveButton) == "Activate") Item(kSaveButton).Enable(true);
-    if (!rangeTablesFilled_ && db_.CurrentScratch() != nullptr) {
-      FillRangeTables(db_.CurrentScratch());
-      rangeTablesFilled_ = true;
-    }
-    Item(kEditButton).Enable(true);
-    KillTimer(pollTimer_);
-    pollTimer_ = 0;
-    settleTimer_ = StartTimerFrom(kSettleTimerAsk, kSettlePeriodMs, kTimerIdStep);
-    Item(kExitButton).Enable(true);
-    Item(kSystemsList).Enable(true);
-    // A load job whose worker is done but whose window is still up is
-    // closed through our own runner, never by looking for a window title.
-    if (jobs_.Running() && jobs_.Code() == kJobLoadSystems && jobs_.WorkerFinished()) {
-      jobs_.EndJob(loadParams_.result);
-    }
-  }
-  // The automatic sequences of the main program continue from here once
-  // they come to the editor; without one there is nothing to do.
 }
 
 // --- What a job's worker asks of this window ---

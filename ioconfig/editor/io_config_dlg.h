@@ -22,15 +22,20 @@
 #include "ioconfig/editor/tab_views.h"
 #include "ioconfig/editor/tree_identity.h"
 #include "ioconfig/jobs/job_owner.h"
+#include "ioconfig/jobs/child_exchange.h"
 #include "ioconfig/jobs/job_runner.h"
 #include "ioconfig/jobs/load_systems_job.h"
+#include "ioconfig/jobs/working_copy_save.h"
 #include "ui/dialog.h"
 
 namespace ioconfig {
 
 enum class IoConfigUse { kLauncher, kPicker };
 
-class IoConfigDlg : public ui::Dialog, private JobOwner {
+// The private message that runs the next step of an automatic sequence.
+constexpr unsigned kWmAutomationStep = ui::WM_USER + 99;
+
+class IoConfigDlg : public ui::Dialog, private JobOwner, private SaveServices {
 public:
   explicit IoConfigDlg(ui::Dialog* parent = nullptr, IoConfigUse use = IoConfigUse::kLauncher);
   ~IoConfigDlg() override;
@@ -63,6 +68,10 @@ public:
   void SetMappingPages(std::unique_ptr<MappingPages> pages) { mapping_ = std::move(pages); }
   MappingPages& Mapping() { return *mapping_; }
   void SetRoutePage(std::unique_ptr<RoutePage> page) { route_ = std::move(page); }
+  void SetSystemFiles(std::unique_ptr<SystemFiles> files) { files_ = std::move(files); }
+  void SetSystemImport(std::unique_ptr<SystemImport> import) { import_ = std::move(import); }
+  void SetSettingsDialogs(std::unique_ptr<SettingsDialogs> settings) { settings_ = std::move(settings); }
+  const SaveState& Saving() const { return saveState_; }
 
   // The name check of the input box: not empty, not ending in ".", none of
   // < > : " / \ | ? *.
@@ -107,11 +116,35 @@ public:
   void ShowUnitTypeCounts(int systemId);
 
   // --- Editing and leaving ---
-  // Button 1000: "Edit" opens the selected system (its tree and the tabs);
-  // any other caption produces the current view's output.
+  // Button 1000: "Edit" copies the selected system into the editing copy and
+  // shows its tree and tabs; any other caption writes the current view's
+  // output (configuration files, manifest, route file).
   void OnEditOrManifest();
+  // Copies the system from the user database into a fresh editing copy (the
+  // job "Loading System"); false when the editing copy does not hold it.
+  bool ImportParent2Child(const CString& name);
+  // Copies the edited system back into the user database and saves it there;
+  // runs inside the save, on the save job's worker. True when it is there.
+  bool ImportChild2Parent(const CString& name);
   void RestoreAutoRenamedSystems(bool inTemp);
   void MarkActiveSystem(const CString& name);
+  // Button 1001: saves the working copy (the job "Saving System to
+  // database"); in the systems list ("Activate", and the picker's "Import")
+  // it takes the selected system.
+  void OnSave();
+  // The save itself, on the caller's thread (normally a job's worker).
+  SaveOutcome SaveSystem(int systemId, const CString& name);
+  SaveOutcome SaveWorkingCopy(const CString& name);
+  // Tree commands: the radio compliance of the selected item's system, the
+  // setup of the selected unit.
+  void EditRadioCompliance();
+  void EditUnitSetup();
+
+  // --- Automatic sequences ---
+  // The next step of the sequence the main program started; also run on
+  // every tick of the poll timer.
+  void OnAutomationStep();
+  void FinishAutomationStep();
 
 protected:
   bool OnInitDialog() override;
@@ -139,6 +172,11 @@ private:
   void SendEndMessage(unsigned message, std::uintptr_t wParam) override;
   void PostEndMessage(unsigned message, std::uintptr_t wParam) override;
 
+  // SaveServices: what a save asks of the system export and the route planner.
+  CString ExportSystemFiles(const CString& systemName) override;
+  int OptimiseRoute(int systemId) override;
+  int LoadRouteGroupTable(int systemId) override;
+
   void MapMessages();
   // Opening, in its parts.
   void PrepareControls();
@@ -149,6 +187,12 @@ private:
   void OnPollTimer();
   void OnLoadSystemsDone(std::uintptr_t result);
   void OnJobCanceled(std::uintptr_t wParam);
+  void OnSaveSystemDone(std::uintptr_t refresh);
+  void OnSaveFailed(std::uintptr_t refresh);
+  void OnImportDone(std::uintptr_t kind);
+  void ShowRequestedSystem();
+  void ShowAutoReplaceStep();
+  void StartSaveExportJob(const CString& name);
 
   // Tree and list events.
   void OnTreeSelChanged();
@@ -157,9 +201,6 @@ private:
   void OnSystemListDoubleClick();
   void OnSystemListColumnClick(int column);
   void OnLoad();
-  // Button 1001: in the picker (and for "Activate") it takes the selected
-  // system; saving the working copy comes with the save job.
-  void OnSave();
   void OnTabChange();
   void OnMapListKeyReleased();
   void ReselectRememberedSystem();
@@ -178,7 +219,17 @@ private:
   bool IsPlaybackEnabled(int systemId) const;
   void LoadBusTypes();
 
+  // Editing and saving.
+  void ShowEditingView();
+  void WriteViewOutput();
+  bool CheckRouteCycle(int systemId);
+  SaveContext MakeSaveContext(JobRunner* runner);
+  ExchangeContext MakeExchangeContext(JobRunner* runner);
+  // Adds a unit to the current system (kind 1: its base); 0 when added.
+  int AddUnit(int kind);
+
   // Leaving.
+  void DiscardWorkingCopy();
   void CloseDialog();
   void ReturnToSystemsList();
 
@@ -190,16 +241,20 @@ private:
   LoadJobParams loadParams_;
   std::unique_ptr<MappingPages> mapping_;
   std::unique_ptr<RoutePage> route_;
+  std::unique_ptr<SystemFiles> files_;
+  std::unique_ptr<SystemImport> import_;
+  std::unique_ptr<SettingsDialogs> settings_;
   std::unique_ptr<ui::RowSource> listRows_;
 
   // Frame state.
   CString caption_ = "TavixIOConfig";
   CString currentSystem_;
   CString listSystem_;
-  std::array<CString, 2> modifyStamp_;
+  SaveState saveState_;
+  SaveOutcome saveOutcome_;     // of the last save job
+  int saveAutomationMode_ = 0;  // the sequence's mode when the running save began
   int listTopIndex_ = -1;
   int saveForExit_ = 0;
-  bool exportAllOnSave_ = false;
   bool activateRequested_ = false;
   int pollTimer_ = 0;
   int refreshTimer_ = 0;

@@ -1,11 +1,9 @@
-// Opening a system from the systems list, taking a system (the picker's
-// Import), and leaving: back to the systems list from a system, or closing
-// with the launcher's results.
+// Leaving: back to the systems list from a system (saving or discarding its
+// changes), or closing with the launcher's results.
+#include "configdb/nested_transaction.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/temp_tables.h"
-#include "ioconfig/addressing/byte_show.h"
-#include "ioconfig/addressing/connections.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/system_records.h"
@@ -22,13 +20,15 @@ constexpr int kStepUpdateDone = 4;
 constexpr int kStepUpdateFailed = 6;
 
 // The working-copy tables a discarded edit is rebuilt from, in this order.
+// W2SHost is among them: two-wire host settings the user discarded must not
+// come back at the next opening of the system, nor be saved with it.
 constexpr const char* kWorkingTables[] = {
     "Systems",         "BaseUnit",      "Cards",          "IOs",          "IOParams",
-    "RouteCycles",     "Host",          "RadioSetting",   "UnitSetting",  "ELGALCards",
-    "ELGALMap",        "MODBUSMap",     "IVC_64Map",      "IVC_PROMap",   "IVC_MUXMap",
-    "Parallel_ControllerMap", "MODBUSDirectMap", "ELGALDirectMap", "IVC_64DirectMap", "IVC_MUXDirectMap",
-    "IVC_PRODirectMap", "Parallel_ControllerDirectMap", "DirectMap", "DirectMapping", "Automap",
-    "Playback",        "Templates",     "TemplateParams"};
+    "RouteCycles",     "Host",          "RadioSetting",   "UnitSetting",  "W2SHost",
+    "ELGALCards",      "ELGALMap",      "MODBUSMap",      "IVC_64Map",    "IVC_PROMap",
+    "IVC_MUXMap",      "Parallel_ControllerMap", "MODBUSDirectMap", "ELGALDirectMap", "IVC_64DirectMap",
+    "IVC_MUXDirectMap", "IVC_PRODirectMap", "Parallel_ControllerDirectMap", "DirectMap", "DirectMapping",
+    "Automap",         "Playback",      "Templates",      "TemplateParams"};
 
 }  // namespace
 
@@ -40,87 +40,6 @@ void IoConfigDlg::RestoreAutoRenamedSystems(bool inTemp) {
 }
 
 void IoConfigDlg::MarkActiveSystem(const CString& name) { ioconfig::MarkActiveSystem(db_.CurrentUser(), name); }
-
-// The editing view of one system: its tree and the tabs. The system is
-// edited in the working copy of the user database itself here; the copy
-// into an editing database of its own, and the question about a missing
-// base, come with the system commands.
-void IoConfigDlg::OnEditOrManifest() {
-  if (GetItemText(kEditButton) != "Edit") {
-    // The view's output (configuration files, manifest, route file) comes
-    // with the system definition and the route planner.
-    Item(kMergeButton).Show(false);
-    return;
-  }
-  ui::WaitCursor busy;
-  ui::ReportCtrl list = Report(kSystemsList);
-  CString name;
-  if (db_.UsingChild()) {
-    name = currentSystem_;
-  } else {
-    const int row = ui::GetFirstSelectedItem(list);
-    if (row >= 0) name = list.GetItemText(row, 1);
-  }
-  if (name.IsEmpty()) return;
-  listTopIndex_ = list.GetTopIndex();
-  currentSystem_ = name;
-  list.SetRedraw(false);
-
-  SetCurrentMappingSystem(name);
-  listSystem_ = name;
-  currentBusType_ = mappingSystem_.busType;
-  showByteRanges_ = 1;
-  if (currentBusType_ == "MODBUS") {
-    showByteRanges_ = GetShowByte(ioconfig::Connections{db_.Catalogue(), db_.CurrentUser(), db_.CurrentScratch()},
-                                  mappingSystem_.systemId);
-  }
-  UpdateTitle(mappingSystem_.systemId);
-
-  sqlite3* user = db_.CurrentUser();
-  const bool elgal = currentBusType_.EqualsNoCase("ELGAL");
-  if (!elgal) configdb::SqlExec(user, "BEGIN TRANSACTION", kTrace + 1);
-  FillSystemTree(currentSystem_, true);
-  route_->FillOptimiseCombo();
-  if (!elgal && configdb::SqlExec(user, "COMMIT TRANSACTION", kTrace + 2) != 0) {
-    configdb::SqlExec(user, "ROLLBACK TRANSACTION", kTrace + 3);
-  }
-
-  Item(kViewTabs).Show(true);
-  Item(kTabPageFrame).Show(true);
-  Item(kSystemTree).Show(true);
-  Item(kSystemTree).Enable(true);
-  Item(kSystemsList).Show(false);
-  Tree(kRouteTree).DeleteAllItems();
-  list.SetRowSource(nullptr);
-  list.SetItemCount(0);
-  list.DeleteAllColumns();
-  list.SetRedraw(true);
-  Item(kLoadButton).Show(false);
-  SetItemText(kSaveButton, "Save");
-  Item(kSaveButton).Show(true);
-  Item(kSaveButton).Enable(false);
-  Item(kEditButton).Show(false);
-  SetItemText(kEditButton, "Manifest");
-  for (int id : {kHostSystemName, kHostSystemVersion, kHostSystemHeading}) Item(id).Show(false);
-  CheckRadio(kNormalMapMode, 0);
-  LayoutControls();
-}
-
-void IoConfigDlg::OnSave() {
-  if (GetItemText(kSaveButton) == "Activate" || activateRequested_ || picker_) {
-    activateRequested_ = false;
-    ui::ReportCtrl list = Report(kSystemsList);
-    const std::vector<int> selected = list.GetSelectedRows();
-    if (selected.size() != 1) return;
-    if (picker_) {
-      // The picker's Import: the chosen system goes back to the import.
-      requestedName = list.GetItemText(selected[0], 1);
-      OnCancel();
-    }
-    // Activating a system outside the picker is the export-and-save job.
-  }
-  // Saving the working copy is the save job.
-}
 
 void IoConfigDlg::OnCancel() {
   sysdef::AutomationRecord& automation = sysdef::Automation();
@@ -145,14 +64,7 @@ void IoConfigDlg::OnCancel() {
       saveForExit_ = 1;
       OnSave();
     } else {
-      sqlite3* user = db_.CurrentUser();
-      for (const char* table : kWorkingTables) {
-        configdb::SqlExec(user, CString("DROP Table IF EXISTS Temp") + table, kTrace + 4);
-      }
-      configdb::CopyStepMarker = 1;
-      for (const char* table : kWorkingTables) {
-        if (CString(table) != "DirectMap") configdb::CopyTableToTemp(user, user, table, true);
-      }
+      DiscardWorkingCopy();
     }
   }
   addressColumnState_ = -1;
@@ -168,6 +80,28 @@ void IoConfigDlg::OnCancel() {
     CloseDialog();
   }
   mapping_->RequestListRebuild();
+}
+
+// The working copy made again from the saved tables. All of it or none: a
+// copy that fails leaves the working copy as it was (and is reported), never
+// without a table.
+void IoConfigDlg::DiscardWorkingCopy() {
+  sqlite3* user = db_.CurrentUser();
+  configdb::NestedTransaction discard(user, {kTrace + 5, kTrace + 6, kTrace + 7, kTrace + 8});
+  int errors = 0;
+  for (const char* table : kWorkingTables) {
+    errors += configdb::SqlExec(user, CString("DROP Table IF EXISTS Temp") + table, kTrace + 4);
+  }
+  configdb::CopyStepMarker = 1;
+  for (const char* table : kWorkingTables) {
+    if (CString(table) == "DirectMap" || !configdb::TableExists(user, table)) continue;
+    errors += configdb::CopyTableToTemp(user, user, table, true);
+  }
+  if (errors != 0) {
+    discard.Rollback();
+  } else {
+    discard.Commit();
+  }
 }
 
 void IoConfigDlg::ReturnToSystemsList() {
@@ -229,7 +163,9 @@ void IoConfigDlg::CloseDialog() {
     reloadRequested = {true, true};
     requestedVersion = configdb::GetSystemModifyStamp(db_.CurrentUser(), toLoad);
     MarkActiveSystem(toLoad);
-    // The archive check of the system to load comes with the system export.
+    if (!toLoad.IsEmpty()) {
+      import_->EnsureTvzBackup(programFolder.IsEmpty() ? db_.programFolder : programFolder, toLoad, requestedVersion);
+    }
   }
   ui::WaitCursor busy;
   HideTabControls();

@@ -77,6 +77,19 @@ enum IoConfigIds : int {
   kRouteStatus = 1774,
 };
 
+// Timers: the id asked for (a refused id is tried again 29 further on) and
+// the period. The poll timer watches the address-list builder and runs the
+// automatic sequences; the refresh timer redraws a mapping page once the
+// keys have settled; the settle timer only marks the time after the lists
+// became ready.
+constexpr int kTimerIdStep = 29;
+constexpr int kPollTimerAsk = 1;
+constexpr int kPollPeriodMs = 100;
+constexpr int kRefreshTimerAsk = 2;
+constexpr int kRefreshPeriodMs = 500;
+constexpr int kSettleTimerAsk = 123;
+constexpr int kSettlePeriodMs = 3000;
+
 // The hidden range combos of AutoMap.
 constexpr int kHiddenAutoMapCombos[] = {1706, 1707, 1708, 1709, 1720, 1721, 1722, 1723, 1724, 1725,
                                         1726, 1727, 1728, 1729, 1740, 1741};

@@ -96,7 +96,7 @@ void IoConfigDlg::RefreshSystemsList(bool typeMissing) {
   input.chosenSystem = listSystem_.IsEmpty() ? requestedName : listSystem_;
   input.requestedName = requestedName;
   input.requestedVersion = requestedVersion;
-  input.referenceStamp = modifyStamp_[0];
+  input.referenceStamp = saveState_.modifyStamp;
   input.builderFinished = builder_.State() >= configdb::kAddressListFinished;
   const SystemsListResult result = input.scratch != nullptr ? RebuildSystemsList(input) : SystemsListResult();
   systemFound = result.systemFound;

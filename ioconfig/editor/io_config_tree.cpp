@@ -33,8 +33,7 @@ int IoConfigDlg::FillSystemTree(const CString& systemName, bool rebuild) {
   sqlite3* user = db_.CurrentUser();
   tree.SetRedraw(false);
   if (!db_.UsingChild()) {
-    const CString stamp = configdb::GetLatestModifyStamp(user);
-    modifyStamp_ = {stamp, stamp};
+    saveState_.modifyStamp = configdb::GetLatestModifyStamp(user);
   }
 
   LabelNode root{rebuild || tree.GetRoot() == ui::kNoItem ? CString("Systems") : CString(tree.GetItemText(tree.GetRoot())),

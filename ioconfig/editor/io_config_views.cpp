@@ -525,7 +525,7 @@ bool IoConfigDlg::PreTranslateKey(const ui::KeyPress& key) {
 void IoConfigDlg::OnMapListKeyReleased() {
   if (!HasWindow() || ui::GetFirstSelectedItem(Report(kMapListLeft)) == keyDownRow_) return;
   if (refreshTimer_ != 0) KillTimer(refreshTimer_);
-  refreshTimer_ = StartTimerFrom(2, 500, 29);
+  refreshTimer_ = StartTimerFrom(kRefreshTimerAsk, kRefreshPeriodMs, kTimerIdStep);
 }
 
 // --- The system the views work on ---

@@ -72,8 +72,12 @@ int DeleteSystemByName(sqlite3* db, sqlite3* catalogue, const CString& name) {
   const int systemId = configdb::GetSystemId(db, name);
   if (systemId != 0) {
     const CString id = IntToStr(systemId);
+    // The unit settings first, while the units still name the system.
+    errors += configdb::SqlExec(
+        db, "DELETE FROM TempUnitSetting WHERE UnitID IN (SELECT UnitID FROM TempBaseUnit WHERE SystemID=" + id + ")",
+        kTrace + 15);
     for (const char* table : {"TempSystems", "TempHost", "TempRouteCycles", "TempBaseUnit", "TempRadioSetting",
-                              "TempTemplates"}) {
+                              "TempTemplates", "TempW2SHost"}) {
       errors += configdb::SqlExec(db, CString("DELETE FROM ") + table + " WHERE SystemID=" + id, kTrace + 11);
     }
   }

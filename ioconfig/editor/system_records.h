@@ -28,8 +28,8 @@ void MarkActiveSystem(sqlite3* db, const CString& name);
 void ActivateRequestedSystem(sqlite3* db, const CString& name);
 
 // Deletes the named system from the working copy with its host records,
-// route cycles, units, radio settings, templates and everything that hung
-// on them, in one transaction; a failure rolls it all back and is reported.
+// two-wire host settings, route cycles, units and their settings, radio
+// settings, templates and everything that hung on them, in one transaction; a failure rolls it all back and is reported.
 // The error count (0 done; a name not found deletes nothing).
 int DeleteSystemByName(sqlite3* db, sqlite3* catalogue, const CString& name);
 

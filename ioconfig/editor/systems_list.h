@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ioconfig/jobs/child_exchange.h"
 #include "platform/cstring.h"
 
 struct sqlite3;
@@ -16,8 +17,8 @@ struct sqlite3;
 namespace ioconfig {
 
 // Marks a system parked while it is exchanged with the editing copy.
-constexpr const char* kAutoRenamedSuffix = "-AutoRenamedForChildImport!";
-constexpr const char* kDeleteThisSuffix = "-DeleteThis-AutoRenamedForChildImport!";
+constexpr const char* kAutoRenamedSuffix = kParkedSystemSuffix;
+constexpr const char* kDeleteThisSuffix = kParkedForDeletionSuffix;
 
 struct SystemsListColumn {
   const char* heading;

@@ -18,18 +18,20 @@ enum JobCode : int {
   kJobMerge = 106,
 };
 
+// The status every starter shows first, unless it names another.
+constexpr const char* kJobStatusInitial = "Initializing...";
+
 struct JobSpec {
   JobCode code = kJobNone;
   std::string title;
   int range = 50;
+  std::string status = kJobStatusInitial;
 };
 
 // Title and range of a job. The merge's range depends on the systems merged:
 // pass their number of units; the other jobs ignore it.
 JobSpec SpecOfJob(JobCode code, int mergeUnits = 0);
 
-// Every starter shows this status first.
-constexpr const char* kJobStatusInitial = "Initializing...";
 // What a cancelled save, export or generation returns up its call chain.
 constexpr const char* kThreadCanceled = "Thread_Canceled";
 
@@ -50,6 +52,9 @@ enum JobMessage : unsigned {
   kWmJobImported = 0x8070,     // wParam: refresh flag or import kind
   kWmJobLoaded = 0x8071,       // wParam: result (1 the user database is not open)
   kWmJobMerged = 0x8073,       // wParam: the merge's result
+  // A save that made nothing permanent (or that the user database did not
+  // take back): reported already; wParam as for kWmJobSaved.
+  kWmJobSaveFailed = 0x8074,
 };
 
 }  // namespace ioconfig

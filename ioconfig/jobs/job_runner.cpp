@@ -49,7 +49,7 @@ int JobRunner::Run(const JobSpec& spec, std::function<void()> work) {
     }
     workerDone_ = true;
   };
-  const int result = view_.RunModal(spec.title, kJobStatusInitial, spec.range, [&] {
+  const int result = view_.RunModal(spec.title, spec.status, spec.range, [&] {
     if (!starter_(thread_, body)) {
       startFailed = true;
       workerDone_ = true;

@@ -29,7 +29,9 @@ void RunLoadSystemsWorker(const LoadJobContext& context, LoadJobParams& params) 
     configdb::PrepareHooks hooks;
     hooks.stepProgress = [&runner] { runner.StepProgress(); };
     hooks.restoreAutoRenamedSystems = context.restoreAutoRenamedSystems;
-    configdb::PrepareUserDb(set, *context.builder, false, hooks);
+    configdb::PrepareStats stats;
+    configdb::PrepareUserDb(set, *context.builder, false, hooks, &stats);
+    params.exportAllOnSave = stats.exportAllOnSave;
 
     // The builder runs here, on the job's thread, on connections of its
     // own; nothing else runs beside it.

@@ -25,6 +25,7 @@ struct LoadJobParams {
   // Written by the worker, read once the job has ended.
   int systemCount = 0;
   int pollTimer = 0;     // the id the poll timer was granted
+  bool exportAllOnSave = false;  // the upgrade changed cards: the next save exports every system
   int result = 0;
 };
 

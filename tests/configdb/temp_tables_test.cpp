@@ -171,8 +171,11 @@ TEST_F(TempTablesTest, RenamingAllWorkingCopiesLeavesNoTempTable) {
     const CString sql = "CREATE TABLE Temp" + table + " AS SELECT * FROM Src." + table;
     ASSERT_EQ(SqlExec(exportDb, sql, __LINE__), 0) << table.str();
   }
+  // An index a list made on a working copy does not go into the file.
+  ASSERT_EQ(SqlExec(exportDb, "CREATE INDEX \"TempIOParams_Lists\"\"q\" ON TempIOParams (IOParamID)", __LINE__), 0);
   EXPECT_EQ(RenameTempTables(exportDb), 0);
   EXPECT_EQ(SqlQueryInt(exportDb, "SELECT COUNT(*) FROM sqlite_master WHERE name GLOB 'Temp[A-Z]*'", __LINE__), 0);
+  EXPECT_EQ(SqlQueryInt(exportDb, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'", __LINE__), 0);
   EXPECT_EQ(SqlQueryText(exportDb, "SELECT name FROM sqlite_master WHERE name = 'Baseunit'", __LINE__), "Baseunit");
   EXPECT_EQ(CountRows(exportDb, "Cards"), 3);
   // Renaming again: every rename fails, and all are tried.

@@ -346,6 +346,8 @@ TEST_F(IoConfigWindow, EditShowsTheSystemsTreeAndTabsAndExitGoesBack) {
   auto dlg = Window();
   script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
   script.ExpectBox("Choose a system", ui::IDOK);
+  // Edit copies the system into the editing copy first.
+  script.ExpectDialog("Loading System", [](ui::Dialog&) {});
   ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
     Ready(d);
@@ -410,12 +412,18 @@ TEST_F(IoConfigWindow, SystemSelectionFollowsTheTree) {
   auto dlg = Window();
   script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
   script.ExpectBox("Choose a system", ui::IDOK);
+  // Edit copies the system into the editing copy first.
+  script.ExpectDialog("Loading System", [](ui::Dialog&) {});
   ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
     Ready(d);
     ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, "Zeta")));
     ASSERT_TRUE(ui::user::Click(d, kEditButton));
-    // All systems in the tree: the combo lists them, enabled, and follows the selection.
+    // All systems of the user database in the tree (the editing copy holds
+    // only the edited one): the combo lists them, enabled, and follows the
+    // selection.
+    w.Connections().UseParentDatabases();
+    w.RestoreAutoRenamedSystems(true);
     w.FillSystemTree("", true);
     ui::ComboCtrl combo = d.Combo(kSystemsCombo);
     EXPECT_EQ(combo.GetCount(), 4);
@@ -445,6 +453,8 @@ TEST_F(IoConfigWindow, EveryTabLaysOutAndRendersReadably) {
   auto dlg = Window();
   script.ExpectDialog("Loading Systems", [](ui::Dialog& d) { testsupport::CheckReadableScreenshot(d, "IoConfigLoadJob"); });
   script.ExpectBox("Choose a system", ui::IDOK);
+  // Edit copies the system into the editing copy first.
+  script.ExpectDialog("Loading System", [](ui::Dialog&) {});
   ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
     Ready(d);
     testsupport::CheckReadableScreenshot(d, "IoConfigSystemsList");

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "configdb/record_lookups.h"
+#include "ioconfig/addressing/address_list_builder.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/mapping_pages_link.h"
@@ -91,6 +93,10 @@ protected:
   // the window is left afterwards whatever the body cut short.
   void Open(const std::string& system, const std::string& tab, const std::function<void(ui::Dialog&, MappingPage&)>& body) {
     db_.SaveWorkingCopy();
+    sqlite3* user = db_.User();
+    const int systemId = configdb::GetSystemId(user, system);
+    const bool asksForBase = configdb::GetSystemTypeId(user, systemId) == configdb::kSystemTypeRadio &&
+                             !configdb::SystemHasBaseUnit(user, systemId);
     db_.CloseConnections();
     setenv("CORVANE_HOME", db_.Folder().c_str(), 1);
     IoConfigDlg dlg;
@@ -104,9 +110,15 @@ protected:
       const int row = RowWith(d, ioconfig::kSystemsList, 1, system);
       if (row < 0) {
         ADD_FAILURE() << "no system " << system;
-      } else if (ui::user::ClickRow(d, ioconfig::kSystemsList, row) && ui::user::Click(d, ioconfig::kEditButton) &&
-                 ShowTab(d, tab)) {
-        body(d, static_cast<ioconfig::MappingPagesLink&>(w.Mapping()).Page());
+      } else {
+        // The editing copy is made afresh, its address lists built as it is.
+        w.Builder().SetBuilder(std::make_shared<ioconfig::BusAddressListBuilder>());
+        script_.ExpectDialog("Loading System", [](ui::Dialog&) {});
+        if (asksForBase) script_.ExpectBox("Add base", ui::IDNO);
+        if (ui::user::ClickRow(d, ioconfig::kSystemsList, row) && ui::user::Click(d, ioconfig::kEditButton) &&
+            ShowTab(d, tab)) {
+          body(d, static_cast<ioconfig::MappingPagesLink&>(w.Mapping()).Page());
+        }
       }
       Leave(d);
     });

@@ -1,0 +1,167 @@
+// Saving: the Save button, the route-cycle check before a save, the save
+// jobs and their ends, and what a save asks of the window.
+#include "configdb/nested_transaction.h"
+#include "configdb/record_lookups.h"
+#include "configdb/sql_helpers.h"
+#include "configdb/text_utils.h"
+#include "ioconfig/editor/io_config_dlg.h"
+#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/jobs/save_jobs.h"
+#include "sysdef/automation.h"
+#include "ui/interaction.h"
+
+namespace ioconfig {
+namespace {
+
+constexpr unsigned kTrace = 11130;
+// The largest route cycle a design may be given, and the one that needs no word.
+constexpr int kLargestRouteCycle = 32;
+constexpr int kSmallestRouteCycle = 4;
+
+}  // namespace
+
+void IoConfigDlg::OnSave() {
+  if (GetItemText(kSaveButton) == "Activate" || activateRequested_ || picker_) {
+    activateRequested_ = false;
+    ui::ReportCtrl list = Report(kSystemsList);
+    const std::vector<int> selected = list.GetSelectedRows();
+    if (selected.size() != 1) return;
+    if (picker_) {
+      // The picker's Import: the chosen system goes back to the import.
+      requestedName = list.GetItemText(selected[0], 1);
+      OnCancel();
+    }
+    // Activating a system outside the picker is the export-and-save job.
+    return;
+  }
+  sqlite3* user = db_.CurrentUser();
+  ui::ComboCtrl systems = Combo(kSystemsCombo);
+  const int selected = systems.GetCurSel();
+  const CString name = selected >= 0 ? CString(systems.GetItemText(selected)) : CString();
+  const int systemId = configdb::GetSystemId(user, name);
+
+  if (configdb::GetSystemTypeId(user, systemId) == configdb::kSystemTypeRadio &&
+      !configdb::SystemHasBaseUnit(user, systemId)) {
+    if (ui::MessageBox("There is no Base in this system.\n\nNo changes may be saved until \na Base is added to the "
+                       "system.\n\nDo you want to add the Base now?",
+                       "Add base", platform::kMbYesNo | platform::kMbIconQuestion, this) != ui::IDYES) {
+      return;
+    }
+    if (AddUnit(1) != 0) return;
+  }
+  if (systemId != 0) {
+    CheckRouteCycle(systemId);
+    mapping_->SaveAutoMapSettings(systemId);
+  }
+
+  SaveJobContext context;
+  context.save = MakeSaveContext(&jobs_);
+  context.saveButtonId = kSaveButton;
+  context.editButtonId = kEditButton;
+  context.refreshFlag = saveForExit_;
+  jobs_.Run(SpecOfJob(kJobSaveSystem), [this, &context] { RunSaveSystemWorker(context, saveOutcome_); });
+}
+
+// A stored route cycle below what the route tree needs is raised (to the
+// largest cycle when none suffices), with a word when it matters.
+bool IoConfigDlg::CheckRouteCycle(int systemId) {
+  sqlite3* user = db_.CurrentUser();
+  route_->OptimiseRoute(systemId);
+  const CString id = configdb::IntToStr(systemId);
+  const int cycle = configdb::SqlQueryInt(user, "SELECT Cycle FROM TempRouteCycles WHERE SystemID = " + id, kTrace + 1);
+  const int minimum = route_->MinRouteCycle(systemId);
+  if (cycle >= minimum) return false;
+  int raised = minimum;
+  if (minimum > kLargestRouteCycle) {
+    ui::MessageBox("System is too large for any Cycle time!\n\nReduce the depth of the Store and Forward system design "
+                   "or\nreduce the number of Store and Forward units.",
+                   "Route design cannot work", platform::kMbOk | platform::kMbIconWarning, this);
+    raised = kLargestRouteCycle;
+  } else if (minimum > kSmallestRouteCycle) {
+    ui::MessageBox("Route cycle time was too small and has been increased.", "Route Cycle was too small",
+                   platform::kMbOk | platform::kMbIconInformation, this);
+  }
+  configdb::NestedTransaction change(user, {kTrace + 2, kTrace + 3, kTrace + 4, kTrace + 5});
+  int errors = configdb::SqlExec(
+      user, "UPDATE TempRouteCycles SET Cycle = " + configdb::IntToStr(raised) + " WHERE SystemID = " + id, kTrace + 6);
+  errors += configdb::TouchSystemModified(user, systemId);
+  if (errors != 0) {
+    change.Rollback();
+    return false;
+  }
+  change.Commit();
+  if (CurrentView() == EditorView::kRoute) {
+    route_->RefreshRouteChildList();
+    route_->FillCycleCombo();
+  }
+  return true;
+}
+
+SaveOutcome IoConfigDlg::SaveSystem(int systemId, const CString& name) {
+  return ioconfig::SaveSystem(MakeSaveContext(jobs_.Running() ? &jobs_ : nullptr), systemId, name);
+}
+
+SaveOutcome IoConfigDlg::SaveWorkingCopy(const CString& name) {
+  return ioconfig::SaveWorkingCopy(MakeSaveContext(jobs_.Running() ? &jobs_ : nullptr), name);
+}
+
+SaveContext IoConfigDlg::MakeSaveContext(JobRunner* runner) {
+  // The sequence's state belongs to the user-interface thread: a save on a
+  // job's worker uses the mode taken when the job was started.
+  if (!jobs_.Running()) saveAutomationMode_ = sysdef::Automation().mode;
+  SaveContext context;
+  context.set = &db_;
+  context.services = this;
+  context.state = &saveState_;
+  context.runner = runner;
+  context.programVersion = programVersion;
+  context.automationMode = saveAutomationMode_;
+  context.writeBackToParent = [this] { return ImportChild2Parent(currentSystem_); };
+  context.hideBanner = [this] {
+    Send([this] {
+      if (HasWindow()) Item(kBanner).Show(false);
+    });
+  };
+  return context;
+}
+
+CString IoConfigDlg::ExportSystemFiles(const CString& systemName) { return files_->ExportSystemFiles(systemName); }
+int IoConfigDlg::OptimiseRoute(int systemId) { return route_->OptimiseRoute(systemId); }
+int IoConfigDlg::LoadRouteGroupTable(int systemId) { return route_->LoadRouteGroupTable(systemId); }
+
+void IoConfigDlg::StartSaveExportJob(const CString& name) {
+  SaveJobContext context;
+  context.save = MakeSaveContext(&jobs_);
+  jobs_.Run(SpecOfJob(kJobSaveExport), [this, &context, name] { RunSaveExportWorker(context, name, saveOutcome_); });
+}
+
+void IoConfigDlg::OnSaveSystemDone(std::uintptr_t refresh) {
+  sysdef::AutomationRecord& automation = sysdef::Automation();
+  if (saveOutcome_.autoUpdateExported && automation.mode == sysdef::kAutoUpdateFiles) automation.step = 4;
+  if (refresh == 1) {
+    RefreshSystemsList(false);
+    Item(kLoadButton).Enable(true);
+    Item(kLoadButton).Show(false);
+    Item(kEditButton).Enable(true);
+  }
+  if (automation.mode == sysdef::kAutoReplaceUnit && automation.step == 3) {
+    automation.step = 4;
+    SetItemText(kSaveButton, "Activate");
+    Item(kSaveButton).Enable(true);
+    Item(kEditButton).Enable(false);
+    automation.mode = sysdef::kAutoNone;
+  }
+  mapping_->RequestListRebuild();
+  saveForExit_ = 0;
+  jobs_.EndJob(ui::IDOK);
+}
+
+void IoConfigDlg::OnSaveFailed(std::uintptr_t /*refresh*/) {
+  // The failure has been reported. The changes are still in the working
+  // copy, so Save stays enabled, and a save on the way out keeps the system
+  // open.
+  jobs_.EndJob(ui::IDOK);
+  if (GetItemText(kSaveButton) == "Save") Item(kSaveButton).Enable(true);
+}
+
+}  // namespace ioconfig
