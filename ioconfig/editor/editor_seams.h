@@ -52,6 +52,8 @@ public:
   virtual void OnPlaybackSupport() {}
   virtual void OnConfigElgalCards(int /*systemId*/) {}
   virtual void ClearSystemPlayback(int /*systemId*/) {}
+  // Stores the system's AutoMap settings before a save.
+  virtual void SaveAutoMapSettings(int /*systemId*/) {}
 };
 
 // Waits for route planning: the Route tab's unit list, route tree, cycle
