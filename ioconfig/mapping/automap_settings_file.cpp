@@ -129,8 +129,9 @@ AutoMapFileContent ParseAutoMapSettingsText(const std::string& text, const AutoM
     for (int f = 0; f < 4; ++f) {
       const std::size_t bar = f < 3 ? line.find('|', from) : std::string::npos;
       if (f < 3 && bar == std::string::npos) {
+        // The line ends inside field f: it is the one missing when empty, else the next.
         content.missingLine = lineNumber;
-        content.missingColumn = f + 1;
+        content.missingColumn = TrimBlanks(std::string_view(line).substr(from)).empty() ? f + 1 : f + 2;
         return content;
       }
       fields[f] = TrimBlanks(std::string_view(line).substr(from, f < 3 ? bar - from : std::string::npos));

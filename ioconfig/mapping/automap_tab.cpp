@@ -14,6 +14,7 @@
 #include "ioconfig/mapping/page_controls.h"
 #include "ioconfig/mapping/range_combos.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "ui/data_exchange.h"
 #include "ui/interaction.h"
@@ -37,10 +38,9 @@ void Exclaim(const CString& text) {
   ui::MessageBox(text.str(), ui::kProgramCaption, platform::kMbOk | platform::kMbIconWarning);
 }
 
-CString Named(const char* format, const std::string& path) {
-  CString text;
-  text.Format(format, path.c_str());
-  return text;
+// A message naming the file as "%.44s" would: its first 44 characters.
+CString Named(const char* before, const std::string& path, const char* after = "") {
+  return CString(before) + path.substr(0, 44) + after;
 }
 
 std::string WithTxt(std::string path) {
@@ -161,8 +161,8 @@ void AutoMapTab::ShowAutoMapGroup() {
     combo.SetItemData(item, kind);
     if (kind == g.rangeKind) combo.SetCurSel(item);
   }
-  w.SetItemText(automap::kSizeEdit, CString::Printf("%d", g.AllocateUnits()));
-  w.SetItemText(automap::kStartEdit, CString::Printf("%d", g.startAddress));
+  w.SetItemText(automap::kSizeEdit, std::to_string(g.AllocateUnits()));
+  w.SetItemText(automap::kStartEdit, std::to_string(g.startAddress));
   EnablePanelEdits();
   filling_ = false;
 }
@@ -178,9 +178,9 @@ AutoMapGroupEdit AutoMapTab::ReadPanel() {
   AutoMapGroupEdit edit;
   edit.enabled = w.Button(automap::kTakePart).GetCheck();
   edit.followOn = w.GetCheckedRadio(automap::kFollowOn) != 1;
-  edit.startAddress = std::atoi(w.GetItemText(automap::kStartEdit));
+  edit.startAddress = std::atoi(w.GetItemText(automap::kStartEdit).c_str());
   edit.useMinimum = w.GetCheckedRadio(automap::kMinimum) != 1;
-  edit.sizeUnits = std::atoi(w.GetItemText(automap::kSizeEdit));
+  edit.sizeUnits = std::atoi(w.GetItemText(automap::kSizeEdit).c_str());
   ui::ComboCtrl combo = w.Combo(automap::kRangeCombo);
   edit.rangeKind = combo.GetCurSel() >= 0 ? static_cast<int>(combo.GetItemData(combo.GetCurSel())) : -1;
   return edit;
@@ -258,12 +258,12 @@ void AutoMapTab::OnExport() {
   path = WithTxt(path);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    Exclaim(Named("Error opening file %.44s", path));
+    Exclaim(Named("Error opening file ", path));
     return;
   }
   const std::string disk = ToDiskText(*text);
   const bool written = std::fwrite(disk.data(), 1, disk.size(), file) == disk.size();
-  if (std::fclose(file) != 0 || !written) Exclaim(Named("Error writing file %.44s", path));
+  if (std::fclose(file) != 0 || !written) Exclaim(Named("Error writing file ", path));
 }
 
 void AutoMapTab::OnImport() {
@@ -282,14 +282,14 @@ bool AutoMapTab::ImportSettingsFile(const std::string& path, bool quiet) {
     return false;
   };
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return fail(Named("Error opening file %.44s", path));
+  if (file == nullptr) return fail(Named("Error opening file ", path));
   std::string bytes(kMostRead, '\0');
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
   std::fclose(file);
   const std::string text = FromDiskText(bytes);
   switch (CheckAutoMapSettingsText(text)) {
-    case AutoMapFileCheck::kTooLong: return fail(Named("File %.44s is not a valid Automap file\n or it is too long.", path));
-    case AutoMapFileCheck::kInvalid: return fail(Named("File %.44s is not a valid Automap file", path));
+    case AutoMapFileCheck::kTooLong: return fail(Named("File ", path, " is not a valid Automap file\n or it is too long."));
+    case AutoMapFileCheck::kInvalid: return fail(Named("File ", path, " is not a valid Automap file"));
     case AutoMapFileCheck::kValid: break;
   }
   const AutoMapFileContent content = ParseAutoMapSettingsText(text, table_);
@@ -300,7 +300,7 @@ bool AutoMapTab::ImportSettingsFile(const std::string& path, bool quiet) {
                    static_cast<unsigned>(content.missingColumn));
     return fail(message);
   }
-  if (content.unknownRange) return fail(Named("File %.44s is not a valid Automap file", path));
+  if (content.unknownRange) return fail(Named("File ", path, " is not a valid Automap file"));
   if (content.lines.empty()) return false;
   ApplyAutoMapFileLines(table_, content.lines);
   Replan();

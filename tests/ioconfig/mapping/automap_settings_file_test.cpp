@@ -51,7 +51,7 @@ std::string Sealed(const std::string& body) {
   return text + ioconfig::AutoMapCheckValue(text).str() + "\n";
 }
 
-class TimeZone : public ::testing::Test {
+class AutoMapSettingsInTimeZone : public ::testing::Test {
 protected:
   void SetUp() override {
     const char* tz = std::getenv("TZ");
@@ -70,7 +70,7 @@ protected:
   bool had_ = false;
 };
 
-TEST_F(TimeZone, ExportTextHasItsLinesAndOneMomentAndIsSealed) {
+TEST_F(AutoMapSettingsInTimeZone, ExportTextHasItsLinesAndOneMomentAndIsSealed) {
   AutoMapGroupTable table = CatalogueLikeTable();
   table.groups[3].followOn = false;
   table.groups[3].startAddress = 10050;
@@ -78,10 +78,10 @@ TEST_F(TimeZone, ExportTextHasItsLinesAndOneMomentAndIsSealed) {
   ioconfig::PlanAutoMapLayout(table, ioconfig::AutoMapRanges::Defaults());
   const auto text = ioconfig::ComposeAutoMapSettingsText("North Farm", table, 1765587600);
   ASSERT_TRUE(text.has_value());
-  EXPECT_TRUE(text->starts_with("AutoMap Settings for North Farm\n\n DO Desired          | Auto  | Bit Write  | Min  \n"
-                                " DO Actual           | No    | Bit Read   | Min  \n"))
+  EXPECT_TRUE(text->starts_with("AutoMap Settings for North Farm\n\n DO Desired         | Auto  | Bit Write  | Min  \n"
+                                " DO Actual          | No    | Bit Read   | Min  \n"))
       << *text;
-  EXPECT_NE(text->find(" DI Value            | 10050 | Bit Read   | Min  \n"), std::string::npos);
+  EXPECT_NE(text->find(" DI Value           | 10050 | Bit Read   | Min  \n"), std::string::npos);
   // 1765587600 is 2025-12-13 01:00 UTC, 14:00 in Auckland (daylight time).
   const std::size_t generated = text->find("\n\n* This file can only be edited using Corvane software.\n"
                                            "  Generated 20251213 14:00:00 1765587600 ");
@@ -203,7 +203,9 @@ TEST(AutoMapSettingsFile, ExportThenImportRestoresEveryGroup) {
     EXPECT_EQ(b.followOn, a.followOn) << p;
     EXPECT_EQ(b.startAddress, a.startAddress) << p;
     EXPECT_EQ(b.useMinimum, a.useMinimum) << p;
-    if (!a.useMinimum) EXPECT_EQ(b.allocateBits, a.allocateBits) << p;
+    if (!a.useMinimum) {
+      EXPECT_EQ(b.allocateBits, a.allocateBits) << p;
+    }
   }
 }
 

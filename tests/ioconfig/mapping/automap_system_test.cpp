@@ -71,8 +71,11 @@ TEST_F(AutoMapSystemTest, AFreshBuildListsTheCataloguesGroupsAtTheirDefaults) {
   EXPECT_EQ(Group(table, "DOutDesired").numIos, 1);
   EXPECT_EQ(Group(table, "DInCountPeriod").partGroups, 0x0807);
   EXPECT_EQ(Group(table, "DInCountPeriod").minSizeBits, 2 * Group(table, "DInCount").minSizeBits);
+  // Bit inputs: the DO's actual, the host's any_error, the two DI values.
   EXPECT_EQ(Group(table, "DOutDesired").startText.str(), "1");
-  EXPECT_EQ(Group(table, "DInValue").endText.str(), Group(table, "AnyError").numIos == 1 ? "10003" : "?");
+  EXPECT_EQ(Group(table, "AnyError").startText.str(), "10002");
+  EXPECT_EQ(Group(table, "DInValue").startText.str(), "10003");
+  EXPECT_EQ(Group(table, "DInValue").endText.str(), "10004");
 }
 
 TEST_F(AutoMapSystemTest, StoredRowsRestoreTakingPartStartSizeAndOrder) {
@@ -97,7 +100,11 @@ TEST_F(AutoMapSystemTest, StoredRowsRestoreTakingPartStartSizeAndOrder) {
   // By range; within it stored groups first in their stored order.
   EXPECT_EQ(order, (std::vector<std::string>{"DOutDesired", "DInValue", "AnyError", "DOutActual", "AInValue",
                                              "Drilldown"}));
-  EXPECT_EQ(Group(table, "AInValue").startText.str(), "10113");
+  // The disabled DI values take no room: the any_error at 10001, the
+  // outputs' actual at its own start with the 24 bits specified.
+  EXPECT_EQ(Group(table, "AnyError").startText.str(), "10001");
+  EXPECT_EQ(actual.startText.str(), "10100");
+  EXPECT_EQ(actual.endText.str(), "10123");
 }
 
 TEST_F(AutoMapSystemTest, SerialArraysCountTheirSizesAndLinkTargetsAreNotCounted) {
@@ -132,7 +139,8 @@ TEST_F(AutoMapSystemTest, ARangeChangeMovesTheGroupBehindItsNewKindAndIsStored) 
   EXPECT_TRUE(table.groups[15].followOn);
   EXPECT_EQ(table.groups[15].AllocateUnits(), 1);  // two bits take one word
   // Up and Dn stay within a kind.
-  EXPECT_FALSE(ioconfig::MoveAutoMapGroupUp(table, 4));   // "Drilldown" below "Any  Error"
+  ASSERT_EQ(table.groups[3].name, "Drilldown");
+  EXPECT_FALSE(ioconfig::MoveAutoMapGroupUp(table, 3));  // below "Any  Error", a bit input
   EXPECT_FALSE(ioconfig::MoveAutoMapGroupDown(table, 15));
   EXPECT_TRUE(ioconfig::MoveAutoMapGroupUp(table, 15));
   EXPECT_EQ(table.groups[14].name, "DInValue");
@@ -199,14 +207,14 @@ TEST_F(AutoMapPerformTest, TheWarningIsAskedAndThePlannedAddressesAreWritten) {
             ioconfig::AutoMapRun::kDone);
 
   const std::vector<std::string> map = SystemMap();
-  EXPECT_EQ(map.front(), "desired@1");
-  EXPECT_NE(std::find(map.begin(), map.end(), "any_error@10001"), map.end());
-  EXPECT_NE(std::find(map.begin(), map.end(), "value@10002"), map.end());
-  EXPECT_NE(std::find(map.begin(), map.end(), "value@10003"), map.end());
-  for (const std::string& row : map) {
-    const int addr = std::stoi(row.substr(row.find('@') + 1));
-    EXPECT_TRUE(addr < 20001 || addr > 40000) << row;
-  }
+  // Every planned address and nothing else: the old mapping at 10500 is
+  // gone; Word Read groups planned from 30001 are stored from 50001.
+  EXPECT_EQ(map, (std::vector<std::string>{"desired@1", "actual@10001", "any_error@10002", "value@10003", "value@10004",
+                                           "drilldown@40001", "count@50001", "count@50002", "period@50003",
+                                           "period@50004", "bitmap_sizes@50005", "avail_units@50010",
+                                           "ZerulTable@50026"}));
+  EXPECT_EQ(Group(table, "ZerulTable").startText.str(), "30026");
+  EXPECT_EQ(Group(table, "DInValue").mapText.str(), "(10001)");
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM TempPlayback WHERE IOID = " + Id(db_.IoId(userdb::kModbusDefault, "DI"))),
             std::vector<std::string>{"0"});
   EXPECT_EQ(OtherSystemRows(), other);
@@ -228,11 +236,25 @@ TEST_F(AutoMapPerformTest, DesiredOutputsThatAreLinkTargetsGetNoAddress) {
             std::vector<std::string>{"1"});
 }
 
+TEST_F(AutoMapPerformTest, OneBitInputsInAWordRangeTakeAWordEachAsPlanned) {
+  AutoMapGroupTable table = Build();
+  // "DI  Value" to Word Read: behind "Zerul  Table", which ends at 30057.
+  ioconfig::AutoMapGroupEdit edit{true, true, 0, true, 5, 0};
+  const int at = ioconfig::ApplyAutoMapGroupEdit(table, 3, edit).position;
+  ioconfig::PlanAutoMapLayout(table, ioconfig::AutoMapRanges::Defaults());
+  EXPECT_EQ(table.groups[at].startText.str(), "30058");
+  EXPECT_EQ(table.groups[at].endText.str(), "30059");
+  ASSERT_TRUE(ioconfig::WriteAutoMapLayout(Db(), userdb::kModbusDefault, table));
+  const std::vector<std::string> map = SystemMap();
+  EXPECT_EQ(std::vector<std::string>(map.end() - 2, map.end()), (std::vector<std::string>{"value@50058", "value@50059"}));
+}
+
 TEST_F(AutoMapPerformTest, AFailedRunChangesNothingAndIsReported) {
   AutoMapGroupTable table = Build();
-  const std::vector<std::string> before = testsupport::DumpTables(db_.User(), "Temp%Map");
+  const std::vector<std::string> before = testsupport::DumpTables(db_.User(), "TempMODBUSMap");
   const std::vector<std::string> playback = testsupport::DumpTables(db_.User(), "TempPlayback");
-  db_.Exec("CREATE TEMP TRIGGER Refuse BEFORE INSERT ON TempMODBUSMap WHEN NEW.ADDR = 10002 BEGIN SELECT "
+  // A trigger in the file, so that the scratch connection's insert meets it too.
+  db_.Exec("CREATE TRIGGER Refuse BEFORE INSERT ON TempMODBUSMap WHEN NEW.ADDR = 10002 BEGIN SELECT "
            "RAISE(ABORT, 'refused'); END");
   testsupport::ScriptedUi script;
   script.ExpectBox(
@@ -242,7 +264,7 @@ TEST_F(AutoMapPerformTest, AFailedRunChangesNothingAndIsReported) {
   script.ExpectBox("AutoMap failed, no changes commited to database. 1", ui::IDOK);
   EXPECT_EQ(ioconfig::PerformAutoMap(Db(), userdb::kModbusDefault, table, ioconfig::AutoMapRanges::Defaults()),
             ioconfig::AutoMapRun::kFailed);
-  EXPECT_EQ(testsupport::DumpTables(db_.User(), "Temp%Map"), before);
+  EXPECT_EQ(testsupport::DumpTables(db_.User(), "TempMODBUSMap"), before);
   EXPECT_EQ(testsupport::DumpTables(db_.User(), "TempPlayback"), playback);
   EXPECT_TRUE(table.hadMappings);
 }

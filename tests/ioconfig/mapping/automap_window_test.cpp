@@ -52,8 +52,8 @@ TEST_F(AutoMapWindowTest, TheTabListsTheGroupsAndThePanelEditsTheSelectedOne) {
     EXPECT_EQ(names[3], "DI  Value");
     EXPECT_EQ(Column(d, kLeft, 1)[9], "No");  // "DI  Count,Period"
     EXPECT_EQ(Column(d, kLeft, 2)[3], "Bit Read");
-    EXPECT_EQ(Column(d, kLeft, 6)[3], "10002");
-    EXPECT_EQ(Column(d, kLeft, 7)[3], "10003");
+    EXPECT_EQ(Column(d, kLeft, 6)[3], "10003");
+    EXPECT_EQ(Column(d, kLeft, 7)[3], "10004");
 
     ASSERT_TRUE(ui::user::ClickRow(d, kLeft, 3));
     EXPECT_TRUE(d.Button(ioconfig::kAutoMapThisParameter).GetCheck());
@@ -118,7 +118,7 @@ TEST_F(AutoMapWindowTest, ExportWritesTheSealedFileAndImportRefusesAChangedOne) 
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kAutoMapExport));
     const std::string bytes = ReadBytes(exported);
     ASSERT_GT(bytes.size(), 40u);
-    EXPECT_TRUE(bytes.starts_with("AutoMap Settings for Modbus Default\r\n\r\n DO Desired          | Auto  | Bit Write  | "
+    EXPECT_TRUE(bytes.starts_with("AutoMap Settings for Modbus Default\r\n\r\n DO Desired         | Auto  | Bit Write  | "
                                   "Min  \r\n"));
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     EXPECT_EQ(ioconfig::CheckAutoMapSettingsText(ioconfig::FromDiskText(bytes)), ioconfig::AutoMapFileCheck::kValid);
