@@ -15,7 +15,6 @@
 
 #include "ioconfig/mapping/automap_perform.h"
 #include "ioconfig/mapping/automap_scratch.h"
-#include "ioconfig/mapping/automap_store.h"
 #include "tests/support/userdb/large_system.h"
 #include "tests/support/userdb/user_db_fixture.h"
 
@@ -63,8 +62,7 @@ void BM_PerformAutoMap(benchmark::State& s) {
     s.PauseTiming();
     large.Clear();
     s.ResumeTiming();
-    kept = StoreAutoMapSettings(large.db.User(), userdb::kLargeModbus, large.table) &&
-           WriteAutoMapLayout(large.Db(), userdb::kLargeModbus, large.table);
+    kept = WriteAutoMapLayout(large.Db(), userdb::kLargeModbus, large.table);
   }
   if (!kept) s.SkipWithError("the layout was not written");
   if (large.placed.empty()) large.ReadPlaced();

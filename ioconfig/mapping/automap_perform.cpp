@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/mapping/automap_store.h"
@@ -27,52 +32,75 @@ private:
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-// The parameters of the group in placing order; an I/O filter ("IN", "NOT
-// IN") keeps the I/Os that are, or are not, direct-link targets.
-CString GroupQuery(const AutoMapGroupRecord& g, const char* ioFilter) {
-  CString sql = "SELECT IOParamID, IOID FROM IOParamsAuto_View WHERE (";
-  bool first = true;
-  for (int id : g.MemberIds()) {
-    sql += first ? "AutoMapGroup = " : " OR AutoMapGroup = ";
-    sql += configdb::IntToStr(id);
-    first = false;
+struct ParamRow {
+  int param;
+  int io;
+  int group;
+};
+
+// What placing needs of the system, read once: its grouped parameters in
+// placing order (unit, card, I/O, name), the outputs that are direct-link
+// targets and the I/Os that hold one, and each serial array's size in bytes.
+struct SystemParams {
+  std::vector<ParamRow> rows;
+  std::unordered_set<int> targets;
+  std::unordered_set<int> targetIos;
+  std::unordered_map<int, int> sizes;
+  bool read = true;
+
+  explicit SystemParams(sqlite3* scratch) {
+    configdb::SqlRows params(scratch,
+                             "SELECT IOParamID, IOID, AutoMapGroup FROM IOParamsAuto_View WHERE AutoMapGroup IS NOT "
+                             "NULL ORDER BY ESN, CardNumber, IONumber, ParamName",
+                             kTrace + 2);
+    while (params.Next()) rows.push_back({params.Int(0), params.Int(1), params.Int(2)});
+    read = params.LastStep() == SQLITE_DONE;
+    configdb::SqlRows links(scratch,
+                            "SELECT ToIOParamID, (SELECT IOID FROM main.TempIOParams WHERE IOParamID = ToIOParamID) FROM "
+                            "main.TempDirectMapping WHERE ToIOParamID IS NOT NULL",
+                            kTrace + 3);
+    while (links.Next()) {
+      targets.insert(links.Int(0));
+      if (!links.IsNull(1)) targetIos.insert(links.Int(1));
+    }
+    read = read && links.LastStep() == SQLITE_DONE;
+    configdb::SqlRows sizeRows(scratch, "SELECT IOID, Value FROM main.TempIOParams WHERE ParamName = 'size'", kTrace + 4);
+    while (sizeRows.Next()) sizes.emplace(sizeRows.Int(0), sizeRows.Int(1));
+    read = read && sizeRows.LastStep() == SQLITE_DONE;
   }
-  sql += ")";
-  if (g.name.Find("Desired") >= 0) {
-    sql += " AND IOParamID NOT IN (SELECT ToIOParamID FROM main.TempDirectMapping WHERE ToIOParamID IS NOT NULL)";
-  } else if (ioFilter != nullptr) {
-    sql += CString(" AND IOID ") + ioFilter +
-           " (SELECT IOID FROM main.TempIOParams WHERE IOParamID IN (SELECT ToIOParamID FROM main.TempDirectMapping))";
-  }
-  return sql + " ORDER BY ESN, CardNumber, IONumber, ParamName";
-}
+};
+
+enum class TargetIos { kAny, kWithout, kOnly };
 
 // Gives the group's parameters their addresses from `addr` on while they fit
-// below `limit`; the next free address. Each parameter gets room of its own:
-// one-bit or byte data in a word range take a word each.
-bool PlaceRows(sqlite3* scratch, const CString& sql, const AutoMapGroupRecord& g, int limit, int& addr,
-               sqlite3_stmt* setAddress, sqlite3_stmt* sizeOf) {
+// below `limit`. Each parameter gets room of its own: one-bit or byte data
+// in a word range take a word each, as the planner reserved.
+bool PlaceGroup(const SystemParams& system, const AutoMapGroupRecord& g, TargetIos which, int limit, int& addr,
+                sqlite3_stmt* setAddress) {
+  const std::vector<int> members = g.MemberIds();
+  const bool desired = g.name.Find("Desired") >= 0;
   const bool words = g.rangeKind >= 2;
-  configdb::SqlRows rows(scratch, sql, kTrace + 2);
-  if (!rows.Prepared()) return false;
-  while (rows.Next()) {
+  for (const ParamRow& row : system.rows) {
+    if (std::find(members.begin(), members.end(), row.group) == members.end()) continue;
+    // 'desired' outputs that a direct link drives get no address at all.
+    if (desired && system.targets.count(row.param) != 0) continue;
+    const bool targetIo = system.targetIos.count(row.io) != 0;
+    if ((which == TargetIos::kWithout && targetIo) || (which == TargetIos::kOnly && !targetIo)) continue;
     if (addr > limit) return true;
     sqlite3_bind_int(setAddress, 1, addr);
-    sqlite3_bind_int(setAddress, 2, rows.Int(0));
-    const int rc = configdb::SqlStep(setAddress, kTrace + 3, 'x');
+    sqlite3_bind_int(setAddress, 2, row.param);
+    const int rc = configdb::SqlStep(setAddress, kTrace + 5, 'x');
     sqlite3_reset(setAddress);
     if (rc != SQLITE_DONE) return false;
     if (g.dataBits < 0) {
-      sqlite3_bind_int(sizeOf, 1, rows.Int(1));
-      int bytes = 0;
-      if (sqlite3_step(sizeOf) == SQLITE_ROW) bytes = sqlite3_column_int(sizeOf, 0);
-      sqlite3_reset(sizeOf);
+      const auto size = system.sizes.find(row.io);
+      const int bytes = size == system.sizes.end() ? 0 : size->second;
       addr += (bytes + 1) / 2 * (words ? 1 : 16);
     } else {
       addr += words ? (g.dataBits + 15) / 16 : g.dataBits;
     }
   }
-  return rows.LastStep() == SQLITE_DONE;
+  return true;
 }
 
 }  // namespace
@@ -106,35 +134,30 @@ bool WriteAutoMapLayout(const Connections& db, int systemId, const AutoMapGroupT
   // The scratch connection sees the working copy as UserDB: the placing and
   // the rows it replaces are one transaction over both.
   WorkingCopyChange change(db.scratch, kTrace);
-  change.Exec("UPDATE main.TempIOParams SET AutoAddress = 0");
+  if (table.Built()) StoreAutoMapSettings(change, "UserDB.", systemId, table);
+  change.Exec("UPDATE main.TempIOParams SET AutoAddress = 0 WHERE AutoAddress <> 0");
   {
+    const SystemParams system(db.scratch);
     Prepared setAddress(db.scratch, "UPDATE main.TempIOParams SET AutoAddress = ?1 WHERE IOParamID = ?2");
-    Prepared sizeOf(db.scratch, "SELECT Value FROM main.TempIOParams WHERE ParamName = 'size' AND IOID = ?1");
-    change.Step(setAddress.get() != nullptr && sizeOf.get() != nullptr);
+    change.Step(system.read && setAddress.get() != nullptr);
     for (const AutoMapGroupRecord& g : table.groups) {
       if (change.Failed()) break;
       if (!g.enabled || !IsOfferedAutoMapKind(g.rangeKind)) continue;
       const int limit = (g.rangeKind + 1) * 10000;
       // Word Read is numbered from 30001 and lies from native 50001.
       int addr = g.plannedStart + (g.rangeKind == 5 ? 20000 : 0);
-      const bool outputsAfterTargets = g.name.Find("Desired") < 0 && g.name.Find("DOut") >= 0;
-      if (!change.Step(PlaceRows(db.scratch, GroupQuery(g, outputsAfterTargets ? "NOT IN" : nullptr), g, limit, addr,
-                                 setAddress.get(), sizeOf.get()))) {
-        break;
-      }
-      // The outputs that are direct-link targets after the others.
-      if (outputsAfterTargets) {
-        change.Step(PlaceRows(db.scratch, GroupQuery(g, "IN"), g, limit, addr, setAddress.get(), sizeOf.get()));
-      }
+      // Outputs other than 'desired': those of I/Os a direct link drives after the others.
+      const bool targetsLast = g.name.Find("Desired") < 0 && g.name.Find("DOut") >= 0;
+      change.Step(PlaceGroup(system, g, targetsLast ? TargetIos::kWithout : TargetIos::kAny, limit, addr,
+                             setAddress.get()));
+      if (targetsLast) change.Step(PlaceGroup(system, g, TargetIos::kOnly, limit, addr, setAddress.get()));
     }
   }
-  const configdb::SqlParams system = {configdb::IntToStr(systemId)};
   change.Exec("DELETE FROM UserDB.TempPlayback WHERE IOID IN (SELECT IOID FROM main.TempIOs)");
   change.Exec("DELETE FROM UserDB.TempMODBUSMap WHERE IOParamID IN (SELECT IOParamID FROM main.TempIOParams)");
   change.Exec(
       "INSERT INTO UserDB.TempMODBUSMap (IOParamID, Access, ADDR) SELECT IOParamID, Access, AutoAddress FROM "
       "main.TempIOParams WHERE AutoAddress > 0 ORDER BY AutoAddress");
-  change.Exec("UPDATE UserDB.TempSystems SET LastModifyTime = datetime('now') WHERE SystemID = ?", system);
   return change.Finish(kAutoMapFailedText);
 }
 
@@ -159,7 +182,6 @@ AutoMapRun PerformAutoMap(const Connections& db, int systemId, AutoMapGroupTable
     }
   }
   if (started) started();
-  if (!StoreAutoMapSettings(db.user, systemId, table)) return AutoMapRun::kFailed;
   if (!WriteAutoMapLayout(db, systemId, table)) return AutoMapRun::kFailed;
   table.hadMappings = false;
   platform::ShowMessageBox(kAutoMapCompletedText, kAutoMapCaption, platform::kMbOk);

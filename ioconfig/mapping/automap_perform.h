@@ -32,7 +32,9 @@ enum class AutoMapRun { kDone, kDeclined, kFailed };
 AutoMapRun PerformAutoMap(const Connections& db, int systemId, AutoMapGroupTable& table, const AutoMapRanges& ranges,
                           const std::function<void()>& started = {});
 
-// The writing alone, without questions or messages: true when kept.
+// The writing alone, without questions or messages: the settings stored,
+// the parameters placed, the system's map and playback rows replaced, the
+// system stamped modified, all as one change; true when kept.
 bool WriteAutoMapLayout(const Connections& db, int systemId, const AutoMapGroupTable& table);
 
 }  // namespace ioconfig

@@ -253,6 +253,7 @@ TEST_F(AutoMapPerformTest, AFailedRunChangesNothingAndIsReported) {
   AutoMapGroupTable table = Build();
   const std::vector<std::string> before = testsupport::DumpTables(db_.User(), "TempMODBUSMap");
   const std::vector<std::string> playback = testsupport::DumpTables(db_.User(), "TempPlayback");
+  const std::vector<std::string> settings = testsupport::DumpTables(db_.User(), "TempAutomap");
   // A trigger in the file, so that the scratch connection's insert meets it too.
   db_.Exec("CREATE TRIGGER Refuse BEFORE INSERT ON TempMODBUSMap WHEN NEW.ADDR = 10002 BEGIN SELECT "
            "RAISE(ABORT, 'refused'); END");
@@ -266,6 +267,7 @@ TEST_F(AutoMapPerformTest, AFailedRunChangesNothingAndIsReported) {
             ioconfig::AutoMapRun::kFailed);
   EXPECT_EQ(testsupport::DumpTables(db_.User(), "TempMODBUSMap"), before);
   EXPECT_EQ(testsupport::DumpTables(db_.User(), "TempPlayback"), playback);
+  EXPECT_EQ(testsupport::DumpTables(db_.User(), "TempAutomap"), settings);
   EXPECT_TRUE(table.hadMappings);
 }
 

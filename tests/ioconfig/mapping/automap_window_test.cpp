@@ -139,6 +139,30 @@ TEST_F(AutoMapWindowTest, ExportWritesTheSealedFileAndImportRefusesAChangedOne) 
   });
 }
 
+TEST_F(AutoMapWindowTest, FilesThatCannotBeOpenedOrReadChangeNothing) {
+  WriteBytes(Path("binary.txt"), std::string("AutoMap\0Settings\r\n\x01\x02", 21));
+  WriteBytes(Path("long.txt"), std::string(3000, 'x'));
+  script_.ExpectFile("Export", Path("no folder/North.txt"));
+  script_.ExpectBox("Error opening file", ui::IDOK);
+  script_.ExpectFile("Import", Path("missing.txt"));
+  script_.ExpectBox("Error opening file", ui::IDOK);
+  script_.ExpectFile("Import", Path("binary.txt"));
+  script_.ExpectBox("is not a valid Automap file", ui::IDOK);
+  script_.ExpectFile("Import", Path("long.txt"));
+  script_.ExpectBox("is not a valid Automap file\n or it is too long.", ui::IDOK);
+  script_.ExpectBox("save before exit?", ui::IDNO);
+  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage&) {
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kAutoMapExport));
+    // The export stored the settings before it asked for the file.
+    const Strings stored = UserRows("SELECT * FROM TempAutomap ORDER BY ID");
+    EXPECT_EQ(stored.size(), 16u);
+    const Strings shown = Column(d, kLeft, 1);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ui::user::Click(d, ioconfig::kAutoMapImport));
+    EXPECT_EQ(Column(d, kLeft, 1), shown);
+    EXPECT_EQ(UserRows("SELECT * FROM TempAutomap ORDER BY ID"), stored);
+  });
+}
+
 TEST_F(AutoMapWindowTest, TheDefaultsFileIsAppliedQuietlyAndStoredAndItsInfoShown) {
   std::string text = "AutoMap Settings for Defaults\n\nAutoMap Settings Info: Pumps first\n"
                      " DI Value | No | Bit Read | Min\n AI Value | Auto | Word Read | Min\n\n" +
