@@ -6,13 +6,23 @@
 namespace ioconfig {
 
 MappingPagesLink::MappingPagesLink(IoConfigDlg& dialog)
-    : d_(dialog), least_(MakeLeastMappingPages(dialog)), page_(*this) {}
+    : d_(dialog), least_(MakeLeastMappingPages(dialog)), page_(*this), autoMap_(*this, page_) {
+  page_.SetAutoMapGroupShow([this] { autoMap_.ShowAutoMapGroup(); });
+}
 
 void MappingPagesLink::SetupAutoMapColumns() {
-  least_->SetupAutoMapColumns();
   // The AutoMap tab's rows are read through the page too.
   page_.AttachRowSources();
+  autoMap_.SetupAutoMapColumns();
 }
+
+void MappingPagesLink::RequestListRebuild() {
+  page_.RequestListRebuild();
+  // Another system, or this one again after leaving it: its stored settings count.
+  autoMap_.ForgetGroups();
+}
+
+void MappingPagesLink::ShowAutoMapControls(bool show) { d_.ShowAutoMapControls(show); }
 
 ui::Dialog& MappingPagesLink::Window() { return d_; }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The mapping workspace's pages in the window: the Mapping Edit page and
-// the Playback tab (ioconfig/mapping/mapping_page.h) behind the frame's
-// MappingPages, with the window as the pages' MappingFrame. The views that
-// come later (Mapping View, Direct Mapping View, AutoMap) keep their least
-// forms.
+// the Playback tab (ioconfig/mapping/mapping_page.h) and the AutoMap tab
+// (ioconfig/mapping/automap_tab.h) behind the frame's MappingPages, with the
+// window as the pages' MappingFrame. The views that come later (Mapping
+// View, Direct Mapping View) keep their least forms.
 #include <memory>
 
 #include "ioconfig/editor/editor_seams.h"
+#include "ioconfig/mapping/automap_tab.h"
 #include "ioconfig/mapping/mapping_page.h"
 
 namespace ioconfig {
@@ -16,6 +17,7 @@ public:
   explicit MappingPagesLink(IoConfigDlg& dialog);
 
   MappingPage& Page() { return page_; }
+  AutoMapTab& AutoMap() { return autoMap_; }
 
   // MappingPages.
   void ResetMappingEditLists() override { page_.ResetMappingEditLists(); }
@@ -26,7 +28,7 @@ public:
   void SetupDirectMappingColumns() override { least_->SetupDirectMappingColumns(); }
   void RefreshDirectMappingView() override { least_->RefreshDirectMappingView(); }
   void SetupAutoMapColumns() override;
-  void BuildAutoMapGroups(const CString& busName) override { least_->BuildAutoMapGroups(busName); }
+  void BuildAutoMapGroups(const CString& /*busName*/) override { autoMap_.BuildAutoMapGroups(); }
   void ClearMappingView() override { least_->ClearMappingView(); }
   void FillAddressRangeCombo(const CString& systemName) override { page_.FillAddressRangeCombo(systemName); }
   void FillChannelSlotFilter() override { page_.FillChannelSlotFilter(); }
@@ -35,10 +37,11 @@ public:
   void RefreshMappingPage() override { page_.RefreshMappingPage(); }
   void ResetIoFilterForBus() override { page_.ResetIoFilterForBus(); }
   void ForgetBuiltLists() override { page_.RequestListRebuild(); }
-  void RequestListRebuild() override { page_.RequestListRebuild(); }
+  void RequestListRebuild() override;
   void OnPlaybackSupport() override { page_.OnPlaybackSupport(); }
   void OnConfigElgalCards(int systemId) override { page_.OnConfigElgalCards(systemId); }
   void ClearSystemPlayback(int systemId) override { page_.ClearSystemPlayback(systemId); }
+  void SaveAutoMapSettings(int systemId) override { autoMap_.SaveAutoMapSettings(systemId); }
 
   // MappingFrame.
   ui::Dialog& Window() override;
@@ -53,12 +56,14 @@ public:
   IoConfigurationResult RunIoConfiguration(int unitId, int cardId, int ioId) override;
   void ReplanRoutes(int systemId) override;
   ElgalCardsDialog& ElgalCards() override { return elgalCards_; }
+  void ShowAutoMapControls(bool show) override;
 
 private:
   IoConfigDlg& d_;
   std::unique_ptr<MappingPages> least_;
   ChangedElgalCardsDialog elgalCards_;
   MappingPage page_;
+  AutoMapTab autoMap_;
 };
 
 std::unique_ptr<MappingPages> MakeMappingPages(IoConfigDlg& dialog);

@@ -49,6 +49,9 @@ public:
   // was chosen again: the routes, their cycle summary and the child list.
   virtual void ReplanRoutes(int systemId) = 0;
   virtual ElgalCardsDialog& ElgalCards() = 0;
+  // Shows or hides the AutoMap panel (its order buttons only while list
+  // 1123 has a selection).
+  virtual void ShowAutoMapControls(bool /*show*/) {}
 };
 
 }  // namespace ioconfig

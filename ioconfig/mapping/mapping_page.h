@@ -7,6 +7,7 @@
 // its handlers and calls the operations (map_command.h, unmap_command.h,
 // playback_lists.h ...), which hold the rules. The window owns it and
 // calls the entries below when a view is shown or its tree changes.
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,8 @@ public:
   void SetRangeMapping(std::unique_ptr<RangeMapOperations> operations) { rangeMap_ = std::move(operations); }
   void SetDirectLinks(std::unique_ptr<DirectLinkOperations> operations) { directLinks_ = std::move(operations); }
   void SetParamDoubleClick(std::unique_ptr<ParamDoubleClick> handler) { doubleClick_ = std::move(handler); }
+  // A click in the left list on the AutoMap tab shows the group clicked.
+  void SetAutoMapGroupShow(std::function<void()> show) { showAutoMapGroup_ = std::move(show); }
 
   // --- Entries the window calls ---
   // The Mapping Edit tab is shown (after SetAddressColumnHeader): the lists
@@ -156,6 +159,7 @@ private:
   std::unique_ptr<RangeMapOperations> rangeMap_;
   std::unique_ptr<DirectLinkOperations> directLinks_;
   std::unique_ptr<ParamDoubleClick> doubleClick_;
+  std::function<void()> showAutoMapGroup_;
 };
 
 }  // namespace ioconfig

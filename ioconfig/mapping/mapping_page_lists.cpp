@@ -144,6 +144,7 @@ void MappingPage::RefreshMappingPage() {
       break;
     case PageTab::kAutoMap:
       // The AutoMap tab refreshes its own group.
+      if (showAutoMapGroup_) showAutoMapGroup_();
       break;
     case PageTab::kPlayback:
     case PageTab::kOther:
