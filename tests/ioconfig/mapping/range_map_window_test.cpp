@@ -1,4 +1,4 @@
-// Range unmap in the real window, with the multiple-mapping prompt
+// Range map and range unmap in the real window, with the multiple-mapping prompt
 // (dialog 166) answered through the script hook.
 #include "ioconfig/mapping/multiple_mapping_dlg.h"
 #include "tests/ioconfig/mapping/mapping_window.h"
@@ -13,6 +13,7 @@ using ioconfig::UnmapAddress;
 using Strings = std::vector<std::string>;
 
 std::string Str(int n) { return std::to_string(n); }
+constexpr int kMapButtonId = ioconfig::kMapButton;
 
 Strings Query(MappingPage& page, const std::string& sql) { return testsupport::QueryRows(page.Context().Db().user, sql); }
 
@@ -134,6 +135,45 @@ TEST_F(RangeUnmapWindowTest, SharedAddressesAreAskedAboutOnce) {
     script_.ExpectDialog("Multiple Mapping", Answer(40003, ioconfig::kUnmapAllRadio, false));
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kUnmapButton));
     EXPECT_EQ(Query(page, all), Strings{});
+    script_.ExpectBox("save before exit?", ui::IDNO);
+  });
+}
+
+TEST_F(RangeUnmapWindowTest, RangeMapGivesConsecutiveAddressesInListOrder) {
+  Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    ASSERT_TRUE(ui::user::ChooseItemText(d, ioconfig::kRangeCombo, "WORD    Output"));
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kRangeMapMode));
+    EXPECT_TRUE(d.Item(ioconfig::kAutoMapRangeKindCombo).IsVisible());
+    EXPECT_EQ(d.Report(kMiddle).GetItemCount(), 0);
+    ASSERT_TRUE(ui::user::ChooseItemText(d, ioconfig::kAutoMapRangeKindCombo, "count"));
+    ASSERT_GE(d.Report(kRight).GetItemCount(), 3);
+    const std::vector<std::string> names = Column(d, kRight, 3, 0, 3);
+    for (const std::string& name : names) EXPECT_EQ(name, "count");
+    ASSERT_TRUE(ui::user::ClickRow(d, kLeft, 0));
+    ASSERT_TRUE(SelectRows(d, kRight, {0, 1, 2}));
+    ASSERT_TRUE(ui::user::Click(d, kMapButtonId));
+    EXPECT_EQ(Query(page, "SELECT ADDR FROM TempMODBUSMap WHERE ADDR > 40000 ORDER BY ADDR"),
+              (Strings{"40001", "40002", "40003"}));
+    // The free addresses are left, from 40004; the next candidate is chosen.
+    EXPECT_EQ(testsupport::QueryRows(page.Context().Db().scratch, "SELECT ADDR FROM LIST2 WHERE ID = 1"),
+              Strings{"40004"});
+    EXPECT_EQ(d.Report(kRight).GetSelectedRows().size(), 1u);
+    script_.ExpectBox("save before exit?", ui::IDNO);
+  });
+}
+
+TEST_F(RangeUnmapWindowTest, RangeMapOnIvcMuxFollowsTheChannels) {
+  Open("IVC Mux", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kRangeMapMode));
+    const int start = static_cast<int>(
+        testsupport::QueryInt(page.Context().Db().scratch, "SELECT IFNULL(MAX(ID) - 1, -1) FROM LIST2 WHERE ADDR = 511"));
+    ASSERT_GE(start, 0);
+    ASSERT_TRUE(ui::user::ClickRow(d, kLeft, start));
+    ASSERT_GE(d.Report(kRight).GetItemCount(), 3);
+    ASSERT_TRUE(SelectRows(d, kRight, {0, 1, 2}));
+    ASSERT_TRUE(ui::user::Click(d, kMapButtonId));
+    EXPECT_EQ(Query(page, "SELECT ADDR, Channel FROM TempIVC_MUXMap WHERE ADDR BETWEEN 500 AND 600 ORDER BY ADDR"),
+              (Strings{"511|2", "512|2", "513|3"}));
     script_.ExpectBox("save before exit?", ui::IDNO);
   });
 }
