@@ -1,9 +1,9 @@
 #pragma once
 // The mapping workspace's pages in the window: the Mapping Edit page and
 // the Playback tab (ioconfig/mapping/mapping_page.h) and the Mapping View
-// (mapping_view_page.h) behind the frame's MappingPages, with the window as
-// the pages' MappingFrame. The views that come later (Direct Mapping View,
-// AutoMap) keep their least forms.
+// and the Direct Mapping View (mapping_view_page.h) behind the frame's
+// MappingPages, with the window as the pages' MappingFrame. AutoMap keeps
+// its least form.
 #include <memory>
 
 #include "ioconfig/editor/editor_seams.h"
@@ -25,8 +25,8 @@ public:
   void SetupMappingViewColumns() override { view_.SetupColumns(); }
   void BuildMappingView() override { view_.Build(); }
   void SortMappingView() override { view_.Sort(); }
-  void SetupDirectMappingColumns() override { least_->SetupDirectMappingColumns(); }
-  void RefreshDirectMappingView() override { least_->RefreshDirectMappingView(); }
+  void SetupDirectMappingColumns() override { view_.SetupDirectColumns(); }
+  void RefreshDirectMappingView() override { view_.RefreshDirect(); }
   void SetupAutoMapColumns() override;
   void BuildAutoMapGroups(const CString& busName) override { least_->BuildAutoMapGroups(busName); }
   void ClearMappingView() override { view_.Clear(); }

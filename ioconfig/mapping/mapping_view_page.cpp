@@ -1,6 +1,7 @@
 #include "ioconfig/mapping/mapping_view_page.h"
 
 #include "configdb/sql_helpers.h"
+#include "ioconfig/addressing/direct_map_export.h"
 #include "ioconfig/addressing/mapping_rules.h"
 #include "ioconfig/addressing/table_names.h"
 #include "ioconfig/mapping/page_controls.h"
@@ -123,7 +124,39 @@ int MappingViewPage::FindFirstMappedRow(MappedItemLevel level, int id, const CSt
   return address > 0 ? MappingViewRowOf(frame_.Db().scratch, sortKey_, address) : -1;
 }
 
+void MappingViewPage::SetupDirectColumns() {
+  ui::ReportCtrl list = frame_.Window().Report(page::kMappingViewList);
+  list.SetRowSource(nullptr);
+  list.SetItemCount(0);
+  list.DeleteAllItems();
+  list.DeleteAllColumns();
+  static const struct {
+    const char* heading;
+    int weight;
+  } kColumns[] = {{"Input Unit ESN", 17}, {"Unit Name", 17}, {"Card", 7},  {"IO", 4},  {"Type", 6},
+                  {"Parameter", 10},      {"Output Unit ESN", 17}, {"Unit Name", 17}, {"Card", 7}, {"IO", 4},
+                  {"Type", 6},            {"Parameter", 10}};
+  const int width = list.GetRect().Width() - 20;
+  int column = 0;
+  for (const auto& c : kColumns) list.InsertColumn(column++, c.heading, ui::ReportCtrl::kAlignLeft, width * c.weight / 122);
+}
+
+void MappingViewPage::RefreshDirect() {
+  ui::ReportCtrl list = frame_.Window().Report(page::kMappingViewList);
+  const PageContext context = page_.Context();
+  list.SetRedraw(false);
+  list.SetRowSource(this);
+  const int rows = BuildDirectMapExport(context.Db().scratch, context.State().systemId);
+  list.DeleteAllItems();
+  list.SetItemCount(rows > 0 ? rows : 0);
+  list.SetRedraw(true);
+  list.RefreshRows();
+}
+
 bool MappingViewPage::ReadRows(int first, int count, std::vector<ui::RowCells>* rows) {
+  if (frame_.CurrentTab() == FrameTab::kDirectMappingView) {
+    return ReadDirectMapRows(frame_.Db().scratch, first, count, rows);
+  }
   if (!ready_ || frame_.CurrentTab() != FrameTab::kMappingView) return false;
   return ReadMappingViewRows(frame_.Db().scratch, Cells(), sortKey_, first, count, rows);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The Mapping View tab: list 1004 showing LIST1 (ioconfig/addressing/
+// The Mapping View and Direct Mapping View tabs: list 1004 showing LIST1 (ioconfig/addressing/
 // mapping_view.h) a screen at a time, its range combo (1006), "Used address
 // only" (1085) and "Sort by" (1506). The window owns it beside the Mapping
 // Edit page, whose state names the system and bus shown.
@@ -23,6 +23,11 @@ public:
 
   void SetupColumns();
   void Build();
+  // The Direct Mapping View in the same list: its twelve columns, and the
+  // links of the system chosen in combo 1086 (ioconfig/addressing/
+  // direct_map_export.h).
+  void SetupDirectColumns();
+  void RefreshDirect();
   void Sort();
   void Clear();
   // The row as shown of the lowest address mapped for the tree item; -1 none.

@@ -41,5 +41,20 @@ TEST_F(MappingWindowTest, MappingViewShowsBlocksFreeAddressesAndSortsMappedRowsF
   });
 }
 
+TEST_F(MappingWindowTest, DirectMappingViewListsTheSystemsLinks) {
+  const int input = db_.ParamId(userdb::kModbusDefault, "DI", "value");
+  const int output = db_.ParamId(userdb::kModbusDefault, "DO", "desired");
+  db_.AddLink(input, output);
+  Open("Modbus Default", "Direct Mapping View", [](ui::Dialog& d, MappingPage&) {
+    ui::ReportCtrl list = d.Report(kSystemsList);
+    ASSERT_EQ(list.GetColumnCount(), 12);
+    EXPECT_EQ(list.GetColumnHeading(0), "Input Unit ESN");
+    EXPECT_EQ(list.GetColumnHeading(6), "Output Unit ESN");
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 5), "value");
+    EXPECT_EQ(list.GetItemText(0, 11), "desired");
+  });
+}
+
 }  // namespace
 }  // namespace mappingtest

@@ -1,6 +1,8 @@
 // Range map and range unmap in the real window, with the multiple-mapping prompt
 // (dialog 166) answered through the script hook.
 #include "ioconfig/mapping/multiple_mapping_dlg.h"
+#include "ioconfig/mapping/range_map_command.h"
+#include "tests/support/userdb/recording_page_view.h"
 #include "tests/ioconfig/mapping/mapping_window.h"
 
 namespace mappingtest {
@@ -74,6 +76,23 @@ TEST(MultipleMappingDlgTest, ClosedWithoutOkStops) {
   const MultipleMappingAnswer all = ioconfig::AskMultipleMapping(nullptr, 40001);
   EXPECT_EQ(all.action, MultipleMappingAction::kUnmapAll);
   EXPECT_FALSE(all.sameForOthers);
+}
+
+TEST(RangeMapRefusalTest, SelectionsOutsideOneToAThousandAreRefusedBeforeAnythingIsRead) {
+  ioconfig::MappingPageState state;
+  testsupport::RecordingPageView view;
+  const ioconfig::PageContext page{{{}, state, view}};
+  ioconfig::RangeMapRequest request;
+  request.rightRows.resize(1001);
+  ioconfig::RangeMapOutcome outcome = ioconfig::RangeMapSelected(page, request);
+  EXPECT_EQ(outcome.result, ioconfig::kRangeMapRefused);
+  ASSERT_TRUE(outcome.refusal.has_value());
+  EXPECT_EQ(outcome.refusal->text, "Too many selected IOs, please try again.");
+  EXPECT_EQ(outcome.refusal->caption, "Too many selected");
+  request.rightRows.clear();
+  outcome = ioconfig::RangeMapSelected(page, request);
+  ASSERT_TRUE(outcome.refusal.has_value());
+  EXPECT_EQ(outcome.refusal->text, "Please select an IO to map.");
 }
 
 class RangeUnmapWindowTest : public MappingWindowTest {
