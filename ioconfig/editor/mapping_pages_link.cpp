@@ -5,7 +5,9 @@
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/mapping/convert_to_modbus.h"
 #include "ioconfig/mapping/range_mapping.h"
+#include "ui/interaction.h"
 
 namespace ioconfig {
 
@@ -15,6 +17,35 @@ MappingPagesLink::MappingPagesLink(IoConfigDlg& dialog)
       page_(*this),
       view_(*this, page_, [&dialog] { dialog.Builder().Stop(); }) {
   page_.SetRangeMapping(std::make_unique<RangeMapping>(*this, page_));
+}
+
+int MappingPagesLink::OnConvertMappingToModbus(int systemId, const CString& target) {
+  sqlite3* user = d_.db_.CurrentUser();
+  if (!CanConvertMapping(user, systemId, target)) return 1;
+  if (ui::MessageBox(kConvertQuestion, kConvertCaption,
+                     platform::kMbYesNo | platform::kMbIconQuestion | platform::kMbDefButton2, &d_) != ui::IDYES) {
+    return 1;
+  }
+  int result = 0;
+  {
+    ui::WaitCursor busy;
+    result = ConvertMappingToModbus(user, systemId, target);
+  }
+  if (result != 0) return result;
+  const CString name = configdb::SqlQueryText(user, "SELECT SystemName FROM TempSystems WHERE SystemID = ?", 41062,
+                                              {configdb::IntToStr(systemId)});
+  d_.currentBusType_ = "MODBUS";
+  d_.Item(kSaveButton).Enable(true);
+  d_.Item(kEditButton).Enable(false);
+  d_.currentSystem_ = name;
+  ui::TreeCtrl tree = d_.Tree(kSystemTree);
+  const ui::TreeItem item = tree.GetSelected();
+  if (item != ui::kNoItem) tree.SetItemText(item, name.str() + "    MODBUS");
+  d_.UpdateTitle(systemId);
+  d_.showByteRanges_ = 0;
+  d_.Combo(kRangeCombo).ResetContent();
+  page_.FillAddressRangeCombo(name);
+  return 0;
 }
 
 int MappingPagesLink::FindFirstMappedRow(const ItemPath& item) {

@@ -17,6 +17,11 @@ public:
   explicit MappingPagesLink(IoConfigDlg& dialog);
 
   MappingPage& Page() { return page_; }
+
+  // The tree's "Convert Mapping to Modbus" of the system: asks, converts
+  // (ioconfig/mapping/convert_to_modbus.h) and brings the window up to
+  // date. 0 converted, 1 not applicable or declined, else the error word.
+  int OnConvertMappingToModbus(int systemId, const CString& target);
   MappingViewPage& View() { return view_; }
 
   // MappingPages.
