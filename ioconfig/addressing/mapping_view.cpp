@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
@@ -127,14 +129,20 @@ void BuildBusRows(ListBuild& build, const Connections& db, const MappingViewRequ
       build.Exec("INSERT INTO LIST1 (Access, ADDR, SortAdj) SELECT Access, ADDR, ADDR FROM " + table +
                  " WHERE ADDR BETWEEN " + IntToStr(lo) + " AND " + IntToStr(hi));
     }
-    build.Exec(
-        "DELETE FROM LIST1 WHERE ESN IS NULL AND EXISTS (SELECT 1 FROM LIST1 AS m WHERE m.ESN IS NOT NULL AND "
-        "m.Access = LIST1.Access AND m.ADDR = LIST1.ADDR)");
+    for (const char* access : {"R", "W"}) {
+      build.Exec(CString("DELETE FROM LIST1 WHERE ESN IS NULL AND Access = '") + access +
+                 "' AND ADDR IN (SELECT ADDR FROM LIST1 WHERE ESN IS NOT NULL AND Access = '" + access + "')");
+    }
     // A block of n bytes at a covers n * 8 bits, n bytes or (n + 1) / 2 words.
-    build.Exec(
-        "DELETE FROM LIST1 WHERE ESN IS NULL AND EXISTS (SELECT 1 FROM LIST1 AS b WHERE b.Occupied IS NOT NULL AND "
-        "LIST1.ADDR > b.ADDR AND LIST1.ADDR <= b.ADDR - 1 + CASE WHEN b.ADDR <= 20000 THEN b.Occupied * 8 WHEN b.ADDR "
-        "<= 40000 THEN b.Occupied ELSE (b.Occupied + 1) / 2 END)");
+    std::vector<std::pair<int, int>> blocks;
+    {
+      configdb::SqlRows read(db.scratch, "SELECT ADDR, Occupied FROM LIST1 WHERE Occupied IS NOT NULL", kTrace + 7);
+      while (read.Next()) blocks.emplace_back(read.Int(0), read.Int(1));
+    }
+    for (const auto& [a, bytes] : blocks) {
+      const int last = a <= 20000 ? a - 1 + bytes * 8 : a <= 40000 ? a - 1 + bytes : a - 1 + (bytes + 1) / 2;
+      build.Exec("DELETE FROM LIST1 WHERE ESN IS NULL AND ADDR BETWEEN " + IntToStr(a + 1) + " AND " + IntToStr(last));
+    }
   }
 
   if (stem.Find("IVC") >= 0) {
