@@ -21,8 +21,17 @@ constexpr const char* kHeader =
 
 // The eleven columns of one end of a link, from the working copy.
 constexpr const char* kEnd =
-    "u.Description, c.CardNumber, c.CardType, i.IONumber, i.IOName, i.IOType, p.ParamName, p.Description, u.ESN, "
-    "p.DataType";
+    "u.Description AS Unit, c.CardNumber AS CardNum, c.CardType AS Card, i.IONumber AS IONum, i.IOName AS IODesc, "
+    "i.IOType AS IOType, p.ParamName AS Param, p.Description AS ParamDesc, u.ESN AS ESN, p.DataType AS DataType";
+// The ten columns of one end, from its subquery's alias.
+CString EndColumns(const char* alias) {
+  CString columns;
+  for (const char* name : {"Unit", "CardNum", "Card", "IONum", "IODesc", "IOType", "Param", "ParamDesc", "ESN",
+                           "DataType"}) {
+    columns += CString(columns.IsEmpty() ? "" : ", ") + alias + "." + name;
+  }
+  return columns;
+}
 constexpr const char* kEndJoins =
     " INNER JOIN UserDB.TempIOs i ON p.IOID = i.IOID INNER JOIN UserDB.TempCards c ON (i.CardID = c.CardID AND "
     "i.UnitID = c.UnitID) INNER JOIN UserDB.TempBaseUnit u ON i.UnitID = u.UnitID";
@@ -50,8 +59,9 @@ int BuildDirectMapExport(sqlite3* scratch, int systemId) {
   errors += configdb::SqlExec(scratch,
                               "INSERT INTO DirectMapExport (F_Access, F_UNIT, F_CardNum, F_CARD, F_IONum, F_IODesc, "
                               "F_IOType, F_Param, F_ParamDesc, F_ESN, F_DataType, T_Access, T_UNIT, T_CardNum, T_CARD, "
-                              "T_IONum, T_IODesc, T_IOType, T_Param, T_ParamDesc, T_ESN, T_DataType) SELECT 'R', f.*, "
-                              "'W', t.* FROM (" + from + ") f INNER JOIN (" + to + ") t USING (LinkID) ORDER BY f.ESN, t.ESN, LinkID",
+                              "T_IONum, T_IODesc, T_IOType, T_Param, T_ParamDesc, T_ESN, T_DataType) SELECT 'R', " +
+                                  EndColumns("f") + ", 'W', " + EndColumns("t") + " FROM (" + from + ") f INNER JOIN (" +
+                                  to + ") t USING (LinkID) ORDER BY f.ESN, t.ESN, LinkID",
                               kTrace + 3) != 0;
   if (errors == 0) errors += ReorderTable(scratch, "DirectMapExport", "F_ESN, T_ESN, ID") != 0;
   if (errors != 0) {

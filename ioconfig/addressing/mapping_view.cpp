@@ -314,7 +314,8 @@ bool ReadMappingViewRows(sqlite3* scratch, const MappingViewCells& cells, const 
   }
   configdb::SqlRows read(scratch, sql, kTrace + 4);
   if (!read.Prepared()) return false;
-  const int columns = read.ColumnCount() - 6;  // the list's; Access and the bus columns follow
+  // The list's columns, then Access and the bus's own columns.
+  const int columns = read.ColumnCount() - 1 - (elgal ? 5 : 3);
   while (read.Next()) {
     std::vector<std::string> cellsOfRow;
     for (int c = 0; c < columns; ++c) cellsOfRow.push_back(WithoutEmptyBrackets(read.Text(c).str()));

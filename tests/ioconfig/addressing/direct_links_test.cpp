@@ -61,7 +61,7 @@ TEST(CsvFieldTest, QuotesWhatAReaderWouldSplitAndDoublesQuotes) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"DI1", "DI1"},           {"1 (DI)", "1 DI"},          {"a()b", "ab"},
+      {"DI1", "DI1"},           {"1 (DI)", "1 (DI)"},          {"a()b", "ab"}, {"3 ()", "3 "},
       {"a,b", "\"a,b\""},       {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"x,\"y\"", "\"x,\"\"y\"\"\""},
   };
   for (const auto& c : cases) EXPECT_EQ(CsvField(c.in), c.out) << c.in;

@@ -46,7 +46,7 @@ protected:
 TEST_F(MappingViewTest, BlocksHideTheAddressesTheyCover) {
   db_.AddMapping(Param(userdb::kModbusDefault, "DRILLDOWN", "drilldown"), 40001);
   // An I/O whose 'var' parameter takes 5 bytes, as its size says: three words.
-  const int var = Param(userdb::kModbusDefault, "DI", "count");
+  const int var = Param(userdb::kModbusDefault, "DO", "desired");
   db_.Exec("UPDATE TempIOParams SET DataType = 'var' WHERE IOParamID = " + std::to_string(var));
   db_.Exec(
       "INSERT INTO TempIOParams (IOID, ParamName, Value, DataType, Access) SELECT IOID, 'size', '5', 'u8', 'W' FROM "
@@ -71,16 +71,22 @@ TEST_F(MappingViewTest, BlocksHideTheAddressesTheyCover) {
 
 TEST_F(MappingViewTest, SortByPutsMappedRowsFirstAndFindsTheRowAsShown) {
   db_.AddMapping(Param(userdb::kModbusDefault, "DO", "desired"), 9);
-  db_.AddMapping(Param(userdb::kModbusDefault, "DI", "value"), 5, 'W');
+  // A unit whose name sorts before the standard one's.
+  const int first = db_.AddRemoteUnit(userdb::kModbusDefault, "AAA first");
+  const int other = static_cast<int>(testsupport::QueryInt(
+      db_.User(), "SELECT p.IOParamID FROM TempIOParams p JOIN TempIOs i ON p.IOID = i.IOID WHERE i.UnitID = " +
+                      std::to_string(first) + " AND i.IOType = 'DO' AND p.ParamName = 'desired' LIMIT 1"));
+  db_.AddMapping(other, 5);
   ASSERT_EQ(Build(userdb::kModbusDefault, "BIT    Output", false), 10000);
   const CString key = MappingViewSortKey(true, false, false);
   EXPECT_EQ(key, "SortAdj, Unit, CARD, IO");
   ASSERT_EQ(IndexMappingView(db_.Scratch(), key), 0);
   const Strings sorted = Cells(0, 3, key);
   ASSERT_EQ(sorted.size(), 3u);
-  // Both mapped rows (DI before DO on the remote unit's card), then address 1.
-  EXPECT_NE(sorted[0].find("value"), std::string::npos);
-  EXPECT_NE(sorted[1].find("desired"), std::string::npos);
+  // Both mapped rows by unit name, then the free addresses from 1.
+  EXPECT_EQ(sorted[0].substr(0, 2), "5|");
+  EXPECT_NE(sorted[0].find("AAA first"), std::string::npos);
+  EXPECT_EQ(sorted[1].substr(0, 2), "9|");
   EXPECT_EQ(sorted[2].substr(0, 2), "1|");
   EXPECT_EQ(MappingViewRowOf(db_.Scratch(), key, 9), 1);
   EXPECT_EQ(MappingViewRowOf(db_.Scratch(), "ID", 9), 8);

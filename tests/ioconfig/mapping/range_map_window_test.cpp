@@ -98,6 +98,11 @@ TEST(RangeMapRefusalTest, SelectionsOutsideOneToAThousandAreRefusedBeforeAnythin
 class RangeUnmapWindowTest : public MappingWindowTest {
 protected:
   int Param(int system, const char* type, const char* name) { return db_.ParamId(system, type, name); }
+  // The left list's first row of an address.
+  static int RowOf(MappingPage& page, int address) {
+    return static_cast<int>(testsupport::QueryInt(page.Context().Db().scratch,
+                                                  "SELECT IFNULL(MIN(ID) - 1, -1) FROM LIST2 WHERE ADDR = " + Str(address)));
+  }
 };
 
 TEST_F(RangeUnmapWindowTest, SingleMappingsGoWithoutAPromptAndNoneGivesAMessage) {
@@ -108,18 +113,29 @@ TEST_F(RangeUnmapWindowTest, SingleMappingsGoWithoutAPromptAndNoneGivesAMessage)
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kRangeUnmapMode));
     EXPECT_FALSE(d.Item(ioconfig::kReverseView).IsVisible());
-    ASSERT_TRUE(SelectRows(d, kLeft, {4, 8}));
+    ASSERT_TRUE(SelectRows(d, kLeft, {RowOf(page, 5), RowOf(page, 9)}));
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kUnmapButton));
     EXPECT_EQ(Query(page, "SELECT COUNT(*) FROM TempMODBUSMap WHERE IOParamID IN (" + Str(desired) + ", " + Str(count) +
                               ")"),
               Strings{"0"});
     EXPECT_TRUE(d.Report(kLeft).GetSelectedRows().empty());
     EXPECT_EQ(d.GetItemText(ioconfig::kStatusText), "");
+    script_.ExpectBox("save before exit?", ui::IDNO);
+  });
+}
 
-    ASSERT_TRUE(SelectRows(d, kLeft, {4, 8}));
+TEST_F(RangeUnmapWindowTest, KeepingThePlaybackLinkLeavesNothingToUnmap) {
+  const int value = Param(userdb::kModbusDefault, "DI", "value");
+  db_.AddMapping(value, 10005, 'R');
+  db_.AddPlayback(db_.IoId(userdb::kModbusDefault, "DI"), 5);
+  Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    ASSERT_TRUE(ui::user::ChooseItemText(d, ioconfig::kRangeCombo, "BIT    Input"));
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kRangeUnmapMode));
+    ASSERT_TRUE(SelectRows(d, kLeft, {RowOf(page, 10005)}));
+    script_.ExpectBox("also mapped for playback", ui::IDNO);
     script_.ExpectBox("There are no mappings to unmap.", ui::IDOK);
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kUnmapButton));
-    script_.ExpectBox("save before exit?", ui::IDNO);
+    EXPECT_EQ(Query(page, "SELECT ADDR FROM TempMODBUSMap WHERE IOParamID = " + Str(value)), Strings{"10005"});
   });
 }
 
@@ -137,19 +153,22 @@ TEST_F(RangeUnmapWindowTest, SharedAddressesAreAskedAboutOnce) {
     ASSERT_TRUE(ui::user::ChooseItemText(d, ioconfig::kRangeCombo, "WORD    Output"));
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kRangeUnmapMode));
     // Stop Operation at the first shared address: nothing goes.
-    ASSERT_TRUE(SelectRows(d, kLeft, {0, 2, 4}));
+    ASSERT_TRUE(SelectRows(d, kLeft, {RowOf(page, 40001), RowOf(page, 40003), RowOf(page, 40005)}));
+    ASSERT_TRUE(ui::user::ClickRow(d, kMiddle, 0));
     script_.ExpectDialog("Multiple Mapping", Answer(40001, ioconfig::kStopOperationRadio, true));
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kUnmapButton));
     EXPECT_EQ(Query(page, all), (Strings{"40001", "40001", "40003", "40003", "40005"}));
 
     // Skip Address for the others: one prompt, only 40005 goes.
-    ASSERT_TRUE(SelectRows(d, kLeft, {0, 2, 4}));
+    ASSERT_TRUE(SelectRows(d, kLeft, {RowOf(page, 40001), RowOf(page, 40003), RowOf(page, 40005)}));
+    ASSERT_TRUE(ui::user::ClickRow(d, kMiddle, 0));
     script_.ExpectDialog("Multiple Mapping", Answer(40001, ioconfig::kSkipAddressRadio, true));
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kUnmapButton));
     EXPECT_EQ(Query(page, all), (Strings{"40001", "40001", "40003", "40003"}));
 
     // Unmap All, asked for each address.
-    ASSERT_TRUE(SelectRows(d, kLeft, {0, 2}));
+    ASSERT_TRUE(SelectRows(d, kLeft, {RowOf(page, 40001), RowOf(page, 40003)}));
+    ASSERT_TRUE(ui::user::ClickRow(d, kMiddle, 0));
     script_.ExpectDialog("Multiple Mapping", Answer(40001, ioconfig::kUnmapAllRadio, false));
     script_.ExpectDialog("Multiple Mapping", Answer(40003, ioconfig::kUnmapAllRadio, false));
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kUnmapButton));
@@ -159,29 +178,32 @@ TEST_F(RangeUnmapWindowTest, SharedAddressesAreAskedAboutOnce) {
 }
 
 TEST_F(RangeUnmapWindowTest, RangeMapGivesConsecutiveAddressesInListOrder) {
+  db_.AddRemoteUnit(userdb::kModbusDefault, "Second");
+  db_.AddRemoteUnit(userdb::kModbusDefault, "Third");
+  db_.AddRemoteUnit(userdb::kModbusDefault, "Fourth");
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
-    ASSERT_TRUE(ui::user::ChooseItemText(d, ioconfig::kRangeCombo, "WORD    Output"));
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kRangeMapMode));
     EXPECT_TRUE(d.Item(ioconfig::kAutoMapRangeKindCombo).IsVisible());
     EXPECT_EQ(d.Report(kMiddle).GetItemCount(), 0);
-    ASSERT_TRUE(ui::user::ChooseItemText(d, ioconfig::kAutoMapRangeKindCombo, "count"));
-    ASSERT_GE(d.Report(kRight).GetItemCount(), 3);
-    const std::vector<std::string> names = Column(d, kRight, 3, 0, 3);
-    for (const std::string& name : names) EXPECT_EQ(name, "count");
+    ASSERT_TRUE(ui::user::ChooseItemText(d, ioconfig::kAutoMapRangeKindCombo, "desired"));
+    ASSERT_GE(d.Report(kRight).GetItemCount(), 4);
+    for (const std::string& name : Column(d, kRight, 3)) EXPECT_EQ(name, "desired");
     ASSERT_TRUE(ui::user::ClickRow(d, kLeft, 0));
     ASSERT_TRUE(SelectRows(d, kRight, {0, 1, 2}));
     ASSERT_TRUE(ui::user::Click(d, kMapButtonId));
-    EXPECT_EQ(Query(page, "SELECT ADDR FROM TempMODBUSMap WHERE ADDR > 40000 ORDER BY ADDR"),
-              (Strings{"40001", "40002", "40003"}));
-    // The free addresses are left, from 40004; the next candidate is chosen.
+    EXPECT_EQ(Query(page, "SELECT ADDR FROM TempMODBUSMap WHERE ADDR < 10000 ORDER BY ADDR"),
+              (Strings{"1", "2", "3"}));
+    // The free addresses are left, from 4; the next output is chosen.
     EXPECT_EQ(testsupport::QueryRows(page.Context().Db().scratch, "SELECT ADDR FROM LIST2 WHERE ID = 1"),
-              Strings{"40004"});
-    EXPECT_EQ(d.Report(kRight).GetSelectedRows().size(), 1u);
+              Strings{"4"});
+    EXPECT_EQ(d.Report(kRight).GetSelectedRows(), std::vector<int>{0});
     script_.ExpectBox("save before exit?", ui::IDNO);
   });
 }
 
 TEST_F(RangeUnmapWindowTest, RangeMapOnIvcMuxFollowsTheChannels) {
+  db_.AddRemoteUnit(userdb::kIvcMux, "Second");
+  db_.AddRemoteUnit(userdb::kIvcMux, "Third");
   Open("IVC Mux", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kRangeMapMode));
     const int start = static_cast<int>(
