@@ -105,7 +105,7 @@ protected:
   }
 };
 
-TEST_F(RangeUnmapWindowTest, SingleMappingsGoWithoutAPromptAndNoneGivesAMessage) {
+TEST_F(RangeUnmapWindowTest, SingleMappingsGoWithoutAPrompt) {
   const int desired = Param(userdb::kModbusDefault, "DO", "desired");
   const int count = Param(userdb::kModbusDefault, "DI", "count");
   db_.AddMapping(desired, 5);
