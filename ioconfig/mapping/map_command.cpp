@@ -184,6 +184,13 @@ void EndRun(WorkingCopyChange& change, const PageContext& page, MapOutcome& outc
 
 }  // namespace
 
+void WriteMappingAt(WorkingCopyChange& change, const PageContext& page, int param, int leftRow, int address) {
+  const RunFacts facts = FactsOf(page);
+  Target target = TargetOfRow(page.Db().scratch, facts, "LIST2", leftRow);
+  if (!facts.elgal) target.address = address;
+  WriteMapping(change, page, facts, param, target, false);
+}
+
 std::vector<int> RowsToHandle(int itemCount, std::vector<int> selected) {
   if (itemCount == 1) return {0};
   std::sort(selected.begin(), selected.end());

@@ -51,6 +51,12 @@ Refusal MapButtonDisabled();
 MapOutcome MapParamFirst(const PageContext& page, const MapRequest& request);
 MapOutcome MapAddressFirst(const PageContext& page, const MapRequest& request);
 
+class WorkingCopyChange;
+// One map row of the parameter, as part of the change, at a list address
+// of the chosen range; on Elgal at the point of LIST2's row `leftRow`
+// instead. In the v1-compatible layout its companion follows.
+void WriteMappingAt(WorkingCopyChange& change, const PageContext& page, int param, int leftRow, int address);
+
 // The Elgal point type of the chosen range: "DI" bit inputs, "DO" bit
 // outputs, "AI" byte and word inputs, "AO" byte and word outputs; "" else.
 CString ElgalIoTypeOfRange(const MappingPageState& state);

@@ -19,14 +19,19 @@ constexpr unsigned kTrace = 71250;
 
 using configdb::IntToStr;
 
-// A mapping to remove: its address as the list table holds it (an Elgal
-// point's number) and, on Elgal, the point's slot and unit.
-struct Mapped {
-  bool isAddress = false;  // false for the rows that stand for no address
-  int address = 0;
-  int slot = 0;
-  int unit = 0;
-};
+bool InputRange(const PageContext& page) { return GetRangeWidthAccess(page.State()).access == "R"; }
+
+bool Confirm(const UnmapRequest& request) { return !request.confirmDropPlayback || request.confirmDropPlayback(); }
+
+void EndRun(WorkingCopyChange& change, const PageContext& page, UnmapOutcome& outcome) {
+  if (outcome.unmapped > 0) change.TouchSystem(page.State().systemId);
+  if (!change.Finish()) {
+    outcome.unmapped = 0;
+    outcome.failed = true;
+  }
+}
+
+}  // namespace
 
 Mapped MappedOfRow(sqlite3* scratch, bool elgal, const char* table, int row) {
   Mapped mapped;
@@ -60,20 +65,6 @@ void DeleteMapping(WorkingCopyChange& change, const PageContext& page, int param
     change.Step(SyncReservedAliasMapping(page.Db(), param, mapped.address, false) != kSyncWriteFailed);
   }
 }
-
-bool InputRange(const PageContext& page) { return GetRangeWidthAccess(page.State()).access == "R"; }
-
-bool Confirm(const UnmapRequest& request) { return !request.confirmDropPlayback || request.confirmDropPlayback(); }
-
-void EndRun(WorkingCopyChange& change, const PageContext& page, UnmapOutcome& outcome) {
-  if (outcome.unmapped > 0) change.TouchSystem(page.State().systemId);
-  if (!change.Finish()) {
-    outcome.unmapped = 0;
-    outcome.failed = true;
-  }
-}
-
-}  // namespace
 
 UnmapOutcome UnmapParamFirst(const PageContext& page, const UnmapRequest& request) {
   UnmapOutcome outcome;
