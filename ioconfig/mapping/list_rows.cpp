@@ -129,6 +129,12 @@ int BusAddressColumn(const PageContext& page, MappingList list, sqlite3_stmt* st
 std::string CellOf(const PageContext& page, MappingList list, const ListQuery& query, sqlite3_stmt* stmt, int columns,
                    int busColumn, int c) {
   if (c >= columns) return std::string();
+  if (query.kind == RowKind::kAddress && c == 0 && list == MappingList::kLeft && busColumn >= 0) {
+    // The bus's own name for the address, read alone: turning the stored
+    // number into text as well would cost as much again.
+    const std::string text = ColumnText(stmt, busColumn);
+    if (!text.empty()) return text;
+  }
   const std::string plain = ColumnText(stmt, c);
   switch (query.kind) {
     case RowKind::kPlain:
