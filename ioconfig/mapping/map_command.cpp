@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_cache.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/elgal_osr_address.h"
 #include "ioconfig/addressing/elgal_points.h"
@@ -66,18 +65,8 @@ RunFacts FactsOf(const PageContext& page) {
   return facts;
 }
 
-// The statements of one run, prepared once each: a run writes the same few
-// statements for each of up to a thousand addresses, with other values.
-struct RunStatements {
-  configdb::StatementCache user;
-  configdb::StatementCache scratch;
-  explicit RunStatements(const Connections& db) : user(db.user), scratch(db.scratch) {}
-};
-
-// One statement of the run's change; skipped once the change has failed.
 bool Exec(WorkingCopyChange& change, RunStatements& run, const CString& sql, const configdb::SqlValues& values) {
-  if (change.Failed()) return false;
-  return change.Step(run.user.Exec(sql, kTrace + 4, values) == 0);
+  return ExecInChange(change, run, sql, kTrace + 4, values);
 }
 
 // An address of a list table: its ADDR (an Elgal point's native address),
@@ -210,6 +199,12 @@ void EndRun(WorkingCopyChange& change, const PageContext& page, MapOutcome& outc
 }
 
 }  // namespace
+
+bool ExecInChange(WorkingCopyChange& change, RunStatements& run, const CString& sql, unsigned trace,
+                  const configdb::SqlValues& values) {
+  if (change.Failed()) return false;
+  return change.Step(run.user.Exec(sql, trace, values) == 0);
+}
 
 std::vector<int> RowsToHandle(int itemCount, std::vector<int> selected) {
   if (itemCount == 1) return {0};

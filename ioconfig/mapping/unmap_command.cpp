@@ -1,7 +1,6 @@
 #include "ioconfig/mapping/unmap_command.h"
 
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_cache.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/elgal_points.h"
 #include "ioconfig/addressing/ivc_mux_numbering.h"
@@ -29,18 +28,8 @@ struct Mapped {
   int unit = 0;
 };
 
-// The statements of one run, prepared once each: the same few for each of
-// up to a thousand rows, with other values.
-struct RunStatements {
-  configdb::StatementCache user;
-  configdb::StatementCache scratch;
-  explicit RunStatements(const Connections& db) : user(db.user), scratch(db.scratch) {}
-};
-
-// One statement of the run's change; skipped once the change has failed.
 bool Exec(WorkingCopyChange& change, RunStatements& run, const CString& sql, const configdb::SqlValues& values) {
-  if (change.Failed()) return false;
-  return change.Step(run.user.Exec(sql, kTrace + 4, values) == 0);
+  return ExecInChange(change, run, sql, kTrace + 4, values);
 }
 
 Mapped MappedOfRow(RunStatements& run, bool elgal, const char* table, int row) {
