@@ -3,6 +3,7 @@
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/ivc_mux_numbering.h"
+#include "ioconfig/mapping/map_command.h"
 #include "ioconfig/mapping/playback_links.h"
 #include "ioconfig/mapping/unmap_command.h"
 #include "ioconfig/mapping/working_copy_change.h"
@@ -57,10 +58,11 @@ RangeUnmapOutcome RangeUnmapSelected(const PageContext& page, const RangeUnmapRe
     return outcome;
   }
 
+  RunStatements run(page.Db());
   std::vector<UnmapRecord> records;
   const char* unitColumn = page.State().displayEsn ? "ESN" : "UNIT";
   for (const UnmapAddress& a : *kept) {
-    const Mapped at = MappedOfRow(scratch, elgal, "LIST2", a.row);
+    const Mapped at = MappedOfRow(run, elgal, "LIST2", a.row);
     configdb::SqlRows rows(scratch,
                            CString("SELECT ParamID, IOID, CARD, IO, Param, ") + unitColumn + " FROM LIST3 WHERE " +
                                addressColumn + " = " + IntToStr(a.address) + " ORDER BY ID",
@@ -98,7 +100,7 @@ RangeUnmapOutcome RangeUnmapSelected(const PageContext& page, const RangeUnmapRe
   WorkingCopyChange change(page.Db().user, kTrace + 10);
   for (const UnmapRecord& record : confirmed) {
     if (record.dropLink) DropPlaybackLink(change, record.ioId);
-    DeleteMapping(change, page, record.param, record.at);
+    DeleteMapping(change, run, page, record.param, record.at);
     if (change.Failed()) break;
     ++outcome.unmapped;
   }

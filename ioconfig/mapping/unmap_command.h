@@ -45,13 +45,15 @@ struct Mapped {
   int slot = 0;
   int unit = 0;
 };
-Mapped MappedOfRow(sqlite3* scratch, bool elgal, const char* table, int row);
+struct RunStatements;
+Mapped MappedOfRow(RunStatements& run, bool elgal, const char* table, int row);
 
 class WorkingCopyChange;
 // Deletes the parameter's map row at the address in the bus's map table
 // (on Elgal the point of the range's type), and in the v1-compatible
 // layout its companion's, as part of the change.
-void DeleteMapping(WorkingCopyChange& change, const PageContext& page, int param, const Mapped& mapped);
+void DeleteMapping(WorkingCopyChange& change, RunStatements& run, const PageContext& page, int param,
+                   const Mapped& mapped);
 
 UnmapOutcome UnmapParamFirst(const PageContext& page, const UnmapRequest& request);
 UnmapOutcome UnmapAddressFirst(const PageContext& page, const UnmapRequest& request);
