@@ -137,10 +137,11 @@ void BM_ScrollLeftList(benchmark::State& s) {
   Page& page = Shared();
   AddressPage left(page);
   PageContext context{{{page.db.Catalogue(), page.db.User(), page.db.Scratch()}, left.state, page.view}};
+  ListRowReader reader;
   std::size_t cells = 0;
   for (auto _ : s) {
     for (int first = 0; first < left.rows; first += kScreen) {
-      cells += ReadListRows(context, MappingList::kLeft, first, kScreen, 1).size();
+      cells += reader.Read(context, MappingList::kLeft, first, kScreen, 1).size();
     }
   }
   if (left.rows < 10000) s.SkipWithError("the bit inputs are not all listed");

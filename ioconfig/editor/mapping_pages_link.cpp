@@ -1,13 +1,75 @@
 #include "ioconfig/editor/mapping_pages_link.h"
 
+#include "configdb/record_lookups.h"
+#include "configdb/sql_helpers.h"
+#include "configdb/text_utils.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/mapping/convert_to_modbus.h"
+#include "ioconfig/mapping/range_mapping.h"
+#include "ui/interaction.h"
 
 namespace ioconfig {
 
 MappingPagesLink::MappingPagesLink(IoConfigDlg& dialog)
-    : d_(dialog), least_(MakeLeastMappingPages(dialog)), page_(*this), autoMap_(*this, page_) {
+    : d_(dialog),
+      least_(MakeLeastMappingPages(dialog)),
+      page_(*this),
+      view_(*this, page_, [&dialog] { dialog.Builder().Stop(); }),
+      autoMap_(*this, page_) {
   page_.SetAutoMapGroupShow([this] { autoMap_.ShowAutoMapGroup(); });
+  page_.SetRangeMapping(std::make_unique<RangeMapping>(*this, page_));
+}
+
+int MappingPagesLink::OnConvertMappingToModbus(int systemId, const CString& target) {
+  sqlite3* user = d_.db_.CurrentUser();
+  if (!CanConvertMapping(user, systemId, target)) return 1;
+  if (ui::MessageBox(kConvertQuestion, kConvertCaption,
+                     platform::kMbYesNo | platform::kMbIconQuestion | platform::kMbDefButton2, &d_) != ui::IDYES) {
+    return 1;
+  }
+  int result = 0;
+  {
+    ui::WaitCursor busy;
+    result = ConvertMappingToModbus(user, systemId, target);
+  }
+  if (result != 0) return result;
+  const CString name = configdb::SqlQueryText(user, "SELECT SystemName FROM TempSystems WHERE SystemID = ?", 41062,
+                                              {configdb::IntToStr(systemId)});
+  d_.currentBusType_ = "MODBUS";
+  d_.Item(kSaveButton).Enable(true);
+  d_.Item(kEditButton).Enable(false);
+  d_.currentSystem_ = name;
+  ui::TreeCtrl tree = d_.Tree(kSystemTree);
+  const ui::TreeItem item = tree.GetSelected();
+  if (item != ui::kNoItem) tree.SetItemText(item, name.str() + "    MODBUS");
+  d_.UpdateTitle(systemId);
+  d_.showByteRanges_ = 0;
+  d_.Combo(kRangeCombo).ResetContent();
+  page_.FillAddressRangeCombo(name);
+  return 0;
+}
+
+int MappingPagesLink::FindFirstMappedRow(const ItemPath& item) {
+  sqlite3* user = d_.db_.CurrentUser();
+  const CString system = SystemNameOfPath(item);
+  const CString bus = configdb::SqlQueryText(user, "SELECT BusType FROM TempSystems WHERE SystemName = ?", 41060, {system});
+  switch (PathDepth(item)) {
+    case 1: return view_.FindFirstMappedRow(MappedItemLevel::kSystem, configdb::GetSystemId(user, system), bus);
+    case 2: {
+      const int unit = UnitIdOfPath(user, item);
+      // A host has nothing mapped of its own.
+      if (configdb::SqlQueryInt(user, "SELECT COUNT(*) FROM TempBaseUnit WHERE IsHost = 1 AND UnitID = ?", 41061,
+                                {configdb::IntToStr(unit)}) > 0) {
+        return -1;
+      }
+      return view_.FindFirstMappedRow(MappedItemLevel::kUnit, unit, bus);
+    }
+    case 3: return view_.FindFirstMappedRow(MappedItemLevel::kCard, CardIdOfPath(user, item), bus);
+    case 4: return view_.FindFirstMappedRow(MappedItemLevel::kIo, IOIdOfPath(user, item), bus);
+    default: break;
+  }
+  return -1;
 }
 
 void MappingPagesLink::SetupAutoMapColumns() {

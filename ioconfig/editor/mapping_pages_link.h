@@ -1,14 +1,15 @@
 #pragma once
 // The mapping workspace's pages in the window: the Mapping Edit page and
-// the Playback tab (ioconfig/mapping/mapping_page.h) and the AutoMap tab
+// the Playback tab (ioconfig/mapping/mapping_page.h), the Mapping View and
+// the Direct Mapping View (mapping_view_page.h) and the AutoMap tab
 // (ioconfig/mapping/automap_tab.h) behind the frame's MappingPages, with the
-// window as the pages' MappingFrame. The views that come later (Mapping
-// View, Direct Mapping View) keep their least forms.
+// window as the pages' MappingFrame.
 #include <memory>
 
 #include "ioconfig/editor/editor_seams.h"
 #include "ioconfig/mapping/automap_tab.h"
 #include "ioconfig/mapping/mapping_page.h"
+#include "ioconfig/mapping/mapping_view_page.h"
 
 namespace ioconfig {
 
@@ -19,21 +20,27 @@ public:
   MappingPage& Page() { return page_; }
   AutoMapTab& AutoMap() { return autoMap_; }
 
+  // The tree's "Convert Mapping to Modbus" of the system: asks, converts
+  // (ioconfig/mapping/convert_to_modbus.h) and brings the window up to
+  // date. 0 converted, 1 not applicable or declined, else the error word.
+  int OnConvertMappingToModbus(int systemId, const CString& target);
+  MappingViewPage& View() { return view_; }
+
   // MappingPages.
   void ResetMappingEditLists() override { page_.ResetMappingEditLists(); }
   void SetupPlaybackPage() override { page_.SetupPlaybackPage(); }
-  void SetupMappingViewColumns() override { least_->SetupMappingViewColumns(); }
-  void BuildMappingView() override { least_->BuildMappingView(); }
-  void SortMappingView() override { least_->SortMappingView(); }
-  void SetupDirectMappingColumns() override { least_->SetupDirectMappingColumns(); }
-  void RefreshDirectMappingView() override { least_->RefreshDirectMappingView(); }
+  void SetupMappingViewColumns() override { view_.SetupColumns(); }
+  void BuildMappingView() override { view_.Build(); }
+  void SortMappingView() override { view_.Sort(); }
+  void SetupDirectMappingColumns() override { view_.SetupDirectColumns(); }
+  void RefreshDirectMappingView() override { view_.RefreshDirect(); }
   void SetupAutoMapColumns() override;
   void BuildAutoMapGroups(const CString& /*busName*/) override { autoMap_.BuildAutoMapGroups(); }
-  void ClearMappingView() override { least_->ClearMappingView(); }
+  void ClearMappingView() override { view_.Clear(); }
   void FillAddressRangeCombo(const CString& systemName) override { page_.FillAddressRangeCombo(systemName); }
   void FillChannelSlotFilter() override { page_.FillChannelSlotFilter(); }
   void SetAddressColumnHeader(bool busViews) override { page_.SetAddressColumnHeader(busViews); }
-  int FindFirstMappedRow(const ItemPath& item) override { return least_->FindFirstMappedRow(item); }
+  int FindFirstMappedRow(const ItemPath& item) override;
   void RefreshMappingPage() override { page_.RefreshMappingPage(); }
   void ResetIoFilterForBus() override { page_.ResetIoFilterForBus(); }
   void ForgetBuiltLists() override { page_.RequestListRebuild(); }
@@ -63,6 +70,7 @@ private:
   std::unique_ptr<MappingPages> least_;
   ChangedElgalCardsDialog elgalCards_;
   MappingPage page_;
+  MappingViewPage view_;
   AutoMapTab autoMap_;
 };
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "configdb/sql_helpers.h"
-#include "configdb/text_utils.h"
 #include "ioconfig/addressing/elgal_osr_address.h"
 
 namespace ioconfig {
@@ -102,24 +100,25 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
   return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
-// The text of the named column of the current row; "" when the statement
-// has none of that name.
-std::string NamedColumn(sqlite3_stmt* stmt, int columns, const char* name) {
+// The place of the named column among the statement's first `columns`; -1
+// when it has none of that name.
+int NamedColumn(sqlite3_stmt* stmt, int columns, const char* name) {
   for (int c = 0; c < columns; ++c) {
-    if (CString(sqlite3_column_name(stmt, c)).EqualsNoCase(name)) return ColumnText(stmt, c);
+    if (CString(sqlite3_column_name(stmt, c)).EqualsNoCase(name)) return c;
   }
-  return std::string();
+  return -1;
 }
 
-// Column 0 of an address row in the bus's own numbering; "" when the
-// lists show native addresses or the bus has no numbering of its own.
-std::string BusAddressText(const PageContext& page, MappingList list, sqlite3_stmt* stmt, int columns) {
+// The column that gives an address row's column 0 in the bus's own
+// numbering; -1 when the lists show native addresses or the bus has no
+// numbering of its own. The same for every row of a read.
+int BusAddressColumn(const PageContext& page, MappingList list, sqlite3_stmt* stmt, int columns) {
   const MappingPageState& state = page.State();
-  if (state.showOsrAddress) return std::string();
+  if (state.showOsrAddress) return -1;
   const CString stem = page.Stem();
   if (stem.Find("IVC") >= 0) return NamedColumn(stmt, columns, "Name");
   if (stem == "Parallel_Controller") return NamedColumn(stmt, columns, "Parallel");
-  if (stem != "MODBUS") return std::string();
+  if (stem != "MODBUS") return -1;
   bool v1 = page.V1View();
   if (list == MappingList::kLeft) {
     v1 = state.v1AddressView && (state.IsSelected(RangeKind::kBitR) || state.IsSelected(RangeKind::kBitW));
@@ -128,8 +127,14 @@ std::string BusAddressText(const PageContext& page, MappingList list, sqlite3_st
 }
 
 std::string CellOf(const PageContext& page, MappingList list, const ListQuery& query, sqlite3_stmt* stmt, int columns,
-                   int c) {
+                   int busColumn, int c) {
   if (c >= columns) return std::string();
+  if (query.kind == RowKind::kAddress && c == 0 && list == MappingList::kLeft && busColumn >= 0) {
+    // The bus's own name for the address, read alone: turning the stored
+    // number into text as well would cost as much again.
+    const std::string text = ColumnText(stmt, busColumn);
+    if (!text.empty()) return text;
+  }
   const std::string plain = ColumnText(stmt, c);
   switch (query.kind) {
     case RowKind::kPlain:
@@ -149,41 +154,50 @@ std::string CellOf(const PageContext& page, MappingList list, const ListQuery& q
     const std::string text = ElgalAddressText(stmt, c, page.State()).str();
     return text.empty() && list == MappingList::kLeft ? std::string(" ") : text;
   }
-  const std::string text = c == 0 ? BusAddressText(page, list, stmt, columns) : plain;
+  const std::string text = c != 0 ? plain : busColumn >= 0 ? ColumnText(stmt, busColumn) : std::string();
   return text.empty() && list == MappingList::kLeft ? plain : text;
 }
 
 }  // namespace
 
-std::vector<ListCells> ReadListRows(const PageContext& page, MappingList list, int first, int count, int columns) {
+std::vector<ListCells> ListRowReader::Read(const PageContext& page, MappingList list, int first, int count,
+                                           int columns) {
   std::vector<ListCells> rows;
   if (count <= 0 || first < 0) return rows;
+  if (!statements_ || statements_->Db() != page.Db().scratch) statements_.emplace(page.Db().scratch);
   const ListQuery query = QueryOf(page, list);
   CString sql;
+  configdb::SqlValues range;
   if (query.byOrder) {
-    sql = "SELECT " + query.columns + " FROM " + query.table + " ORDER BY MapOrder LIMIT " + configdb::IntToStr(count) +
-          " OFFSET " + configdb::IntToStr(first);
+    sql = "SELECT " + query.columns + " FROM " + query.table + " ORDER BY MapOrder LIMIT ? OFFSET ?";
+    range = {count, first};
   } else {
     // The ID comes last, so that the cells keep the columns' places.
-    sql = "SELECT " + query.columns + ", ID FROM " + query.table + " WHERE ID BETWEEN " + configdb::IntToStr(first + 1) +
-          " AND " + configdb::IntToStr(first + count) + " ORDER BY ID";
+    sql = "SELECT " + query.columns + ", ID FROM " + query.table + " WHERE ID BETWEEN ? AND ? ORDER BY ID";
+    range = {first + 1, first + count};
   }
   const ListCells blank(static_cast<std::size_t>(std::max(columns, 0)), " ");
-  configdb::SqlRows statement(page.Db().scratch, sql, kTrace);
+  configdb::CachedRows statement(*statements_, sql, kTrace, range);
   sqlite3_stmt* stmt = statement.Statement();
   const int stored = stmt ? sqlite3_column_count(stmt) - (query.byOrder ? 0 : 1) : 0;
+  const int busColumn = stmt && query.kind == RowKind::kAddress ? BusAddressColumn(page, list, stmt, stored) : -1;
   int next = first;
   while (statement.Next()) {
     const int row = query.byOrder ? next : sqlite3_column_int(stmt, stored) - 1;
     // Rows the table skips show blanks.
     for (; next < row; ++next) rows.push_back(blank);
     ListCells cells;
-    for (int c = 0; c < columns; ++c) cells.push_back(CellOf(page, list, query, stmt, stored, c));
+    cells.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) cells.push_back(CellOf(page, list, query, stmt, stored, busColumn, c));
     rows.push_back(std::move(cells));
     next = row + 1;
   }
   for (; next < first + count; ++next) rows.push_back(blank);
   return rows;
+}
+
+std::vector<ListCells> ReadListRows(const PageContext& page, MappingList list, int first, int count, int columns) {
+  return ListRowReader().Read(page, list, first, count, columns);
 }
 
 ListCells ReadListRow(const PageContext& page, MappingList list, int row) {

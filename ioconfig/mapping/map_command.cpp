@@ -65,6 +65,10 @@ RunFacts FactsOf(const PageContext& page) {
   return facts;
 }
 
+bool Exec(WorkingCopyChange& change, RunStatements& run, const CString& sql, const configdb::SqlValues& values) {
+  return ExecInChange(change, run, sql, kTrace + 4, values);
+}
+
 // An address of a list table: its ADDR (an Elgal point's native address),
 // and on Elgal the point itself.
 struct Target {
@@ -74,61 +78,56 @@ struct Target {
   int point = 0;
 };
 
-Target TargetOfRow(sqlite3* scratch, const RunFacts& facts, const char* table, int row) {
+Target TargetOfRow(RunStatements& run, const RunFacts& facts, const char* table, int row) {
   Target target;
-  target.address = configdb::SqlQueryInt(scratch,
-                                         CString("SELECT ") + (facts.elgal ? "OSRAddr" : "ADDR") + " FROM " + table +
-                                             " WHERE ID = " + IntToStr(row + 1),
-                                         kTrace + 1);
-  if (facts.elgal) GetElgalPointOfRow(scratch, table, row, target.slot, target.unit, target.point);
+  target.address = run.scratch.QueryInt(
+      CString("SELECT ") + (facts.elgal ? "OSRAddr" : "ADDR") + " FROM " + table + " WHERE ID = ?", kTrace + 1, {row + 1});
+  if (facts.elgal) GetElgalPointOfRow(run.scratch.Db(), table, row, target.slot, target.unit, target.point);
   return target;
 }
 
 // The map row of the parameter at the target, and in the v1-compatible
 // layout its companion's. Parameter-first replaces a row it had there.
-void WriteMapping(WorkingCopyChange& change, const PageContext& page, const RunFacts& facts, int param,
-                  const Target& target, bool replace) {
-  const CString p = IntToStr(param);
-  const CString a = IntToStr(target.address);
+void WriteMapping(WorkingCopyChange& change, RunStatements& run, const PageContext& page, const RunFacts& facts,
+                  int param, const Target& target, bool replace) {
   if (facts.elgal) {
     const int card = GetElgalCardIdBySlot(page.Db().user, page.State().systemId, target.slot);
-    const CString where = " WHERE IOParamID = " + p + " AND CardID = " + IntToStr(card) + " AND Unit = " +
-                          IntToStr(target.unit) + " AND ADDR = " + IntToStr(target.point) + " AND Access = ? AND IOType = ?";
-    if (replace) change.Exec("DELETE FROM TempELGALMap" + where, {facts.access, facts.elgalType});
-    change.Exec("INSERT INTO TempELGALMap (IOParamID, Access, CardID, IOType, Unit, ADDR, OSRAddr) VALUES (" + p +
-                    ", ?, " + IntToStr(card) + ", ?, " + IntToStr(target.unit) + ", " + IntToStr(target.point) + ", " +
-                    a + ")",
-                {facts.access, facts.elgalType});
+    if (replace) {
+      Exec(change, run,
+           "DELETE FROM TempELGALMap WHERE IOParamID = ? AND CardID = ? AND Unit = ? AND ADDR = ? AND Access = ? AND "
+           "IOType = ?",
+           {param, card, target.unit, target.point, facts.access, facts.elgalType});
+    }
+    Exec(change, run,
+         "INSERT INTO TempELGALMap (IOParamID, Access, CardID, IOType, Unit, ADDR, OSRAddr) VALUES (?, ?, ?, ?, ?, ?, ?)",
+         {param, facts.access, card, facts.elgalType, target.unit, target.point, target.address});
     return;
   }
   if (facts.ivcMux) {
-    const CString channel = IntToStr(IvcMuxChannelOf(target.address));
+    const int channel = IvcMuxChannelOf(target.address);
     if (replace) {
-      change.Exec("DELETE FROM " + facts.table + " WHERE IOParamID = " + p + " AND ADDR = " + a + " AND Channel = " +
-                      channel + " AND Access = ?",
-                  {facts.access});
+      Exec(change, run, "DELETE FROM " + facts.table + " WHERE IOParamID = ? AND ADDR = ? AND Channel = ? AND Access = ?",
+           {param, target.address, channel, facts.access});
     }
-    change.Exec("INSERT INTO " + facts.table + " (IOParamID, Access, Channel, ADDR) VALUES (" + p + ", ?, " + channel +
-                    ", " + a + ")",
-                {facts.access});
+    Exec(change, run, "INSERT INTO " + facts.table + " (IOParamID, Access, Channel, ADDR) VALUES (?, ?, ?, ?)",
+         {param, facts.access, channel, target.address});
     return;
   }
   if (replace) {
-    change.Exec("DELETE FROM " + facts.table + " WHERE IOParamID = " + p + " AND ADDR = " + a + " AND Access = ?",
-                {facts.access});
+    Exec(change, run, "DELETE FROM " + facts.table + " WHERE IOParamID = ? AND ADDR = ? AND Access = ?",
+         {param, target.address, facts.access});
   }
-  change.Exec("INSERT INTO " + facts.table + " (IOParamID, Access, ADDR) VALUES (" + p + ", ?, " + a + ")",
-              {facts.access});
+  Exec(change, run, "INSERT INTO " + facts.table + " (IOParamID, Access, ADDR) VALUES (?, ?, ?)",
+       {param, facts.access, target.address});
   if (facts.v1 && !change.Failed()) {
     change.Step(SyncReservedAliasMapping(page.Db(), param, target.address, true) != kSyncWriteFailed);
   }
 }
 
 // "Do not map": the parameter's only row, with address 0.
-void WriteDoNotMap(WorkingCopyChange& change, const RunFacts& facts, int param) {
-  const CString p = IntToStr(param);
-  change.Exec("DELETE FROM " + facts.table + " WHERE IOParamID = " + p);
-  change.Exec("INSERT INTO " + facts.table + " (IOParamID, Access, ADDR) VALUES (" + p + ", ?, 0)", {facts.access});
+void WriteDoNotMap(WorkingCopyChange& change, RunStatements& run, const RunFacts& facts, int param) {
+  Exec(change, run, "DELETE FROM " + facts.table + " WHERE IOParamID = ?", {param});
+  Exec(change, run, "INSERT INTO " + facts.table + " (IOParamID, Access, ADDR) VALUES (?, ?, 0)", {param, facts.access});
 }
 
 // The new occupant of an address, for the address-first lists, once the
@@ -146,32 +145,49 @@ struct NewOccupant {
   int osrAddress = 0;
 };
 
-void AddOccupants(const PageContext& page, const RunFacts& facts, const std::vector<NewOccupant>& occupants) {
+void AddOccupants(RunStatements& run, const PageContext& page, const RunFacts& facts,
+                  const std::vector<NewOccupant>& occupants) {
   MappingPageState& state = page.State();
   for (const NewOccupant& o : occupants) {
     const bool byTexts = facts.elgal || facts.ivcMux;
-    CString sql = "INSERT INTO LIST3 (ESN, UNIT, CARD, IO, Param, ParamID, IOID, CardID, UnitID, SystemID, IOType, "
-                  "Bits, ADDR, Access, Channel, Occupied, OSRADDR) SELECT ESN, UNIT, CARD, IO, Param, ParamID, IOID, "
-                  "CardID, UnitID, SystemID, IOType, Bits, " +
-                  IntToStr(o.address) + ", " + (o.withAccess ? "?" : "NULL") + ", " +
-                  (facts.ivcMux ? IntToStr(o.channel) : CString("NULL")) + ", " +
-                  (o.occupied.IsEmpty() ? CString("NULL") : "'" + configdb::SqlQuote(o.occupied) + "'") + ", " +
-                  (facts.elgal ? IntToStr(o.osrAddress) : CString("NULL")) + " FROM LIST4 WHERE ParamID = " +
-                  IntToStr(o.param) + (byTexts ? " AND CARD = ? AND IO = ? AND Param = ?" : "") + " LIMIT 1";
-    configdb::SqlParams params;
-    if (o.withAccess) params.push_back(facts.access);
-    if (byTexts) params.insert(params.end(), {o.card, o.io, o.name});
+    const CString sql = CString("INSERT INTO LIST3 (ESN, UNIT, CARD, IO, Param, ParamID, IOID, CardID, UnitID, "
+                                "SystemID, IOType, Bits, ADDR, Access, Channel, Occupied, OSRADDR) SELECT ESN, UNIT, "
+                                "CARD, IO, Param, ParamID, IOID, CardID, UnitID, SystemID, IOType, Bits, ?, ") +
+                        (o.withAccess ? "?" : "NULL") + ", " + (facts.ivcMux ? "?" : "NULL") + ", " +
+                        (o.occupied.IsEmpty() ? "NULL" : "?") + ", " + (facts.elgal ? "?" : "NULL") +
+                        " FROM LIST4 WHERE ParamID = ?" + (byTexts ? " AND CARD = ? AND IO = ? AND Param = ?" : "") +
+                        " LIMIT 1";
+    configdb::SqlValues values{o.address};
+    if (o.withAccess) values.emplace_back(facts.access);
+    if (facts.ivcMux) values.emplace_back(o.channel);
+    if (!o.occupied.IsEmpty()) values.emplace_back(o.occupied);
+    if (facts.elgal) values.emplace_back(o.osrAddress);
+    values.emplace_back(o.param);
+    if (byTexts) values.insert(values.end(), {o.card, o.io, o.name});
     // A list that could not follow is built afresh when next shown.
-    if (configdb::SqlExec(page.Db().scratch, sql, kTrace + 2, params) != 0) state.paramsAtAddressStale = true;
+    if (run.scratch.Exec(sql, kTrace + 2, values) != 0) state.paramsAtAddressStale = true;
   }
 }
 
 // Whether the system maps anything on the MODBUS bits first..last.
-bool ModbusBitsTaken(sqlite3* user, int systemId, int first, int last) {
-  return configdb::SqlQueryInt(user,
-                               "SELECT COUNT(*) FROM MODBUSMappedIO_VIEW WHERE SystemID = " + IntToStr(systemId) +
-                                   " AND ADDR BETWEEN " + IntToStr(first) + " AND " + IntToStr(last),
-                               kTrace + 3) > 0;
+bool ModbusBitsTaken(RunStatements& run, int systemId, int first, int last) {
+  return run.user.QueryInt("SELECT COUNT(*) FROM MODBUSMappedIO_VIEW WHERE SystemID = ? AND ADDR BETWEEN ? AND ?",
+                           kTrace + 3, {systemId, first, last}) > 0;
+}
+
+// Whether the parameter is a variable block (its data type "var").
+bool IsVariableBlock(RunStatements& run, int param) {
+  configdb::CachedRows rows(run.user, "SELECT DataType FROM IOParams_View WHERE IOParamID = ?", kTrace + 21, {param});
+  return rows.Next() && rows.Text(0).EqualsNoCase("var");
+}
+
+// The size the bus's mapped view gives the parameter's block; "" for none.
+CString OccupiedOf(RunStatements& run, const RunFacts& facts, int param) {
+  configdb::CachedRows rows(run.user,
+                            "SELECT Occupied FROM " + facts.stem +
+                                "MappedIO_View WHERE IOParamID = ? AND Occupied IS NOT NULL LIMIT 1",
+                            kTrace + 22, {param});
+  return rows.Next() ? rows.Text(0) : CString();
 }
 
 void EndRun(WorkingCopyChange& change, const PageContext& page, MapOutcome& outcome) {
@@ -183,6 +199,20 @@ void EndRun(WorkingCopyChange& change, const PageContext& page, MapOutcome& outc
 }
 
 }  // namespace
+
+void WriteMappingAt(WorkingCopyChange& change, const PageContext& page, int param, int leftRow, int address) {
+  const RunFacts facts = FactsOf(page);
+  RunStatements run(page.Db());
+  Target target = TargetOfRow(run, facts, "LIST2", leftRow);
+  if (!facts.elgal) target.address = address;
+  WriteMapping(change, run, page, facts, param, target, false);
+}
+
+bool ExecInChange(WorkingCopyChange& change, RunStatements& run, const CString& sql, unsigned trace,
+                  const configdb::SqlValues& values) {
+  if (change.Failed()) return false;
+  return change.Step(run.user.Exec(sql, trace, values) == 0);
+}
 
 std::vector<int> RowsToHandle(int itemCount, std::vector<int> selected) {
   if (itemCount == 1) return {0};
@@ -220,33 +250,34 @@ MapOutcome MapParamFirst(const PageContext& page, const MapRequest& request) {
     return outcome;
   }
   if (facts.table.IsEmpty()) return outcome;
+  RunStatements run(page.Db());
   std::vector<Target> targets;
-  for (int row : request.rightRows) targets.push_back(TargetOfRow(page.Db().scratch, facts, "LIST4", row));
+  for (int row : request.rightRows) targets.push_back(TargetOfRow(run, facts, "LIST4", row));
   // Native addresses of Elgal mappings are kept up to date before the run
   // (the fit test reads them), so that the run's own rows carry theirs.
   if (facts.elgal) EnsureElgalOsrAddr(page.Db());
 
   WorkingCopyChange change(page.Db().user, kTrace + 10);
-  const CString p = IntToStr(param);
+  MapFitCheck fits(page.Db(), page.State(), facts.width, facts.stem);
   bool placeholderMayExist = true;
   for (const Target& target : targets) {
     // A real address first removes the "Do not map" row of the same access.
     if (placeholderMayExist) {
-      change.Exec("DELETE FROM " + facts.table + " WHERE IOParamID = " + p + " AND ADDR = 0 AND Access = ?",
-                  {facts.access});
+      Exec(change, run, "DELETE FROM " + facts.table + " WHERE IOParamID = ? AND ADDR = 0 AND Access = ?",
+           {param, facts.access});
       placeholderMayExist = false;
     }
-    const int fit = CheckMapFit(page.Db(), page.State(), target.address, param, facts.width, facts.stem, 1, false);
+    const int fit = fits.Check(target.address, param, 1, false);
     if (fit > 0) {
       outcome.refusal = FitRefusal(fit);
       break;
     }
     if (target.address == 0) {
-      WriteDoNotMap(change, facts, param);
+      WriteDoNotMap(change, run, facts, param);
       outcome.doNotMapUsed = true;
       placeholderMayExist = true;
     } else {
-      WriteMapping(change, page, facts, param, target, true);
+      WriteMapping(change, run, page, facts, param, target, true);
     }
     if (change.Failed()) break;
     ++outcome.mapped;
@@ -260,12 +291,14 @@ MapOutcome MapAddressFirst(const PageContext& page, const MapRequest& request) {
   MapOutcome outcome;
   const RunFacts facts = FactsOf(page);
   if (facts.table.IsEmpty() || request.leftRow < 0) return outcome;
-  const Target left = TargetOfRow(page.Db().scratch, facts, "LIST2", request.leftRow);
+  RunStatements run(page.Db());
+  const Target left = TargetOfRow(run, facts, "LIST2", request.leftRow);
   int start = left.address;
   const int systemId = page.State().systemId;
   if (facts.elgal) EnsureElgalOsrAddr(page.Db());
 
   WorkingCopyChange change(page.Db().user, kTrace + 20);
+  MapFitCheck fits(page.Db(), page.State(), facts.width, facts.stem);
   std::vector<NewOccupant> occupants;
   for (int row : request.rightRows) {
     const int param = FindIoParamIdOfRow(page, MappingList::kRight, row);
@@ -274,20 +307,18 @@ MapOutcome MapAddressFirst(const PageContext& page, const MapRequest& request) {
       break;
     }
     const ListCells cells = ReadListRow(page, MappingList::kRight, row);
-    const int fit = CheckMapFit(page.Db(), page.State(), start, param, facts.width, facts.stem, 1, false);
+    const int fit = fits.Check(start, param, 1, false);
     if (fit > 0) {
       outcome.refusal = FitRefusal(fit);
       break;
     }
     outcome.largestBlock = std::max(outcome.largestBlock, std::max(1, -fit));
     if (facts.stem == "MODBUS" && facts.width == "BIT" &&
-        configdb::SqlQueryText(page.Db().user, "SELECT DataType FROM IOParams_View WHERE IOParamID = " + IntToStr(param),
-                               kTrace + 21)
-            .EqualsNoCase("var")) {
+        IsVariableBlock(run, param)) {
       // A variable block on bits takes a whole group of eight.
       const int first = ((start - 1) & ~7) + 1;
       const int last = first + 7;
-      if (ModbusBitsTaken(page.Db().user, systemId, first, last)) {
+      if (ModbusBitsTaken(run, systemId, first, last)) {
         outcome.refusal = Refusal{"Addresses from " + IntToStr(first) + " to " + IntToStr(last) + " are not free.",
                                   "Cannot map", platform::kMbIconWarning};
         break;
@@ -296,7 +327,7 @@ MapOutcome MapAddressFirst(const PageContext& page, const MapRequest& request) {
     }
     Target target = left;
     target.address = start;
-    WriteMapping(change, page, facts, param, target, false);
+    WriteMapping(change, run, page, facts, param, target, false);
     if (facts.v1) page.State().paramsAtAddressStale = true;
     if (change.Failed()) break;
 
@@ -313,10 +344,7 @@ MapOutcome MapAddressFirst(const PageContext& page, const MapRequest& request) {
       occupant.occupied =
           facts.stem == "MODBUS" && block > 0
               ? IntToStr(block)
-              : configdb::SqlQueryText(page.Db().user,
-                                       "SELECT Occupied FROM " + facts.stem + "MappedIO_View WHERE IOParamID = " +
-                                           IntToStr(param) + " AND Occupied IS NOT NULL LIMIT 1",
-                                       kTrace + 22);
+              : OccupiedOf(run, facts, param);
     }
     occupant.osrAddress = start;
     occupants.push_back(occupant);
@@ -324,7 +352,7 @@ MapOutcome MapAddressFirst(const PageContext& page, const MapRequest& request) {
     if (request.onRowWritten) request.onRowWritten(outcome.mapped);
   }
   EndRun(change, page, outcome);
-  if (!outcome.failed) AddOccupants(page, facts, occupants);
+  if (!outcome.failed) AddOccupants(run, page, facts, occupants);
   return outcome;
 }
 

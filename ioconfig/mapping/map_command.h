@@ -11,10 +11,27 @@
 #include <optional>
 #include <vector>
 
+#include "configdb/statement_cache.h"
 #include "ioconfig/mapping/page_context.h"
 #include "platform/cstring.h"
 
 namespace ioconfig {
+
+class WorkingCopyChange;
+
+// The statements of one map or unmap run, prepared once each: a run runs
+// the same few statements for each of up to a thousand rows, with other
+// values.
+struct RunStatements {
+  configdb::StatementCache user;
+  configdb::StatementCache scratch;
+  explicit RunStatements(const Connections& db) : user(db.user), scratch(db.scratch) {}
+};
+
+// One statement of the run's change, from the run's statements; skipped
+// once the change has failed. False when it failed or was skipped.
+bool ExecInChange(WorkingCopyChange& change, RunStatements& run, const CString& sql, unsigned trace,
+                  const configdb::SqlValues& values);
 
 // A message that ended an operation, for the page to show.
 struct Refusal {
@@ -50,6 +67,12 @@ Refusal MapButtonDisabled();
 
 MapOutcome MapParamFirst(const PageContext& page, const MapRequest& request);
 MapOutcome MapAddressFirst(const PageContext& page, const MapRequest& request);
+
+class WorkingCopyChange;
+// One map row of the parameter, as part of the change, at a list address
+// of the chosen range; on Elgal at the point of LIST2's row `leftRow`
+// instead. In the v1-compatible layout its companion follows.
+void WriteMappingAt(WorkingCopyChange& change, const PageContext& page, int param, int leftRow, int address);
 
 // The Elgal point type of the chosen range: "DI" bit inputs, "DO" bit
 // outputs, "AI" byte and word inputs, "AO" byte and word outputs; "" else.

@@ -21,13 +21,14 @@ public:
   ListRows(MappingPage& page, MappingList list) : page_(page), list_(list) {}
   bool ReadRows(int first, int count, std::vector<ui::RowCells>* rows) override {
     const int columns = page_.List(list_).GetColumnCount();
-    *rows = ReadListRows(page_.CurrentContext(), list_, first, count, columns);
+    *rows = reader_.Read(page_.CurrentContext(), list_, first, count, columns);
     return true;
   }
 
 private:
   MappingPage& page_;
   MappingList list_;
+  ListRowReader reader_;
 };
 
 namespace {

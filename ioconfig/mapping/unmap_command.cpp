@@ -19,48 +19,6 @@ constexpr unsigned kTrace = 71250;
 
 using configdb::IntToStr;
 
-// A mapping to remove: its address as the list table holds it (an Elgal
-// point's number) and, on Elgal, the point's slot and unit.
-struct Mapped {
-  bool isAddress = false;  // false for the rows that stand for no address
-  int address = 0;
-  int slot = 0;
-  int unit = 0;
-};
-
-Mapped MappedOfRow(sqlite3* scratch, bool elgal, const char* table, int row) {
-  Mapped mapped;
-  configdb::SqlRows rows(scratch, CString("SELECT ADDR FROM ") + table + " WHERE ID = " + IntToStr(row + 1), kTrace);
-  if (!rows.Next()) return mapped;
-  mapped.isAddress = configdb::ParseIntStrict(rows.Text(0), mapped.address);
-  if (mapped.isAddress && elgal) GetElgalPointOfRow(scratch, table, row, mapped.slot, mapped.unit, mapped.address);
-  return mapped;
-}
-
-void DeleteMapping(WorkingCopyChange& change, const PageContext& page, int param, const Mapped& mapped) {
-  const MappingPageState& state = page.State();
-  const CString stem = page.Stem();
-  const CString p = IntToStr(param);
-  const CString a = IntToStr(mapped.address);
-  if (stem == "ELGAL") {
-    const int card = GetElgalCardIdBySlot(page.Db().user, state.systemId, mapped.slot);
-    change.Exec("DELETE FROM TempELGALMap WHERE IOParamID = " + p + " AND CardID = " + IntToStr(card) + " AND Unit = " +
-                    IntToStr(mapped.unit) + " AND ADDR = " + a + " AND IOType = ?",
-                {ElgalIoTypeOfRange(state)});
-    return;
-  }
-  const CString table = MapTable(state.busType);
-  if (stem == "IVC_MUX") {
-    change.Exec("DELETE FROM " + table + " WHERE IOParamID = " + p + " AND ADDR = " + a + " AND Channel = " +
-                IntToStr(IvcMuxChannelOf(mapped.address)));
-    return;
-  }
-  change.Exec("DELETE FROM " + table + " WHERE IOParamID = " + p + " AND ADDR = " + a);
-  if (stem == "MODBUS" && page.v1Compat && !change.Failed()) {
-    change.Step(SyncReservedAliasMapping(page.Db(), param, mapped.address, false) != kSyncWriteFailed);
-  }
-}
-
 bool InputRange(const PageContext& page) { return GetRangeWidthAccess(page.State()).access == "R"; }
 
 bool Confirm(const UnmapRequest& request) { return !request.confirmDropPlayback || request.confirmDropPlayback(); }
@@ -75,13 +33,51 @@ void EndRun(WorkingCopyChange& change, const PageContext& page, UnmapOutcome& ou
 
 }  // namespace
 
+static bool Exec(WorkingCopyChange& change, RunStatements& run, const CString& sql, const configdb::SqlValues& values) {
+  return ExecInChange(change, run, sql, kTrace + 4, values);
+}
+
+Mapped MappedOfRow(RunStatements& run, bool elgal, const char* table, int row) {
+  Mapped mapped;
+  configdb::CachedRows rows(run.scratch, CString("SELECT ADDR FROM ") + table + " WHERE ID = ?", kTrace, {row + 1});
+  if (!rows.Next()) return mapped;
+  mapped.isAddress = configdb::ParseIntStrict(rows.Text(0), mapped.address);
+  if (mapped.isAddress && elgal) {
+    GetElgalPointOfRow(run.scratch.Db(), table, row, mapped.slot, mapped.unit, mapped.address);
+  }
+  return mapped;
+}
+
+void DeleteMapping(WorkingCopyChange& change, RunStatements& run, const PageContext& page, int param,
+                   const Mapped& mapped) {
+  const MappingPageState& state = page.State();
+  const CString stem = page.Stem();
+  if (stem == "ELGAL") {
+    const int card = GetElgalCardIdBySlot(page.Db().user, state.systemId, mapped.slot);
+    Exec(change, run, "DELETE FROM TempELGALMap WHERE IOParamID = ? AND CardID = ? AND Unit = ? AND ADDR = ? AND IOType = ?",
+         {param, card, mapped.unit, mapped.address, ElgalIoTypeOfRange(state)});
+    return;
+  }
+  const CString table = MapTable(state.busType);
+  if (stem == "IVC_MUX") {
+    Exec(change, run, "DELETE FROM " + table + " WHERE IOParamID = ? AND ADDR = ? AND Channel = ?",
+         {param, mapped.address, IvcMuxChannelOf(mapped.address)});
+    return;
+  }
+  Exec(change, run, "DELETE FROM " + table + " WHERE IOParamID = ? AND ADDR = ?", {param, mapped.address});
+  if (stem == "MODBUS" && page.v1Compat && !change.Failed()) {
+    change.Step(SyncReservedAliasMapping(page.Db(), param, mapped.address, false) != kSyncWriteFailed);
+  }
+}
+
 UnmapOutcome UnmapParamFirst(const PageContext& page, const UnmapRequest& request) {
   UnmapOutcome outcome;
   outcome.target = request.middleCount;
   const int param = FindIoParamIdOfRow(page, MappingList::kLeft, request.leftRow);
   const bool elgal = page.Stem() == "ELGAL";
+  RunStatements run(page.Db());
   std::vector<Mapped> rows;
-  for (int row : request.middleRows) rows.push_back(MappedOfRow(page.Db().scratch, elgal, "LIST3", row));
+  for (int row : request.middleRows) rows.push_back(MappedOfRow(run, elgal, "LIST3", row));
 
   // Asked once, before anything goes: every address of a linked input.
   const bool everyAddress = request.middleSelected >= request.middleCount || request.middleCount == 1;
@@ -99,11 +95,10 @@ UnmapOutcome UnmapParamFirst(const PageContext& page, const UnmapRequest& reques
   for (const Mapped& mapped : rows) {
     if (mapped.isAddress && mapped.address == 0) {
       // The "Do not map" row goes; the parameter keeps its place on the left.
-      change.Exec("DELETE FROM " + MapTable(page.State().busType) + " WHERE IOParamID = " + IntToStr(param) +
-                  " AND ADDR = 0");
+      Exec(change, run, "DELETE FROM " + MapTable(page.State().busType) + " WHERE IOParamID = ? AND ADDR = 0", {param});
       ++outcome.target;
     } else if (mapped.isAddress && mapped.address > 0) {
-      DeleteMapping(change, page, param, mapped);
+      DeleteMapping(change, run, page, param, mapped);
     }
     if (change.Failed()) break;
     ++outcome.unmapped;
@@ -116,7 +111,8 @@ UnmapOutcome UnmapAddressFirst(const PageContext& page, const UnmapRequest& requ
   UnmapOutcome outcome;
   outcome.target = request.middleCount;
   const bool elgal = page.Stem() == "ELGAL";
-  const Mapped left = MappedOfRow(page.Db().scratch, elgal, "LIST2", request.leftRow);
+  RunStatements run(page.Db());
+  const Mapped left = MappedOfRow(run, elgal, "LIST2", request.leftRow);
   const int leftOsr = elgal ? configdb::SqlQueryInt(page.Db().scratch,
                                                     "SELECT OSRADDR FROM LIST2 WHERE ID = " +
                                                         IntToStr(request.leftRow + 1),
@@ -148,7 +144,7 @@ UnmapOutcome UnmapAddressFirst(const PageContext& page, const UnmapRequest& requ
   WorkingCopyChange change(page.Db().user, kTrace + 20);
   for (const Occupant& occupant : occupants) {
     if (occupant.dropLink) DropPlaybackLink(change, occupant.ioId);
-    if (occupant.param > 0) DeleteMapping(change, page, occupant.param, left);
+    if (occupant.param > 0) DeleteMapping(change, run, page, occupant.param, left);
     if (change.Failed()) break;
     ++outcome.unmapped;
   }
@@ -156,13 +152,15 @@ UnmapOutcome UnmapAddressFirst(const PageContext& page, const UnmapRequest& requ
   if (outcome.failed) return outcome;
 
   // The occupants of the address follow without a rebuild.
-  const CString where = elgal ? " AND OSRADDR = " + IntToStr(leftOsr) : " AND ADDR = " + IntToStr(left.address);
+  const bool ivcMux = page.Stem() == "IVC_MUX";
+  const CString sql = CString("DELETE FROM LIST3 WHERE ParamID = ? AND ") + (elgal ? "OSRADDR" : "ADDR") +
+                      " = ? AND CARD = ? AND IO = ? AND Param = ?" + (ivcMux ? " AND Channel = ?" : "");
   for (std::size_t i = 0; i < static_cast<std::size_t>(outcome.unmapped); ++i) {
     const Occupant& o = occupants[i];
     if (o.cells.size() < 4) continue;
-    CString sql = "DELETE FROM LIST3 WHERE ParamID = " + IntToStr(o.param) + where + " AND CARD = ? AND IO = ? AND Param = ?";
-    if (page.Stem() == "IVC_MUX") sql += " AND Channel = " + IntToStr(IvcMuxChannelOf(left.address));
-    if (configdb::SqlExec(page.Db().scratch, sql, kTrace + 21, {o.cells[1], o.cells[2], o.cells[3]}) != 0) {
+    configdb::SqlValues values{o.param, elgal ? leftOsr : left.address, o.cells[1], o.cells[2], o.cells[3]};
+    if (ivcMux) values.emplace_back(IvcMuxChannelOf(left.address));
+    if (run.scratch.Exec(sql, kTrace + 21, values) != 0) {
       page.State().paramsAtAddressStale = true;
     }
   }

@@ -37,6 +37,24 @@ inline constexpr const char* kPlaybackQuestionCaption = "Playback IO";
 // The refusal met before anything is read.
 inline constexpr const char* kTooManySelectedAddress = "Too many selected address, please try again.";
 
+// A mapping to remove: its address as the list table holds it (an Elgal
+// point's number) and, on Elgal, the point's slot and unit.
+struct Mapped {
+  bool isAddress = false;  // false for the rows that stand for no address
+  int address = 0;
+  int slot = 0;
+  int unit = 0;
+};
+struct RunStatements;
+Mapped MappedOfRow(RunStatements& run, bool elgal, const char* table, int row);
+
+class WorkingCopyChange;
+// Deletes the parameter's map row at the address in the bus's map table
+// (on Elgal the point of the range's type), and in the v1-compatible
+// layout its companion's, as part of the change.
+void DeleteMapping(WorkingCopyChange& change, RunStatements& run, const PageContext& page, int param,
+                   const Mapped& mapped);
+
 UnmapOutcome UnmapParamFirst(const PageContext& page, const UnmapRequest& request);
 UnmapOutcome UnmapAddressFirst(const PageContext& page, const UnmapRequest& request);
 

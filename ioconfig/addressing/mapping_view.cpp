@@ -1,0 +1,383 @@
+#include "ioconfig/addressing/mapping_view.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "configdb/sql_helpers.h"
+#include "configdb/text_utils.h"
+#include "ioconfig/addressing/bus_address_rules.h"
+#include "ioconfig/addressing/elgal_osr_address.h"
+#include "ioconfig/addressing/list_build.h"
+#include "ioconfig/addressing/mapping_rules.h"
+#include "ioconfig/addressing/modbus_compat_mode.h"
+#include "ioconfig/addressing/modbus_register_columns.h"
+#include "ioconfig/addressing/occupancy.h"
+#include "ioconfig/addressing/reorder_table.h"
+#include "ioconfig/addressing/table_names.h"
+
+namespace ioconfig {
+namespace {
+
+constexpr unsigned kTrace = 71800;
+
+using configdb::IntToStr;
+
+// The IVC MUX list addresses: outputs of channels 1..8, then their inputs.
+constexpr int kIvcMuxFirst = 1;
+constexpr int kIvcMuxLast = 18192;
+
+struct RangeChoice {
+  bool full = true;
+  CString width;   // "BIT", "BYTE", "WORD"
+  CString access;  // "W", "R"
+};
+
+RangeChoice ParseRange(CString text) {
+  text.MakeUpper();
+  RangeChoice choice;
+  const int gap = text.Find("    ");
+  if (gap < 0) return choice;
+  choice.full = false;
+  choice.width = text.Left(gap);
+  CString rest = text.Mid(gap);
+  rest.TrimLeft();
+  choice.access = rest.StartsWith("I") ? "R" : "W";
+  return choice;
+}
+
+// The addresses of the range on the bus (lo > hi when there are none).
+void AddressWindow(sqlite3* catalogue, const CString& busType, const RangeChoice& range, int& lo, int& hi) {
+  lo = 999999;
+  hi = 1;
+  CString sql = "SELECT MIN(Start), MAX(End), COUNT(*) FROM MapAddressRangeView WHERE upper(BusType) = upper(?)";
+  configdb::SqlParams params{busType};
+  if (!range.full) {
+    sql += " AND DataType = ? AND Access = ?";
+    params.push_back(range.width);
+    params.push_back(range.access);
+  }
+  configdb::SqlRows rows(catalogue, sql, kTrace, params);
+  if (rows.Next() && rows.Int(2) > 0) {
+    lo = rows.Int(0);
+    hi = rows.Int(1);
+  }
+}
+
+const char* const kRangeTables[][2] = {{"BIT", "R"},  {"BIT", "W"},  {"BYTE", "R"},
+                                       {"BYTE", "W"}, {"WORD", "R"}, {"WORD", "W"}};
+
+void BuildBusRows(ListBuild& build, const Connections& db, const MappingViewRequest& request, const RangeChoice& range,
+                  int lo, int hi) {
+  const MappingPageState& state = *request.state;
+  const CString stem = BusStem(state.busType);
+  const CString map = "UserDB.Temp" + stem + "Map";
+  const bool modbus = stem == "MODBUS";
+  configdb::SqlParams params;
+  CString sql =
+      "INSERT INTO LIST1 (Access, ADDR, UNIT, CARD, IO, IOType, Param, ESN, Occupied, IOID, SortAdj) SELECT DISTINCT "
+      "m.Access, m.ADDR, u.Description, c.CardNumber || ' (' || c.CardType || ')', i.IONumber || ' (' || i.IOName || "
+      "')', i.IOType, p.ParamName, u.ESN, o.Occupied, i.IOID, 0 FROM " +
+      map +
+      " m INNER JOIN UserDB.TempIOParams p ON p.IOParamID = m.IOParamID INNER JOIN UserDB.TempIOs i ON p.IOID = "
+      "i.IOID INNER JOIN UserDB.TempCards c ON (i.CardID = c.CardID AND i.UnitID = c.UnitID) INNER JOIN "
+      "UserDB.TempBaseUnit u ON i.UnitID = u.UnitID LEFT OUTER JOIN UserDB.Occupy_View o ON o.IOID = i.IOID AND "
+      "o.ParamName = p.ParamName WHERE u.SystemID = " +
+      IntToStr(state.systemId) + " AND m.ADDR > 0 AND c.CardType <> '000'";
+  if (stem == "IVC_MUX" && request.channel > 0) sql += " AND m.Channel = " + IntToStr(request.channel);
+  if (!range.full) {
+    if (modbus) {
+      sql += " AND m.ADDR BETWEEN " + IntToStr(lo) + " AND " + IntToStr(hi);
+    } else {
+      sql += " AND upper(p.DataType) IN (SELECT upper(DataType) FROM SysDB.DataTypes WHERE " + BusColumn(state.busType) +
+             " = ?)";
+      params.push_back(range.width);
+    }
+    sql += " AND p.Access = ?";
+    params.push_back(range.access);
+  }
+  build.Exec(sql, params);
+
+  if (modbus) {
+    for (const BlockParam& block : kBlockParams) {
+      build.Exec("UPDATE LIST1 SET Occupied = " + IntToStr(block.bytes) + " WHERE Param = ?", {block.name});
+    }
+    const struct {
+      int first, last;
+      RangeKind kind;
+      int width;
+    } registers[] = {{1, 10000, RangeKind::kBitW, 1},        {10001, 20000, RangeKind::kBitR, 1},
+                     {20001, 30000, RangeKind::kByteW, 8},   {30001, 40000, RangeKind::kByteR, 8},
+                     {40001, 50000, RangeKind::kWordW, 16},  {50001, 60000, RangeKind::kWordR, 16}};
+    for (const auto& r : registers) {
+      // A kind the combo does not offer has no alias start: its rows keep
+      // empty register columns.
+      if (state.PositionOf(r.kind) < 0) continue;
+      build.Step(SetModbusRegisterColumns(db.scratch, state, r.first, r.last, state.AliasStartOf(r.kind), r.width,
+                                          "LIST1"));
+    }
+  }
+
+  if (!request.usedAddressOnly) {
+    // Free addresses: every address of the range tables the bus has, then
+    // the free rows of mapped addresses and of addresses a block covers go.
+    for (const auto& kind : kRangeTables) {
+      const CString table = RangeTableName(state.busType, kind[0], kind[1]);
+      if (table.IsEmpty() || !configdb::TableExists(db.scratch, table)) continue;
+      build.Exec("INSERT INTO LIST1 (Access, ADDR, SortAdj) SELECT Access, ADDR, ADDR FROM " + table +
+                 " WHERE ADDR BETWEEN " + IntToStr(lo) + " AND " + IntToStr(hi));
+    }
+    for (const char* access : {"R", "W"}) {
+      build.Exec(CString("DELETE FROM LIST1 WHERE ESN IS NULL AND Access = '") + access +
+                 "' AND ADDR IN (SELECT ADDR FROM LIST1 WHERE ESN IS NOT NULL AND Access = '" + access + "')");
+    }
+    // A block of n bytes at a covers n * 8 bits, n bytes or (n + 1) / 2 words.
+    std::vector<std::pair<int, int>> blocks;
+    {
+      configdb::SqlRows read(db.scratch, "SELECT ADDR, Occupied FROM LIST1 WHERE Occupied IS NOT NULL", kTrace + 7);
+      while (read.Next()) blocks.emplace_back(read.Int(0), read.Int(1));
+    }
+    for (const auto& [a, bytes] : blocks) {
+      const int last = a <= 20000 ? a - 1 + bytes * 8 : a <= 40000 ? a - 1 + bytes : a - 1 + (bytes + 1) / 2;
+      build.Exec("DELETE FROM LIST1 WHERE ESN IS NULL AND ADDR BETWEEN " + IntToStr(a + 1) + " AND " + IntToStr(last));
+    }
+  }
+
+  if (stem.Find("IVC") >= 0) {
+    build.Exec("UPDATE LIST1 SET Name = (SELECT Name FROM UserDB." + stem +
+               "AddrList a WHERE a.Access = LIST1.Access AND a.Address = LIST1.ADDR) WHERE Name IS NULL");
+    build.Exec("UPDATE LIST1 SET Name = 'Unsupported address' WHERE Name IS NULL AND ADDR < 40000");
+  }
+  if (modbus) {
+    build.Step(request.v1Compat ? ComputeCompatModbus(db, state, "LIST1") : ComputeNativeModbus(db.scratch, state, "LIST1"));
+    if (request.v1Compat) build.Step(SetV1AddressLabels(db.scratch, "LIST1"));
+  } else {
+    // Byte gaps no bus but MODBUS offers.
+    build.Exec("DELETE FROM LIST1 WHERE (ADDR BETWEEN 21251 AND 30000) OR (ADDR BETWEEN 31251 AND 40000)");
+  }
+  build.Step(ReorderTable(db.scratch, "LIST1", stem == "IVC_MUX" ? "Access, ADDR" : "ADDR"));
+  build.Exec(
+      "UPDATE LIST1 SET ADDR = ADDR || ' - ' || (ADDR + Occupied * 8 - 1), MODBUS = MODBUS || ' - ' || (MODBUS + "
+      "Occupied * 8 - 1) WHERE Occupied IS NOT NULL AND ADDR BETWEEN 1 AND 20000");
+  build.Exec(
+      "UPDATE LIST1 SET ADDR = ADDR || ' - ' || (ADDR + Occupied - 1), MODBUS = MODBUS || ' - ' || (MODBUS + "
+      "Occupied * 8 - 1) WHERE Occupied IS NOT NULL AND ADDR BETWEEN 20001 AND 40000");
+  build.Exec(
+      "UPDATE LIST1 SET ADDR = ADDR || ' - ' || (ADDR + (Occupied + 1) / 2 - 1), MODBUS = MODBUS || ' - ' || (MODBUS "
+      "+ (Occupied + 1) / 2 - 1) WHERE Occupied IS NOT NULL AND ADDR BETWEEN 40001 AND 60000");
+}
+
+void BuildElgalRows(ListBuild& build, const Connections& db, const MappingViewRequest& request,
+                    const RangeChoice& range) {
+  const MappingPageState& state = *request.state;
+  configdb::SqlParams params;
+  CString sql =
+      "INSERT INTO LIST1 (Access, ELGALCard, ELGALSlot, ELGALUnit, ADDR, UNIT, CARD, IO, IOType, Param, ESN, "
+      "ELGALIOType, IOID, SortAdj) SELECT DISTINCT m.Access, e.CardType, e.Slot, m.Unit, m.ADDR, u.Description, "
+      "c.CardNumber || ' (' || c.CardType || ')', i.IONumber || ' (' || i.IOName || ')', i.IOType, p.ParamName, "
+      "u.ESN, p.Access || p.DataType, i.IOID, 0 FROM UserDB.TempELGALMap m INNER JOIN UserDB.TempELGALCards e ON "
+      "m.CardID = e.CardID INNER JOIN UserDB.TempIOParams p ON p.IOParamID = m.IOParamID INNER JOIN UserDB.TempIOs i "
+      "ON p.IOID = i.IOID INNER JOIN UserDB.TempCards c ON (i.CardID = c.CardID AND i.UnitID = c.UnitID) INNER JOIN "
+      "UserDB.TempBaseUnit u ON i.UnitID = u.UnitID WHERE u.SystemID = " +
+      IntToStr(state.systemId) + " AND c.CardType <> '000'";
+  if (!range.full) {
+    sql += " AND p.DataType IN (SELECT DataType FROM SysDB.DataTypes WHERE upper(" + BusColumn(state.busType) +
+           ") = ?) AND p.Access = ?";
+    params = {range.width, range.access};
+  }
+  build.Exec(sql, params);
+  if (!request.usedAddressOnly) {
+    CString free =
+        "INSERT INTO LIST1 (Access, ELGALCard, ELGALSlot, ELGALUnit, ADDR, IOType, ELGALIOType, SortAdj) SELECT "
+        "CASE WHEN IOType IN ('DO', 'AO') THEN 'W' ELSE 'R' END, CardType, Slot, Unit, ADDR, IOType, IOType, ID FROM "
+        "ELGALAddrList WHERE SystemID = " +
+        IntToStr(state.systemId);
+    if (!range.full) {
+      const bool bit = range.width == "BIT";
+      const bool in = range.access == "R";
+      free += CString(" AND IOType = '") + (bit ? (in ? "DI" : "DO") : (in ? "AI" : "AO")) + "'";
+    }
+    if (configdb::TableExists(db.scratch, "ELGALAddrList")) build.Exec(free);
+    build.Exec(
+        "DELETE FROM LIST1 WHERE ESN IS NULL AND EXISTS (SELECT 1 FROM LIST1 AS m WHERE m.ESN IS NOT NULL AND "
+        "m.Access = LIST1.Access AND m.ELGALSlot = LIST1.ELGALSlot AND m.ELGALUnit = LIST1.ELGALUnit AND m.ADDR = "
+        "LIST1.ADDR)");
+  }
+  build.Exec("UPDATE LIST1 SET ELGALIOType = 'DI' WHERE ELGALIOType = 'Rbit'");
+  build.Exec("UPDATE LIST1 SET ELGALIOType = 'DO' WHERE ELGALIOType = 'Wbit'");
+  build.Exec("UPDATE LIST1 SET ELGALIOType = 'AI' WHERE ELGALIOType <> 'DI' AND ELGALIOType <> 'DO'");
+  build.Step(ComputeElgalOsrAddress(db.scratch, "LIST1"));
+  build.Step(ReorderTable(db.scratch, "LIST1", "OSRADDR"));
+}
+
+constexpr const char* kBusColumns =
+    "(ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Access CHAR(1), ADDR INTEGER, BIT_W INTEGER, BIT_R INTEGER, "
+    "WORD_W INTEGER, WORD_R INTEGER, V1_Type CHAR(20), UNIT CHAR(20), CARD CHAR(10), IO CHAR(20), IOType CHAR(20), "
+    "Playback CHAR(10), Param CHAR(20), ESN CHAR(16), MODBUS INTEGER, Occupied INTEGER, IVC INTEGER, Name CHAR(20), "
+    "IOID INTEGER, SortAdj INTEGER)";
+constexpr const char* kElgalColumns =
+    "(ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Access CHAR(1), ELGALCard CHAR(10), ELGALSlot INTEGER, "
+    "ELGALUnit INTEGER, ADDR INTEGER, UNIT CHAR(20), CARD CHAR(10), IO CHAR(20), IOType CHAR(20), Playback CHAR(10), "
+    "Param CHAR(20), ESN CHAR(16), ELGALIOType CHAR(5), OSRADDR INTEGER, IOID INTEGER, SortAdj INTEGER)";
+
+}  // namespace
+
+int BuildMappingView(const Connections& db, const MappingViewRequest& request) {
+  const MappingPageState& state = *request.state;
+  const CString stem = BusStem(state.busType);
+  const bool elgal = stem == "ELGAL";
+  ListBuild build(db.scratch, "LIST1", elgal ? kElgalColumns : kBusColumns, kTrace + 1);
+  if (stem.IsEmpty() || state.systemId <= 0) return build.Finish().rows;
+  const RangeChoice range = ParseRange(request.range);
+  if (elgal) {
+    BuildElgalRows(build, db, request, range);
+  } else {
+    int lo = 0;
+    int hi = 0;
+    AddressWindow(db.catalogue, state.busType, range, lo, hi);
+    // The catalogue's channel window ends before the last channel's last
+    // point; the view covers every list address of the eight channels.
+    if (stem == "IVC_MUX" && lo <= hi) {
+      lo = kIvcMuxFirst;
+      hi = kIvcMuxLast;
+    }
+    BuildBusRows(build, db, request, range, lo, hi);
+  }
+  build.Exec(
+      "UPDATE LIST1 SET Playback = 'Out' || (SELECT Addr FROM UserDB.TempPlayback WHERE IOID = LIST1.IOID) WHERE IOID "
+      "IN (SELECT IOID FROM UserDB.TempPlayback) AND IOType = 'DI' AND Param = 'value'");
+  return build.Finish().rows;
+}
+
+CString MappingViewSortKey(bool sortBy, bool displayEsn, bool usedAddressOnly) {
+  if (!sortBy) return "ID";
+  const CString key = displayEsn ? "ESN, CARD, IO" : "Unit, CARD, IO";
+  return usedAddressOnly ? key : "SortAdj, " + key;
+}
+
+int IndexMappingView(sqlite3* scratch, const CString& sortKey) {
+  configdb::SqlExec(scratch, "DROP INDEX IF EXISTS MAPVIEW_INDEX", kTrace + 2);
+  return configdb::SqlExec(scratch, "CREATE INDEX IF NOT EXISTS MAPVIEW_INDEX ON LIST1 (" + sortKey + ")",
+                           kTrace + 3);
+}
+
+std::vector<std::string> MappingViewHeadings(const MappingViewCells& cells, bool osrHeading) {
+  std::vector<std::string> headings;
+  if (cells.busType.IsEmpty()) return headings;
+  const bool modbus = IsModbusSystem(cells.busType);
+  CString address = "OSR Addr";
+  if (!osrHeading) {
+    CString rest = cells.busType;
+    const bool ivc = rest.StartsWith("IVC ");
+    if (ivc) rest = rest.Mid(4);
+    rest.MakeLower();
+    if (!rest.IsEmpty()) rest.SetAt(0, static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))));
+    address = (ivc ? "IVC " : "") + rest + " Addr";
+  }
+  headings.push_back(address.str());
+  if (modbus && cells.v1Compat) headings.push_back("v1 Addr");
+  if (modbus) headings.insert(headings.end(), {"Bit Out", "Bit In", "Word Out", "Word In"});
+  headings.insert(headings.end(), {"Unit", "Card", "IO", "IO Type", "Parameter", "Playback"});
+  return headings;
+}
+
+namespace {
+
+std::string WithoutEmptyBrackets(std::string text) {
+  for (std::size_t at = text.find("()"); at != std::string::npos; at = text.find("()", at)) text.erase(at, 2);
+  return text;
+}
+
+}  // namespace
+
+bool ReadMappingViewRows(sqlite3* scratch, const MappingViewCells& cells, const CString& sortKey, int first,
+                         int count, std::vector<std::vector<std::string>>* rows) {
+  const CString stem = BusStem(cells.busType);
+  if (stem.IsEmpty() || first < 0 || count <= 0) return false;
+  const bool modbus = stem == "MODBUS";
+  const bool elgal = stem == "ELGAL";
+  CString sql = "SELECT ADDR, ";
+  if (modbus && cells.v1Compat) sql += "V1_Type, ";
+  if (modbus) sql += "BIT_W, BIT_R, WORD_W, WORD_R, ";
+  sql += cells.displayEsn ? "ESN" : "Unit";
+  sql += ", CARD, IO, IOType, Param, Playback, Access, ";
+  sql += elgal ? "ELGALCard, ELGALSlot, ELGALUnit, ELGALIOType, OSRADDR" : "MODBUS, IVC, Name";
+  if (sortKey == "ID") {
+    // IDs run 1..N in address order: row n is ID n + 1, found by the key
+    // as fast at the bottom of 60,000 rows as at the top.
+    sql += " FROM LIST1 WHERE ID > " + IntToStr(first) + " ORDER BY ID LIMIT " + IntToStr(count);
+  } else {
+    // ID settles ties, so a row keeps its place from one screen to the next.
+    sql += " FROM LIST1 ORDER BY " + sortKey + ", ID LIMIT " + IntToStr(count) + " OFFSET " + IntToStr(first);
+  }
+  configdb::SqlRows read(scratch, sql, kTrace + 4);
+  if (!read.Prepared()) return false;
+  // The list's columns, then Access and the bus's own columns.
+  const int columns = read.ColumnCount() - 1 - (elgal ? 5 : 3);
+  while (read.Next()) {
+    std::vector<std::string> cellsOfRow;
+    for (int c = 0; c < columns; ++c) cellsOfRow.push_back(WithoutEmptyBrackets(read.Text(c).str()));
+    const int bus = columns + 1;
+    if (elgal) {
+      if (cells.showOsrAddress) {
+        cellsOfRow[0] = read.Text(bus + 4).str();
+      } else if (read.Text(bus) == "CRTU") {
+        cellsOfRow[0] = CString::Printf("Card %s, CRTU %s, %s %s", read.Text(bus + 1).GetString(),
+                                        read.Text(bus + 2).GetString(), read.Text(bus + 3).GetString(),
+                                        read.Text(0).GetString())
+                            .str();
+      } else {
+        cellsOfRow[0] = CString::Printf("Card %s, %s, %s %s", read.Text(bus + 1).GetString(), read.Text(bus).GetString(),
+                                        read.Text(bus + 3).GetString(), read.Text(0).GetString())
+                            .str();
+      }
+    } else if (!cells.showOsrAddress) {
+      if (stem.Find("IVC") >= 0) {
+        cellsOfRow[0] = read.Text(bus + 2).str();
+      } else if (modbus) {
+        cellsOfRow[0] = read.Text(bus).str();
+      } else {
+        const long number = std::strtol(read.Text(0).GetString(), nullptr, 10) % 10000;
+        const bool output = read.Text(columns).StartsWith("W");
+        cellsOfRow[0] = (output ? "Input " : "Output ") + std::to_string(number);
+      }
+    }
+    rows->push_back(std::move(cellsOfRow));
+  }
+  return read.LastStep() == SQLITE_DONE;
+}
+
+int MappingViewRowOf(sqlite3* scratch, const CString& sortKey, int address) {
+  // Block rows read "first - last"; their leading number is the address.
+  const CString order = sortKey == "ID" ? CString("ID") : sortKey + ", ID";
+  configdb::SqlRows read(scratch,
+                         "SELECT n FROM (SELECT ID, ESN, CAST(ADDR AS INTEGER) AS a, ROW_NUMBER() OVER (ORDER BY " +
+                             order + ") - 1 AS n FROM LIST1) WHERE a = " + IntToStr(address) +
+                             " AND ESN IS NOT NULL ORDER BY n LIMIT 1",
+                         kTrace + 5);
+  return read.Next() ? read.Int(0) : -1;
+}
+
+}  // namespace ioconfig
+
+namespace ioconfig {
+
+int LowestMappedAddress(sqlite3* user, const CString& busType, MappedItemLevel level, int id) {
+  const CString stem = BusStem(busType);
+  if (stem.IsEmpty() || id <= 0) return 0;
+  const char* column = "SystemID";
+  switch (level) {
+    case MappedItemLevel::kSystem: column = "SystemID"; break;
+    case MappedItemLevel::kUnit: column = "UnitID"; break;
+    case MappedItemLevel::kCard: column = "CardID"; break;
+    case MappedItemLevel::kIo: column = "IOID"; break;
+  }
+  return configdb::SqlQueryInt(user,
+                               "SELECT IFNULL(MIN(Addr), 0) FROM " + stem + "MappedIO_VIEW WHERE Addr > 0 AND " +
+                                   column + " = " + IntToStr(id),
+                               kTrace + 6);
+}
+
+}  // namespace ioconfig
