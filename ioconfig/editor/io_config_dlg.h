@@ -18,6 +18,8 @@
 #include "configdb/db_connections.h"
 #include "ioconfig/editor/command_seams.h"
 #include "ioconfig/editor/editor_seams.h"
+#include "ioconfig/editor/new_system_rules.h"
+#include "ioconfig/editor/structure_edits.h"
 #include "ioconfig/editor/job_progress_bridge.h"
 #include "ioconfig/editor/systems_list.h"
 #include "ioconfig/editor/tab_views.h"
@@ -278,6 +280,10 @@ private:
   // Leaves the systems list saved and rebuilt after a change made there.
   void SaveAndRefreshList();
   CString TreeSystemOfEditingView() const;
+  // Runs the unit dialog; false when cancelled or without a name or ESN.
+  bool AskForUnit(NewSystemMode mode, int systemId, NewUnitSpec& spec);
+  // Shows why the unit cannot be added, if it cannot; `baseTaken`: "Base" is refused.
+  bool RefuseUnit(const NewUnitSpec& spec, bool baseTaken);
 
   // Leaving.
   void DiscardWorkingCopy();

@@ -34,6 +34,44 @@ CString IoConfigDlg::TreeSystemOfEditingView() const {
   return ItemSystemName(tree.GetChild(tree.GetRoot()));
 }
 
+bool IoConfigDlg::AskForUnit(NewSystemMode mode, int systemId, NewUnitSpec& spec) {
+  sqlite3* user = db_.CurrentUser();
+  NewSystemDlg dlg(this);
+  dlg.mode = mode;
+  dlg.systemId = systemId;
+  dlg.user = user;
+  dlg.catalogue = db_.Catalogue();
+  dlg.platformChoice = lastPlatformChoice_;
+  dlg.firmwareChoice = lastFirmwareChoice_;
+  dlg.aliasDialog = aliasDialog_.get();
+  if (dlg.DoModal() != ui::IDOK) return false;
+  spec.systemId = systemId;
+  spec.name = Trimmed(dlg.name);
+  spec.esn = Trimmed(dlg.esn);
+  spec.unitType = dlg.cpu;
+  spec.platformChoice = dlg.platformChoice;
+  spec.firmwareChoice = dlg.firmwareChoice;
+  int w2sId = 0;
+  if (configdb::GetSystemTypeId(user, systemId) == configdb::kSystemTypeTwoWire && ParseTwoWireId(dlg.unitId, w2sId)) {
+    spec.w2sId = w2sId;
+  }
+  return !spec.name.IsEmpty() && !spec.esn.IsEmpty();
+}
+
+bool IoConfigDlg::RefuseUnit(const NewUnitSpec& spec, bool baseTaken) {
+  sqlite3* user = db_.CurrentUser();
+  if (UnitExists(user, spec.unitType, spec.esn, spec.systemId)) {
+    Warn(this, "Existing unit: type " + spec.unitType.str() + ", ESN: " + spec.esn.str(), "Existing unit");
+  } else if (baseTaken && spec.name.EqualsNoCase("Base")) {
+    Warn(this, "Invalid name, please enter again.", "Invalid name");
+  } else if (FindUnitIdByName(user, spec.name, spec.systemId)) {
+    Warn(this, "Existing name, please enter again.", "Existing name");
+  } else {
+    return false;
+  }
+  return true;
+}
+
 int IoConfigDlg::CheckAddUnit(int systemId, const CString& unitType, const CString& esn, const CString& name) {
   sqlite3* user = db_.CurrentUser();
   if (CountSystemUnits(user, systemId) >= kMaxOrdinaryUnits) return 1;
@@ -94,40 +132,11 @@ int IoConfigDlg::AddUnit(int kind) {
     return -1;
   }
 
-  NewSystemDlg dlg(this);
-  dlg.mode = mode;
-  dlg.systemId = systemId;
-  dlg.user = user;
-  dlg.catalogue = db_.Catalogue();
-  dlg.platformChoice = lastPlatformChoice_;
-  dlg.firmwareChoice = lastFirmwareChoice_;
-  dlg.aliasDialog = aliasDialog_.get();
-  if (dlg.DoModal() != ui::IDOK) return -1;
-  lastPlatformChoice_ = dlg.platformChoice;
-  lastFirmwareChoice_ = dlg.firmwareChoice;
-
   NewUnitSpec spec;
-  spec.systemId = systemId;
-  spec.name = Trimmed(dlg.name);
-  spec.esn = Trimmed(dlg.esn);
-  spec.unitType = dlg.cpu;
-  spec.platformChoice = dlg.platformChoice;
-  spec.firmwareChoice = dlg.firmwareChoice;
-  int w2sId = 0;
-  if (systemType == configdb::kSystemTypeTwoWire && ParseTwoWireId(dlg.unitId, w2sId)) spec.w2sId = w2sId;
-  if (spec.name.IsEmpty() || spec.esn.IsEmpty()) return -1;
-  if (UnitExists(user, spec.unitType, spec.esn, systemId)) {
-    Warn(this, "Existing unit: type " + spec.unitType.str() + ", ESN: " + spec.esn.str(), "Existing unit");
-    return -1;
-  }
-  if (hadBase && spec.name.EqualsNoCase("Base")) {
-    Warn(this, "Invalid name, please enter again.", "Invalid name");
-    return -1;
-  }
-  if (FindUnitIdByName(user, spec.name, systemId)) {
-    Warn(this, "Existing name, please enter again.", "Existing name");
-    return -1;
-  }
+  if (!AskForUnit(mode, systemId, spec)) return -1;
+  lastPlatformChoice_ = spec.platformChoice;
+  lastFirmwareChoice_ = spec.firmwareChoice;
+  if (RefuseUnit(spec, hadBase)) return -1;
   UpdateCurrentBusType(Tree(kSystemTree).GetChild(Tree(kSystemTree).GetRoot()));
   const NewUnitResult result = AddUnitRows(user, db_.Catalogue(), spec, hadBase, *routeUnits_);
   RebuildSystemItem(systemName);
@@ -256,41 +265,14 @@ void IoConfigDlg::AddPartlyDefinedUnit() {
   sqlite3* user = db_.CurrentUser();
   const CString systemName = TreeSystemOfEditingView();
   const int systemId = configdb::GetSystemId(user, systemName);
-  const int systemType = configdb::GetSystemTypeId(user, systemId);
   if (CountSystemUnits(user, systemId) >= kMaxOrdinaryUnits) {
     ui::MessageBox("Too many units in the system.", "Too many units", platform::kMbOk | platform::kMbIconError, this);
     return;
   }
-  NewSystemDlg dlg(this);
-  dlg.mode = NewSystemMode::kPartlyDefined;
-  dlg.systemId = systemId;
-  dlg.user = user;
-  dlg.catalogue = db_.Catalogue();
-  dlg.platformChoice = lastPlatformChoice_;
-  dlg.firmwareChoice = lastFirmwareChoice_;
-  dlg.aliasDialog = aliasDialog_.get();
-  if (dlg.DoModal() != ui::IDOK) return;
-
+  // The platform and firmware chosen are not used, and not remembered.
   NewUnitSpec spec;
-  spec.systemId = systemId;
-  spec.name = Trimmed(dlg.name);
-  spec.esn = Trimmed(dlg.esn);
-  spec.unitType = dlg.cpu;
-  int w2sId = 0;
-  if (systemType == configdb::kSystemTypeTwoWire && ParseTwoWireId(dlg.unitId, w2sId)) spec.w2sId = w2sId;
-  if (spec.name.IsEmpty() || spec.esn.IsEmpty()) return;
-  if (UnitExists(user, spec.unitType, spec.esn, systemId)) {
-    Warn(this, "Existing unit: type " + spec.unitType.str() + ", ESN: " + spec.esn.str(), "Existing unit");
-    return;
-  }
-  if (spec.name.EqualsNoCase("Base")) {
-    Warn(this, "Invalid name, please enter again.", "Invalid name");
-    return;
-  }
-  if (FindUnitIdByName(user, spec.name, systemId)) {
-    Warn(this, "Existing name, please enter again.", "Existing name");
-    return;
-  }
+  // A partly defined unit is never the base, whether or not the system has one.
+  if (!AskForUnit(NewSystemMode::kPartlyDefined, systemId, spec) || RefuseUnit(spec, true)) return;
   UpdateCurrentBusType(Tree(kSystemTree).GetChild(Tree(kSystemTree).GetRoot()));
   const NewUnitResult result = AddPartlyDefinedUnitRows(user, db_.Catalogue(), spec, *routeUnits_);
   RebuildSystemItem(systemName);
