@@ -341,3 +341,24 @@ TEST_F(ContextMenu, CommandsGoByTheChosenItemsTextAndEnterNeverCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContextMenu, CatalogueIOItemsOfACardFollowTheFirmwaresPlatformVersion) {
+  Run([&](IoConfigDlg& d) {
+    session_.Edit(d, "Zeta");
+    ui::TreeCtrl tree = d.Tree(kSystemTree);
+    const ui::TreeItem system = ToolSession::Find(d, {"Zeta"});
+    const ui::TreeItem rtu1 = tree.GetNextSibling(tree.GetChild(system));
+    const ui::TreeItem card1 = tree.GetNextSibling(tree.GetChild(rtu1));
+    ASSERT_EQ(tree.GetItemText(card1), "753 Card 1");
+    d.DeleteChildItems(card1);
+    // No version given: the 753 version the unit's firmware runs on.
+    d.AddCatalogueIOItems(card1, "");
+    EXPECT_EQ(ToolSession::Labels(d, card1), (std::vector<std::string>{"IO1: DI    ", "IO2: DI    ", "IO3: DO    "}));
+    d.AddCatalogueIOItems(card1, "9");
+    EXPECT_TRUE(ToolSession::Labels(d, card1).empty());
+  });
+}
+
+}  // namespace
