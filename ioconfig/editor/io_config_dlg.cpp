@@ -43,7 +43,14 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       route_(MakeLeastRoutePage(*this)),
       files_(MakeLeastSystemFiles()),
       import_(MakeLeastSystemImport()),
-      settings_(MakeLeastSettingsDialogs()) {
+      settings_(MakeLeastSettingsDialogs()),
+      routeUnits_(MakeLeastRouteUnits(*this)),
+      structure_(MakeLeastStructureCommands()),
+      mappingCommands_(MakeLeastMappingCommands(*this)),
+      launch_(MakeLeastLaunchCommands()),
+      ioConfig_(MakeLeastIoConfigDialogs()),
+      aliasDialog_(MakeLeastAliasModeDialog()),
+      menu_(MakeTreePopup()) {
   progress_.SetRunner(&jobs_);
   builder_.SetBuilder(std::make_shared<BusAddressListBuilder>());
   db_.pickerMode = picker_;
@@ -67,6 +74,9 @@ void IoConfigDlg::MapMessages() {
   OnNotify(ui::TVN_KEYDOWN, kSystemTree, [this](ui::Notify& n) { OnTreeKeyDown(n); });
   // Redrawing may have been switched off around a bulk expansion.
   On(ui::TVN_ITEMEXPANDED, kSystemTree, [this] { Tree(kSystemTree).SetRedraw(true); });
+  OnNotify(ui::NM_RCLICK, kSystemTree, [this](ui::Notify& n) { OnTreeRightClick(n); });
+  OnNotify(ui::NM_RCLICK, kSystemsList, [this](ui::Notify& n) { OnSystemListRightClick(n); });
+  On(ui::NM_DBLCLK, kSystemTree, [this] { OnTreeDoubleClick(); });
   OnMessage(kWmJobLoaded, [this](ui::WParam w, ui::LParam) -> ui::LResult {
     OnLoadSystemsDone(w);
     return 0;

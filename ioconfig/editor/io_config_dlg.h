@@ -16,17 +16,22 @@
 
 #include "configdb/address_list_job.h"
 #include "configdb/db_connections.h"
+#include "ioconfig/editor/command_seams.h"
 #include "ioconfig/editor/editor_seams.h"
+#include "ioconfig/editor/new_system_rules.h"
+#include "ioconfig/editor/structure_edits.h"
 #include "ioconfig/editor/job_progress_bridge.h"
 #include "ioconfig/editor/systems_list.h"
 #include "ioconfig/editor/tab_views.h"
 #include "ioconfig/editor/tree_identity.h"
+#include "ioconfig/editor/tree_menu.h"
 #include "ioconfig/jobs/job_owner.h"
 #include "ioconfig/jobs/child_exchange.h"
 #include "ioconfig/jobs/job_runner.h"
 #include "ioconfig/jobs/load_systems_job.h"
 #include "ioconfig/jobs/working_copy_save.h"
 #include "ui/dialog.h"
+#include "ui/menu.h"
 
 namespace ioconfig {
 
@@ -71,6 +76,12 @@ public:
   void SetSystemFiles(std::unique_ptr<SystemFiles> files) { files_ = std::move(files); }
   void SetSystemImport(std::unique_ptr<SystemImport> import) { import_ = std::move(import); }
   void SetSettingsDialogs(std::unique_ptr<SettingsDialogs> settings) { settings_ = std::move(settings); }
+  void SetRouteUnits(std::unique_ptr<RouteUnits> route) { routeUnits_ = std::move(route); }
+  void SetStructureCommands(std::unique_ptr<StructureCommands> commands) { structure_ = std::move(commands); }
+  void SetMappingCommands(std::unique_ptr<MappingCommands> commands) { mappingCommands_ = std::move(commands); }
+  void SetLaunchCommands(std::unique_ptr<LaunchCommands> commands) { launch_ = std::move(commands); }
+  void SetIoConfigDialogs(std::unique_ptr<IoConfigDialogs> dialogs) { ioConfig_ = std::move(dialogs); }
+  void SetAliasModeDialog(std::unique_ptr<AliasModeDialog> dialog) { aliasDialog_ = std::move(dialog); }
   const SaveState& Saving() const { return saveState_; }
 
   // The name check of the input box: not empty, not ending in ".", none of
@@ -140,6 +151,35 @@ public:
   void EditRadioCompliance();
   void EditUnitSetup();
 
+  // --- The context menu and the structural commands ---
+  // The working popup of both right-click handlers, as the last menu left it.
+  const ui::Menu& ContextMenu() const { return menu_; }
+  // 0 when the systems list is not the active view; else the number of
+  // selected rows (-1 when none), the last selected one's name and row.
+  int GetSelectedSystemRow(CString& name, int& row) const;
+  void OnNewSystem();
+  void OnEditSystem();
+  // Empty name: the selected systems (asking first); a name: that system
+  // alone, asking nothing, the list and the tree left alone (keepView).
+  // The error count, -9 when the user declined.
+  int DeleteSystems(const CString& name, bool keepView);
+  bool SystemNameExists(const CString& name) const;
+  // What a system may take: 0 or the needed cycle negated; 1..7 refusals.
+  int CheckAddUnit(int systemId, const CString& unitType, const CString& esn, const CString& name);
+  void OnDeleteUnit();
+  void OnRenameUnit();
+  void AddPartlyDefinedUnit();
+  void OnConfigIO();
+  // A card item's I/O items from the catalogue (version "" finds it).
+  void AddCatalogueIOItems(ui::TreeItem cardItem, const CString& version);
+  // Expansion cards under a unit item; -1 for any other item.
+  int CountUnitCards(ui::TreeItem unitItem, CString* typeList = nullptr) const;
+  int ItemCardNumber(ui::TreeItem cardItem) const;
+  CString UnitPlatformType(ui::TreeItem item) const;
+  // The system's item rebuilt from the working copy (added, relabelled or
+  // removed as the working copy says); oldName finds a renamed system's item.
+  void RebuildSystemItem(const CString& name, const CString& oldName = CString());
+
   // --- Automatic sequences ---
   // The next step of the sequence the main program started; also run on
   // every tick of the poll timer.
@@ -152,6 +192,7 @@ protected:
   void OnTimer(int id) override;
   void OnSize(int width, int height) override;
   bool PreTranslateKey(const ui::KeyPress& key) override;
+  bool OnCommand(int id, int code) override;
 
 private:
   friend class LeastMappingPages;
@@ -228,6 +269,24 @@ private:
   // Adds a unit to the current system (kind 1: its base); 0 when added.
   int AddUnit(int kind);
 
+  // The context menu and its commands.
+  void OnTreeRightClick(ui::Notify& n);
+  void OnSystemListRightClick(ui::Notify& n);
+  TreeMenuFacts GatherMenuFacts(ui::TreeItem item);
+  bool DispatchMenuCommand(int id);
+  void OnTreeEnter();
+  void OnTreeDoubleClick();
+  void ToggleOrExpand(ui::TreeItem item);
+  // After a committed structural edit: Save on, Edit off.
+  void MarkEdited();
+  // Leaves the systems list saved and rebuilt after a change made there.
+  void SaveAndRefreshList();
+  CString TreeSystemOfEditingView() const;
+  // Runs the unit dialog; false when cancelled or without a name or ESN.
+  bool AskForUnit(NewSystemMode mode, int systemId, NewUnitSpec& spec);
+  // Shows why the unit cannot be added, if it cannot; `baseTaken`: "Base" is refused.
+  bool RefuseUnit(const NewUnitSpec& spec, bool baseTaken);
+
   // Leaving.
   void DiscardWorkingCopy();
   void CloseDialog();
@@ -245,6 +304,17 @@ private:
   std::unique_ptr<SystemImport> import_;
   std::unique_ptr<SettingsDialogs> settings_;
   std::unique_ptr<ui::RowSource> listRows_;
+  std::unique_ptr<RouteUnits> routeUnits_;
+  std::unique_ptr<StructureCommands> structure_;
+  std::unique_ptr<MappingCommands> mappingCommands_;
+  std::unique_ptr<LaunchCommands> launch_;
+  std::unique_ptr<IoConfigDialogs> ioConfig_;
+  std::unique_ptr<AliasModeDialog> aliasDialog_;
+
+  // The context menu and the choices the next new unit starts from.
+  ui::Menu menu_;
+  CString lastPlatformChoice_;
+  CString lastFirmwareChoice_;
 
   // Frame state.
   CString caption_ = "TavixIOConfig";

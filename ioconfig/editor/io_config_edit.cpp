@@ -192,8 +192,4 @@ void IoConfigDlg::EditUnitSetup() {
   }
 }
 
-// Adding units comes with the unit commands; until then nothing is added,
-// and a save that needs a base stays undone.
-int IoConfigDlg::AddUnit(int /*kind*/) { return -1; }
-
 }  // namespace ioconfig

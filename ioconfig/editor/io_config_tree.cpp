@@ -69,6 +69,33 @@ int IoConfigDlg::FillSystemTree(const CString& systemName, bool rebuild) {
   return 0;
 }
 
+void IoConfigDlg::RebuildSystemItem(const CString& name, const CString& oldName) {
+  ui::TreeCtrl tree = Tree(kSystemTree);
+  const ui::TreeItem root = tree.GetRoot();
+  if (root == ui::kNoItem) return;
+  const CString wanted = oldName.IsEmpty() ? name : oldName;
+  ui::TreeItem item = ui::kNoItem;
+  for (ui::TreeItem system = tree.GetChild(root); system != ui::kNoItem; system = tree.GetNextSibling(system)) {
+    if (ItemSystemName(system) == wanted) {
+      item = system;
+      break;
+    }
+  }
+  sqlite3* user = db_.CurrentUser();
+  const std::vector<TreeSystemRow> rows = name.IsEmpty() ? std::vector<TreeSystemRow>() : ReadTreeSystems(user, name);
+  if (rows.empty()) {
+    if (item != ui::kNoItem) tree.DeleteItem(item);
+    return;
+  }
+  const LabelNode node = ReadSystemNode(user, rows.front());
+  if (item == ui::kNoItem) item = tree.InsertItem(node.label.str(), root);
+  tree.SetItemText(item, node.label.str());
+  std::vector<ui::TreeNode> children;
+  for (const LabelNode& child : node.children) children.push_back(ToTreeNode(child, 2));
+  tree.RebuildChildren(item, children);
+  tree.SetItemImage(item, kPictureOfDepth[1]);
+}
+
 ItemPath IoConfigDlg::PathOf(ui::TreeItem item) const {
   ui::TreeCtrl tree = Tree(kSystemTree);
   ItemPath path;

@@ -514,6 +514,12 @@ void IoConfigDlg::OnTreeSelChanged() {
 }
 
 bool IoConfigDlg::PreTranslateKey(const ui::KeyPress& key) {
+  if (key.key == ui::VK_RETURN && key.controlId == kSystemTree && !key.shift && !key.control && !key.alt) {
+    // Enter on the tree acts on its item and never closes the window.
+    OnTreeEnter();
+    UpdateWindow();
+    return true;
+  }
   if (key.controlId == kMapListLeft) {
     keyDownRow_ = ui::GetFirstSelectedItem(Report(kMapListLeft));
     // Once the list has moved its selection for the key: the key is up.

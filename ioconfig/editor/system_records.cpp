@@ -66,11 +66,16 @@ void ActivateRequestedSystem(sqlite3* db, const CString& name) {
 }
 
 int DeleteSystemByName(sqlite3* db, sqlite3* catalogue, const CString& name) {
+  return DeleteSystemsByName(db, catalogue, {name});
+}
+
+int DeleteSystemsByName(sqlite3* db, sqlite3* catalogue, const std::vector<CString>& names) {
   configdb::NestedTransaction change(db, {kTrace + 7, kTrace + 8, kTrace + 9, kTrace + 10});
   if (!change.Began()) return 1;
   int errors = 0;
-  const int systemId = configdb::GetSystemId(db, name);
-  if (systemId != 0) {
+  for (const CString& name : names) {
+    const int systemId = configdb::GetSystemId(db, name);
+    if (systemId == 0) continue;
     const CString id = IntToStr(systemId);
     // The unit settings first, while the units still name the system.
     errors += configdb::SqlExec(
@@ -80,6 +85,7 @@ int DeleteSystemByName(sqlite3* db, sqlite3* catalogue, const CString& name) {
                               "TempTemplates", "TempW2SHost"}) {
       errors += configdb::SqlExec(db, CString("DELETE FROM ") + table + " WHERE SystemID=" + id, kTrace + 11);
     }
+    if (errors != 0) break;
   }
   if (errors == 0) {
     errors += configdb::SqlExec(db, "DELETE FROM TempAutomap WHERE SystemID NOT IN (SELECT SystemID FROM TempSystems)",

@@ -5,6 +5,7 @@
 // by name, and the clean-up of leftover temporary database files. Names are
 // bound into every statement.
 #include <functional>
+#include <vector>
 
 #include "platform/cstring.h"
 
@@ -32,6 +33,8 @@ void ActivateRequestedSystem(sqlite3* db, const CString& name);
 // settings, templates and everything that hung on them, in one transaction; a failure rolls it all back and is reported.
 // The error count (0 done; a name not found deletes nothing).
 int DeleteSystemByName(sqlite3* db, sqlite3* catalogue, const CString& name);
+// The same for several systems in one change.
+int DeleteSystemsByName(sqlite3* db, sqlite3* catalogue, const std::vector<CString>& names);
 
 // Deletes the first leftover "*.TVX}" and "{Fake*}.expv3" of the folder.
 void DeleteTempDbFiles(const CString& folder);

@@ -300,9 +300,9 @@ TEST_F(Editing, ARadioSystemWithoutABaseIsNotSaved) {
     Change(d, "DELETE FROM TempCards WHERE CardType = '764'");
     const std::vector<std::string> before = testsupport::DumpTables(Child(d), "%");
     for (int answer : {ui::IDNO, ui::IDYES}) {
-      // Yes would add the base; until units can be added that fails, and
-      // nothing is saved either way.
+      // Yes asks for the base; cancelled, nothing is saved either way.
       script_.ExpectBox("No changes may be saved until \na Base is added to the system.", answer);
+      if (answer == ui::IDYES) script_.ExpectDialog("New Baseunit", [](ui::Dialog& dlg) { dlg.EndDialog(ui::IDCANCEL); });
       ASSERT_TRUE(ui::user::Click(d, kSaveButton));
       EXPECT_TRUE(d.Item(kSaveButton).IsEnabled());
       EXPECT_TRUE(calls_->Of("export").empty());

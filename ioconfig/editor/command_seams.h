@@ -1,0 +1,121 @@
+#pragma once
+// What the structural commands of the tree need of features built later, as
+// interfaces those features implement: the route functions, the card,
+// platform, I/O, firmware and ESN commands, the mapping, playback and
+// template commands, the copy and host launchers, the IO Configuration
+// dialog and the MODBUS alias-mode choice of the new-system dialog. The
+// least forms made here answer from the working copy where one query does
+// (the route functions, the playback flag and rows), and otherwise change
+// nothing: their menu items are offered and dispatched, and do nothing yet.
+#include <memory>
+
+#include "platform/cstring.h"
+
+struct sqlite3;
+
+namespace ioconfig {
+
+class IoConfigDlg;
+
+// Route planning, for the unit commands.
+struct RouteRoom {
+  int result = 0;       // of loading the route-group table: 0 fits, -cycle needed, > 0 cannot be built
+  int storedCycle = 0;  // the cycle the loaded table records as stored
+  int unitsFree = 0;    // units that can still be added at that cycle
+};
+class RouteUnits {
+public:
+  virtual ~RouteUnits() = default;
+  virtual RouteRoom LoadRouteRoom(int systemId) = 0;
+  // -1 when the system has no base unit.
+  virtual int BaseUnitId(int systemId) = 0;
+  // 0 when the unit has no route parent.
+  virtual int ParentUnitId(int unitId) = 0;
+  virtual bool HasChildUnits(int unitId) = 0;
+  // "Goto" on the Route tab: a new store-and-forward parent for the units chosen there.
+  virtual void ChangeParent() = 0;
+};
+
+// Card, platform, I/O, firmware and ESN commands on the selected tree item.
+class StructureCommands {
+public:
+  virtual ~StructureCommands() = default;
+  virtual void NewPlatform() = 0;
+  virtual void NewCard() = 0;
+  virtual void MoveCard() = 0;
+  virtual void ChangeCard() = 0;
+  virtual void DeleteCard() = 0;
+  virtual void DeletePlatform() = 0;
+  virtual void ChangePlatform() = 0;
+  virtual void ChangeFirmware() = 0;
+  virtual void ReplaceEsn() = 0;
+  virtual void NewScript() = 0;
+  virtual void NewSerialArray() = 0;
+  // Asks first; the I/O of the selected item.
+  virtual void DeleteIO(int ioId) = 0;
+};
+
+// Mapping, playback and template commands.
+class MappingCommands {
+public:
+  virtual ~MappingCommands() = default;
+  virtual bool IsPlaybackEnabled(int systemId) = 0;
+  // Removes every playback row of the system.
+  virtual void ClearSystemPlayback(int systemId) = 0;
+  // Switches the system's playback on or off.
+  virtual void PlaybackSupport(int systemId) = 0;
+  virtual void MapFixedBlockParams(int systemId, int aliasMode) = 0;
+  // The system of the selected tree item, or the systems list's when empty.
+  virtual void ClearMap(const CString& systemName) = 0;
+  virtual void ConfigElgalCards(int systemId) = 0;
+  virtual void ConvertMappingToModbus(int systemId, const CString& busType) = 0;
+  virtual void ManageTemplates() = 0;
+  virtual void ImportTemplates() = 0;
+};
+
+// The copy launchers and the host configuration.
+class LaunchCommands {
+public:
+  virtual ~LaunchCommands() = default;
+  virtual void CopySystem() = 0;
+  virtual void CopyUnits() = 0;
+  virtual void ConfigureHost() = 0;
+};
+
+// The IO Configuration dialog of a card or an I/O.
+struct IoConfigRequest {
+  sqlite3* catalogue = nullptr;
+  sqlite3* user = nullptr;
+  int unitId = 0;
+  int cardId = 0;
+  int ioId = 0;      // 0 for a card item
+  int headIoId = 0;  // the head of the I/O's serial array, 0 none
+};
+struct IoConfigOutcome {
+  bool changed = false;
+  bool wantsSave = false;  // no change, but Save is to be offered
+  CString ioName;          // the I/O's name afterwards
+};
+class IoConfigDialogs {
+public:
+  virtual ~IoConfigDialogs() = default;
+  virtual IoConfigOutcome Run(const IoConfigRequest& request) = 0;
+};
+
+// The MODBUS aliases dialog behind "View" of the new-system dialog: the
+// alias mode afterwards (the current one when nothing was chosen).
+class AliasModeDialog {
+public:
+  virtual ~AliasModeDialog() = default;
+  virtual int Choose(sqlite3* catalogue, sqlite3* user, int currentMode) = 0;
+};
+
+std::unique_ptr<RouteUnits> MakeLeastRouteUnits(IoConfigDlg& dialog);
+std::unique_ptr<StructureCommands> MakeLeastStructureCommands();
+std::unique_ptr<MappingCommands> MakeLeastMappingCommands(IoConfigDlg& dialog);
+std::unique_ptr<LaunchCommands> MakeLeastLaunchCommands();
+std::unique_ptr<IoConfigDialogs> MakeLeastIoConfigDialogs();
+// Offers the catalogue's alias modes in the prompt dialog.
+std::unique_ptr<AliasModeDialog> MakeLeastAliasModeDialog();
+
+}  // namespace ioconfig
