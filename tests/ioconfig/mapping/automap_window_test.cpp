@@ -44,7 +44,7 @@ protected:
 
 TEST_F(AutoMapWindowTest, TheTabListsTheGroupsAndThePanelEditsTheSelectedOne) {
   script_.ExpectBox("save before exit?", ui::IDNO);
-  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage&) {
+  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage& page) {
     ASSERT_EQ(d.Report(kLeft).GetColumnCount(), 8);
     EXPECT_EQ(d.Report(kLeft).GetColumnHeading(6), "Start");
     const Strings names = Column(d, kLeft, 0);
@@ -76,8 +76,8 @@ TEST_F(AutoMapWindowTest, TheTabListsTheGroupsAndThePanelEditsTheSelectedOne) {
 
     // What Save stores first.
     static_cast<IoConfigDlg&>(d).Mapping().SaveAutoMapSettings(userdb::kModbusDefault);
-    EXPECT_EQ(UserRows("SELECT Description, StartAddr, MapOrder FROM TempAutomap WHERE SystemID = 1 AND MapOrder <= 8 "
-                       "ORDER BY MapOrder"),
+    EXPECT_EQ(UserRows(page, "SELECT Description, StartAddr, MapOrder FROM TempAutomap WHERE SystemID = 1 AND "
+                             "MapOrder <= 8 ORDER BY MapOrder"),
               (Strings{"DOutDesired|-1|2", "DOutActual|-1|4", "DInValue|10100|6", "AnyError|-1|8"}));
   });
 }
@@ -90,13 +90,14 @@ TEST_F(AutoMapWindowTest, PerformAsksTheWarningAndMapsThePlannedAddresses) {
   script_.ExpectBox("AutoMap Warning", ui::IDYES);
   script_.ExpectBox("AutoMap completed.", ui::IDOK);
   script_.ExpectBox("save before exit?", ui::IDNO);
-  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage&) {
+  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage& page) {
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kPerformAutoMap));
     EXPECT_EQ(d.GetItemText(ioconfig::kPerformAutoMap), "Perform AutoMap");
     const Strings transcript = script_.Transcript();
     EXPECT_NE(std::find(transcript.begin(), transcript.end(), "box [AutoMap Warning] " + warning + " -> 6"),
               transcript.end());
     const Strings map = UserRows(
+        page,
         "SELECT p.ParamName || '@' || m.ADDR FROM TempMODBUSMap AS m JOIN IOParams_View AS p USING (IOParamID) WHERE "
         "p.SystemID = 1 ORDER BY m.ADDR");
     ASSERT_FALSE(map.empty());
@@ -114,7 +115,7 @@ TEST_F(AutoMapWindowTest, ExportWritesTheSealedFileAndImportRefusesAChangedOne) 
   script_.ExpectBox("is not a valid Automap file", ui::IDOK);
   script_.ExpectFile("Import", exported);
   script_.ExpectBox("save before exit?", ui::IDNO);
-  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage&) {
+  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage& page) {
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kAutoMapExport));
     const std::string bytes = ReadBytes(exported);
     ASSERT_GT(bytes.size(), 40u);
@@ -134,7 +135,7 @@ TEST_F(AutoMapWindowTest, ExportWritesTheSealedFileAndImportRefusesAChangedOne) 
     WriteBytes(exported, ioconfig::ToDiskText(Resealed(ioconfig::FromDiskText(edited))));
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kAutoMapImport));
     EXPECT_EQ(Column(d, kLeft, 1)[1], "No");
-    EXPECT_EQ(UserRows("SELECT StartAddr FROM TempAutomap WHERE SystemID = 1 AND Description = 'DOutActual'"),
+    EXPECT_EQ(UserRows(page, "SELECT StartAddr FROM TempAutomap WHERE SystemID = 1 AND Description = 'DOutActual'"),
               Strings{"0"});
   });
 }
@@ -151,15 +152,15 @@ TEST_F(AutoMapWindowTest, FilesThatCannotBeOpenedOrReadChangeNothing) {
   script_.ExpectFile("Import", Path("long.txt"));
   script_.ExpectBox("is not a valid Automap file\n or it is too long.", ui::IDOK);
   script_.ExpectBox("save before exit?", ui::IDNO);
-  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage&) {
+  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage& page) {
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kAutoMapExport));
     // The export stored the settings before it asked for the file.
-    const Strings stored = UserRows("SELECT * FROM TempAutomap ORDER BY ID");
+    const Strings stored = UserRows(page, "SELECT * FROM TempAutomap ORDER BY ID");
     EXPECT_EQ(stored.size(), 16u);
     const Strings shown = Column(d, kLeft, 1);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(ui::user::Click(d, ioconfig::kAutoMapImport));
     EXPECT_EQ(Column(d, kLeft, 1), shown);
-    EXPECT_EQ(UserRows("SELECT * FROM TempAutomap ORDER BY ID"), stored);
+    EXPECT_EQ(UserRows(page, "SELECT * FROM TempAutomap ORDER BY ID"), stored);
   });
 }
 
@@ -170,7 +171,7 @@ TEST_F(AutoMapWindowTest, TheDefaultsFileIsAppliedQuietlyAndStoredAndItsInfoShow
   WriteBytes(Path(ioconfig::kAutoMapDefaultsFile), ioconfig::ToDiskText(Resealed(text)));
   script_.ExpectBox("AutoMap Settings Info\nPumps first", ui::IDOK);
   script_.ExpectBox("save before exit?", ui::IDNO);
-  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage&) {
+  Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage& page) {
     const Strings names = Column(d, kLeft, 0);
     ASSERT_EQ(names.size(), 16u);
     EXPECT_EQ(Column(d, kLeft, 1)[static_cast<std::size_t>(RowWith(d, kLeft, 0, "DI  Value"))], "No");
@@ -181,7 +182,7 @@ TEST_F(AutoMapWindowTest, TheDefaultsFileIsAppliedQuietlyAndStoredAndItsInfoShow
     EXPECT_EQ(names[4], "AI  Value");
     EXPECT_EQ(names[5], "DI  Count");
     EXPECT_EQ(Column(d, kLeft, 1)[static_cast<std::size_t>(RowWith(d, kLeft, 0, "DI  Count,Period"))], "Auto");
-    EXPECT_EQ(UserRows("SELECT COUNT(*) FROM TempAutomap WHERE SystemID = 1"), Strings{"16"});
+    EXPECT_EQ(UserRows(page, "SELECT COUNT(*) FROM TempAutomap WHERE SystemID = 1"), Strings{"16"});
   });
 }
 

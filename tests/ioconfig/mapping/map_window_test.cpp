@@ -56,9 +56,10 @@ protected:
 };
 
 TEST_F(MapWindowTest, ParamFirstMapsAnOutputThenDoNotMapThenUnmaps) {
-  const int desired = Param(userdb::kModbusDefault, "DO", "desired");
+  const int workingDesired = Param(userdb::kModbusDefault, "DO", "desired");
   ExpectLeaveUnsaved();
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int desired = EditingParamId(page, workingDesired);
     ASSERT_TRUE(ui::user::Click(d, kReverseView));
     ASSERT_EQ(ComboText(d, kRangeCombo), "BIT    Output");
     const int left = RowOfParam(page, "LIST2", desired);
@@ -112,9 +113,11 @@ TEST_F(MapWindowTest, ParamFirstMapsAnOutputThenDoNotMapThenUnmaps) {
 }
 
 TEST_F(MapWindowTest, ParamFirstRefusalsLeaveTheWorkingCopyAlone) {
-  const int value = Param(userdb::kModbusDefault, "DI", "value");
-  const int desired = Param(userdb::kModbusDefault, "DO", "desired");
+  const int workingValue = Param(userdb::kModbusDefault, "DI", "value");
+  const int workingDesired = Param(userdb::kModbusDefault, "DO", "desired");
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int value = EditingParamId(page, workingValue);
+    const int desired = EditingParamId(page, workingDesired);
     ASSERT_TRUE(ui::user::Click(d, kReverseView));
     // Two addresses for one bit output.
     ASSERT_TRUE(ui::user::ClickRow(d, kLeft, RowOfParam(page, "LIST2", desired)));
@@ -141,11 +144,15 @@ TEST_F(MapWindowTest, AddressFirstPutsSeveralOutputsAtOneAddressAndMovesOn) {
   // Its unit's name is looked up bound, quote and all.
   const int tank = db_.AddRemoteUnit(userdb::kModbusDefault, "Tank 1");
   db_.Exec("UPDATE TempBaseUnit SET Description = 'O''Neil Tank 1' WHERE UnitID = " + Str(tank));
-  const Strings outputs = testsupport::QueryRows(
+  const Strings workingOutputs = testsupport::QueryRows(
       db_.User(), "SELECT IOParamID FROM IOParams_View WHERE SystemID = 1 AND IOType = 'DO' AND ParamName = 'desired' "
                   "ORDER BY IOParamID");
-  ASSERT_EQ(outputs.size(), 2u);
+  ASSERT_EQ(workingOutputs.size(), 2u);
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    Strings outputs;
+    for (const std::string& output : workingOutputs) outputs.push_back(Str(EditingParamId(page, std::stoi(output))));
+    std::sort(outputs.begin(), outputs.end(),
+              [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
     const int left = RowOfAddress(page, "LIST2", 5);
     ASSERT_TRUE(ui::user::ClickRow(d, kLeft, left));
     EXPECT_EQ(d.GetItemText(ioconfig::kStatusText).rfind("Addr: 5, Name: ", 0), 0u) << d.GetItemText(ioconfig::kStatusText);
@@ -184,10 +191,12 @@ TEST_F(MapWindowTest, AVariableBlockOnBitsTakesAWholeGroupOfEight) {
     return static_cast<int>(testsupport::QueryInt(
         db_.User(), "SELECT IOParamID FROM TempIOParams WHERE ParamName = 'value' AND IOID = " + Str(io)));
   };
-  const int a = valueOf(first);
-  const int b = valueOf(second);
+  const int workingA = valueOf(first);
+  const int workingB = valueOf(second);
   ExpectLeaveUnsaved();
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int a = EditingParamId(page, workingA);
+    const int b = EditingParamId(page, workingB);
     for (int param : {a, b}) {
       const int left = RowOfAddress(page, "LIST2", 13);
       ASSERT_TRUE(ui::user::ClickRow(d, kLeft, left));
@@ -205,8 +214,9 @@ TEST_F(MapWindowTest, AVariableBlockOnBitsTakesAWholeGroupOfEight) {
 TEST_F(MapWindowTest, AScriptTargetAloneCanBeNeitherMappedNorUnmapped) {
   // Another I/O's parameter points at the output's 'desired'.
   db_.SetScriptTarget(Param(userdb::kModbusDefault, "DI", "count"), db_.IoId(userdb::kModbusDefault, "DO"), "desired");
-  const int desired = Param(userdb::kModbusDefault, "DO", "desired");
+  const int workingDesired = Param(userdb::kModbusDefault, "DO", "desired");
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int desired = EditingParamId(page, workingDesired);
     ASSERT_TRUE(ui::user::Click(d, kReverseView));
     ASSERT_TRUE(ui::user::ClickRow(d, kLeft, RowOfParam(page, "LIST2", desired)));
     ASSERT_EQ(Column(d, kMiddle, 0), Strings{"Target of script"});
@@ -218,9 +228,10 @@ TEST_F(MapWindowTest, AScriptTargetAloneCanBeNeitherMappedNorUnmapped) {
 
 TEST_F(MapWindowTest, AddressFirstMovesOnByTheLargestBlockMapped) {
   // bitmap_sizes takes 10 bytes: five word inputs.
-  const int sizes = Param(userdb::kModbusDefault, "DRILLDOWN", "bitmap_sizes");
+  const int workingSizes = Param(userdb::kModbusDefault, "DRILLDOWN", "bitmap_sizes");
   ExpectLeaveUnsaved();
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int sizes = EditingParamId(page, workingSizes);
     ASSERT_TRUE(ui::user::ChooseItemText(d, kRangeCombo, "WORD    Input"));
     ASSERT_TRUE(ui::user::ClickRow(d, kLeft, 10));
     const int start = ScratchInt(page, "SELECT ADDR FROM LIST2 WHERE ID = 11");
@@ -233,9 +244,10 @@ TEST_F(MapWindowTest, AddressFirstMovesOnByTheLargestBlockMapped) {
 
 TEST_F(MapWindowTest, AnUnsupportedParameterIsRefusedByName) {
   const int extra = db_.AddIo(PlatformCard(userdb::kModbusDefault), 4, "DO", "2");
-  const int unsupported = static_cast<int>(testsupport::QueryInt(
+  const int workingUnsupported = static_cast<int>(testsupport::QueryInt(
       db_.User(), "SELECT IOParamID FROM TempIOParams WHERE ParamName = 'desired' AND IOID = " + Str(extra)));
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int unsupported = EditingParamId(page, workingUnsupported);
     ASSERT_TRUE(d.Button(ioconfig::kSupportedParams).GetCheck());
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kSupportedParams));
     ASSERT_TRUE(ui::user::ClickRow(d, kLeft, RowOfAddress(page, "LIST2", 5)));
@@ -253,9 +265,11 @@ TEST_F(MapWindowTest, AnUnsupportedParameterIsRefusedByName) {
 TEST_F(MapWindowTest, FitRefusalsNameTheBlockOrTheAlignment) {
   // bitmap_sizes takes 10 bytes: no room at the last word input; the
   // avail_units bits start on a whole group.
-  const int sizes = Param(userdb::kModbusDefault, "DRILLDOWN", "bitmap_sizes");
-  const int units = Param(userdb::kModbusDefault, "INFORMATION", "avail_units");
+  const int workingSizes = Param(userdb::kModbusDefault, "DRILLDOWN", "bitmap_sizes");
+  const int workingUnits = Param(userdb::kModbusDefault, "INFORMATION", "avail_units");
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int sizes = EditingParamId(page, workingSizes);
+    const int units = EditingParamId(page, workingUnits);
     ASSERT_TRUE(ui::user::ChooseItemText(d, kRangeCombo, "WORD    Input"));
     ASSERT_TRUE(ui::user::ClickRow(d, kLeft, d.Report(kLeft).GetItemCount() - 1));
     const int right = RowOfParam(page, "LIST4_FILTER", sizes);
@@ -278,9 +292,10 @@ TEST_F(MapWindowTest, FitRefusalsNameTheBlockOrTheAlignment) {
 }
 
 TEST_F(MapWindowTest, V1CompanionsAreMappedAndUnmappedTogether) {
-  const int desired = Param(userdb::kModbusV1, "DO", "desired");
+  const int workingDesired = Param(userdb::kModbusV1, "DO", "desired");
   ExpectLeaveUnsaved();
   Open("Modbus V1", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int desired = EditingParamId(page, workingDesired);
     EXPECT_EQ(ComboText(d, kAddressKindCombo), "v1 Address");
     EXPECT_EQ(ComboEntries(d, kRangeCombo), (Strings{"BIT    Output", "BIT    Input", "Direct IO"}));
     ASSERT_TRUE(ui::user::Click(d, kReverseView));
@@ -300,11 +315,12 @@ TEST_F(MapWindowTest, V1CompanionsAreMappedAndUnmappedTogether) {
 }
 
 TEST_F(MapWindowTest, UnmappingTheLastValueOfALinkedInputAsksFirst) {
-  const int value = Param(userdb::kModbusDefault, "DI", "value");
-  db_.AddMapping(value, 10003);
+  const int workingValue = Param(userdb::kModbusDefault, "DI", "value");
+  db_.AddMapping(workingValue, 10003);
   db_.AddPlayback(db_.IoId(userdb::kModbusDefault, "DI"), 7);
   ExpectLeaveUnsaved();
   Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int value = EditingParamId(page, workingValue);
     ASSERT_TRUE(ui::user::Click(d, kReverseView));
     ASSERT_TRUE(ui::user::ChooseItemText(d, kRangeCombo, "BIT    Input"));
     const int left = RowOfParam(page, "LIST2", value);
@@ -326,10 +342,12 @@ TEST_F(MapWindowTest, UnmappingTheLastValueOfALinkedInputAsksFirst) {
 }
 
 TEST_F(MapWindowTest, IvcMuxMapsWithTheChannelOfItsAddressAndUnmapsOnlyThatRow) {
-  const int desired = Param(userdb::kIvcMux, "DO", "desired");
-  const int value = Param(userdb::kIvcMux, "DI", "value");
+  const int workingDesired = Param(userdb::kIvcMux, "DO", "desired");
+  const int workingValue = Param(userdb::kIvcMux, "DI", "value");
   ExpectLeaveUnsaved();
   Open("IVC Mux", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int desired = EditingParamId(page, workingDesired);
+    const int value = EditingParamId(page, workingValue);
     ASSERT_TRUE(ui::user::ClickRow(d, kLeft, RowOfAddress(page, "LIST2", 256)));
     EXPECT_EQ(d.GetItemText(ioconfig::kStatusText), "Addr: 256, Name: IVC 1 Output 256");
     // Output list address 300 is channel 2's point 44.
@@ -377,9 +395,10 @@ TEST_F(MapWindowTest, TheV1AddressViewRebuildsUpToItsLastBitAndSelectsRowZero) {
 
 TEST_F(MapWindowTest, ASystemNamedWithAQuoteIsMappedLikeAnyOther) {
   db_.Exec("UPDATE TempSystems SET SystemName = 'Modbus O''Default' WHERE SystemID = 1");
-  const int desired = Param(userdb::kModbusDefault, "DO", "desired");
+  const int workingDesired = Param(userdb::kModbusDefault, "DO", "desired");
   ExpectLeaveUnsaved();
   Open("Modbus O'Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    const int desired = EditingParamId(page, workingDesired);
     EXPECT_EQ(page.State().systemId, userdb::kModbusDefault);
     ASSERT_TRUE(ui::user::Click(d, kReverseView));
     ASSERT_TRUE(ui::user::ClickRow(d, kLeft, RowOfParam(page, "LIST2", desired)));

@@ -5,6 +5,7 @@
 // the working copy through db_ before opening; the window works on the
 // same files (CORVANE_HOME points at the fixture's folder).
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <functional>
@@ -142,17 +143,80 @@ protected:
     if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
   }
 
-  // The working copy while the window is open (a connection of the test's own).
-  std::vector<std::string> UserRows(const std::string& sql) {
-    std::vector<std::string> rows = testsupport::QueryRows(db_.User(), sql);
-    db_.CloseConnections();
-    return rows;
+  // The editing copy the window works on, through the window's connection
+  // (the working copy under db_ sees the window's changes only once saved).
+  static std::vector<std::string> UserRows(MappingPage& page, const std::string& sql) {
+    return testsupport::QueryRows(page.Context().Db().user, sql);
   }
+
+  // Edit copies the system into the editing copy, which numbers its units,
+  // cards, I/Os and parameters afresh: an id the test took from the working
+  // copy is found again in the window's database by the system's name, the
+  // place of its unit among the system's units, its card and I/O numbers,
+  // the I/O's type and the parameter's name. 0 when the window has none.
+  int EditingParamId(MappingPage& page, int workingParamId) {
+    return EditingId(page, "IOParamID", workingParamId, true);
+  }
+  int EditingIoId(MappingPage& page, int workingIoId) { return EditingId(page, "IOID", workingIoId, false); }
 
   testsupport::UserDbFixture db_;
   testsupport::ScriptedUi script_;
 
 private:
+  // The first row of a statement with its values bound, each column as text
+  // (empty when there is no row).
+  static std::vector<std::string> BoundRow(sqlite3* db, const std::string& sql, const std::vector<std::string>& values) {
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<std::string> row;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+      return row;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      sqlite3_bind_text(stmt, static_cast<int>(i + 1), values[i].c_str(), -1, SQLITE_TRANSIENT);
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        const unsigned char* text = sqlite3_column_text(stmt, c);
+        row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+      }
+    } else if (rc != SQLITE_DONE) {
+      ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
+    }
+    sqlite3_finalize(stmt);
+    return row;
+  }
+
+  int EditingId(MappingPage& page, const std::string& column, int workingId, bool byParam) {
+    // The unit's place: how many of its system's units have an id up to its own.
+    const std::string place =
+        "(SELECT COUNT(*) FROM TempBaseUnit AS u WHERE u.SystemID = v.SystemID AND u.UnitID <= v.UnitID)";
+    const std::string name = byParam ? "v.ParamName" : "''";
+    const std::vector<std::string> key =
+        BoundRow(db_.User(),
+                 "SELECT s.SystemName, " + place + ", v.CardNumber, v.IONumber, v.IOType, " + name +
+                     " FROM IOParams_View AS v JOIN TempSystems AS s ON s.SystemID = v.SystemID WHERE v." + column +
+                     " = ? LIMIT 1",
+                 {std::to_string(workingId)});
+    db_.CloseConnections();
+    if (key.empty()) {
+      ADD_FAILURE() << "the working copy has no " << column << " " << workingId;
+      return 0;
+    }
+    const std::vector<std::string> found = BoundRow(
+        page.Context().Db().user,
+        "SELECT v." + column + " FROM IOParams_View AS v JOIN TempSystems AS s ON s.SystemID = v.SystemID WHERE "
+        "s.SystemName = ? AND " + place + " = CAST(? AS INTEGER) AND v.CardNumber = CAST(? AS INTEGER) AND "
+        "v.IONumber = CAST(? AS INTEGER) AND v.IOType = ? AND " + name + " = ? ORDER BY v." + column + " LIMIT 1",
+        key);
+    if (found.empty()) {
+      ADD_FAILURE() << "the editing copy has no match for " << column << " " << workingId;
+      return 0;
+    }
+    return std::stoi(found.front());
+  }
+
   bool hadHome_ = false;
   std::string previousHome_;
 };

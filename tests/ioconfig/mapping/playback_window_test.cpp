@@ -77,10 +77,12 @@ TEST_F(PlaybackWindowTest, OutputsFirstLinksAnInputAndRefusesTwoOutputsForOne) {
 }
 
 TEST_F(PlaybackWindowTest, ARelinkKeepsOneRowAndTheSupportSwitchKeepsTheLinks) {
-  const int io = db_.IoId(testsupport::userdb::kModbusDefault, "DI");
-  const int value = db_.ParamId(testsupport::userdb::kModbusDefault, "DI", "value");
+  const int workingIo = db_.IoId(testsupport::userdb::kModbusDefault, "DI");
+  const int workingValue = db_.ParamId(testsupport::userdb::kModbusDefault, "DI", "value");
   script_.ExpectBox("save before exit?", ui::IDNO);
   Open("Modbus Default", "Playback", [&](ui::Dialog& d, MappingPage& page) {
+    const int io = EditingIoId(page, workingIo);
+    const int value = EditingParamId(page, workingValue);
     sqlite3* user = page.Context().Db().user;
     ASSERT_TRUE(ioconfig::LinkPlayback(user, 1, io, 5));
     ASSERT_TRUE(ioconfig::LinkPlayback(user, 1, io, 9));

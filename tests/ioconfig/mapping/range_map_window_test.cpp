@@ -114,10 +114,11 @@ TEST_F(RangeUnmapWindowTest, SingleMappingsGoWithoutAPrompt) {
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kRangeUnmapMode));
     EXPECT_FALSE(d.Item(ioconfig::kReverseView).IsVisible());
     ASSERT_TRUE(SelectRows(d, kLeft, {RowOf(page, 5), RowOf(page, 9)}));
+    const std::string both =
+        Str(EditingParamId(page, desired)) + ", " + Str(EditingParamId(page, count));
+    ASSERT_EQ(Query(page, "SELECT COUNT(*) FROM TempMODBUSMap WHERE IOParamID IN (" + both + ")"), Strings{"2"});
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kUnmapButton));
-    EXPECT_EQ(Query(page, "SELECT COUNT(*) FROM TempMODBUSMap WHERE IOParamID IN (" + Str(desired) + ", " + Str(count) +
-                              ")"),
-              Strings{"0"});
+    EXPECT_EQ(Query(page, "SELECT COUNT(*) FROM TempMODBUSMap WHERE IOParamID IN (" + both + ")"), Strings{"0"});
     EXPECT_TRUE(d.Report(kLeft).GetSelectedRows().empty());
     EXPECT_EQ(d.GetItemText(ioconfig::kStatusText), "");
     script_.ExpectBox("save before exit?", ui::IDNO);
@@ -135,7 +136,8 @@ TEST_F(RangeUnmapWindowTest, KeepingThePlaybackLinkLeavesNothingToUnmap) {
     script_.ExpectBox("also mapped for playback", ui::IDNO);
     script_.ExpectBox("There are no mappings to unmap.", ui::IDOK);
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kUnmapButton));
-    EXPECT_EQ(Query(page, "SELECT ADDR FROM TempMODBUSMap WHERE IOParamID = " + Str(value)), Strings{"10005"});
+    EXPECT_EQ(Query(page, "SELECT ADDR FROM TempMODBUSMap WHERE IOParamID = " + Str(EditingParamId(page, value))),
+              Strings{"10005"});
   });
 }
 
