@@ -149,6 +149,7 @@ bool CorvaneDlg::OnInitDialog() {
   sysdef::Activated().selectResult =
       activated->SelectSystem(sysdef::Activated().name, sysdef::Activated().version, false);
   RefreshActivatedSystem(1);
+  CheckActivatedInDatabase(existed && devicelink::Comms().systemKind == devicelink::SystemKind::TavixV3);
   Shell().firstRunHint = true;
   return true;
 }

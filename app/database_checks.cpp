@@ -24,7 +24,8 @@ DatabaseLookup FindHostSystemInDatabase(const std::string& name, const std::stri
   configdb::DbConnectionSet set;
   set.programFolder = ProgramFolderOfRun();
   const int word = configdb::FindLastProgrammedSystem(set, query);
-  g_lastCandidateStamp = word >= 0 ? query.candidateStamp.str() : std::string();
+  // The name row's stamp: the version of that system the database holds.
+  g_lastCandidateStamp = word >= 0 ? query.name.str() : std::string();
   if (word >= 0) return {word, false, g_lastCandidateStamp};
   devicelink::LogText(std::string("((FindHostSystem ") + name + ":" + versionStamp + ": the user database " +
                       (word == -1 ? "did not open" : "could not be read") + "))\r\n");

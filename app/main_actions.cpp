@@ -159,17 +159,12 @@ void CorvaneDlg::FollowUpHostV3() {
 }
 
 void CorvaneDlg::RestartForPendingSettings() {
-  dialogs::BusyDlg box(this);
-  box.Create();
-  box.Start("Restarting", "Restarting the System", 4);
   {
+    dialogs::BusyDlg box(this);
+    box.Create();
+    BusyProgress progress(&box);
     devicelink::LinkSession link;
-    static_cast<void>(link.WriteChar('\r'));
-    static_cast<void>(link.Send("reset save", devicelink::SendFlag::Echo));
-    for (int i = 0; i < 4; ++i) {
-      link.Pause(1000);
-      box.Step();
-    }
+    devicelink::RestartForPendingSettings(link, progress);
   }
   devicelink::CommsConnect();
   devicelink::CommsAbortFlag().store(0);
@@ -265,12 +260,18 @@ void CorvaneDlg::LaunchIoConfigTool(unsigned trigger) {
   sysdef::AutomationRecord& a = sysdef::Automation();
   for (;;) {
     const IoConfigToolResult result = editorRunner_(this, trigger);
+    devicelink::LogText(EditorResultLogLine(trigger, result));
+    bool acted = false;
     if (result.systemFound || result.requestedName.empty()) {
       int lastLoad = -1;
       ReloadModelsAfterEditor(result, &lastLoad);
-      if (a.mode == sysdef::kAutoNone || (a.flags & sysdef::kAutoFlagProgramHost)) ActOnLoadResult(result, lastLoad);
+      if (a.mode == sysdef::kAutoNone || (a.flags & sysdef::kAutoFlagProgramHost))
+        acted = ActOnLoadResult(result, lastLoad);
     }
-    if (!(a.mode == sysdef::kAutoUpdateFiles && a.step == 1)) break;
+    // An auto update whose files loaded goes back to the editor for its next
+    // steps; only then, so an editor that leaves the step alone cannot keep
+    // the launcher going round.
+    if (!(acted && a.mode == sysdef::kAutoUpdateFiles && a.step == 1)) break;
   }
   CheckActivatedInDatabase(false);
   if (sysdef::SystemCompiler* host = sysdef::ModelInSlot(sysdef::kSlotHost)) {

@@ -10,23 +10,13 @@
 
 namespace app {
 
-namespace {
+void BusyProgress::Start(const std::string& caption, const std::string& text, int steps) {
+  if (box_) box_->Start(caption, text, steps);
+}
 
-class BoxProgress final : public devicelink::RestartProgress {
-public:
-  explicit BoxProgress(dialogs::BusyDlg* box) : box_(box) {}
-  void Start(const std::string& caption, const std::string& text, int steps) override {
-    if (box_) box_->Start(caption, text, steps);
-  }
-  void Step() override {
-    if (box_) box_->Step();
-  }
-
-private:
-  dialogs::BusyDlg* box_;
-};
-
-}  // namespace
+void BusyProgress::Step() {
+  if (box_) box_->Step();
+}
 
 bool RestartHostSystem(dialogs::BusyDlg* box, unsigned flags) {
   std::unique_ptr<dialogs::BusyDlg> own;
@@ -35,7 +25,7 @@ bool RestartHostSystem(dialogs::BusyDlg* box, unsigned flags) {
     own->Create();
     box = own.get();
   }
-  BoxProgress progress(box);
+  BusyProgress progress(box);
   bool announced = false;
   {
     devicelink::LinkSession link;

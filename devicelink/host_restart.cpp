@@ -46,6 +46,14 @@ std::string SafeModeWaitText(const HostHealth& health) {
          (health.restartCount == health.restartLimit ? "avoid" : "exit") + " Safe mode";
 }
 
+void RestartForPendingSettings(LinkSession& link, RestartProgress& progress) {
+  constexpr int kSeconds = 4;
+  progress.Start("Restarting", "Restarting the System", kSeconds);
+  static_cast<void>(link.WriteChar('\r'));
+  static_cast<void>(link.Send("reset save", SendFlag::Echo));
+  WaitSeconds(link, kSeconds, progress);
+}
+
 bool RestartHost(LinkSession& link, const std::string& version, const HostHealth& health, unsigned flags,
                  RestartProgress& progress) {
   const bool twoWire = (flags & kRestartTwoWireHost) != 0;
@@ -98,7 +106,12 @@ bool RestartHost(LinkSession& link, const std::string& version, const HostHealth
       if (twoWire) {
         if (Contains(line, " Host ")) announced = true;
       } else {
-        if (Contains(line, "sim_769") || Contains(line, "2-Wire")) countDown = kind.extraSeconds;
+        // After its banner a host that needs extra time gets just that long
+        // to send its ESN; one that needs none is back with the banner.
+        if (Contains(line, "sim_769") || Contains(line, "2-Wire")) {
+          countDown = kind.extraSeconds;
+          if (countDown == 0) announced = true;
+        }
         if (Contains(line, "ESN =")) announced = true;
       }
       if (announced) break;

@@ -37,6 +37,10 @@ RestartKind RestartKindOf(const std::string& version, bool twoWireHost);
 // "Wait 2 minutes to avoid Safe mode" and its like; "" when no wait is due.
 std::string SafeModeWaitText(const HostHealth& health);
 
+// The restart that puts a host's pending settings in force: "reset save",
+// then four seconds counted on the progress before the caller connects again.
+void RestartForPendingSettings(LinkSession& link, RestartProgress& progress);
+
 // Sends the restart and counts down until the host's banner comes back.
 // True when it came before the count-down ran out. Connecting again is the
 // caller's (kRestartNoReconnect only tells the caller).

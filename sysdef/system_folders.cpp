@@ -18,6 +18,13 @@ bool HasArchive(const std::string& folder) {
   return false;
 }
 
+// Names come from hosts and archives as well as from the database: one that
+// is no plain folder name (a separator, "." or "..") is refused rather than
+// rewritten, so it can neither point elsewhere nor share another's folder.
+bool IsPlainFolderName(const std::string& name) {
+  return name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
 }  // namespace
 
 int SystemCompiler::SelectSystem(const std::string& name, const std::string& version, bool createFolders) {
@@ -30,11 +37,12 @@ int SystemCompiler::SelectSystem(const std::string& name, const std::string& ver
   if (createFolders) platform::CreateFolder(systemsFolder);
   if (!platform::FolderExists(systemsFolder)) return locatedResult = kNoSystemsFolder;
   if (name.empty()) return locatedResult = kNoSystemName;
+  if (!IsPlainFolderName(name)) return locatedResult = kSystemFolderMissing;
   systemFolder = platform::JoinInside(systemsFolder, platform::MakeFileNameSafe(name));
   if (systemFolder.empty()) return locatedResult = kSystemFolderMissing;
   if (createFolders) platform::CreateFolder(systemFolder);
   if (!platform::FolderExists(systemFolder)) return locatedResult = kSystemFolderMissing;
-  if (version.empty()) return locatedResult = kVersionFolderMissing;
+  if (version.empty() || !IsPlainFolderName(version)) return locatedResult = kVersionFolderMissing;
   versionFolder = platform::JoinInside(systemFolder, platform::MakeFileNameSafe(version));
   if (versionFolder.empty()) return locatedResult = kVersionFolderMissing;
   if (createFolders) platform::CreateFolder(versionFolder);
