@@ -188,6 +188,8 @@ void CorvaneDlg::ProgramHostCapture() {
     ui::MessageBox("Cannot program capture into host.\n\n" + why, "Error", platform::kMbOk | platform::kMbIconWarning,
                    this);
     devicelink::BlackboxClose(1);
+    // Nothing will be programmed: the sequence that waited for it ends.
+    if (sysdef::Automation().mode == sysdef::kAutoProgramCapture) sysdef::EndAutomationSequence();
     UpdateConnectionState();
     return;
   }

@@ -166,6 +166,26 @@ TEST_F(MainActions, ClearingTheCaptureAsksFirstAndWaitsForTheUnit) {
   ui_.ExpectBox("Delete capture in Host\nAre you sure?", platform::kIdYes);
   EXPECT_EQ(dlg.ClearHostCapture(), 0);
   EXPECT_EQ(unit->CountCommand("host capture clear"), 1);
+
+  // A sequence that asks to program the host acts at once. With the host's
+  // model edited, the host's files are not here: its archive is fetched
+  // (which this build cannot do, and says so).
+  sysdef::Automation().flags = sysdef::kAutoFlagProgramHost;
+  sysdef::EditSource() = sysdef::kEditHost;
+  ui_.ExpectBox("Couldn't fetch capture from Host", platform::kIdOk);
+  EXPECT_EQ(dlg.CheckHostCapture(1), 1);
+  EXPECT_EQ(sysdef::Automation().mode, sysdef::kAutoNone) << "no import was queued";
+  // Otherwise the database's version is programmed through the host's
+  // model; a model without a capture is never sent, and the sequence ends.
+  sysdef::Automation().flags = sysdef::kAutoFlagProgramHost;
+  sysdef::EditSource() = sysdef::kEditActivated;
+  ui_.ExpectBox("Cannot program capture into host.\n\nNo capture has been built for the system.", platform::kIdOk);
+  EXPECT_EQ(dlg.CheckHostCapture(1), 1);
+  EXPECT_EQ(sysdef::CurrentSystemModel(), sysdef::ModelInSlot(sysdef::kSlotHost));
+  EXPECT_EQ(sysdef::Automation().mode, sysdef::kAutoNone);
+  const std::string log = Log();
+  EXPECT_NE(log.find("ProgHost"), std::string::npos);
+  EXPECT_NE(log.find("((ProgramHostCapture refused: No capture has been built for the system.))"), std::string::npos);
 }
 
 // A scripted stand-in for the unit setup's card-ESN read and transcript.
