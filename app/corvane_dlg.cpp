@@ -300,6 +300,8 @@ void CorvaneDlg::OnRoleButton(int position) {
       ProgramHostCapture();
     else if (action == RoleAction::OpenRadioSetup)
       OpenRadioSetup();
+    else if (action == RoleAction::OnHostCaptureButton)
+      OnHostCaptureButton();
     else
       launcher_(this, action);
   }

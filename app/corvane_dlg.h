@@ -86,6 +86,9 @@ public:
   // cancelled or looked only, 1 acted.
   int CheckHostCapture(unsigned trigger);
   void ProgramHostCapture();
+  // "Tavix System in &Host": programs the activated system's capture once
+  // one is loaded (clears the capture on other devices).
+  void OnHostCaptureButton();
   int ClearHostCapture();
   void OpenRadioSetup();
   // The output list the last radio setup was given.

@@ -32,6 +32,12 @@ DatabaseLookup FindHostSystemInDatabase(const std::string& name, const std::stri
   return {0, true, ""};
 }
 
+int RecordProgrammedSystem(const std::string& hostEsn, const std::string& name, const std::string& stamp) {
+  configdb::DbConnectionSet set;
+  set.programFolder = ProgramFolderOfRun();
+  return configdb::RecordLastProgrammed(set, hostEsn, name, stamp);
+}
+
 ActivatedCheck CheckActivatedSystem(const std::string& name, const std::string& version) {
   ActivatedCheck check;
   if (name.empty()) return check;

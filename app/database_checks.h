@@ -21,6 +21,11 @@ const std::string& LastCandidateStamp();
 DatabaseLookup FindHostSystemInDatabase(const std::string& name, const std::string& versionStamp,
                                         const std::string& programmedStamp, const std::string& hostEsn);
 
+// After a host was programmed: which system, of which stamp, went into the
+// host with this ESN. 0 recorded; 1 the update failed; -1 the database did
+// not open or has no system of that name.
+int RecordProgrammedSystem(const std::string& hostEsn, const std::string& name, const std::string& stamp);
+
 // The activated system against the user database, and the problem bits that
 // go with it.
 struct ActivatedCheck {

@@ -201,6 +201,35 @@ void CorvaneDlg::ProgramHostCapture() {
   UpdateConnectionState();
 }
 
+void CorvaneDlg::OnHostCaptureButton() {
+  if (devicelink::Link().deviceType != devicelink::DeviceType::HostV3) {
+    ClearHostCapture();
+    return;
+  }
+  std::string question;
+  sysdef::SystemCompiler* activated = sysdef::ModelInSlot(sysdef::kSlotActivated);
+  if (!activated || activated->locatedResult < sysdef::kVersionFolderFound) {
+    question = "Cannot program capture into host because no tavix system is loaded in Corvane.\n\nChoose a system "
+               "from the database now?";
+  } else if (activated->loadState != sysdef::kLoaded) {
+    LoadActivatedOnConnect();
+    activated = sysdef::ModelInSlot(sysdef::kSlotActivated);
+    if (!activated || activated->loadState != sysdef::kLoaded)
+      question = "Cannot program capture into host because Corvane failed to loaded it.\n\nUpdate it or Choose "
+                 "another system from the database now?";
+  }
+  if (!question.empty()) {
+    if (ui::MessageBox(question, "Error", platform::kMbYesNo | platform::kMbIconQuestion, this) == ui::IDYES) {
+      sysdef::ResetEditTargets();
+      sysdef::Automation().flags = 0;
+      LaunchIoConfigTool(5);
+    } else if (!devicelink::Comms().advancedMode) {
+      return;
+    }
+  }
+  launcher_(this, RoleAction::ProgramHostCapture);
+}
+
 int CorvaneDlg::ClearHostCapture() {
   if (const int refused = devicelink::CommsCheckConnected(); refused != 0) return refused;
   const int answer = ui::MessageBox("Delete capture in Host\nAre you sure?", "Confirm",

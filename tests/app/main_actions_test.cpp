@@ -464,6 +464,22 @@ TEST_F(EditorLaunch, AFailedFetchSaysWhyAndQueuesNothing) {
   EXPECT_EQ(FetchFailureText(-9), "Couldn't fetch capture from Host");
 }
 
+TEST_F(EditorLaunch, TheHostCaptureButtonOffersTheEditorWhenNothingIsLoaded) {
+  ui_.ExpectBox("Cannot program capture into host because no tavix system is loaded in Corvane.\n\nChoose a system "
+                "from the database now?",
+                platform::kIdNo);
+  dlg_->OnHostCaptureButton();
+  EXPECT_TRUE(triggers.empty());
+
+  ui_.ExpectBox("Cannot program capture into host because no tavix system is loaded", platform::kIdYes);
+  ui_.ExpectBox("Cannot load specified tavix system", platform::kIdOk);
+  ui_.ExpectDialog("CSetupDCPDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  sysdef::ReloadMask() = 4;
+  dlg_->OnHostCaptureButton();
+  EXPECT_EQ(triggers, (std::vector<unsigned>{5}));
+  EXPECT_EQ(masks.back(), 1);
+}
+
 TEST_F(EditorLaunch, TheActivatedSystemAgainstTheDatabase) {
   platform::WriteFileAtomic(home_ + "/" + configdb::kUserDatabaseFileName,
                             testsupport::userdb::StandardUserDbFiles().user);
@@ -493,6 +509,12 @@ TEST_F(EditorLaunch, TheActivatedSystemAgainstTheDatabase) {
     for (int bit : {4, 5, 6}) EXPECT_EQ(devicelink::ProblemTest(4, static_cast<uint16_t>(bit)), bit == c.bit ? 1 : 0);
     EXPECT_EQ(devicelink::ProblemTest(4, 3), 0);
   }
+  // What was programmed into which host is recorded against the system.
+  EXPECT_EQ(RecordProgrammedSystem("0769000000004321", "Modbus Default", stamp), 0);
+  EXPECT_EQ(RecordProgrammedSystem("0769000000004321", "Nowhere", stamp), -1);
+  const DatabaseLookup programmed = FindHostSystemInDatabase("Modbus Default", stamp, stamp, "0769000000004321");
+  EXPECT_EQ(programmed.word & 0x0C, 0x0C) << "programmed with that name, into that host";
+
   // Not located, nothing activated: only 4.3, and nothing is said.
   sysdef::Activated() = sysdef::ActivatedSystem{};
   EXPECT_FALSE(dlg_->CheckActivatedInDatabase(true));

@@ -170,6 +170,7 @@ TEST_F(HostRestartTest, PendingSettingsAreSavedAndGivenFourSeconds) {
     LinkSession link;
     RestartForPendingSettings(link, progress);
   }
+  EXPECT_TRUE(unit.WaitForCommand("reset save", 2000));
   EXPECT_EQ(CommandsOf(unit), (std::vector<std::string>{"reset save"}));
   ASSERT_EQ(progress.phases.size(), 1u);
   EXPECT_EQ(progress.phases[0].caption, "Restarting");
