@@ -302,6 +302,8 @@ void CorvaneDlg::OnRoleButton(int position) {
       OpenRadioSetup();
     else if (action == RoleAction::OnHostCaptureButton)
       OnHostCaptureButton();
+    else if (action == RoleAction::OnMonitorHost)
+      OnMonitorHost();
     else
       launcher_(this, action);
   }

@@ -86,6 +86,8 @@ public:
   // cancelled or looked only, 1 acted.
   int CheckHostCapture(unsigned trigger);
   void ProgramHostCapture();
+  // "&Monitor" of the hosts.
+  void OnMonitorHost();
   // "Tavix System in &Host": programs the activated system's capture once
   // one is loaded (clears the capture on other devices).
   void OnHostCaptureButton();
@@ -144,6 +146,7 @@ private:
   bool ActOnLoadResult(const IoConfigToolResult& result, int lastLoad);
   void AdvanceAutoUpdate();
   void RunCaptureChoice(int value);
+  int LoadHostModelForMonitor();
   void LookUpComplianceScheme();
   void EnsureUserDatabase(bool* existed);
   void ShiftControl(int id, int dy);

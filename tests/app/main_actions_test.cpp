@@ -16,6 +16,7 @@
 
 #include "app/corvane_dlg.h"
 #include "app/database_checks.h"
+#include "app/feature_launcher.h"
 #include "app/host_archives.h"
 #include "configdb/db_connections.h"
 #include "devicelink/connection.h"
@@ -478,6 +479,77 @@ TEST_F(EditorLaunch, TheHostCaptureButtonOffersTheEditorWhenNothingIsLoaded) {
   dlg_->OnHostCaptureButton();
   EXPECT_EQ(triggers, (std::vector<unsigned>{5}));
   EXPECT_EQ(masks.back(), 1);
+}
+
+// The v3 host's monitor when the host's system is not here.
+class MonitorHost : public EditorLaunch {
+protected:
+  void SetUp() override {
+    EditorLaunch::SetUp();
+    SetHostArchiveService(&archives);
+    Identity().hostSystemName = "Farm";
+    Identity().hostSystemVersion = "20240101_101010";
+  }
+  // The monitor's stand-in says how it was asked to monitor.
+  void ExpectMonitor(std::string* text) {
+    ui_.ExpectDialog("MonitorTavixDCPDlg", [text](ui::Dialog& d) {
+      *text = static_cast<FeatureDlg&>(d).Text();
+      d.EndDialog(ui::IDOK);
+    });
+  }
+  ScriptedArchives archives;
+};
+
+TEST_F(MonitorHost, WithoutAnArchiveOnlyLimitedMonitoringIsOffered) {
+  const char* question = "Cannot find information needed for detailed monitoring of system in host.";
+  ui_.ExpectBox(question, platform::kIdNo);
+  dlg_->OnMonitorHost();
+  std::string monitor;
+  ui_.ExpectBox(question, platform::kIdYes);
+  ExpectMonitor(&monitor);
+  dlg_->OnMonitorHost();
+  EXPECT_NE(monitor.find("limited monitoring of Farm:20240101_101010"), std::string::npos) << monitor;
+  EXPECT_EQ(sysdef::ReloadMask(), 2);
+  EXPECT_EQ(sysdef::EditSource(), 2);
+}
+
+TEST_F(MonitorHost, ABackupOnlyOffersThreeChoicesAndLimitedArrivesAsTwo) {
+  sysdef::EnsureModelInSlot(sysdef::kSlotHost)->hostArchiveIndex = 0;
+  Identity().hostSystemVersion.clear();
+  std::vector<int> offered;
+  std::string situation, monitor;
+  ui_.ExpectDialog("Monitor Host  -  Options", ::Choose(2, &offered, &situation));
+  ExpectMonitor(&monitor);
+  dlg_->OnMonitorHost();
+  EXPECT_EQ(offered, (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(situation, "Host does not have a valid system capture, but it contains a backup of a system.");
+  EXPECT_NE(monitor.find("limited"), std::string::npos);
+  EXPECT_NE(Log().find("((Prob: Host does not have a valid system capture, but it contains a backup of a system.=>2))"),
+            std::string::npos);
+}
+
+TEST_F(MonitorHost, TheHostsArchiveIsImportedOrLimitedMonitoringOfferedWhenItCannotBe) {
+  sysdef::SystemCompiler* host = sysdef::EnsureModelInSlot(sysdef::kSlotHost);
+  host->hostArchiveIndex = 0;
+  host->hostArchiveComparison = 0x40;  // the database has the system
+  std::vector<int> offered;
+  ui_.ExpectDialog("Monitor Host  -  Options", ::Choose(4, &offered));
+  dlg_->OnMonitorHost();
+  EXPECT_EQ(offered, (std::vector<int>{4, 1, 2, 3}));
+  EXPECT_EQ(sysdef::Automation().mode, sysdef::kAutoImportHostArchive);
+  EXPECT_EQ(sysdef::Automation().flags, 0x10u);
+
+  sysdef::Automation() = sysdef::AutomationRecord{};
+  archives.fetchResult = -3;
+  std::string monitor;
+  ui_.ExpectDialog("Monitor Host  -  Options", ::Choose(1));
+  ui_.ExpectBox("Failed in attempt to\nLoad data from Host so can Monitor without Limited mode\n\nWould you like to "
+                "monitor the system in Limited mode instead?",
+                platform::kIdYes);
+  ExpectMonitor(&monitor);
+  dlg_->OnMonitorHost();
+  EXPECT_EQ(sysdef::Automation().mode, sysdef::kAutoNone);
+  EXPECT_NE(monitor.find("limited"), std::string::npos);
 }
 
 TEST_F(EditorLaunch, TheActivatedSystemAgainstTheDatabase) {
