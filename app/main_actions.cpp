@@ -92,7 +92,7 @@ void CorvaneDlg::OnConnectDisconnect() {
     switch (link.linkType.load()) {
       case DeviceType::HostV1:
       case DeviceType::Kestrum:
-        if (devicelink::PlaybackMode() != 0) {
+        if (devicelink::PlaybackMode() == 1) {
           IdentifyConnectedDevice();
         } else {
           LaunchFeatureDialog(this, "SyncTimeDlg", "OnConnectDisconnect");
@@ -306,6 +306,8 @@ void CorvaneDlg::ReloadModelsAfterEditor(const IoConfigToolResult& result, int* 
       if (pass == 1) {
         loaded = SelectAndLoadSystem(result.requestedName, result.requestedVersion);
         *lastLoad = loaded;
+        devicelink::LogText("((Reload " + std::to_string(slot) + " " + result.requestedName + ":" +
+                            result.requestedVersion + "=" + std::to_string(loaded) + "))\r\n");
         sysdef::QuietModelLoad() = true;
       }
       if (slot == sysdef::kSlotHost) {

@@ -25,6 +25,7 @@
 #include "dialogs/action_choice_dlg.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "sysdef/files_version_state.h"
 #include "sysdef/host_capture_decision.h"
 #include "sysdef/model_slots.h"
 #include "tests/app/main_program_fixture.h"
@@ -187,6 +188,22 @@ TEST_F(MainActions, ClearingTheCaptureAsksFirstAndWaitsForTheUnit) {
   const std::string log = Log();
   EXPECT_NE(log.find("ProgHost"), std::string::npos);
   EXPECT_NE(log.find("((ProgramHostCapture refused: No capture has been built for the system.))"), std::string::npos);
+
+  // The host's files here with their archive, written by this program's
+  // version: updating the host's capture programs it rather than fetching.
+  Identity().hostSystemName = "Farm";
+  Identity().hostSystemVersion = "20240101_101010";
+  platform::CreateFolder(home_ + "/Tavix_Systems");
+  platform::CreateFolder(home_ + "/Tavix_Systems/Farm");
+  platform::CreateFolder(home_ + "/Tavix_Systems/Farm/20240101_101010");
+  platform::WriteFileAtomic(home_ + "/Tavix_Systems/Farm/20240101_101010/Farm.TVZ", "archive");
+  sysdef::FilesVersionState() = sysdef::kFilesThisVersion;
+  sysdef::Automation().flags = sysdef::kAutoFlagProgramHost;
+  sysdef::EditSource() = sysdef::kEditHost;
+  ui_.ExpectBox("Cannot program capture into host.", platform::kIdOk);
+  EXPECT_EQ(dlg.CheckHostCapture(1), 1);
+  EXPECT_EQ(sysdef::ModelInSlot(sysdef::kSlotHost)->locatedResult, sysdef::kVersionFolderWithArchive);
+  sysdef::FilesVersionState() = sysdef::kFilesVersionNone;
 }
 
 // A scripted stand-in for the unit setup's card-ESN read and transcript.
@@ -421,7 +438,18 @@ TEST_F(EditorLaunch, TheModelsAreReloadedInTheirOrderAndTheHostArchiveIsCheckedA
   EXPECT_EQ(profile_->GetString("TavixDCP", "CurrentVersion", ""), "20240101_101010");
   EXPECT_EQ(archives.lists, 1);
   EXPECT_FALSE(dlg_->EditorOpen());
-  EXPECT_NE(Log().find("((Trig=0 found=1 reload=1 Farm:20240101_101010))"), std::string::npos);
+  // Slots 4, 2 and 1 were loaded in that order, after the editor's line.
+  const std::string log = Log();
+  const std::size_t trig = log.find("((Trig=0 found=1 reload=1 Farm:20240101_101010))");
+  const std::size_t third = log.find("((Reload 4 Farm:20240101_101010=0))");
+  const std::size_t host = log.find("((Reload 2 Farm:20240101_101010=0))");
+  const std::size_t activated = log.find("((Reload 1 Farm:20240101_101010=0))");
+  ASSERT_NE(trig, std::string::npos) << log;
+  ASSERT_NE(activated, std::string::npos) << log;
+  EXPECT_LT(trig, third);
+  EXPECT_LT(third, host);
+  EXPECT_LT(host, activated);
+  devicelink::LogStart();
 
   // The version folder missing.
   platform::CreateFolder(home_ + "/Tavix_Systems/Farm");
