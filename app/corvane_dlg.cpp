@@ -90,7 +90,7 @@ ui::DialogTemplate CorvaneDlgTemplate() {
   return t;
 }
 
-CorvaneDlg::CorvaneDlg() : Dialog(CorvaneDlgTemplate(), nullptr, "CCorvaneDlg"), launcher_(LaunchFeature) {
+CorvaneDlg::CorvaneDlg() : Dialog(CorvaneDlgTemplate(), nullptr, "CCorvaneDlg"), launcher_(LaunchFeature), editorRunner_(app::LaunchIoConfigTool) {
   On(ui::BN_CLICKED, kConfigureConnectionId, [this] { OnConfigureConnection(); });
   On(ui::BN_CLICKED, kConnectId, [this] { OnConnectDisconnect(); });
   On(ui::BN_CLICKED, kAboutId, [this] { OnAbout(); });
@@ -100,9 +100,8 @@ CorvaneDlg::CorvaneDlg() : Dialog(CorvaneDlgTemplate(), nullptr, "CCorvaneDlg"),
     LaunchFeatureDialog(this, "PropertiesDlg", "OnConfigure");
     UpdateConnectionState();
   });
-  On(ui::BN_CLICKED, kReloadSystemId, [this] {
-    if (sysdef::SystemCompiler* m = sysdef::CurrentSystemModel()) m->Reload();
-  });
+  On(ui::BN_CLICKED, kReloadSystemId, [this] { OnReloadSystem(); });
+  OnMessage(kWmReopenEditor, [this](ui::WParam, ui::LParam) { return static_cast<ui::LResult>(OnReopenEditor()); });
   for (int pos = 0; pos < kRoleButtons; ++pos)
     On(ui::BN_CLICKED, kRoleButtonIds[static_cast<std::size_t>(pos)], [this, pos] { OnRoleButton(pos); });
 }
@@ -150,6 +149,7 @@ bool CorvaneDlg::OnInitDialog() {
   sysdef::Activated().selectResult =
       activated->SelectSystem(sysdef::Activated().name, sysdef::Activated().version, false);
   RefreshActivatedSystem(1);
+  CheckActivatedInDatabase(existed && devicelink::Comms().systemKind == devicelink::SystemKind::TavixV3);
   Shell().firstRunHint = true;
   return true;
 }
@@ -294,6 +294,16 @@ void CorvaneDlg::OnRoleButton(int position) {
   if (run) {
     if (action == RoleAction::OpenTwoWireRtuMonitor && link.unitVariant == devicelink::kVariantRtuX8)
       LaunchFeatureDialog(this, "Monitor2WRTUX8Dlg", RoleActionName(action));
+    else if (action == RoleAction::ClearHostCapture)
+      ClearHostCapture();
+    else if (action == RoleAction::ProgramHostCapture)
+      ProgramHostCapture();
+    else if (action == RoleAction::OpenRadioSetup)
+      OpenRadioSetup();
+    else if (action == RoleAction::OnHostCaptureButton)
+      OnHostCaptureButton();
+    else if (action == RoleAction::OnMonitorHost)
+      OnMonitorHost();
     else
       launcher_(this, action);
   }
@@ -460,19 +470,6 @@ void CorvaneDlg::OnConfigureConnection() {
   LogSystemDetails();
 }
 
-void CorvaneDlg::OnConnectDisconnect() {
-  if (devicelink::CommsIsConnected()) {
-    devicelink::CommsDisconnect();
-  } else {
-    Identity().v1CaptureNoticePending = true;
-    devicelink::CommsAbortFlag().store(0);
-    deviceChoiceAtConnect_ = devicelink::Comms().deviceChoice;
-    if (devicelink::CommsConnect() == 0) IdentifyConnectedDevice();
-  }
-  UpdateCaption();
-  UpdateConnectionState();
-}
-
 void CorvaneDlg::OnAbout() {
   AboutDlg about(this);
   about.DoModal();
@@ -481,13 +478,6 @@ void CorvaneDlg::OnAbout() {
 
 void CorvaneDlg::OnFirmware() {
   LaunchFeatureDialog(this, "FirmwareManagerDlg", "OnFirmware");
-  UpdateConnectionState();
-}
-
-void CorvaneDlg::OnEditSystems() {
-  sysdef::ResetEditTargets();
-  sysdef::Automation().flags = 0;
-  LaunchIoConfigTool(this, 0);
   UpdateConnectionState();
 }
 
@@ -501,12 +491,6 @@ void CorvaneDlg::OnOK() {
 }
 
 void CorvaneDlg::OnCancel() { OnOK(); }
-
-void CorvaneDlg::OnTimer(int id) {
-  if (id != timerId_) return;
-  ++timerTicks_;
-  // The automatic sequences that advance here come with the editor.
-}
 
 void CorvaneDlg::OnDestroy() {
   devicelink::CommsAbortFlag().store(1);

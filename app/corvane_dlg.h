@@ -3,12 +3,15 @@
 // holds the connection controls, shows the activated system and the system
 // in the connected host, and offers six role buttons whose captions and
 // actions follow the type of device the user works with.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "app/button_roles.h"
+#include "app/feature_launcher.h"
 #include "devicelink/dialect.h"
+#include "devicelink/radio_outputs.h"
 #include "ui/dialog.h"
 
 namespace app {
@@ -33,6 +36,23 @@ enum CorvaneDlgIds : int {
 };
 
 constexpr int kMainTimerId = 1234;
+// Posted by the host settings dialog, the v1 monitor and the route-table
+// dialog after they left a transcript file name in the automation text.
+constexpr unsigned kWmReopenEditor = ui::WM_USER + 10;
+
+// What connecting to a radio that the activated system does not hold needs
+// of the unit setup: the card ESNs of the connected radio and a transcript
+// of it for the import. The default service has neither until unit setup is
+// part of the build, and says so in the debug log.
+class RadioUnitServices {
+public:
+  virtual ~RadioUnitServices() = default;
+  // Card ESNs 0 to 5 (8 texts); false when they could not be read.
+  virtual bool ReadCardEsns(std::array<std::string, 8>& esns) = 0;
+  // Writes the transcript named by `text`; above 0 on success with its path.
+  virtual int WriteRadioUnitTranscript(const std::string& text, const std::array<std::string, 8>& esns, bool queue,
+                                       std::string& path) = 0;
+};
 
 ui::DialogTemplate CorvaneDlgTemplate();
 
@@ -48,6 +68,34 @@ public:
   // Opens a role's feature; tests and later features replace it.
   using Launcher = std::function<int(ui::Dialog* parent, RoleAction action)>;
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+  // Runs the configuration tool (steps up to the log line); tests replace it.
+  using EditorRunner = std::function<IoConfigToolResult(ui::Dialog* parent, unsigned trigger)>;
+  void SetEditorRunner(EditorRunner runner) { editorRunner_ = std::move(runner); }
+  void SetRadioUnitServices(RadioUnitServices* services) { radioServices_ = services; }
+
+  // --- Actions (main_actions.cpp, host_actions.cpp) ---
+  void OnConnectDisconnect();
+  void LoadActivatedOnConnect();
+  // Runs the editor and reloads the models it names afterwards.
+  void LaunchIoConfigTool(unsigned trigger);
+  void OnEditSystems();
+  void OnReloadSystem();
+  int OnReopenEditor();
+  bool CheckActivatedInDatabase(bool showMessage);
+  // The capture decision for a connected v3 host: 0 nothing asked, -1
+  // cancelled or looked only, 1 acted.
+  int CheckHostCapture(unsigned trigger);
+  void ProgramHostCapture();
+  // "&Monitor" of the hosts.
+  void OnMonitorHost();
+  // "Tavix System in &Host": programs the activated system's capture once
+  // one is loaded (clears the capture on other devices).
+  void OnHostCaptureButton();
+  int ClearHostCapture();
+  void OpenRadioSetup();
+  // The output list the last radio setup was given.
+  const devicelink::RadioOutputList& LastRadioOutputs() const { return radioOutputs_; }
+  bool EditorOpen() const { return editorOpen_; }
 
   void ReadConnectionSettings(uint32_t lineSpeed);
   void ApplyButtonRoles();
@@ -88,15 +136,28 @@ protected:
 
 private:
   void OnConfigureConnection();
-  void OnConnectDisconnect();
   void OnAbout();
   void OnFirmware();
-  void OnEditSystems();
+  void FollowUpHostV3();
+  void FollowUpRadio();
+  void ChooseForUnlistedUnit();
+  void RestartForPendingSettings();
+  void ReloadModelsAfterEditor(const IoConfigToolResult& result, int* lastLoad);
+  bool ActOnLoadResult(const IoConfigToolResult& result, int lastLoad);
+  void AdvanceAutoUpdate();
+  void RunCaptureChoice(int value);
+  int LoadHostModelForMonitor();
   void LookUpComplianceScheme();
   void EnsureUserDatabase(bool* existed);
   void ShiftControl(int id, int dy);
 
   Launcher launcher_;
+  EditorRunner editorRunner_;
+  RadioUnitServices* radioServices_ = nullptr;
+  devicelink::RadioOutputList radioOutputs_;
+  std::array<std::string, 8> radioCardEsns_;
+  bool editorOpen_ = false;
+  bool timerBusy_ = false;
   uint32_t lineSpeed_ = 0;
   int timerId_ = 0;
   int timerTicks_ = 0;

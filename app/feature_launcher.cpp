@@ -78,7 +78,13 @@ std::string EditorProgramVersion() {
   return digit == std::string::npos ? std::string() : line.substr(digit);
 }
 
-IoConfigToolResult LaunchIoConfigTool(ui::Dialog* parent, unsigned trigger) {
+std::string EditorResultLogLine(unsigned trigger, const IoConfigToolResult& result) {
+  return "\r\n((Trig=" + std::to_string(trigger) + " found=" + (result.systemFound ? "1" : "0") +
+         " reload=" + (result.reloadRequested[0] ? "1" : "0") + " " + result.requestedName + ":" +
+         result.requestedVersion + "))\r\n";
+}
+
+IoConfigToolResult LaunchIoConfigTool(ui::Dialog* parent, unsigned) {
   ioconfig::IoConfigDlg editor(parent);
   editor.programVersion = EditorProgramVersion();
   // The model the editor works on, made when missing (and then loaded
@@ -111,9 +117,6 @@ IoConfigToolResult LaunchIoConfigTool(ui::Dialog* parent, unsigned trigger) {
   result.reloadRequested = editor.reloadRequested;
   result.requestedName = editor.requestedName.str();
   result.requestedVersion = editor.requestedVersion.str();
-  devicelink::LogText("\r\n((Trig=" + std::to_string(trigger) + " found=" + (result.systemFound ? "1" : "0") +
-                      " reload=" + (result.reloadRequested[0] ? "1" : "0") + " " + result.requestedName + ":" +
-                      result.requestedVersion + "))\r\n");
   return result;
 }
 

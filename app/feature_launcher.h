@@ -49,8 +49,10 @@ std::string EditorProgramVersion();
 
 // Runs the configuration tool on the model EditSource names (the host's
 // system for 2, otherwise the activated one), in the program folder, and
-// writes what it reported to the debug log. The trigger only names the
-// caller there.
+// returns what it reported. The main dialog's launch writes that to the
+// debug log with the trigger, which only names the caller there.
 IoConfigToolResult LaunchIoConfigTool(ui::Dialog* parent, unsigned trigger);
+// "\r\n((Trig=1 found=1 reload=0 name:version))\r\n".
+std::string EditorResultLogLine(unsigned trigger, const IoConfigToolResult& result);
 
 }  // namespace app

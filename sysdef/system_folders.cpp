@@ -31,6 +31,13 @@ void WarnCannotCreate() {
 
 std::string SystemsFolderPath() { return platform::JoinPath(platform::ProgramFolder(), kSystemsFolderName); }
 
+// Names come from hosts and archives as well as from the database: one that
+// is no plain folder name (a separator, "." or "..") is refused rather than
+// rewritten, so it can neither point elsewhere nor share another's folder.
+bool IsPlainFolderName(const std::string& name) {
+  return name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
 }  // namespace
 
 int SystemCompiler::SelectSystem(const std::string& name, const std::string& version, bool createFolders) {
@@ -41,10 +48,13 @@ int SystemCompiler::SelectSystem(const std::string& name, const std::string& ver
   versionFolder.clear();
   loadFolder.clear();
   // Names come from devices and databases: each becomes one safe folder
-  // name that stays inside its parent.
+  // name that stays inside its parent, and one that is no plain folder name
+  // is never looked for.
   if (!name.empty()) {
     systemFolder = platform::JoinInside(systemsFolder, platform::MakeFileNameSafe(name));
-    if (!version.empty()) versionFolder = platform::JoinInside(systemFolder, platform::MakeFileNameSafe(version));
+    if (!version.empty() && IsPlainFolderName(version)) {
+      versionFolder = platform::JoinInside(systemFolder, platform::MakeFileNameSafe(version));
+    }
   }
   int result = LocateSystemFolder(kVersionWindowSeconds);
   while (createFolders && result < kVersionFolderFound) {
@@ -62,7 +72,7 @@ int SystemCompiler::LocateSystemFolder(int windowSeconds) {
   if (!platform::CreateFolder(systemsFolder)) WarnCannotCreate();
   if (!platform::FolderExists(systemsFolder)) return locatedResult = kNoSystemsFolder;
   if (systemFolder.empty()) return locatedResult = kNoSystemName;
-  if (!platform::FolderExists(systemFolder)) return locatedResult = kSystemFolderMissing;
+  if (!IsPlainFolderName(systemName) || !platform::FolderExists(systemFolder)) return locatedResult = kSystemFolderMissing;
   if (versionFolder.empty()) return locatedResult = kVersionFolderMissing;
 
   auto found = [this](const std::string& folder) {

@@ -95,6 +95,48 @@ TEST_F(FolderTest, WhatEachResultSays) {
   EXPECT_EQ(platform::DirName(model_.systemFolder), platform::JoinPath(program_.Path(), "Tavix_Systems"));
 }
 
+TEST(SystemFolders, NamesWithSeparatorsOrDotsAreRefused) {
+  // Names a device reports: one that is no plain folder name is refused even
+  // where a folder of its safe form exists, and nothing is made outside the
+  // systems folder.
+  testsupport::TempFolder program;
+  ProgramFolderScope home(program.Path());
+  const std::string systems = program.Path() + "/Tavix_Systems";
+  MakeVersionFolder(program.Path(), "Farm", "20240101_000000");
+  MakeVersionFolder(program.Path(), "Farm..North", "..20240101");
+  sysdef::SystemCompiler model;
+  struct Case {
+    const char* name;
+    const char* version;
+    int located;
+  } cases[] = {
+      {"..", "20240101_000000", sysdef::kSystemFolderMissing},
+      {".", "20240101_000000", sysdef::kSystemFolderMissing},
+      {"../../outside", "20240101_000000", sysdef::kSystemFolderMissing},
+      {"Farm\\..\\x", "20240101_000000", sysdef::kSystemFolderMissing},
+      {"Farm/", "20240101_000000", sysdef::kSystemFolderMissing},
+      {"Farm", "..", sysdef::kVersionFolderMissing},
+      {"Farm", "../../../outside", sysdef::kVersionFolderMissing},
+      {"Farm", "a\\b", sysdef::kVersionFolderMissing},
+      {"Farm", "20240101_000000/", sysdef::kVersionFolderMissing},
+      {"Farm", "20240101_000000", sysdef::kVersionFolderFound},
+      {"Farm..North", "..20240101", sysdef::kVersionFolderFound},  // dots inside a name are fine
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(model.SelectSystem(c.name, c.version, true), c.located) << c.name << " " << c.version;
+    if (c.located == sysdef::kVersionFolderFound) {
+      EXPECT_EQ(model.versionFolder, systems + "/" + c.name + "/" + c.version);
+      EXPECT_EQ(model.loadFolder, model.versionFolder);
+    } else {
+      EXPECT_TRUE(model.versionFolder.empty()) << c.name << " " << c.version;
+      EXPECT_TRUE(model.loadFolder.empty()) << c.name << " " << c.version;
+    }
+  }
+  EXPECT_FALSE(platform::FolderExists(program.Path() + "/outside"));
+  EXPECT_FALSE(platform::FolderExists(program.Path() + "/x"));
+  EXPECT_FALSE(platform::FolderExists(systems + "/x"));
+}
+
 TEST(ExportStamps, ShiftedBySeconds) {
   EXPECT_EQ(sysdef::ShiftStamp("20240101_120000", 1800), "20240101_123000");
   EXPECT_EQ(sysdef::ShiftStamp("20240101_000000", -1800), "20231231_233000");

@@ -1,11 +1,13 @@
 // Fuzz target: what identification makes of a unit's reply lines: radio
 // version lines and their class, version texts and numbers, host check
-// lines, controller kinds, card lists and speed words. Each input line goes
-// through every reader; none may read outside the line or overflow.
+// lines, controller kinds, card lists, speed words and a DCP radio's output
+// lines. Each input line goes through every reader; none may read outside
+// the line or overflow.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "devicelink/radio_outputs.h"
 #include "devicelink/unit_identity.h"
 #include "devicelink/unit_version.h"
 
@@ -41,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (kind != devicelink::kControlNone && !devicelink::IsKnownControlMode(kind)) std::abort();
     if (devicelink::ParseCardsLine(line).size() > 10) std::abort();
     devicelink::SpeedParityCode(line, line.size() > 2 ? line.substr(2) : line);
+
+    // A DCP radio's output lines: each clears at most two bits.
+    devicelink::RadioOutputList outputs;
+    devicelink::AddRadioOutputLine(outputs, line);
+    if (__builtin_popcount(~outputs.mask) > 2) std::abort();
   }
   return 0;
 }
