@@ -151,9 +151,10 @@ protected:
 
   // Edit copies the system into the editing copy, which numbers its units,
   // cards, I/Os and parameters afresh: an id the test took from the working
-  // copy is found again in the window's database by the system's name, the
-  // place of its unit among the system's units, its card and I/O numbers,
-  // the I/O's type and the parameter's name. 0 when the window has none.
+  // copy is found again in the window's database, in the system the window
+  // shows, by the place of its unit among the system's units, its card and
+  // I/O numbers, the I/O's type and the parameter's name. 0 when the window
+  // has none.
   int EditingParamId(MappingPage& page, int workingParamId) {
     return EditingId(page, "IOParamID", workingParamId, true);
   }
@@ -193,22 +194,23 @@ private:
     const std::string place =
         "(SELECT COUNT(*) FROM TempBaseUnit AS u WHERE u.SystemID = v.SystemID AND u.UnitID <= v.UnitID)";
     const std::string name = byParam ? "v.ParamName" : "''";
-    const std::vector<std::string> key =
-        BoundRow(db_.User(),
-                 "SELECT s.SystemName, " + place + ", v.CardNumber, v.IONumber, v.IOType, " + name +
-                     " FROM IOParams_View AS v JOIN TempSystems AS s ON s.SystemID = v.SystemID WHERE v." + column +
-                     " = ? LIMIT 1",
-                 {std::to_string(workingId)});
+    std::vector<std::string> key = BoundRow(db_.User(),
+                                            "SELECT " + place + ", v.CardNumber, v.IONumber, v.IOType, " + name +
+                                                " FROM IOParams_View AS v WHERE v." + column + " = ? LIMIT 1",
+                                            {std::to_string(workingId)});
     db_.CloseConnections();
     if (key.empty()) {
       ADD_FAILURE() << "the working copy has no " << column << " " << workingId;
       return 0;
     }
+    // The working copy's system is renamed while it is edited; the editing
+    // copy's is the one the window shows.
+    key.insert(key.begin(), std::to_string(page.State().systemId));
     const std::vector<std::string> found = BoundRow(
         page.Context().Db().user,
-        "SELECT v." + column + " FROM IOParams_View AS v JOIN TempSystems AS s ON s.SystemID = v.SystemID WHERE "
-        "s.SystemName = ? AND " + place + " = CAST(? AS INTEGER) AND v.CardNumber = CAST(? AS INTEGER) AND "
-        "v.IONumber = CAST(? AS INTEGER) AND v.IOType = ? AND " + name + " = ? ORDER BY v." + column + " LIMIT 1",
+        "SELECT v." + column + " FROM IOParams_View AS v WHERE v.SystemID = CAST(? AS INTEGER) AND " + place +
+            " = CAST(? AS INTEGER) AND v.CardNumber = CAST(? AS INTEGER) AND v.IONumber = CAST(? AS INTEGER) AND "
+            "v.IOType = ? AND " + name + " = ? ORDER BY v." + column + " LIMIT 1",
         key);
     if (found.empty()) {
       ADD_FAILURE() << "the editing copy has no match for " << column << " " << workingId;
