@@ -52,7 +52,7 @@ int SystemCompiler::SelectSystem(const std::string& name, const std::string& ver
   // is never looked for.
   if (!name.empty()) {
     systemFolder = platform::JoinInside(systemsFolder, platform::MakeFileNameSafe(name));
-    if (!version.empty() && IsPlainFolderName(version)) {
+    if (!version.empty() && IsPlainFolderName(name) && IsPlainFolderName(version)) {
       versionFolder = platform::JoinInside(systemFolder, platform::MakeFileNameSafe(version));
     }
   }
