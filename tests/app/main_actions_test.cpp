@@ -5,6 +5,7 @@
 // settings, the capture decision, clearing the capture, radios of a v3
 // system (the first-run hint, the unlisted unit's choice, the DCP output
 // list), and the editor's launch with the timer's sequences.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -426,7 +427,11 @@ TEST_F(EditorLaunch, TheModelsAreReloadedInTheirOrderAndTheHostArchiveIsCheckedA
   result.requestedVersion = "20240101_101010";
   sysdef::ReloadMask() = 2 | 4 | 8;  // bit 8 is no model's
 
-  // No systems folder yet.
+  // No systems folder, and none can be made: a file holds its name.
+  std::filesystem::remove_all(home_ + "/Tavix_Systems");
+  ASSERT_TRUE(platform::WriteFileAtomic(home_ + "/Tavix_Systems", ""));
+  // Each of the three models reloaded tries to make it and warns.
+  for (int model = 0; model < 3; ++model) ui_.ExpectBox("Can't create directory for Tavix Systems", platform::kIdOk);
   ui_.ExpectBox("Cannot load specified tavix system because the Tavix systems repository has not yet been created.",
                 platform::kIdOk);
   dlg_->LaunchIoConfigTool(0);
@@ -452,6 +457,8 @@ TEST_F(EditorLaunch, TheModelsAreReloadedInTheirOrderAndTheHostArchiveIsCheckedA
   devicelink::LogStart();
 
   // The version folder missing.
+  ASSERT_TRUE(platform::DeleteFileQuiet(home_ + "/Tavix_Systems"));
+  platform::CreateFolder(home_ + "/Tavix_Systems");
   platform::CreateFolder(home_ + "/Tavix_Systems/Farm");
   ui_.ExpectBox("Can't find files to load the specified version of tavix system:\n\nFarm\n20240101_101010\n\n"
                 "Please Activate it again to regenerate the system files.",
@@ -500,7 +507,11 @@ TEST_F(EditorLaunch, TheHostCaptureButtonOffersTheEditorWhenNothingIsLoaded) {
   dlg_->OnHostCaptureButton();
   EXPECT_TRUE(triggers.empty());
 
+  // No systems folder can be made: the editor's reload says so.
+  std::filesystem::remove_all(home_ + "/Tavix_Systems");
+  ASSERT_TRUE(platform::WriteFileAtomic(home_ + "/Tavix_Systems", ""));
   ui_.ExpectBox("Cannot program capture into host because no tavix system is loaded", platform::kIdYes);
+  ui_.ExpectBox("Can't create directory for Tavix Systems", platform::kIdOk);
   ui_.ExpectBox("Cannot load specified tavix system", platform::kIdOk);
   ui_.ExpectDialog("CSetupDCPDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
   sysdef::ReloadMask() = 4;
