@@ -19,21 +19,29 @@ void PutCrc(std::vector<uint8_t>& out, std::size_t from) {
   out.push_back(static_cast<uint8_t>(crc >> 8));
 }
 
+// Byte by byte: the optimiser's bounds warnings misread a vector assigned
+// from a brace list and then grown.
+void AppendHeadAndPayload(std::vector<uint8_t>& frame, std::span<const uint8_t> head, std::span<const uint8_t> payload) {
+  frame.reserve(head.size() + payload.size() + 2);
+  for (uint8_t byte : head) frame.push_back(byte);
+  for (uint8_t byte : payload) frame.push_back(byte);
+}
+
 }  // namespace
 
 std::vector<uint8_t> BuildUnitFrame(std::span<const uint8_t> payload, bool acknowledged) {
   std::vector<uint8_t> frame;
   if (acknowledged) {
     if (payload.size() > 0xFFFF) return frame;
-    frame = {kFrameStart, kAcknowledgedFrame, 0x00, static_cast<uint8_t>(payload.size() >> 8),
-             static_cast<uint8_t>(payload.size() & 0xFF)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    const uint8_t head[] = {kFrameStart, kAcknowledgedFrame, 0x00, static_cast<uint8_t>(payload.size() >> 8),
+                            static_cast<uint8_t>(payload.size() & 0xFF)};
+    AppendHeadAndPayload(frame, head, payload);
     PutCrc(frame, 3);
     return frame;
   }
   if (payload.size() > kMaxShortPayload) return frame;
-  frame = {0, kShortFrame, static_cast<uint8_t>(payload.size() + 63)};
-  frame.insert(frame.end(), payload.begin(), payload.end());
+  const uint8_t head[] = {0, kShortFrame, static_cast<uint8_t>(payload.size() + 63)};
+  AppendHeadAndPayload(frame, head, payload);
   PutCrc(frame, 2);
   frame[0] = static_cast<uint8_t>(frame.size());
   return frame;
