@@ -63,18 +63,16 @@ void AttachOrphansToBase(sqlite3* db, int systemId, int baseId) {
           kTrace + 3);
 }
 
-// Ends a change: committed when no statement failed, else rolled back and
-// reported. The error count, a failed commit included.
+constexpr configdb::NestedTransaction::Traces kUnitTraces{kTrace + 10, kTrace + 11, kTrace + 12, kTrace + 13};
+
+}  // namespace
+
 int FinishChange(configdb::NestedTransaction& change, int errors) {
   if (errors == 0) errors = change.Commit();
   else change.Rollback();
   if (errors != 0) configdb::ReportError(kNoChangesCommitted, errors, __FILE__, __LINE__);
   return errors;
 }
-
-constexpr configdb::NestedTransaction::Traces kUnitTraces{kTrace + 10, kTrace + 11, kTrace + 12, kTrace + 13};
-
-}  // namespace
 
 NewSystemResult CreateSystem(sqlite3* db, sqlite3* catalogue, const NewSystemSpec& spec,
                              const std::function<void(int systemId, int aliasMode)>& mapFixedBlockParams) {
