@@ -231,6 +231,7 @@ CardAddResult AddCardRows(sqlite3* db, sqlite3* catalogue, const NewCardSpec& sp
     change.Rollback();
     return CardAddResult::kOverMemory;
   }
+  if (errors == 0) errors += TouchUnitSystem(db, spec.unitId);
   return FinishChange(change, errors) == 0 ? CardAddResult::kAdded : CardAddResult::kFailed;
 }
 
@@ -250,6 +251,7 @@ int MoveCardRow(sqlite3* db, int unitId, int cardId, int slot) {
   }
   errors += SqlExec(db, "UPDATE TempCards SET CardNumber = " + IntToStr(slot) + " WHERE CardID = " + IntToStr(cardId),
                     kTrace + 19);
+  if (errors == 0) errors += TouchUnitSystem(db, unitId);
   return FinishChange(change, errors);
 }
 
@@ -293,6 +295,7 @@ int DeleteCardRows(sqlite3* db, sqlite3* catalogue, int unitId, int cardId, cons
   }
   configdb::DeleteOrphanIOs(db);
   configdb::DeleteOrphanRows(db, catalogue);
+  if (errors == 0) errors += TouchUnitSystem(db, unitId);
   return FinishChange(change, errors);
 }
 

@@ -104,7 +104,7 @@ IoAddResult AddIoRow(sqlite3* db, const IoOwner& owner, const IoChoice& choice, 
     result.kind = IoAddResult::kOverMemory;
     return result;
   }
-  if (errors == 0) errors += configdb::TouchSystemModified(db, configdb::GetUnitSystemId(db, owner.unitId)) != 0;
+  if (errors == 0) errors += TouchUnitSystem(db, owner.unitId);
   result.kind = FinishChange(change, errors) == 0 ? IoAddResult::kAdded : IoAddResult::kFailed;
   return result;
 }
@@ -140,7 +140,7 @@ int DeleteIoRow(sqlite3* db, int ioId) {
     changed += ChangedRows(db, failed);
   }
   if (changed > 0 && errors == 0) {
-    errors += configdb::TouchSystemModified(db, configdb::GetUnitSystemId(db, unitId)) != 0;
+    errors += TouchUnitSystem(db, unitId);
   }
   if (changed == 0 && errors == 0) {
     change.Rollback();

@@ -97,7 +97,7 @@ int AddPlatformRows(sqlite3* db, sqlite3* catalogue, const PlatformSpec& spec) {
                     kTrace + 13, {spec.type, spec.description, spec.version});
   configdb::AddPhysicalIOs(db, cardId, spec.unitId);
   configdb::AddPhysicalIOs(db, 0, spec.unitId);
-  if (errors == 0) errors += configdb::TouchSystemModified(db, configdb::GetUnitSystemId(db, spec.unitId)) != 0;
+  if (errors == 0) errors += TouchUnitSystem(db, spec.unitId);
   return FinishChange(change, errors);
 }
 
@@ -108,7 +108,7 @@ int DeletePlatformRows(sqlite3* db, sqlite3* catalogue, int unitId) {
   int errors = SqlExec(db, "DELETE FROM TempCards WHERE UnitID = " + IntToStr(unitId) + " AND CardID > 0", kTrace + 14);
   configdb::DeleteOrphanIOs(db);
   configdb::DeleteOrphanRows(db, catalogue);
-  if (errors == 0) errors += configdb::TouchSystemModified(db, configdb::GetUnitSystemId(db, unitId)) != 0;
+  if (errors == 0) errors += TouchUnitSystem(db, unitId);
   return FinishChange(change, errors);
 }
 
@@ -140,7 +140,7 @@ int ChangePlatformRows(sqlite3* db, sqlite3* catalogue, const PlatformSpec& spec
   configdb::DeleteOrphanIOs(db);
   configdb::DeleteOrphanRows(db, catalogue);
   configdb::AddPhysicalIOs(db, platformCard, spec.unitId);
-  if (errors == 0) errors += configdb::TouchSystemModified(db, configdb::GetUnitSystemId(db, spec.unitId)) != 0;
+  if (errors == 0) errors += TouchUnitSystem(db, spec.unitId);
   return FinishChange(change, errors);
 }
 

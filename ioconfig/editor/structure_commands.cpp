@@ -3,6 +3,7 @@
 // system's item once a command has ended.
 #include "ioconfig/editor/structure_commands.h"
 
+#include "configdb/record_lookups.h"
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/editor/card_edits.h"
 #include "ioconfig/editor/io_config_dlg.h"
@@ -38,7 +39,10 @@ CString TreeStructureCommands::Choose(const CString& prompt, const CString& titl
 
 void TreeStructureCommands::Finish(const CString& systemName, bool edited) {
   dialog_.RebuildSystemItem(systemName);
-  if (edited) dialog_.MarkEdited();
+  if (!edited) return;
+  dialog_.MarkEdited();
+  // Platforms and units decide the System tab's unit-type counts.
+  dialog_.ShowUnitTypeCounts(configdb::GetSystemId(User(), systemName));
 }
 
 void TreeStructureCommands::ChangeFirmware() { later_->ChangeFirmware(); }

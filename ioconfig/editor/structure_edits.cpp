@@ -74,6 +74,10 @@ int FinishChange(configdb::NestedTransaction& change, int errors) {
   return errors;
 }
 
+int TouchUnitSystem(sqlite3* db, int unitId) {
+  return configdb::TouchSystemModified(db, configdb::GetUnitSystemId(db, unitId)) != 0 ? 1 : 0;
+}
+
 NewSystemResult CreateSystem(sqlite3* db, sqlite3* catalogue, const NewSystemSpec& spec,
                              const std::function<void(int systemId, int aliasMode)>& mapFixedBlockParams) {
   NewSystemResult result;

@@ -26,6 +26,8 @@ constexpr const char* kNoChangesCommitted = "Errors occurred, no changes commite
 // Ends a change: committed when no statement failed, else rolled back and
 // reported. The error count, a failed commit included.
 int FinishChange(configdb::NestedTransaction& change, int errors);
+// Marks the unit's system changed; 1 when the statement failed.
+int TouchUnitSystem(sqlite3* db, int unitId);
 
 struct NewSystemSpec {
   CString name;

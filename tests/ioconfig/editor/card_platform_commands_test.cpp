@@ -270,6 +270,29 @@ TEST_F(CardPlatformCommands, SlotsInUseAreNotOfferedPreferredOnesAreMarkedAndThe
   });
 }
 
+TEST_F(CardPlatformCommands, AFailedPartnerRollsBackTheCardWithItAndTheTreeShowsNeither) {
+  Run([&](IoConfigDlg& d, sqlite3* db) {
+    PartnerReady(d);
+    Exec(db, "CREATE TEMP TRIGGER refuse_partner BEFORE INSERT ON TempCards WHEN NEW.CardType = '815' BEGIN SELECT "
+             "RAISE(ABORT, 'injected'); END");
+    const Strings cards = Cards("RTU1");
+    const Strings labels = ToolSession::Labels(d, Unit(d, "RTU1"));
+    const long long ios = QueryInt(db, "SELECT COUNT(*) FROM TempIOs");
+    const std::string stamp = QueryText(db, "SELECT LastModifyTime FROM TempSystems WHERE SystemName = 'Zeta'");
+    script_.ExpectBox("Errors occurred, no changes commited to database.", ui::IDOK);
+    AddPartnerPair(d);
+    Exec(db, "DROP TRIGGER refuse_partner");
+    EXPECT_EQ(Cards("RTU1"), cards);
+    EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM TempIOs"), ios);
+    EXPECT_EQ(ToolSession::Labels(d, Unit(d, "RTU1")), labels);
+    EXPECT_EQ(QueryText(db, "SELECT LastModifyTime FROM TempSystems WHERE SystemName = 'Zeta'"), stamp);
+    // The connection is left without an open transaction: the next command commits.
+    AddPartnerPair(d);
+    EXPECT_EQ(Cards("RTU1").size(), 4u);
+    EXPECT_EQ(sqlite3_get_autocommit(db), 1);
+  });
+}
+
 TEST_F(CardPlatformCommands, NewCardIsRefusedOnAPlatformWithoutRoomForCards) {
   Run([&](IoConfigDlg& d, sqlite3* db) {
     ChangePlatformTo(d, "RTU2", "848 (Radio remote 2x2)");
@@ -303,6 +326,11 @@ TEST_F(CardPlatformCommands, MovingOntoAnOccupiedSlotSwapsAndDeletingAsksAboutTa
     Strings labels = Children(d, Unit(d, "RTU1"));
     EXPECT_TRUE(Contains(labels, "758 Card 5"));
     EXPECT_TRUE(Contains(labels, "815 Card 3"));
+
+    // The 815 cannot be changed while a 758 depends on it.
+    script_.ExpectBox("Card type 758 is dependent on this card, this card can not be changed", ui::IDOK);
+    Direct(d, Child(d, Unit(d, "RTU1"), "815 Card 3"), &TreeStructureCommands::ChangeCard);
+    EXPECT_EQ(Cards("RTU1").size(), 4u);
 
     // A parameter of RTU2 targets the first I/O of the 758 card.
     const std::string rtu1 = std::to_string(UnitId("RTU1"));
@@ -529,6 +557,32 @@ TEST_F(CardPlatformCommands, ReplacingByAConnectedUnitOnAnotherPlatformExplainsT
     }
     EXPECT_EQ(sysdef::Automation().step, 0);
   }, false);
+}
+
+TEST_F(CardPlatformCommands, AConnectedUnitOnTheSamePlatformTakesOverTheUnitAfterTheCardNote) {
+  Run([&](IoConfigDlg& d, sqlite3* db) {
+    const std::string connected = "7421000000000099";
+    std::array<std::string, 8> table = {"742 000000000000", "753 000000000000", "", "826 000000000000", "", "", "", ""};
+    sysdef::AutomationRecord& automation = sysdef::Automation();
+    automation.mode = sysdef::kAutoReplaceUnit;
+    automation.step = 2;
+    automation.text = connected;
+    automation.unitNumber = 753;
+    automation.unitData = &table;
+    const int rtu2 = UnitId("RTU2");
+    const std::string oldEsn = QueryText(db, "SELECT ESN FROM TempBaseUnit WHERE UnitID = " + std::to_string(rtu2));
+    script_.ExpectDialog("Input box", Answer(connected));
+    script_.ExpectBox("PLEASE NOTE:\n\nUnit " + connected + " is not currently an exact\n replacement for " + oldEsn +
+                          " !\n\n826 card in slot 3 of unit " + connected +
+                          " is an extra card\n\nDo you wish to change the ESN of this unit now\n and fix the plug-in "
+                          "cards later?",
+                      ui::IDYES);
+    Choose(d, Unit(d, "RTU2"), "Replace ESN");
+    EXPECT_EQ(automation.step, 3);
+    EXPECT_EQ(QueryText(db, "SELECT ESN FROM TempBaseUnit WHERE UnitID = " + std::to_string(rtu2)), connected);
+    EXPECT_NE(d.Tree(kSystemTree).GetItemText(Unit(d, "RTU2")).find(connected), std::string::npos);
+    sysdef::EndAutomationSequence();
+  });
 }
 
 }  // namespace
