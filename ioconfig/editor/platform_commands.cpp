@@ -20,23 +20,28 @@ constexpr const char* kBaseQuestion =
 
 }  // namespace
 
-void TreeStructureCommands::NewPlatform() {
-  const ui::TreeItem item = Selected();
-  const int unitId = dialog_.ItemUnitId(item);
-  if (unitId <= 0) return;
-  const CString systemName = dialog_.ItemSystemName(item);
-  const CString choice =
-      Choose("Please select the platform:", "Select platform", PlatformChoices(User(), Catalogue(), unitId, false));
-  if (choice.IsEmpty()) return;
-  PlatformSpec spec;
+bool TreeStructureCommands::AskPlatform(int unitId, bool oncePerType, const char* caption, PlatformSpec& spec) {
+  const CString choice = Choose("Please select the platform:", "Select platform",
+                                PlatformChoices(User(), Catalogue(), unitId, oncePerType));
+  if (choice.IsEmpty()) return false;
   spec.unitId = unitId;
   spec.type = ParseCardLabel(choice).type;
   spec.description = LabelDescription(choice);
   spec.version = NewestPlatformVersion(Catalogue(), spec.type);
   if (IsBasePlatform(Catalogue(), spec.type, spec.version)) {
-    if (Ask(kBaseQuestion, "Add platform", kQuestion) != ui::IDYES) return;
+    if (Ask(kBaseQuestion, caption, kQuestion) != ui::IDYES) return false;
     spec.makeBase = true;
   }
+  return true;
+}
+
+void TreeStructureCommands::NewPlatform() {
+  const ui::TreeItem item = Selected();
+  const int unitId = dialog_.ItemUnitId(item);
+  if (unitId <= 0) return;
+  const CString systemName = dialog_.ItemSystemName(item);
+  PlatformSpec spec;
+  if (!AskPlatform(unitId, false, "Add platform", spec)) return;
   Finish(systemName, AddPlatformRows(User(), Catalogue(), spec) == 0);
 }
 
@@ -73,18 +78,8 @@ void TreeStructureCommands::ChangePlatform() {
   }
   const CString systemName = dialog_.ItemSystemName(item);
   const int systemId = configdb::GetUnitSystemId(User(), unitId);
-  const CString choice =
-      Choose("Please select the platform:", "Select platform", PlatformChoices(User(), Catalogue(), unitId, true));
-  if (choice.IsEmpty()) return;
   PlatformSpec spec;
-  spec.unitId = unitId;
-  spec.type = ParseCardLabel(choice).type;
-  spec.description = LabelDescription(choice);
-  spec.version = NewestPlatformVersion(Catalogue(), spec.type);
-  if (IsBasePlatform(Catalogue(), spec.type, spec.version)) {
-    if (Ask(kBaseQuestion, "Change platform", kQuestion) != ui::IDYES) return;
-    spec.makeBase = true;
-  }
+  if (!AskPlatform(unitId, true, "Change platform", spec)) return;
   // A unit without a platform has none to change.
   if (!hasPlatform) return;
   const PlatformFirmware firmware = NewestPlatformFirmware(Catalogue(), spec.type, spec.version);

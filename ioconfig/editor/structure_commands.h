@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ioconfig/editor/command_seams.h"
+#include "ioconfig/editor/platform_edits.h"
 #include "ui/tree_ctrl.h"
 
 namespace ioconfig {
@@ -40,6 +41,9 @@ private:
   // on and Edit off.
   void Finish(const CString& systemName, bool edited);
   void AddIo(bool serialArray);
+  // The platform chosen for the unit, its newest version, and whether it
+  // makes the unit the base (asked with `caption`); false when cancelled.
+  bool AskPlatform(int unitId, bool oncePerType, const char* caption, PlatformSpec& spec);
 
   IoConfigDlg& dialog_;
   std::unique_ptr<StructureCommands> later_;  // the firmware change, built later
