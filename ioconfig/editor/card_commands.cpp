@@ -67,6 +67,10 @@ void TreeStructureCommands::NewCard() {
   }
   const CardAddResult result = AddCardRows(User(), Catalogue(), spec);
   Finish(systemName, result == CardAddResult::kAdded);
+  if (result == CardAddResult::kAdded) {
+    Reveal(systemName, unitId, spec.slot, false);
+    if (withPartner) Reveal(systemName, unitId, spec.partnerSlot, false);
+  }
   if (result == CardAddResult::kOverMemory) {
     Ask("Maximum memory usage has been exceeded for this Unit!", "Memory",
         platform::kMbOk | platform::kMbIconInformation);

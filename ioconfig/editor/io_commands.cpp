@@ -4,6 +4,7 @@
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/io_edits.h"
 #include "ioconfig/editor/structure_commands.h"
+#include "ioconfig/editor/unit_rules.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {
@@ -35,6 +36,9 @@ void TreeStructureCommands::AddIo(bool serialArray) {
   const CString systemName = dialog_.ItemSystemName(item);
   const IoAddResult result = AddIoRow(User(), owner, choices[static_cast<std::size_t>(index)], name, serialArray);
   Finish(systemName, result.kind == IoAddResult::kAdded);
+  if (result.kind == IoAddResult::kAdded) {
+    Reveal(systemName, unitId, CardNumberOfId(User(), owner.cardId), true);
+  }
   if (result.kind == IoAddResult::kOverMemory) {
     Ask("Maximum memory usage has been exceeded for this Unit!", "Memory",
         platform::kMbOk | platform::kMbIconInformation);

@@ -8,6 +8,7 @@
 #include "ioconfig/editor/card_edits.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/tree_labels.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {
@@ -43,6 +44,23 @@ void TreeStructureCommands::Finish(const CString& systemName, bool edited) {
   dialog_.MarkEdited();
   // Platforms and units decide the System tab's unit-type counts.
   dialog_.ShowUnitTypeCounts(configdb::GetSystemId(User(), systemName));
+}
+
+void TreeStructureCommands::Reveal(const CString& systemName, int unitId, int cardNumber, bool lastIo) {
+  ui::TreeCtrl tree = dialog_.Tree(kSystemTree);
+  for (ui::TreeItem system = tree.GetChild(tree.GetRoot()); system != ui::kNoItem; system = tree.GetNextSibling(system)) {
+    if (dialog_.ItemSystemName(system) != systemName) continue;
+    for (ui::TreeItem unit = tree.GetChild(system); unit != ui::kNoItem; unit = tree.GetNextSibling(unit)) {
+      if (dialog_.ItemUnitId(unit) != unitId) continue;
+      for (ui::TreeItem card = tree.GetChild(unit); card != ui::kNoItem; card = tree.GetNextSibling(card)) {
+        if (CardNumberOfLabel(tree.GetItemText(card)) != cardNumber) continue;
+        ui::TreeItem shown = card;
+        for (ui::TreeItem io = tree.GetChild(card); lastIo && io != ui::kNoItem; io = tree.GetNextSibling(io)) shown = io;
+        tree.EnsureVisible(shown);
+        return;
+      }
+    }
+  }
 }
 
 void TreeStructureCommands::ChangeFirmware() { later_->ChangeFirmware(); }

@@ -41,6 +41,8 @@ private:
   // on and Edit off.
   void Finish(const CString& systemName, bool edited);
   void AddIo(bool serialArray);
+  // Brings the unit's card item into view, or its last I/O item.
+  void Reveal(const CString& systemName, int unitId, int cardNumber, bool lastIo);
   // The platform chosen for the unit, its newest version, and whether it
   // makes the unit the base (asked with `caption`); false when cancelled.
   bool AskPlatform(int unitId, bool oncePerType, const char* caption, PlatformSpec& spec);
