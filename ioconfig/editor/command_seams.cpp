@@ -39,6 +39,11 @@ public:
     configdb::SqlRows rows(User(), "SELECT ParentID FROM TempBaseUnit WHERE ParentID = " + IntToStr(unitId), kTrace + 4);
     return rows.Next();
   }
+  int UnitIdByEsn(int systemId, const CString& esn) override {
+    return configdb::SqlQueryInt(User(), "SELECT UnitID FROM TempBaseUnit WHERE ESN = ? AND SystemID = " +
+                                             IntToStr(systemId),
+                                 kTrace + 8, {esn});
+  }
   void ChangeParent() override {}
 
 private:

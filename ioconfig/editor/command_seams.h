@@ -32,6 +32,8 @@ public:
   // 0 when the unit has no route parent.
   virtual int ParentUnitId(int unitId) = 0;
   virtual bool HasChildUnits(int unitId) = 0;
+  // The system's unit with the ESN; 0 when none.
+  virtual int UnitIdByEsn(int systemId, const CString& esn) = 0;
   // "Goto" on the Route tab: a new store-and-forward parent for the units chosen there.
   virtual void ChangeParent() = 0;
 };

@@ -14,6 +14,7 @@
 #include "ioconfig/addressing/range_tables.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/mapping_pages_link.h"
+#include "ioconfig/editor/structure_commands.h"
 #include "ioconfig/editor/system_records.h"
 #include "ioconfig/editor/tree_labels.h"
 #include "platform/paths.h"
@@ -45,7 +46,7 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       import_(MakeLeastSystemImport()),
       settings_(MakeLeastSettingsDialogs()),
       routeUnits_(MakeLeastRouteUnits(*this)),
-      structure_(MakeLeastStructureCommands()),
+      structure_(MakeTreeStructureCommands(*this)),
       mappingCommands_(MakeLeastMappingCommands(*this)),
       launch_(MakeLeastLaunchCommands()),
       ioConfig_(MakeLeastIoConfigDialogs()),

@@ -199,6 +199,7 @@ private:
   friend class MappingPagesLink;
   friend class LeastRoutePage;
   friend class SystemsListRows;
+  friend class TreeStructureCommands;
 
   // JobOwner: what a job's worker asks of this window.
   int JobMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;

@@ -63,8 +63,10 @@ void AttachOrphansToBase(sqlite3* db, int systemId, int baseId) {
           kTrace + 3);
 }
 
-// Ends a change: committed when no statement failed, else rolled back and
-// reported. The error count, a failed commit included.
+constexpr configdb::NestedTransaction::Traces kUnitTraces{kTrace + 10, kTrace + 11, kTrace + 12, kTrace + 13};
+
+}  // namespace
+
 int FinishChange(configdb::NestedTransaction& change, int errors) {
   if (errors == 0) errors = change.Commit();
   else change.Rollback();
@@ -72,9 +74,9 @@ int FinishChange(configdb::NestedTransaction& change, int errors) {
   return errors;
 }
 
-constexpr configdb::NestedTransaction::Traces kUnitTraces{kTrace + 10, kTrace + 11, kTrace + 12, kTrace + 13};
-
-}  // namespace
+int TouchUnitSystem(sqlite3* db, int unitId) {
+  return configdb::TouchSystemModified(db, configdb::GetUnitSystemId(db, unitId)) != 0 ? 1 : 0;
+}
 
 NewSystemResult CreateSystem(sqlite3* db, sqlite3* catalogue, const NewSystemSpec& spec,
                              const std::function<void(int systemId, int aliasMode)>& mapFixedBlockParams) {

@@ -13,11 +13,21 @@
 
 struct sqlite3;
 
+namespace configdb {
+class NestedTransaction;
+}
+
 namespace ioconfig {
 
 class RouteUnits;
 
 constexpr const char* kNoChangesCommitted = "Errors occurred, no changes commited to database. ";
+
+// Ends a change: committed when no statement failed, else rolled back and
+// reported. The error count, a failed commit included.
+int FinishChange(configdb::NestedTransaction& change, int errors);
+// Marks the unit's system changed; 1 when the statement failed.
+int TouchUnitSystem(sqlite3* db, int unitId);
 
 struct NewSystemSpec {
   CString name;

@@ -99,6 +99,7 @@ public:
   int BaseUnitId(int id) override { return least_->BaseUnitId(id); }
   int ParentUnitId(int id) override { return least_->ParentUnitId(id); }
   bool HasChildUnits(int id) override { return least_->HasChildUnits(id); }
+  int UnitIdByEsn(int id, const CString& esn) override { return least_->UnitIdByEsn(id, esn); }
   void ChangeParent() override {}
   int unitsFree = -1;  // -1: as the least form says
   int result = 0;
