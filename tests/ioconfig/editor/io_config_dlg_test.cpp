@@ -122,6 +122,23 @@ protected:
     folder_.CloseUser();
     return stamp;
   }
+  // Opens the window through the load job and the hint to choose a system,
+  // runs `body` in it and leaves it afterwards.
+  static void Open(testsupport::ScriptedUi& script, IoConfigDlg& dlg, std::function<void(ui::Dialog&)> body,
+                   std::function<void(ui::Dialog&)> loading = [](ui::Dialog&) {}) {
+    script.ExpectDialog("Loading Systems", std::move(loading));
+    script.ExpectBox("Choose a system", ui::IDOK);
+    ExpectWindow(script, "TavixIOConfig", std::move(body));
+    dlg.DoModal();
+  }
+  // Once the lists are ready, opens the named system for editing; Edit
+  // copies it into the editing copy first.
+  static void EditFromList(testsupport::ScriptedUi& script, ui::Dialog& d, const std::string& name) {
+    script.ExpectDialog("Loading System", [](ui::Dialog&) {});
+    Ready(d);
+    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, name)));
+    ASSERT_TRUE(ui::user::Click(d, kEditButton));
+  }
   // A window whose builder does nothing, for the tests that are not about it.
   std::unique_ptr<IoConfigDlg> Window() {
     auto dlg = std::make_unique<IoConfigDlg>();
@@ -261,9 +278,7 @@ TEST_F(IoConfigWindow, PollTimerEnablesExitAndTheListOnceTheBuilderHasFinished) 
   testsupport::ScriptedUi script;
   auto dlg = Window();
   dlg->Builder().SetBuilder(builder);
-  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-  script.ExpectBox("Choose a system", ui::IDOK);
-  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+  Open(script, *dlg, [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
     ASSERT_NE(w.PollTimer(), 0);
     d.FireTimer(w.PollTimer());
@@ -280,7 +295,6 @@ TEST_F(IoConfigWindow, PollTimerEnablesExitAndTheListOnceTheBuilderHasFinished) 
     EXPECT_TRUE(d.HasTimer(w.SettleTimer()));
     Leave(d);
   });
-  dlg->DoModal();
 }
 
 TEST_F(IoConfigWindow, PollTimerClosesALoadJobWindowThroughItsOwnRunner) {
@@ -288,9 +302,7 @@ TEST_F(IoConfigWindow, PollTimerClosesALoadJobWindowThroughItsOwnRunner) {
   testsupport::ScriptedUi script;
   auto dlg = Window();
   dlg->Builder().SetBuilder(builder);
-  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-  script.ExpectBox("Choose a system", ui::IDOK);
-  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+  Open(script, *dlg, [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
     // A load job whose worker has returned without ending it.
     std::atomic<bool> opened{false};
@@ -311,7 +323,6 @@ TEST_F(IoConfigWindow, PollTimerClosesALoadJobWindowThroughItsOwnRunner) {
     EXPECT_FALSE(w.Jobs().Running());
     EXPECT_TRUE(d.Item(kExitButton).IsEnabled());
   });
-  dlg->DoModal();
 }
 
 TEST_F(IoConfigWindow, ExitOffersToLoadAModifiedSystemAndReportsItToTheLauncher) {
@@ -344,15 +355,9 @@ TEST_F(IoConfigWindow, ExitOffersToLoadAModifiedSystemAndReportsItToTheLauncher)
 TEST_F(IoConfigWindow, EditShowsTheSystemsTreeAndTabsAndExitGoesBack) {
   testsupport::ScriptedUi script;
   auto dlg = Window();
-  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-  script.ExpectBox("Choose a system", ui::IDOK);
-  // Edit copies the system into the editing copy first.
-  script.ExpectDialog("Loading System", [](ui::Dialog&) {});
-  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+  Open(script, *dlg, [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
-    Ready(d);
-    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, "Ridge")));
-    ASSERT_TRUE(ui::user::Click(d, kEditButton));
+    EditFromList(script, d, "Ridge");
     EXPECT_TRUE(d.Item(kSystemTree).IsVisible());
     EXPECT_TRUE(d.Item(kViewTabs).IsVisible());
     EXPECT_FALSE(d.Item(kSystemsList).IsVisible());
@@ -404,21 +409,14 @@ TEST_F(IoConfigWindow, EditShowsTheSystemsTreeAndTabsAndExitGoesBack) {
     EXPECT_EQ(d.Report(kSystemsList).GetSelectedRows(), (std::vector<int>{0, RowOf(d, "Ridge")}));
     Leave(d);
   });
-  dlg->DoModal();
 }
 
 TEST_F(IoConfigWindow, SystemSelectionFollowsTheTree) {
   testsupport::ScriptedUi script;
   auto dlg = Window();
-  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-  script.ExpectBox("Choose a system", ui::IDOK);
-  // Edit copies the system into the editing copy first.
-  script.ExpectDialog("Loading System", [](ui::Dialog&) {});
-  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+  Open(script, *dlg, [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
-    Ready(d);
-    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, "Zeta")));
-    ASSERT_TRUE(ui::user::Click(d, kEditButton));
+    EditFromList(script, d, "Zeta");
     // All systems of the user database in the tree (the editing copy holds
     // only the edited one): the combo lists them, enabled, and follows the
     // selection.
@@ -440,7 +438,6 @@ TEST_F(IoConfigWindow, SystemSelectionFollowsTheTree) {
                                                        "Route", "AutoMap"}));
     Leave(d);
   });
-  dlg->DoModal();
 }
 
 TEST_F(IoConfigWindow, EveryTabLaysOutAndRendersReadably) {
@@ -451,15 +448,10 @@ TEST_F(IoConfigWindow, EveryTabLaysOutAndRendersReadably) {
   }
   testsupport::ScriptedUi script;
   auto dlg = Window();
-  script.ExpectDialog("Loading Systems", [](ui::Dialog& d) { testsupport::CheckReadableScreenshot(d, "IoConfigLoadJob"); });
-  script.ExpectBox("Choose a system", ui::IDOK);
-  // Edit copies the system into the editing copy first.
-  script.ExpectDialog("Loading System", [](ui::Dialog&) {});
-  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+  Open(script, *dlg, [&](ui::Dialog& d) {
     Ready(d);
     testsupport::CheckReadableScreenshot(d, "IoConfigSystemsList");
-    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, "Zeta")));
-    ASSERT_TRUE(ui::user::Click(d, kEditButton));
+    EditFromList(script, d, "Zeta");
     EXPECT_EQ(d.GetItemText(kStatusText), "753=2");
     // A radio MODBUS system with playback has every tab.
     const std::vector<std::string> tabs = TabTextsOf(d);
@@ -495,8 +487,7 @@ TEST_F(IoConfigWindow, EveryTabLaysOutAndRendersReadably) {
     EXPECT_EQ(d.Item(kSaveButton).GetRect().left, 640 / 2 - 62 + 150);
     EXPECT_EQ(d.Item(kViewTabs).GetRect().right, 636);
     Leave(d);
-  });
-  dlg->DoModal();
+  }, [](ui::Dialog& d) { testsupport::CheckReadableScreenshot(d, "IoConfigLoadJob"); });
 }
 
 TEST_F(IoConfigWindow, PickerChoosesFromAnotherFileWithoutChangingIt) {
