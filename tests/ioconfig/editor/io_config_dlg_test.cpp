@@ -139,10 +139,11 @@ protected:
     ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, name)));
     ASSERT_TRUE(ui::user::Click(d, kEditButton));
   }
-  // A window whose builder does nothing, for the tests that are not about it.
-  std::unique_ptr<IoConfigDlg> Window() {
+  // A window whose builder does nothing, for the tests that are not about
+  // it, or the one given.
+  std::unique_ptr<IoConfigDlg> Window(std::shared_ptr<configdb::AddressListBuilder> builder = nullptr) {
     auto dlg = std::make_unique<IoConfigDlg>();
-    dlg->Builder().SetBuilder(nullptr);
+    dlg->Builder().SetBuilder(std::move(builder));
     dlg->programVersion = "3.26.52";
     return dlg;
   }
@@ -276,8 +277,7 @@ TEST_F(IoConfigWindow, ACatalogueInUseKeepsTheWindowClosed) {
 TEST_F(IoConfigWindow, PollTimerEnablesExitAndTheListOnceTheBuilderHasFinished) {
   auto builder = std::make_shared<HeldBuilder>();
   testsupport::ScriptedUi script;
-  auto dlg = Window();
-  dlg->Builder().SetBuilder(builder);
+  auto dlg = Window(builder);
   Open(script, *dlg, [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
     ASSERT_NE(w.PollTimer(), 0);
@@ -300,8 +300,7 @@ TEST_F(IoConfigWindow, PollTimerEnablesExitAndTheListOnceTheBuilderHasFinished) 
 TEST_F(IoConfigWindow, PollTimerClosesALoadJobWindowThroughItsOwnRunner) {
   auto builder = std::make_shared<HeldBuilder>();
   testsupport::ScriptedUi script;
-  auto dlg = Window();
-  dlg->Builder().SetBuilder(builder);
+  auto dlg = Window(builder);
   Open(script, *dlg, [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
     // A load job whose worker has returned without ending it.
