@@ -193,10 +193,15 @@ TEST_F(StructurePaths, AllowByteMappingIsSetAndGreyedWhileBytesAreMapped) {
     Seen seen = look("Zeta");
     EXPECT_TRUE(seen.shown && seen.enabled && seen.view);
     EXPECT_FALSE(seen.checked);
-    // A word address mapped: the alias mode is fixed, the box is not.
+    // A word address mapped: the alias mode is fixed, the box is not, and
+    // it shows the system's own choice.
     Exec(db, "INSERT INTO TempMODBUSMap (IOParamID, Access, ADDR) " + aZetaParam);
+    Exec(d.Connections().CurrentScratch(),
+         "CREATE TABLE IF NOT EXISTS main.BYTE_SHOW (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, SysID INTEGER, "
+         "ShowByte INTEGER); DELETE FROM BYTE_SHOW; INSERT INTO BYTE_SHOW (SysID, ShowByte) VALUES (" +
+             QueryText(db, "SELECT SystemID FROM TempSystems WHERE SystemName = 'Zeta'") + ", 1)");
     seen = look("Zeta");
-    EXPECT_TRUE(seen.shown && seen.enabled);
+    EXPECT_TRUE(seen.shown && seen.enabled && seen.checked);
     EXPECT_FALSE(seen.view);
     // A byte address mapped: set and greyed.
     Exec(db, "UPDATE TempMODBUSMap SET ADDR = 20005");
