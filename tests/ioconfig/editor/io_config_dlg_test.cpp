@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/ioconfig/editor/systems_list_rows.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
@@ -26,13 +27,8 @@ namespace {
 
 using namespace ioconfig;
 using editortest::Column;
-
-std::vector<std::string> ListColumn(ui::Dialog& d, int column) {
-  ui::ReportCtrl list = d.Report(kSystemsList);
-  std::vector<std::string> values;
-  for (int row = 0; row < list.GetItemCount(); ++row) values.push_back(list.GetItemText(row, column));
-  return values;
-}
+using editortest::ListColumn;
+using editortest::RowOf;
 
 std::vector<std::string> ChildLabels(ui::TreeCtrl tree, ui::TreeItem parent) {
   std::vector<std::string> labels;
@@ -75,15 +71,6 @@ void ExpectWindow(testsupport::ScriptedUi& script, const char* caption, std::fun
 void Ready(ui::Dialog& d) {
   auto& w = static_cast<IoConfigDlg&>(d);
   if (w.PollTimer() != 0) d.FireTimer(w.PollTimer());
-}
-
-int RowOf(ui::Dialog& d, const std::string& name) {
-  const std::vector<std::string> names = ListColumn(d, 1);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return static_cast<int>(i);
-  }
-  ADD_FAILURE() << "no row " << name;
-  return -1;
 }
 
 // A builder that goes on working after it returned, as one on its own
