@@ -87,16 +87,21 @@ CString GetUnitLabel(sqlite3* db, int unitId) {
       firmwareVersion = rows.Text(5);
     }
   }
-  CString prefix;
-  if (systemType == kSystemTypeTwoWire) {
-    const int w2sId = SqlQueryInt(db, "SELECT W2sID FROM TempBaseUnit WHERE UnitID = " + IntToStr(unitId), __LINE__);
-    CString field = CString::Printf("%3u", static_cast<unsigned>(w2sId));
-    for (int i = 0; i < field.GetLength() && field[i] == ' '; ++i) field.SetAt(i, '_');
-    prefix = "( " + field + " ) ";
-  }
-  if (firmwareName.IsEmpty() || firmwareVersion.IsEmpty())
-    return "Unit " + esn + "     (Part Defined)    " + prefix + description;
-  return "Unit " + esn + "    " + prefix + description;
+  const CString prefix = systemType == kSystemTypeTwoWire
+                             ? TwoWireLabelPrefix(SqlQueryInt(db, "SELECT W2sID FROM TempBaseUnit WHERE UnitID = " +
+                                                                      IntToStr(unitId), __LINE__))
+                             : CString();
+  return UnitLabelText(esn, prefix, description, firmwareName.IsEmpty() || firmwareVersion.IsEmpty());
+}
+
+CString TwoWireLabelPrefix(int w2sId) {
+  CString field = CString::Printf("%3u", static_cast<unsigned>(w2sId));
+  for (int i = 0; i < field.GetLength() && field[i] == ' '; ++i) field.SetAt(i, '_');
+  return "( " + field + " ) ";
+}
+
+CString UnitLabelText(const CString& esn, const CString& prefix, const CString& description, bool partDefined) {
+  return "Unit " + esn + (partDefined ? "     (Part Defined)    " : "    ") + prefix + description;
 }
 
 int GetFreeW2sId(sqlite3* db, int systemId) {

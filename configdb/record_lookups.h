@@ -28,6 +28,13 @@ int GetSystemTypeId(sqlite3* db, int systemId);
 CString GetUnitType(sqlite3* db, int unitId);
 bool IsHostUnit(sqlite3* db, int unitId);
 CString GetUnitLabel(sqlite3* db, int unitId);
+// The text a unit is shown by, here and in the configuration tool's tree:
+// "Unit <ESN>    <prefix><name>", a unit without firmware with
+// "     (Part Defined)    " after its ESN instead of the four blanks. The
+// prefix of a two-wire unit is its bus id, "( __7 ) ": the blanks that pad
+// a one- or two-digit id shown as "_".
+CString UnitLabelText(const CString& esn, const CString& prefix, const CString& description, bool partDefined);
+CString TwoWireLabelPrefix(int w2sId);
 // Lowest two-wire id 1..255 not used by the system's units; 0 when all are.
 int GetFreeW2sId(sqlite3* db, int systemId);
 

@@ -485,7 +485,12 @@ void IoConfigDlg::UpdateTitle(int systemId) {
 }
 
 void IoConfigDlg::ShowUnitTypeCounts(int systemId) {
-  SetItemText(kStatusText, UnitTypeCountsText(db_.CurrentUser(), systemId).str());
+  // Shown even when empty, and at once: the commands that call it may keep
+  // the event loop busy for a while afterwards.
+  ui::Control status = Item(kStatusText);
+  status.SetText(UnitTypeCountsText(db_.CurrentUser(), systemId).str());
+  status.Show(true);
+  status.UpdateNow();
 }
 
 // --- The tree's selection and the keys of the mapping list ---

@@ -31,15 +31,17 @@ ui::DialogTemplate NewSystemDlg::MakeTemplate() {
       kNewSystemDlgId,
       "New System",
       8,
-      260,
+      312,
       190,
       {Ctl(kNsSystemTypeLabel, ControlKind::Static, "System Type", kLabelLeft, 9, 66, 10),
        Ctl(kNsSystemType, ControlKind::Combo, "", kFieldLeft, 7, kFieldWidth, 13),
        Ctl(kNsNameLabel, ControlKind::Static, "System Name:", kLabelLeft, 27, 66, 10),
        Ctl(kNsName, ControlKind::Edit, "", kFieldLeft, 25, kFieldWidth, 13),
        Ctl(kNsControllerLabel, ControlKind::Static, "Controller:", kLabelLeft, 45, 66, 10),
-       Ctl(kNsController, ControlKind::Combo, "", kFieldLeft, 43, 110, 13),
-       Ctl(kNsView, ControlKind::PushButton, "Select an Alias mode", 190, 43, 55, 13),
+       // The View button shows the chosen alias mode's name, the longest
+       // of them "Bytes In Words, Reads in Writes".
+       Ctl(kNsController, ControlKind::Combo, "", kFieldLeft, 43, 95, 13),
+       Ctl(kNsView, ControlKind::PushButton, "Select an Alias mode", 174, 43, 130, 13),
        Ctl(kNsByteMapping, ControlKind::CheckBox, "Allow Byte mapping", kFieldLeft, 61, kFieldWidth, 10),
        Ctl(kNsCpuLabel, ControlKind::Static, "Base CPU:", kLabelLeft, 81, 66, 10),
        Ctl(kNsCpu, ControlKind::Combo, "", kFieldLeft, 79, kFieldWidth, 13),
@@ -51,8 +53,8 @@ ui::DialogTemplate NewSystemDlg::MakeTemplate() {
        Ctl(kNsPlatform, ControlKind::Combo, "", kFieldLeft, 115, kFieldWidth, 13),
        Ctl(kNsFirmwareLabel, ControlKind::Static, "Firmware:", kLabelLeft, 135, 66, 10),
        Ctl(kNsFirmware, ControlKind::Combo, "", kFieldLeft, 133, kFieldWidth, 13),
-       Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 70, 165, 50, 14),
-       Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 140, 165, 50, 14)}};
+       Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 96, 165, 50, 14),
+       Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 166, 165, 50, 14)}};
 }
 
 NewSystemDlg::NewSystemDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "CNewSystemDlg") {
@@ -151,9 +153,14 @@ void NewSystemDlg::ShowRows() {
                                               {kNsEsnLabel, kNsEsn, kNsUnitIdLabel, kNsUnitId},
                                               {kNsPlatformLabel, kNsPlatform},
                                               {kNsFirmwareLabel, kNsFirmware}};
-  const int top = Item(kNsSystemType).GetRect().top;
-  const int step = Item(kNsName).GetRect().top - top > 0 ? Item(kNsName).GetRect().top - top : kRowHeight;
-  int y = top;
+  if (gridTop_ < 0) {
+    // The grid is the template's: once rows have moved, the controls'
+    // places no longer show it.
+    gridTop_ = Item(kNsSystemType).GetRect().top;
+    gridStep_ = Item(kNsName).GetRect().top - gridTop_;
+    if (gridStep_ <= 0) gridStep_ = kRowHeight;
+  }
+  int y = gridTop_;
   for (int row = 0; row < kRowCount; ++row) {
     for (int id : rows[static_cast<std::size_t>(row)]) {
       bool show = shown[row];
@@ -167,7 +174,7 @@ void NewSystemDlg::ShowRows() {
       rect.bottom = rect.top + height;
       control.Move(rect);
     }
-    if (shown[row]) y += step;
+    if (shown[row]) y += gridStep_;
   }
   // Narrowed beside the unit id of a two-wire unit.
   ui::Rect esnRect = Item(kNsEsn).GetRect();

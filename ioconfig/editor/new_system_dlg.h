@@ -82,6 +82,8 @@ private:
   int lastCpu_ = -2;
   int lastPlatform_ = -2;
   int systemTypeId_ = 0;
+  int gridTop_ = -1;  // the first row's top and the rows' spacing, in pixels
+  int gridStep_ = 0;
 };
 
 }  // namespace ioconfig

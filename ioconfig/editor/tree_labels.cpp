@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "configdb/record_lookups.h"
+
 namespace ioconfig {
 
 CString FormatSystemLabel(const CString& name, const CString& busType, const CString& systemType) {
@@ -15,19 +17,15 @@ CString SystemNameOfLabel(const CString& label) {
   return gap == std::string::npos ? label : label.Left(static_cast<int>(gap));
 }
 
-CString TwoWirePrefix(int w2sId) {
-  CString field = CString::Printf("%3u", static_cast<unsigned>(w2sId));
-  for (int i = 0; i < field.GetLength() && field[i] == ' '; ++i) field.SetAt(i, '_');
-  return "( " + field + " ) ";
-}
+CString TwoWirePrefix(int w2sId) { return configdb::TwoWireLabelPrefix(w2sId); }
 
 CString FormatUnitLabel(const CString& description, const CString& /*unitType*/, const CString& esn,
                         const CString& /*version*/, const CString& prefix) {
-  return "Unit " + esn + kLabelGap + prefix + description;
+  return configdb::UnitLabelText(esn, prefix, description, false);
 }
 
 CString FormatPartDefinedUnitLabel(const CString& description, const CString& esn, const CString& prefix) {
-  return "Unit " + esn + kLabelGap + kPartDefined + kLabelGap + prefix + description;
+  return configdb::UnitLabelText(esn, prefix, description, true);
 }
 
 UnitLabelParts ParseUnitLabel(const CString& label) {

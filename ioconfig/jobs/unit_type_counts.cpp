@@ -6,16 +6,18 @@
 namespace ioconfig {
 
 CString UnitTypeCountsText(sqlite3* db, int systemId) {
+  // A platform slot without a type may hold NULL, "" or blanks: all of them
+  // are one "Part def" group, not one group each.
   configdb::SqlRows rows(db,
-                         "SELECT CardType, COUNT(*) FROM (SELECT TempBaseUnit.UnitID, TempBaseUnit.UnitType, CardNumber, "
-                         "CardType FROM TempBaseUnit INNER JOIN TempCards ON TempBaseUnit.UnitID=TempCards.UnitID WHERE "
-                         "SystemID=" + configdb::IntToStr(systemId) +
-                             " AND CardNumber = 1 AND IsBase = 0 AND IsTemplate = 0) GROUP BY CardType ORDER BY CardType",
+                         "SELECT TRIM(IFNULL(CardType, '')) AS PlatformType, COUNT(*) FROM (SELECT TempBaseUnit.UnitID, "
+                         "TempBaseUnit.UnitType, CardNumber, CardType FROM TempBaseUnit INNER JOIN TempCards ON "
+                         "TempBaseUnit.UnitID=TempCards.UnitID WHERE SystemID=" + configdb::IntToStr(systemId) +
+                             " AND CardNumber = 1 AND IsBase = 0 AND IsTemplate = 0) GROUP BY PlatformType ORDER BY "
+                             "PlatformType",
                          91210);
   CString text;
   while (rows.Next()) {
-    CString type = rows.Text(0);
-    type.Trim();
+    const CString type = rows.Text(0);
     if (!text.IsEmpty()) text += ", ";
     text += (type.IsEmpty() ? CString("Part def") : type) + "=" + configdb::IntToStr(rows.Int(1));
   }

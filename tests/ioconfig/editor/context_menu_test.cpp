@@ -4,6 +4,7 @@
 // and the double click.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ std::string Line(const ui::Menu& menu) {
 
 const std::string kTail = " | - | Clear Map | Add Partly Defined Unit | Manage Templates | Import Templates";
 
+TreeMenuFacts With(TreeMenuFacts facts, const std::function<void(TreeMenuFacts&)>& change) {
+  change(facts);
+  return facts;
+}
+
 TEST(TreeMenuRules, EachKindOfNodeAndThePopupComesBackAfterwards) {
   const std::string initial = Line(MakeTreePopup());
   EXPECT_EQ(initial, "Expand | - | New Unit | New | New Script | New Serial Array | NewIO | Edit | Delete" + kTail);
@@ -47,97 +53,86 @@ TEST(TreeMenuRules, EachKindOfNodeAndThePopupComesBackAfterwards) {
   unit.description = "Pump";
   unit.platformMaxCards = 4;
   unit.expansionCards = 4;
+  TreeMenuFacts card;
+  card.kind = 3;
+  card.cardRest = "2";
+  card.serArray = true;
+  TreeMenuFacts io;
+  io.kind = 4;
   struct Case {
     const char* what;
     TreeMenuFacts facts;
     std::string expected;
   };
-  std::vector<Case> cases;
-  {
-    TreeMenuFacts f = system;
-    f.elgal = true;
-    cases.push_back({"Elgal system", f,
-                     "Collapse | - | New Unit | Import Unit (g) | Playback Support | Copy System (g) | Config Elgal Cards "
-                     "| Edit Name && Controller (g) | Delete System (g)" + kTail});
-    f = system;
-    f.proOr64 = true;
-    f.playbackOn = true;
-    cases.push_back({"IVC PRO system with playback", f,
-                     "Collapse | - | New Unit | Import Unit (g) | Playback Support (c) | Copy System (g) | Edit Name && "
-                     "Controller (g) | Convert Mapping to Modbus" + kTail});
-    f = system;
-    f.parallel = true;
-    f.catalogueHasTemplates = false;
-    cases.push_back({"Parallel Controller system, no templates", f,
-                     "Collapse | - | New Unit | Import Unit (g) | Playback Support (g) | Copy System (g) | Edit Name && "
-                     "Controller (g) | Delete System (g) | - | Clear Map | Add Partly Defined Unit | Manage Templates"});
-    f = unit;
-    cases.push_back({"unit whose platform is full", f,
-                     "Expand | - | New Unit | New Card (g) | Unit Setup | Copy Unit | Rename Unit | Replace ESN | Change "
-                     "Platform | Change Firmware | Delete Unit" + kTail});
-    f = unit;
-    f.radio = false;
-    f.expansionCards = 0;
-    cases.push_back({"two-wire unit", f,
-                     "Expand | - | New Unit | New Card (g) | Unit Setup (g) | Copy Unit | Rename Unit | Replace ESN | "
-                     "Change Platform | Change Firmware | Delete Unit" + kTail});
-    f = unit;
-    f.hasPlatform = false;
-    cases.push_back({"unit without platform", f,
-                     "Expand | - | New Unit | New Platform (g) | Unit Setup | Copy Unit | Rename Unit | Replace ESN | "
-                     "Change Platform | Change Firmware | Delete Unit" + kTail});
-    f = unit;
-    f.baseUnit = true;
-    f.description = "base";
-    f.ordinaryUnits = 254;
-    cases.push_back({"base of a full system", f,
-                     "Expand | - | New Unit | Radio Compliance | Unit Setup (g) | Copy Unit (g) | Rename Unit (g) | "
-                     "Replace ESN | Change Platform (g) | Change Firmware | Delete Unit" + kTail});
-    f = unit;
-    f.templateUnit = true;
-    f.description = "Template Unit";
-    cases.push_back({"template unit keeps the slot's text, here the base's", f,
-                     "Expand | - | New Unit | Radio Compliance (g) | Unit Setup (g) | Copy Unit | Rename Unit (g) | Replace ESN | "
-                     "Change Platform (g) | Change Firmware | Delete Unit" + kTail});
-    f = unit;
-    f.hostItem = true;
-    cases.push_back({"host unit", f,
-                     "Expand | - | New Unit | Configure host | Unit Setup (g) | Copy Unit (g) | Rename Unit (g) | Replace "
-                     "ESN (g) | Delete Unit (g)" + kTail});
-    f = TreeMenuFacts{};
-    f.kind = 3;
-    f.cardRest = "2";
-    f.serArray = true;
-    cases.push_back({"expansion card without I/Os", f,
-                     "Expand (g) | - | New Unit | New Virtual IO (g) | Move Card | New Serial Array | Config IO (g) | "
-                     "Change Card (g) | Delete Card" + kTail});
-    f.cardRest = "0";
-    f.virtualIO = true;
-    f.script = true;
-    f.hasChildren = true;
-    cases.push_back({"card 0", f,
-                     "Expand | - | New Unit | New Virtual IO | New Script | New Serial Array | Config IO | Change "
-                     "Firmware | Delete Unit (g)" + kTail});
-    f = TreeMenuFacts{};
-    f.kind = 4;
-    cases.push_back({"an I/O added by hand", f, "Expand (g) | - | New Unit | New Parameter (g) | Edit IO | Delete IO" + kTail});
-    f.itemHit = false;
-    f.rootExpanded = false;
-    f.physicalIO = true;
-    cases.push_back({"empty space, a physical I/O selected", f,
-                     "Expand all | - | New Unit | New Parameter (g) | Edit IO | Delete IO (g)" + kTail});
-  }
+  const Case cases[] = {
+      {"Elgal system", With(system, [](TreeMenuFacts& f) { f.elgal = true; }),
+       "Collapse | - | New Unit | Import Unit (g) | Playback Support | Copy System (g) | Config Elgal Cards | Edit Name "
+       "&& Controller (g) | Delete System (g)" + kTail},
+      {"IVC PRO system with playback", With(system, [](TreeMenuFacts& f) { f.proOr64 = f.playbackOn = true; }),
+       "Collapse | - | New Unit | Import Unit (g) | Playback Support (c) | Copy System (g) | Edit Name && Controller (g) "
+       "| Convert Mapping to Modbus" + kTail},
+      {"Parallel Controller system, no templates", With(system, [](TreeMenuFacts& f) {
+         f.parallel = true;
+         f.catalogueHasTemplates = false;
+       }),
+       "Collapse | - | New Unit | Import Unit (g) | Playback Support (g) | Copy System (g) | Edit Name && Controller (g) "
+       "| Delete System (g) | - | Clear Map | Add Partly Defined Unit | Manage Templates"},
+      {"unit whose platform is full", unit,
+       "Expand | - | New Unit | New Card (g) | Unit Setup | Copy Unit | Rename Unit | Replace ESN | Change Platform | "
+       "Change Firmware | Delete Unit" + kTail},
+      {"two-wire unit", With(unit, [](TreeMenuFacts& f) {
+         f.radio = false;
+         f.expansionCards = 0;
+       }),
+       "Expand | - | New Unit | New Card (g) | Unit Setup (g) | Copy Unit | Rename Unit | Replace ESN | Change Platform "
+       "| Change Firmware | Delete Unit" + kTail},
+      {"unit without platform", With(unit, [](TreeMenuFacts& f) { f.hasPlatform = false; }),
+       "Expand | - | New Unit | New Platform (g) | Unit Setup | Copy Unit | Rename Unit | Replace ESN | Change Platform "
+       "| Change Firmware | Delete Unit" + kTail},
+      {"base of a full system", With(unit, [](TreeMenuFacts& f) {
+         f.baseUnit = true;
+         f.description = "base";
+         f.ordinaryUnits = 254;
+       }),
+       "Expand | - | New Unit | Radio Compliance | Unit Setup (g) | Copy Unit (g) | Rename Unit (g) | Replace ESN | "
+       "Change Platform (g) | Change Firmware | Delete Unit" + kTail},
+      {"template unit keeps the slot's text, here the base's", With(unit, [](TreeMenuFacts& f) {
+         f.templateUnit = true;
+         f.description = "Template Unit";
+       }),
+       "Expand | - | New Unit | Radio Compliance (g) | Unit Setup (g) | Copy Unit | Rename Unit (g) | Replace ESN | "
+       "Change Platform (g) | Change Firmware | Delete Unit" + kTail},
+      {"host unit", With(unit, [](TreeMenuFacts& f) { f.hostItem = true; }),
+       "Expand | - | New Unit | Configure host | Unit Setup (g) | Copy Unit (g) | Rename Unit (g) | Replace ESN (g) | "
+       "Delete Unit (g)" + kTail},
+      {"expansion card without I/Os", card,
+       "Expand (g) | - | New Unit | New Virtual IO (g) | Move Card | New Serial Array | Config IO (g) | Change Card (g) "
+       "| Delete Card" + kTail},
+      {"card 0", With(card, [](TreeMenuFacts& f) {
+         f.cardRest = "0";
+         f.virtualIO = f.script = f.hasChildren = true;
+       }),
+       "Expand | - | New Unit | New Virtual IO | New Script | New Serial Array | Config IO | Change Firmware | Delete Unit "
+       "(g)" + kTail},
+      {"an I/O added by hand", io, "Expand (g) | - | New Unit | New Parameter (g) | Edit IO | Delete IO" + kTail},
+      {"empty space, a physical I/O selected", With(io, [](TreeMenuFacts& f) {
+         f.itemHit = f.rootExpanded = false;
+         f.physicalIO = true;
+       }),
+       "Expand all | - | New Unit | New Parameter (g) | Edit IO | Delete IO (g)" + kTail},
+  };
   ui::Menu menu = MakeTreePopup();
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     const TreeMenuChanges changes = ApplyTreeMenu(menu, c.facts);
-    EXPECT_EQ(Line(menu), c.expected) << c.what;
+    EXPECT_EQ(Line(menu), c.expected);
     RestoreTreeMenu(menu, changes);
     // The generic slots are back in their places; texts of kept slots stay.
     std::vector<int> ids;
     for (const ui::MenuItem& item : menu.Items()) ids.push_back(item.id);
     const std::vector<int> slots = {kCmdExpand, 0, kCmdNewUnit, kCmdNew, kCmdNewScript, kCmdSerArray, kCmdNewIO,
                                     kCmdEdit, kCmdDelete, 0, kCmdClearMap, kCmdPartlyDefined, kCmdManageTemplates};
-    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + static_cast<long>(slots.size())), slots) << c.what;
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + static_cast<long>(slots.size())), slots);
   }
 }
 
@@ -195,35 +190,47 @@ TEST_F(ContextMenu, EveryKindOfNodeOfARadioSystemOnTheRealTree) {
   Run([&](IoConfigDlg& d) {
     session_.Edit(d, "Zeta");
     ui::TreeCtrl tree = d.Tree(kSystemTree);
-    EXPECT_EQ(MenuOf(d, tree.GetRoot()),
-              "Collapse | - | New Unit | New System (g) | Import System (g) | Delete All Systems (g) | - | Clear Map (g) | "
-              "Add Partly Defined Unit | Manage Templates | Import Templates");
-    EXPECT_EQ(MenuOf(d, ToolSession::Find(d, {"Zeta"})),
-              "Collapse | - | New Unit | Import Unit (g) | Playback Support | Copy System (g) | Edit Name && Controller "
-              "(g) | Delete System (g)" + kTail);
-    EXPECT_EQ(MenuOf(d, ToolSession::Find(d, {"Zeta", "Unit"})),  // the base comes first
-              "Expand | - | New Unit | Radio Compliance | Unit Setup (g) | Copy Unit | Rename Unit (g) | Replace ESN | "
-              "Change Platform (g) | Change Firmware | Delete Unit" + kTail);
     const ui::TreeItem system = ToolSession::Find(d, {"Zeta"});
+    const ui::TreeItem base = ToolSession::Find(d, {"Zeta", "Unit"});  // the base comes first
     const ui::TreeItem rtu1 = tree.GetNextSibling(tree.GetChild(system));
     ASSERT_NE(tree.GetItemText(rtu1).find("RTU1"), std::string::npos);
-    // A 753 platform takes 4 expansion cards; RTU1 has one.
-    EXPECT_EQ(MenuOf(d, rtu1), "Expand | - | New Unit | New Card | Unit Setup | Copy Unit | Rename Unit | Replace ESN | "
-                               "Change Platform | Change Firmware | Delete Unit" + kTail);
-    // Card 0 of a remote: no I/Os of its own, a firmware without virtual
-    // I/Os, a unit without script permission.
     const ui::TreeItem card0 = tree.GetChild(rtu1);
-    EXPECT_EQ(MenuOf(d, card0), "Expand (g) | - | New Unit | New Virtual IO (g) | New Script (g) | New Serial Array (g) | "
-                                "Config IO (g) | Change Firmware | Delete Unit (g)" + kTail);
     const ui::TreeItem card1 = tree.GetNextSibling(card0);
-    EXPECT_EQ(MenuOf(d, card1), "Expand | - | New Unit | New Virtual IO (g) | New Script (g) | New Serial Array (g) | "
-                                "Config IO | Change Platform | Delete Platform (g)" + kTail);
     const ui::TreeItem card2 = tree.GetNextSibling(card1);
+    struct Case {
+      const char* what;
+      ui::TreeItem item;
+      std::string expected;
+    };
+    const Case cases[] = {
+        {"root", tree.GetRoot(),
+         "Collapse | - | New Unit | New System (g) | Import System (g) | Delete All Systems (g) | - | Clear Map (g) | "
+         "Add Partly Defined Unit | Manage Templates | Import Templates"},
+        {"system", system,
+         "Collapse | - | New Unit | Import Unit (g) | Playback Support | Copy System (g) | Edit Name && Controller (g) | "
+         "Delete System (g)" + kTail},
+        {"base", base,
+         "Expand | - | New Unit | Radio Compliance | Unit Setup (g) | Copy Unit | Rename Unit (g) | Replace ESN | "
+         "Change Platform (g) | Change Firmware | Delete Unit" + kTail},
+        {"a 753 platform takes 4 expansion cards; RTU1 has one", rtu1,
+         "Expand | - | New Unit | New Card | Unit Setup | Copy Unit | Rename Unit | Replace ESN | Change Platform | "
+         "Change Firmware | Delete Unit" + kTail},
+        {"card 0 of a remote: no I/Os of its own, a firmware without virtual I/Os, no script permission", card0,
+         "Expand (g) | - | New Unit | New Virtual IO (g) | New Script (g) | New Serial Array (g) | Config IO (g) | "
+         "Change Firmware | Delete Unit (g)" + kTail},
+        {"platform", card1,
+         "Expand | - | New Unit | New Virtual IO (g) | New Script (g) | New Serial Array (g) | Config IO | Change "
+         "Platform | Delete Platform (g)" + kTail},
+        {"an I/O of the platform", tree.GetChild(card1),
+         "Expand (g) | - | New Unit | New Parameter (g) | Edit IO | Delete IO (g)" + kTail},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(MenuOf(d, c.item), c.expected);
+    }
     const std::string card2Menu = MenuOf(d, card2);
     EXPECT_NE(card2Menu.find("New Virtual IO (g) | Move Card | New Serial Array"), std::string::npos) << card2Menu;
     EXPECT_NE(card2Menu.find("Change Card (g) | Delete Card" + kTail), std::string::npos) << card2Menu;
-    EXPECT_EQ(MenuOf(d, tree.GetChild(card1)),
-              "Expand (g) | - | New Unit | New Parameter (g) | Edit IO | Delete IO (g)" + kTail);
 
     // Host and template units never show in the tree: an item put there.
     const ui::TreeItem host = tree.InsertItem("Host 1    Host", system);
@@ -358,6 +365,65 @@ TEST_F(ContextMenu, CatalogueIOItemsOfACardFollowTheFirmwaresPlatformVersion) {
     EXPECT_EQ(ToolSession::Labels(d, card1), (std::vector<std::string>{"IO1: DI    ", "IO2: DI    ", "IO3: DO    "}));
     d.AddCatalogueIOItems(card1, "9");
     EXPECT_TRUE(ToolSession::Labels(d, card1).empty());
+  });
+}
+
+// The system item of each bus family, each opened for editing in turn: the
+// family's own items, and where it has one, that item dispatched.
+class BusFamilyMenus : public ContextMenu {
+protected:
+  void SetUp() override {
+    folder_.Build({editortest::Radio("Mux", "IVC MUX", 1), editortest::Radio("Pro", "IVC PRO", 1),
+                   editortest::TwoWire("Sixty", "IVC 64", 1), editortest::Radio("Elgal", "ELGAL", 1),
+                   editortest::Radio("Parallel", "Parallel Controller", 1)});
+  }
+};
+
+TEST_F(BusFamilyMenus, EachFamilysSystemItemOnTheRealTree) {
+  const std::string head = "Collapse | - | New Unit | Import Unit (g) | ";
+  struct Case {
+    const char* system;
+    std::string expected;
+    const char* choose;  // nullptr: nothing of its own
+    std::string call;    // what is reached, "#" standing for the system's id; "" nothing
+  };
+  const Case cases[] = {
+      {"Mux", head + "Playback Support | Copy System (g) | Edit Name && Controller (g) | Delete System (g)" + kTail,
+       nullptr, ""},
+      {"Pro", head + "Playback Support | Copy System (g) | Edit Name && Controller (g) | Convert Mapping to Modbus" + kTail,
+       "Convert Mapping to Modbus", "convert # MODBUS"},
+      {"Sixty",
+       head + "Playback Support | Copy System (g) | Edit Name && Controller (g) | Convert Mapping to Modbus" + kTail,
+       "Convert Mapping to Modbus", "convert # MODBUS"},
+      {"Elgal",
+       head + "Playback Support | Copy System (g) | Config Elgal Cards | Edit Name && Controller (g) | Delete System (g)" +
+           kTail,
+       "Config Elgal Cards", "elgal cards #"},
+      // A parallel controller has no playback: the menu switches off what
+      // the working copy holds (the stand-in only records that) and offers
+      // it greyed.
+      {"Parallel",
+       head + "Playback Support (g) (c) | Copy System (g) | Edit Name && Controller (g) | Delete System (g)" + kTail,
+       nullptr, "playback support #"},
+  };
+  Run([&](IoConfigDlg& d) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.system);
+      session_.Edit(d, c.system);
+      const ui::TreeItem system = ToolSession::Find(d, {c.system});
+      const std::string id =
+          std::to_string(QueryInt(ToolSession::Child(d), std::string("SELECT SystemID FROM TempSystems WHERE "
+                                                                     "SystemName = '") + c.system + "'"));
+      if (c.call.rfind("playback", 0) == 0) editortest::Exec(ToolSession::Child(d), "UPDATE TempSystems SET Playback = 1");
+      session_.calls->Clear();
+      EXPECT_EQ(MenuOf(d, system), c.expected);
+      if (c.choose != nullptr) Choose(d, system, c.choose);
+      std::vector<std::string> calls;
+      if (!c.call.empty()) calls.push_back(std::string(c.call).replace(c.call.find('#'), 1, id));
+      EXPECT_EQ(session_.calls->Calls(), calls);
+      ASSERT_TRUE(ui::user::Click(d, kExitButton));
+      ASSERT_TRUE(d.Item(kSystemsList).IsVisible());
+    }
   });
 }
 

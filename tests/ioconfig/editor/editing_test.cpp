@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/recording_seams.h"
+#include "tests/ioconfig/editor/systems_list_rows.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/every_kind_of_row.h"
 #include "tests/support/userdb/query.h"
@@ -31,25 +32,11 @@ namespace {
 
 using namespace ioconfig;
 using configdb::DbPair;
+using editortest::ListColumn;
+using editortest::RowOf;
 using testsupport::QueryInt;
 using testsupport::QueryRows;
 using testsupport::QueryText;
-
-std::vector<std::string> ListColumn(ui::Dialog& d, int column) {
-  ui::ReportCtrl list = d.Report(kSystemsList);
-  std::vector<std::string> values;
-  for (int row = 0; row < list.GetItemCount(); ++row) values.push_back(list.GetItemText(row, column));
-  return values;
-}
-
-int RowOf(ui::Dialog& d, const std::string& name) {
-  const std::vector<std::string> names = ListColumn(d, 1);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return static_cast<int>(i);
-  }
-  ADD_FAILURE() << "no row " << name;
-  return -1;
-}
 
 // Equal row sets; a difference names only the rows that differ.
 void ExpectSameRows(const std::vector<std::string>& actual, const std::vector<std::string>& expected,

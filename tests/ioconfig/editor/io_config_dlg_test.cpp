@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/ioconfig/editor/systems_list_rows.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
@@ -26,13 +27,8 @@ namespace {
 
 using namespace ioconfig;
 using editortest::Column;
-
-std::vector<std::string> ListColumn(ui::Dialog& d, int column) {
-  ui::ReportCtrl list = d.Report(kSystemsList);
-  std::vector<std::string> values;
-  for (int row = 0; row < list.GetItemCount(); ++row) values.push_back(list.GetItemText(row, column));
-  return values;
-}
+using editortest::ListColumn;
+using editortest::RowOf;
 
 std::vector<std::string> ChildLabels(ui::TreeCtrl tree, ui::TreeItem parent) {
   std::vector<std::string> labels;
@@ -77,15 +73,6 @@ void Ready(ui::Dialog& d) {
   if (w.PollTimer() != 0) d.FireTimer(w.PollTimer());
 }
 
-int RowOf(ui::Dialog& d, const std::string& name) {
-  const std::vector<std::string> names = ListColumn(d, 1);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return static_cast<int>(i);
-  }
-  ADD_FAILURE() << "no row " << name;
-  return -1;
-}
-
 // A builder that goes on working after it returned, as one on its own
 // thread does: the state word reads "running" until the test releases it.
 class HeldBuilder final : public configdb::AddressListBuilder {
@@ -122,10 +109,28 @@ protected:
     folder_.CloseUser();
     return stamp;
   }
-  // A window whose builder does nothing, for the tests that are not about it.
-  std::unique_ptr<IoConfigDlg> Window() {
+  // Opens the window through the load job and the hint to choose a system,
+  // runs `body` in it and leaves it afterwards.
+  static void Open(testsupport::ScriptedUi& script, IoConfigDlg& dlg, std::function<void(ui::Dialog&)> body,
+                   std::function<void(ui::Dialog&)> loading = [](ui::Dialog&) {}) {
+    script.ExpectDialog("Loading Systems", std::move(loading));
+    script.ExpectBox("Choose a system", ui::IDOK);
+    ExpectWindow(script, "TavixIOConfig", std::move(body));
+    dlg.DoModal();
+  }
+  // Once the lists are ready, opens the named system for editing; Edit
+  // copies it into the editing copy first.
+  static void EditFromList(testsupport::ScriptedUi& script, ui::Dialog& d, const std::string& name) {
+    script.ExpectDialog("Loading System", [](ui::Dialog&) {});
+    Ready(d);
+    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, name)));
+    ASSERT_TRUE(ui::user::Click(d, kEditButton));
+  }
+  // A window whose builder does nothing, for the tests that are not about
+  // it, or the one given.
+  std::unique_ptr<IoConfigDlg> Window(std::shared_ptr<configdb::AddressListBuilder> builder = nullptr) {
     auto dlg = std::make_unique<IoConfigDlg>();
-    dlg->Builder().SetBuilder(nullptr);
+    dlg->Builder().SetBuilder(std::move(builder));
     dlg->programVersion = "3.26.52";
     return dlg;
   }
@@ -259,11 +264,8 @@ TEST_F(IoConfigWindow, ACatalogueInUseKeepsTheWindowClosed) {
 TEST_F(IoConfigWindow, PollTimerEnablesExitAndTheListOnceTheBuilderHasFinished) {
   auto builder = std::make_shared<HeldBuilder>();
   testsupport::ScriptedUi script;
-  auto dlg = Window();
-  dlg->Builder().SetBuilder(builder);
-  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-  script.ExpectBox("Choose a system", ui::IDOK);
-  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+  auto dlg = Window(builder);
+  Open(script, *dlg, [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
     ASSERT_NE(w.PollTimer(), 0);
     d.FireTimer(w.PollTimer());
@@ -280,17 +282,13 @@ TEST_F(IoConfigWindow, PollTimerEnablesExitAndTheListOnceTheBuilderHasFinished) 
     EXPECT_TRUE(d.HasTimer(w.SettleTimer()));
     Leave(d);
   });
-  dlg->DoModal();
 }
 
 TEST_F(IoConfigWindow, PollTimerClosesALoadJobWindowThroughItsOwnRunner) {
   auto builder = std::make_shared<HeldBuilder>();
   testsupport::ScriptedUi script;
-  auto dlg = Window();
-  dlg->Builder().SetBuilder(builder);
-  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-  script.ExpectBox("Choose a system", ui::IDOK);
-  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+  auto dlg = Window(builder);
+  Open(script, *dlg, [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
     // A load job whose worker has returned without ending it.
     std::atomic<bool> opened{false};
@@ -311,7 +309,6 @@ TEST_F(IoConfigWindow, PollTimerClosesALoadJobWindowThroughItsOwnRunner) {
     EXPECT_FALSE(w.Jobs().Running());
     EXPECT_TRUE(d.Item(kExitButton).IsEnabled());
   });
-  dlg->DoModal();
 }
 
 TEST_F(IoConfigWindow, ExitOffersToLoadAModifiedSystemAndReportsItToTheLauncher) {
@@ -344,15 +341,9 @@ TEST_F(IoConfigWindow, ExitOffersToLoadAModifiedSystemAndReportsItToTheLauncher)
 TEST_F(IoConfigWindow, EditShowsTheSystemsTreeAndTabsAndExitGoesBack) {
   testsupport::ScriptedUi script;
   auto dlg = Window();
-  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-  script.ExpectBox("Choose a system", ui::IDOK);
-  // Edit copies the system into the editing copy first.
-  script.ExpectDialog("Loading System", [](ui::Dialog&) {});
-  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+  Open(script, *dlg, [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
-    Ready(d);
-    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, "Ridge")));
-    ASSERT_TRUE(ui::user::Click(d, kEditButton));
+    EditFromList(script, d, "Ridge");
     EXPECT_TRUE(d.Item(kSystemTree).IsVisible());
     EXPECT_TRUE(d.Item(kViewTabs).IsVisible());
     EXPECT_FALSE(d.Item(kSystemsList).IsVisible());
@@ -404,21 +395,14 @@ TEST_F(IoConfigWindow, EditShowsTheSystemsTreeAndTabsAndExitGoesBack) {
     EXPECT_EQ(d.Report(kSystemsList).GetSelectedRows(), (std::vector<int>{0, RowOf(d, "Ridge")}));
     Leave(d);
   });
-  dlg->DoModal();
 }
 
 TEST_F(IoConfigWindow, SystemSelectionFollowsTheTree) {
   testsupport::ScriptedUi script;
   auto dlg = Window();
-  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-  script.ExpectBox("Choose a system", ui::IDOK);
-  // Edit copies the system into the editing copy first.
-  script.ExpectDialog("Loading System", [](ui::Dialog&) {});
-  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+  Open(script, *dlg, [&](ui::Dialog& d) {
     auto& w = static_cast<IoConfigDlg&>(d);
-    Ready(d);
-    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, "Zeta")));
-    ASSERT_TRUE(ui::user::Click(d, kEditButton));
+    EditFromList(script, d, "Zeta");
     // All systems of the user database in the tree (the editing copy holds
     // only the edited one): the combo lists them, enabled, and follows the
     // selection.
@@ -440,7 +424,6 @@ TEST_F(IoConfigWindow, SystemSelectionFollowsTheTree) {
                                                        "Route", "AutoMap"}));
     Leave(d);
   });
-  dlg->DoModal();
 }
 
 TEST_F(IoConfigWindow, EveryTabLaysOutAndRendersReadably) {
@@ -451,15 +434,10 @@ TEST_F(IoConfigWindow, EveryTabLaysOutAndRendersReadably) {
   }
   testsupport::ScriptedUi script;
   auto dlg = Window();
-  script.ExpectDialog("Loading Systems", [](ui::Dialog& d) { testsupport::CheckReadableScreenshot(d, "IoConfigLoadJob"); });
-  script.ExpectBox("Choose a system", ui::IDOK);
-  // Edit copies the system into the editing copy first.
-  script.ExpectDialog("Loading System", [](ui::Dialog&) {});
-  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+  Open(script, *dlg, [&](ui::Dialog& d) {
     Ready(d);
     testsupport::CheckReadableScreenshot(d, "IoConfigSystemsList");
-    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, "Zeta")));
-    ASSERT_TRUE(ui::user::Click(d, kEditButton));
+    EditFromList(script, d, "Zeta");
     EXPECT_EQ(d.GetItemText(kStatusText), "753=2");
     // A radio MODBUS system with playback has every tab.
     const std::vector<std::string> tabs = TabTextsOf(d);
@@ -495,8 +473,7 @@ TEST_F(IoConfigWindow, EveryTabLaysOutAndRendersReadably) {
     EXPECT_EQ(d.Item(kSaveButton).GetRect().left, 640 / 2 - 62 + 150);
     EXPECT_EQ(d.Item(kViewTabs).GetRect().right, 636);
     Leave(d);
-  });
-  dlg->DoModal();
+  }, [](ui::Dialog& d) { testsupport::CheckReadableScreenshot(d, "IoConfigLoadJob"); });
 }
 
 TEST_F(IoConfigWindow, PickerChoosesFromAnotherFileWithoutChangingIt) {

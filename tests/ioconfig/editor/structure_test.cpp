@@ -9,117 +9,30 @@
 #include <vector>
 
 #include "configdb/address_list_job.h"
-#include "dialogs/prompt_dlg.h"
-#include "ioconfig/editor/new_system_dlg.h"
-#include "tests/ioconfig/editor/recording_commands.h"
-#include "tests/ioconfig/editor/tool_session.h"
+#include "tests/ioconfig/editor/structure_session.h"
 #include "tests/support/userdb/query.h"
 
 namespace {
 
 using namespace ioconfig;
 using editortest::Exec;
-using editortest::MenuRecorder;
 using editortest::ToolSession;
 using testsupport::QueryInt;
 using testsupport::QueryRows;
 using testsupport::QueryText;
 
-// The alias-mode choice behind "View": always this mode.
-class FixedAliasMode final : public AliasModeDialog {
-public:
-  explicit FixedAliasMode(int mode) : mode_(mode) {}
-  int Choose(sqlite3*, sqlite3*, int) override { return mode_; }
+using editortest::Answer;
+using editortest::FillSystem;
+using editortest::FillUnit;
+using editortest::FixedAliasMode;
+using editortest::SystemForm;
 
-private:
-  int mode_;
-};
-
-// Fills the new-system dialog as a person would.
-struct SystemForm {
-  int type = 0;  // the catalogue's first system type (radio), 1 two-wire
-  std::string name;
-  std::string controller = "MODBUS";
-  bool pickAlias = true;
-  std::string esn;
-};
-
-std::function<void(ui::Dialog&)> FillSystem(const SystemForm& form) {
-  return [form](ui::Dialog& d) {
-    EXPECT_TRUE(ui::user::ChooseItem(d, kNsSystemType, form.type));
-    EXPECT_TRUE(ui::user::TypeText(d, kNsName, form.name));
-    EXPECT_TRUE(ui::user::ChooseItemText(d, kNsController, form.controller));
-    if (form.pickAlias) {
-      EXPECT_TRUE(ui::user::Click(d, kNsView));
-    }
-    EXPECT_TRUE(ui::user::TypeText(d, kNsEsn, form.esn));
-    EXPECT_TRUE(ui::user::Click(d, ui::IDOK));
-  };
-}
-
-std::function<void(ui::Dialog&)> FillUnit(const std::string& name, const std::string& esn) {
-  return [name, esn](ui::Dialog& d) {
-    EXPECT_TRUE(ui::user::TypeText(d, kNsName, name));
-    EXPECT_TRUE(ui::user::TypeText(d, kNsEsn, esn));
-    EXPECT_TRUE(ui::user::Click(d, ui::IDOK));
-  };
-}
-
-// Answers the tool's input box with the text (Cancel for nullptr).
-std::function<void(ui::Dialog&)> Answer(const char* text) {
-  return [text](ui::Dialog& d) {
-    if (text == nullptr) {
-      EXPECT_TRUE(ui::user::Click(d, dialogs::kPromptCancel));
-      return;
-    }
-    EXPECT_TRUE(ui::user::TypeText(d, dialogs::kPromptEntry, text));
-    EXPECT_TRUE(ui::user::Click(d, ui::IDOK));
-  };
-}
-
-class Structure : public ::testing::Test {
+class Structure : public editortest::StructureSession {
 protected:
   void SetUp() override {
     folder_.Build({editortest::Radio("Zeta", "MODBUS", 2), editortest::TwoWire("Ridge", "MODBUS", 2),
                    editortest::Radio("Gamma", "IVC MUX", 1)});
   }
-  void Run(const std::function<void(IoConfigDlg&)>& body) {
-    session_.Run(body, [this](IoConfigDlg& d) {
-      recorders_ = editortest::InstallCommandRecorders(d, session_.calls);
-      d.SetAliasModeDialog(std::make_unique<FixedAliasMode>(2));
-    });
-  }
-  void RightClickList(IoConfigDlg& d, const std::vector<std::string>& names, const std::string& choose) {
-    ui::ReportCtrl list = d.Report(kSystemsList);
-    for (int row : list.GetSelectedRows()) list.SetSelected(row, false);
-    for (const std::string& name : names) list.SetSelected(session_.RowOf(d, name), true);
-    ui::Notify click;
-    click.code = ui::NM_RCLICK;
-    click.id = kSystemsList;
-    click.item = names.empty() ? -1 : session_.RowOf(d, names.back());
-    menus_.choose = choose;
-    d.Dispatch(click);
-  }
-  void Choose(IoConfigDlg& d, ui::TreeItem item, const std::string& text) {
-    ASSERT_NE(item, ui::kNoItem);
-    menus_.choose = text;
-    ASSERT_TRUE(ui::user::RightClickTreeItem(d, kSystemTree, item));
-  }
-  ui::TreeItem UnitItem(IoConfigDlg& d, const std::string& name) {
-    ui::TreeCtrl tree = d.Tree(kSystemTree);
-    const ui::TreeItem system = tree.GetChild(tree.GetRoot());
-    for (ui::TreeItem unit = tree.GetChild(system); unit != ui::kNoItem; unit = tree.GetNextSibling(unit)) {
-      const std::string label = tree.GetItemText(unit);
-      if (label.size() >= name.size() && label.compare(label.size() - name.size(), name.size(), name) == 0) return unit;
-    }
-    return ui::kNoItem;
-  }
-
-  editortest::ProgramFolder folder_;
-  testsupport::ScriptedUi script_;
-  ToolSession session_{folder_, script_};
-  editortest::CommandRecorders recorders_;
-  MenuRecorder menus_;
 };
 
 // Every working-copy row of the named system, table by table.

@@ -17,6 +17,7 @@
 #include "ioconfig/editor/io_config_ids.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/recording_seams.h"
+#include "tests/ioconfig/editor/systems_list_rows.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
 #include "ui/user_input.h"
@@ -86,20 +87,8 @@ public:
     dlg->DoModal();
   }
 
-  std::vector<std::string> ListNames(ioconfig::IoConfigDlg& d) {
-    ui::ReportCtrl list = d.Report(ioconfig::kSystemsList);
-    std::vector<std::string> names;
-    for (int row = 0; row < list.GetItemCount(); ++row) names.push_back(list.GetItemText(row, 1));
-    return names;
-  }
-  int RowOf(ioconfig::IoConfigDlg& d, const std::string& name) {
-    const std::vector<std::string> names = ListNames(d);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == name) return static_cast<int>(i);
-    }
-    ADD_FAILURE() << "no row " << name;
-    return -1;
-  }
+  std::vector<std::string> ListNames(ioconfig::IoConfigDlg& d) { return ListColumn(d, 1); }
+  int RowOf(ioconfig::IoConfigDlg& d, const std::string& name) { return editortest::RowOf(d, name); }
 
   // Opens a system from the systems list into the editing view.
   void Edit(ioconfig::IoConfigDlg& d, const std::string& name) {

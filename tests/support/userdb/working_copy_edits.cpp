@@ -7,6 +7,7 @@
 #include "configdb/model_ids.h"
 #include "configdb/nested_transaction.h"
 #include "configdb/physical_ios.h"
+#include "configdb/sql_helpers.h"
 #include "configdb/temp_tables.h"
 #include "configdb/user_schema.h"
 
@@ -38,12 +39,15 @@ int AddRemoteUnit(sqlite3* db, int systemId, const std::string& description) {
   const int cardId = configdb::MaxCardId(db) + 1;
   const std::string unit = std::to_string(unitId);
   const std::string esn = std::to_string(74210000000000LL + unitId);
-  ExecOrFail(db,
-             "INSERT INTO TempBaseUnit (UnitID, SystemID, UnitType, ESN, Description, Version, ParentID, IsBase, "
-             "CanBeSAF, FirmwareName, FirmwareVersion, ScriptSupport, CreatedBy, IsTemplate, IsHost) VALUES (" +
-                 unit + ", " + std::to_string(systemId) + ", '742', '" + esn + "', '" + description +
-                 "', '0', NULL, 0, 1, 'TavixRemote', (SELECT Version FROM SysDB.Firmwares WHERE Name = 'TavixRemote' "
-                 "ORDER BY Version DESC LIMIT 1), 0, 0, 0, 0)");
+  // The description is a test's own text, quotes and all: bound, as the
+  // product binds every name it is given.
+  const std::string sql =
+      "INSERT INTO TempBaseUnit (UnitID, SystemID, UnitType, ESN, Description, Version, ParentID, IsBase, CanBeSAF, "
+      "FirmwareName, FirmwareVersion, ScriptSupport, CreatedBy, IsTemplate, IsHost) VALUES (" +
+      unit + ", " + std::to_string(systemId) + ", '742', '" + esn +
+      "', ?, '0', NULL, 0, 1, 'TavixRemote', (SELECT Version FROM SysDB.Firmwares WHERE Name = 'TavixRemote' "
+      "ORDER BY Version DESC LIMIT 1), 0, 0, 0, 0)";
+  EXPECT_EQ(configdb::SqlExec(db, sql.c_str(), 0, {CString(description)}), 0) << sql << ": " << sqlite3_errmsg(db);
   ExecOrFail(db, "INSERT INTO TempCards (CardID, UnitID, CardNumber, CardType, Description, Version) VALUES (" +
                      std::to_string(cardId) + ", " + unit + ", 1, '753', 'Radio remote with IO', '2')");
   configdb::AddPhysicalIOs(db, cardId, unitId);

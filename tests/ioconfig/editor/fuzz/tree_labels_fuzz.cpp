@@ -19,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (io.name.GetLength() > label.GetLength() || io.number != ioconfig::IONumberOfLabel(label)) std::abort();
   // A name put into a system label comes out whole.
   if (ioconfig::SystemNameOfLabel(ioconfig::FormatSystemLabel(label, "MODBUS", "Tavix System")) != label) std::abort();
+  // A unit label made from any name, partly defined or not, reads back its ESN.
+  const CString esn = "7421000000000012";
+  if (ioconfig::ParseUnitLabel(ioconfig::FormatUnitLabel(label, "742", esn, "0", "")).esn != esn) std::abort();
+  if (ioconfig::ParseUnitLabel(ioconfig::FormatPartDefinedUnitLabel(label, esn, ioconfig::TwoWirePrefix(7))).esn != esn) {
+    std::abort();
+  }
   ioconfig::NodeKindOf(2, label);
   return 0;
 }
