@@ -338,13 +338,14 @@ void IoConfigurationDlg::OnOkButton() {
 
 void IoConfigurationDlg::OnOK() {
   ui::ReportCtrl list = Report(kIoConfigList);
-  if (Item(kIoConfigList).HasFocus()) {
+  const int focus = GetFocusId();
+  if (focus == kIoConfigList) {
     const std::vector<int> selected = list.GetSelectedRows();
     if (!selected.empty()) EditParameter(selected.front());
     return;
   }
   for (std::size_t i = 0; i + 1 < std::size(kFocusChain); ++i) {
-    if (Item(kFocusChain[i]).HasFocus()) {
+    if (focus == kFocusChain[i]) {
       Item(kFocusChain[i + 1]).SetFocus();
       return;
     }

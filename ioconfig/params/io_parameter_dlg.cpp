@@ -228,22 +228,23 @@ void IoParameterDlg::Accept() {
 void IoParameterDlg::OnOK() {
   // Enter: what it does depends on where the focus is; a close always goes
   // through validation and counts as accepted.
-  if (Item(kParamDescription).HasFocus()) {
+  const int focus = GetFocusId();
+  if (focus == kParamDescription) {
     if (Item(kParamOk).IsEnabled()) {
       OnOkButton();
     } else {
       Item(kParamValue).SetFocus();
     }
-  } else if (Item(kParamValue).HasFocus() || Item(kParamReal).HasFocus()) {
+  } else if (focus == kParamValue || focus == kParamReal) {
     if (ValidateValue()) {
       Accept();
     } else {
       Item(kParamMapAddress).SetFocus();
     }
-  } else if (Item(kParamMapAddress).HasFocus()) {
+  } else if (focus == kParamMapAddress) {
     Item(kParamOk).SetFocus();
     Button(kParamOk).SetState(true);
-  } else if (Item(kParamOk).HasFocus()) {
+  } else if (focus == kParamOk) {
     OnOkButton();
   }
 }
