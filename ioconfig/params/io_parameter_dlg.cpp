@@ -26,15 +26,15 @@ ui::DialogTemplate IoParameterDlg::MakeTemplate() {
   t.controls.push_back(Ctl(kParamValue, ControlKind::Edit, "", 350, 30, 110, 24));
   t.controls.push_back(Ctl(kParamReal, ControlKind::Edit, "", 465, 30, 80, 24));
   t.controls.push_back(Ctl(kParamUnitLabel, ControlKind::Static, "", 550, 32, 32, 20));
-  t.controls.push_back(Ctl(kParamValueChoice, ControlKind::Combo, "", 350, 30, 228, 200));
+  t.controls.push_back(Ctl(kParamValueChoice, ControlKind::Combo, "", 350, 30, 228, 24));
   t.controls.push_back(Ctl(kParamDescriptionCaption, ControlKind::Static, "Description or Comment", 236, 66, 300, 20));
   t.controls.push_back(Ctl(kParamDescription, ControlKind::Edit, "", 236, 88, 342, 24));
   t.controls.push_back(Ctl(kParamFullRange, ControlKind::CheckBox, "Full range addresses", 236, 120, 220, 22,
                            ui::kDisabled));
   t.controls.push_back(Ctl(kParamMapCaption, ControlKind::Static, "Map address:", 236, 154, 110, 20));
-  t.controls.push_back(Ctl(kParamMapAddress, ControlKind::Combo, "", 350, 152, 228, 200, ui::kEditable | ui::kDisabled));
+  t.controls.push_back(Ctl(kParamMapAddress, ControlKind::Combo, "", 350, 152, 228, 24, ui::kEditable | ui::kDisabled));
   t.controls.push_back(Ctl(kParamTargetCaption, ControlKind::Static, "Target:", 236, 186, 110, 20));
-  t.controls.push_back(Ctl(kParamTarget, ControlKind::Combo, "", 350, 184, 228, 200, ui::kEditable | ui::kSorted));
+  t.controls.push_back(Ctl(kParamTarget, ControlKind::Combo, "", 350, 184, 228, 24, ui::kEditable | ui::kSorted));
   t.controls.push_back(Ctl(kParamOk, ControlKind::PushButton, "OK", 388, 224, 90, 28));
   t.controls.push_back(Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 488, 224, 90, 28));
   return t;
