@@ -148,7 +148,10 @@ bool ParamDoubleClickEdit::OnParamDoubleClick(const PageContext& page, int row) 
   const CString value = texts.empty() ? dlg.value : ValueOfDescription(db.catalogue, dlg.valueChoice, p.name);
   const bool valueChanged = value != p.value;
   const bool descriptionChanged = dlg.description != p.description;
-  const bool addressChanged = dlg.mapAddress != currentText;
+  // The dialog shows the address without letting it be edited, and hands
+  // back none for a parameter another one targets: that is no request to
+  // unmap it.
+  const bool addressChanged = !dlg.mapAddress.IsEmpty() && dlg.mapAddress != currentText;
   if (!valueChanged && !descriptionChanged && !addressChanged) return false;
   WorkingCopyChange change(db.user, kTrace + 4);
   const CString id = IntToStr(paramId);
