@@ -79,3 +79,43 @@ TEST_F(ParamDialogsWindowTest, IoButtonOpensTheIoOfTheSelectedRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tree item of a card; kNoItem when the tree has none.
+ui::TreeItem FindCardItem(IoConfigDlg& w, ui::TreeItem item, int cardId) {
+  ui::TreeCtrl tree = w.Tree(ioconfig::kSystemTree);
+  for (ui::TreeItem child = tree.GetChild(item); child != ui::kNoItem; child = tree.GetNextSibling(child)) {
+    if (w.ItemDepth(child) == 3 && w.ItemCardId(child) == cardId) return child;
+    const ui::TreeItem found = FindCardItem(w, child, cardId);
+    if (found != ui::kNoItem) return found;
+  }
+  return ui::kNoItem;
+}
+
+TEST_F(ParamDialogsWindowTest, ClearMapOnACardAsksThenRemovesItsMappings) {
+  db_.AddMapping(db_.ParamId(userdb::kModbusDefault, "DO", "desired"), 5, 'W');
+  db_.AddMapping(db_.ParamId(userdb::kModbusDefault, "DI", "value"), 10003, 'R');
+  script_.ExpectBox("save before exit?", ui::IDNO);
+  Open("Modbus Default", "Mapping Edit", [&](ui::Dialog& d, MappingPage& page) {
+    auto& w = static_cast<IoConfigDlg&>(d);
+    const std::string card = UserRows(page, "SELECT c.CardID FROM TempCards c JOIN TempBaseUnit u ON u.UnitID = "
+                                            "c.UnitID WHERE u.IsHost = 0 AND c.CardNumber = 1").at(0);
+    const ui::TreeItem item = FindCardItem(w, w.Tree(ioconfig::kSystemTree).GetRoot(), std::stoi(card));
+    ASSERT_NE(item, ui::kNoItem);
+    w.Tree(ioconfig::kSystemTree).Select(item);
+    const std::string mapped = "SELECT COUNT(*) FROM TempMODBUSMap WHERE IOParamID IN (SELECT IOParamID FROM "
+                               "IOParams_View WHERE CardID = " + card + ")";
+    ASSERT_EQ(UserRows(page, mapped), Strings{"2"});
+    script_.ExpectBox("Clear all mapped address for this card, are you sure?", ui::IDNO);
+    w.OnClearMap();
+    EXPECT_EQ(UserRows(page, mapped), Strings{"2"});
+    EXPECT_FALSE(d.Item(ioconfig::kSaveButton).IsEnabled());
+    script_.ExpectBox("Clear all mapped address for this card, are you sure?", ui::IDYES);
+    w.OnClearMap();
+    EXPECT_EQ(UserRows(page, mapped), Strings{"0"});
+    EXPECT_TRUE(d.Item(ioconfig::kSaveButton).IsEnabled());
+  });
+}
+
+}  // namespace
