@@ -171,20 +171,19 @@ void IoConfigurationDlg::LoadCardIOs() {
   while (ios.Next()) numbers.AddString(std::to_string(ios.Int(0)));
 }
 
-bool IoConfigurationDlg::ResolveChanges() {
-  if (!Item(kIoConfigOk).IsEnabled()) return true;
+int IoConfigurationDlg::AskKeepChanges() {
+  if (!Item(kIoConfigOk).IsEnabled()) return 0;
   const int answer = ui::MessageBox("IO parameters changed, do you want to keep those changes?", "Parameter changed",
                                     platform::kMbYesNoCancel | platform::kMbIconQuestion, this);
-  if (answer == ui::IDCANCEL) return false;
   if (answer == ui::IDYES) SaveIO();
-  return true;
+  return answer;
 }
 
 void IoConfigurationDlg::OnSelectIO() {
   ui::ComboCtrl numbers = Combo(kIoConfigIoNumber);
   const int selected = numbers.GetCurSel();
   if (selected == ioIndex_) return;
-  if (!ResolveChanges()) {
+  if (AskKeepChanges() == ui::IDCANCEL) {
     numbers.SetCurSel(ioIndex_);
     return;
   }
@@ -353,19 +352,12 @@ void IoConfigurationDlg::OnOK() {
 }
 
 void IoConfigurationDlg::OnCancel() {
-  if (Item(kIoConfigOk).IsEnabled()) {
-    const int answer = ui::MessageBox("IO parameters changed, do you want to keep those changes?", "Parameter changed",
-                                      platform::kMbYesNoCancel | platform::kMbIconQuestion, this);
-    if (answer == ui::IDCANCEL) {
-      Combo(kIoConfigIoNumber).SetCurSel(ioIndex_);
-      return;
-    }
-    if (answer == ui::IDYES) {
-      SaveIO();
-    } else {
-      ioChanged = committedOnce_ || templatesChanged;
-    }
+  const int answer = AskKeepChanges();
+  if (answer == ui::IDCANCEL) {
+    Combo(kIoConfigIoNumber).SetCurSel(ioIndex_);
+    return;
   }
+  if (answer == ui::IDNO) ioChanged = committedOnce_ || templatesChanged;
   EndDialog(ui::IDCANCEL);
 }
 

@@ -73,8 +73,9 @@ private:
   void SaveIO();
   void OnOkButton();
   void OnNameOrDescriptionChange();
-  // Yes saves, No discards; false for Cancel.
-  bool ResolveChanges();
+  // The keep-changes question when OK is offered: its answer (Yes has
+  // saved), 0 when there was nothing to ask.
+  int AskKeepChanges();
   TemplateGroupContext TemplateContext();
 
   std::vector<ParamRow> rows_;

@@ -120,6 +120,27 @@ TEST_F(IoDialogsTest, EditingARowAndOkStoreTheIo) {
   EXPECT_EQ(Stored("hold"), "7|Pump's hold");
 }
 
+TEST_F(IoDialogsTest, AFunctionEditIsSavedAndTheListReloadedAtOnce) {
+  testsupport::ScriptedUi script;
+  IoConfigurationDlg dlg;
+  Fill(dlg, blockRead_);
+  script.ExpectDialog("IO Configuration", [&](ui::Dialog& d) {
+    d.Report(kIoConfigList).SetSelected(RowOf(d, "function"), true);
+    ui::user::PressKey(d, kIoConfigList, ui::VK_SPACE);
+    EXPECT_EQ(Stored("function"), "4|") << "stored before OK";
+    EXPECT_EQ(d.Report(kIoConfigList).GetItemText(RowOf(d, "function"), kColValue), "4");
+    ui::user::PressEscape(d);  // the immediate save left nothing to ask about
+  });
+  script.ExpectDialog("IO Parameter: function", [&](ui::Dialog& d) {
+    EXPECT_EQ(d.GetItemText(kParamValue), "3");
+    ui::user::TypeText(d, kParamValue, "4");
+    ui::user::Click(d, kParamOk);
+  });
+  script.ExpectBox("IO parameters changed, do you want to keep those changes?", ui::IDNO);
+  dlg.DoModal();
+  EXPECT_TRUE(dlg.ioChanged) << "the immediate save is reported even after No";
+}
+
 TEST_F(IoDialogsTest, KeepChangesQuestionOnCancelAndOnAnotherIo) {
   testsupport::ScriptedUi script;
   IoConfigurationDlg dlg;
