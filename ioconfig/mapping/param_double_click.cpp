@@ -98,6 +98,21 @@ bool WriteAddress(WorkingCopyChange& change, const PageContext& page, int paramI
 
 }  // namespace
 
+OfferedValues DoubleClickValues(sqlite3* catalogue, const CString& ioType, const CString& version,
+                                const CString& paramName, const CString& currentValue) {
+  OfferedValues offered;
+  if (ioType.IsEmpty()) return offered;
+  configdb::SqlRows values(catalogue,
+                           "SELECT Description, Value FROM IOValuesView WHERE IOType = ? AND Version = ? AND "
+                           "ParamName = ?",
+                           kTrace + 2, {ioType, version, paramName});
+  while (static_cast<int>(offered.texts.size()) < kDoubleClickValues && values.Next()) {
+    offered.texts.push_back(values.Text(0));
+    if (offered.choice.IsEmpty() && values.Text(1).EqualsNoCase(currentValue)) offered.choice = values.Text(0);
+  }
+  return offered;
+}
+
 bool ParamDoubleClickEdit::OnParamDoubleClick(const PageContext& page, int row) {
   if (row < 0 || !page.MappingEdit() || !page.Reverse()) return false;
   const Connections& db = page.Db();
@@ -108,18 +123,8 @@ bool ParamDoubleClickEdit::OnParamDoubleClick(const PageContext& page, int row) 
   const CString bus = page.State().busType;
   const CString stem = BusStem(bus);
 
-  std::vector<CString> texts;
-  CString choice;
-  if (!p.ioType.IsEmpty()) {
-    configdb::SqlRows values(db.catalogue,
-                             "SELECT Description, Value FROM IOValuesView WHERE IOType = ? AND Version = ? AND "
-                             "ParamName = ?",
-                             kTrace + 2, {p.ioType, p.version, p.name});
-    while (static_cast<int>(texts.size()) < kDoubleClickValues && values.Next()) {
-      texts.push_back(values.Text(0));
-      if (choice.IsEmpty() && values.Text(1).EqualsNoCase(p.value)) choice = values.Text(0);
-    }
-  }
+  const OfferedValues offered = DoubleClickValues(db.catalogue, p.ioType, p.version, p.name, p.value);
+  const std::vector<CString>& texts = offered.texts;
   const int current = stem.IsEmpty() ? 0
                                      : configdb::SqlQueryInt(db.user, "SELECT ADDR FROM " + stem +
                                                                           "MappedIO_View WHERE IOParamID = ?",
@@ -141,7 +146,7 @@ bool ParamDoubleClickEdit::OnParamDoubleClick(const PageContext& page, int row) 
   dlg.paramText = "Parameter: " + p.name;
   dlg.description = p.description;
   dlg.value = p.value;
-  dlg.valueChoice = choice;
+  dlg.valueChoice = offered.choice;
   dlg.valueTexts = texts;
   if (dlg.DoModal() != ui::IDOK || !dlg.accepted) return false;
 

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include "ioconfig/mapping/clear_map.h"
+#include "ioconfig/mapping/param_double_click.h"
+#include "ioconfig/params/param_lookups.h"
 #include "platform/paths.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"
@@ -94,6 +96,22 @@ TEST_F(ClearMapTest, AFailedDeleteUndoesTheWholeChange) {
   EXPECT_EQ(ClearMapping(db_.User(), {userdb::kModbusDefault, ClearMapLevel::kCard, card_}), -1);
   EXPECT_EQ(Everything(), before);
   EXPECT_EQ(sqlite3_get_autocommit(db_.User()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DoubleClickValues, CatalogueDescriptionsWithTheCurrentOneChosen) {
+  testsupport::UserDbFixture db;
+  const OfferedValues port = DoubleClickValues(db.Catalogue(), "AI", "0", "port_cfg", "AI4_20MA");
+  ASSERT_EQ(port.texts.size(), 8u);
+  EXPECT_EQ(port.choice, "4-20 mA current loop") << "the value is matched without regard to case";
+  EXPECT_EQ(ValueOfDescription(db.Catalogue(), "0-5 mA current loop", "port_cfg"), "ai0_5mA");
+  const OfferedValues baud = DoubleClickValues(db.Catalogue(), "SER_ARRAY", "BLOCK_READ1", "baudrate", "250");
+  EXPECT_EQ(baud.texts.size(), 14u) << "the longest list of the catalogue, under the 20 offered";
+  EXPECT_EQ(baud.choice, "");
+  EXPECT_TRUE(DoubleClickValues(db.Catalogue(), "", "0", "port_cfg", "").texts.empty());
 }
 
 }  // namespace
