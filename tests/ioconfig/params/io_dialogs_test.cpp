@@ -141,6 +141,22 @@ TEST_F(IoDialogsTest, AFunctionEditIsSavedAndTheListReloadedAtOnce) {
   EXPECT_TRUE(dlg.ioChanged) << "the immediate save is reported even after No";
 }
 
+TEST_F(IoDialogsTest, ALinkedIoKeepsItsTemplateAfterAnEditAndOk) {
+  db_.Exec("UPDATE TempIOs SET TemplateID = 5 WHERE IOID = " + std::to_string(blockRead_));
+  testsupport::ScriptedUi script;
+  IoConfigurationDlg dlg;
+  Fill(dlg, blockRead_);
+  script.ExpectDialog("IO Configuration", [&](ui::Dialog& d) {
+    ui::user::TypeText(d, kIoConfigDescription, "edited");
+    ui::user::Click(d, kIoConfigOk);
+  });
+  dlg.DoModal();
+  EXPECT_TRUE(dlg.ioChanged);
+  EXPECT_EQ(testsupport::QueryText(db_.User(), "SELECT Description || '|' || TemplateID FROM TempIOs WHERE IOID = " +
+                                                   std::to_string(blockRead_)),
+            "edited|5");
+}
+
 TEST_F(IoDialogsTest, KeepChangesQuestionOnCancelAndOnAnotherIo) {
   testsupport::ScriptedUi script;
   IoConfigurationDlg dlg;

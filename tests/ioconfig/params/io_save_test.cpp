@@ -6,6 +6,7 @@
 #include "ioconfig/addressing/ivc_mux_numbering.h"
 #include "ioconfig/jobs/unit_memory.h"
 #include "ioconfig/params/io_save.h"
+#include "ioconfig/params/param_info.h"
 #include "ioconfig/params/param_lookups.h"
 #include "ioconfig/params/param_rows.h"
 #include "platform/files.h"
@@ -238,6 +239,43 @@ TEST_F(IoSaveTest, UnitMemoryLimit) {
   Row(rows, "size").value = "12";  // 448 bytes
   EXPECT_TRUE(Save(rows));
   EXPECT_EQ(GetUnitMemoryUse(db_.User(), unit_), kUnitMemoryLimit);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TargetChoices, UniqueAndScriptAccessNarrowTheCandidates) {
+  testsupport::UserDbFixture db;
+  const int unit = db.AddRemoteUnit(userdb::kModbusDefault, "Pump");
+  const int card = db.AddCard(unit, 2, "771", "modbus");
+  const int pointerIo = db.AddIo(card, 1, "SER_ARRAY", "BLOCK_READ");
+  const int otherIo = db.AddIo(card, 2, "SER_ARRAY", "BLOCK_READ");
+  const auto paramOf = [&](int io, const char* name) {
+    return static_cast<int>(testsupport::QueryInt(db.User(), "SELECT IOParamID FROM TempIOParams WHERE IOID = " +
+                                                                 std::to_string(io) + " AND ParamName = '" + name + "'"));
+  };
+  const int pointer = paramOf(pointerIo, "hold");
+  const int other = paramOf(otherIo, "hold");
+  // Candidates: the DI 'value' parameters of the unit's platform (card 1, I/Os 1 and 2).
+  const int di1 = FindTargetIoId(db.User(), unit, 1, 1);
+  const int di2 = FindTargetIoId(db.User(), unit, 1, 2);
+  TargetRule rule{"DI", "value", "", ""};
+  const std::vector<CString> all{kUntarget, "Card 1, IO 1 (value)", "Card 1, IO 2 (value)", "target_on", "target_off"};
+  EXPECT_EQ(TargetChoices(db.User(), db.Catalogue(), pointerIo, pointer, rule, "MODBUS"), all);
+
+  db.AddMapping(paramOf(di1, "value"), 10001, 'R');
+  rule.scriptAccess = "W";
+  EXPECT_EQ(TargetChoices(db.User(), db.Catalogue(), pointerIo, pointer, rule, "MODBUS"),
+            (std::vector<CString>{kUntarget, "Card 1, IO 2 (value)", "target_on", "target_off"}));
+
+  rule.scriptAccess = "";
+  rule.restrict = "unique";
+  db.SetScriptTarget(other, di2, "value");
+  db.SetScriptTarget(pointer, di1, "value");
+  EXPECT_EQ(TargetChoices(db.User(), db.Catalogue(), pointerIo, pointer, rule, "MODBUS"),
+            (std::vector<CString>{kUntarget, "Card 1, IO 1 (value)", "target_on", "target_off"}))
+      << "its own target stays, another's goes";
 }
 
 }  // namespace
