@@ -211,6 +211,15 @@ bool ButtonCtrl::GetCheck() const {
   return b && b->isChecked();
 }
 
+bool ButtonCtrl::GetState() const {
+  auto* b = qobject_cast<QAbstractButton*>(w_);
+  return b && b->isDown();
+}
+
+void ButtonCtrl::SetState(bool pressed) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w_)) b->setDown(pressed);
+}
+
 void ButtonCtrl::SetCheck(bool on) {
   auto* b = qobject_cast<QAbstractButton*>(w_);
   if (!b) return;

@@ -79,6 +79,9 @@ public:
   using Control::Control;
   bool GetCheck() const;
   void SetCheck(bool on);  // no notification
+  // Shown pressed (the look of a button held down); no notification.
+  bool GetState() const;
+  void SetState(bool pressed);
 };
 
 class EditCtrl : public Control {

@@ -449,6 +449,16 @@ void Dialog::CenterWindow() {
   window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
 }
 
+int Dialog::GetFocusId() const {
+  if (!window_) return 0;
+  for (QWidget* w = window_->focusWidget(); w && w != window_.get(); w = w->parentWidget()) {
+    for (const auto& [id, widget] : window_->controls) {
+      if (widget == w) return id;
+    }
+  }
+  return 0;
+}
+
 Control Dialog::Item(int id) const {
   if (!HasControl(id)) {
     ReportMisuse("dialog \"" + template_.caption + "\" (template " + std::to_string(template_.id) + ") has no control " +

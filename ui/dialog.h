@@ -92,6 +92,9 @@ public:
   int GetCheckedRadio(int firstId) const;
   void CheckRadio(int firstId, int index);  // -1 clears the group; no notification
   std::vector<int> ControlIds() const;
+  // The control that has the focus in this dialog, or had it last while
+  // another window was active (an editable combo counts for its edit); 0 none.
+  int GetFocusId() const;
 
   // The message map.
   using Handler = std::function<void()>;

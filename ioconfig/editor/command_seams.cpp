@@ -5,6 +5,7 @@
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/jobs/unit_names.h"
+#include "ioconfig/params/io_configuration_dlg.h"
 
 namespace ioconfig {
 namespace {
@@ -83,7 +84,7 @@ public:
   }
   void PlaybackSupport(int) override {}
   void MapFixedBlockParams(int, int) override {}
-  void ClearMap(const CString&) override {}
+  void ClearMap(const CString&) override { dialog_.OnClearMap(); }
   void ConfigElgalCards(int) override {}
   void ConvertMappingToModbus(int, const CString&) override {}
   void ManageTemplates() override {}
@@ -101,9 +102,19 @@ public:
   void ConfigureHost() override {}
 };
 
-class LeastIoConfigDialogs final : public IoConfigDialogs {
+class IoConfigurationDialogs final : public IoConfigDialogs {
 public:
-  IoConfigOutcome Run(const IoConfigRequest&) override { return {}; }
+  IoConfigOutcome Run(const IoConfigRequest& request) override {
+    IoConfigurationDlg dlg;
+    dlg.catalogue = request.catalogue;
+    dlg.user = request.user;
+    dlg.unitId = request.unitId;
+    dlg.cardId = request.cardId;
+    dlg.ioId = request.ioId;
+    dlg.headIoId = request.headIoId;
+    dlg.DoModal();
+    return {dlg.ioChanged, !dlg.ioChanged && dlg.templatesChanged, dlg.ioName};
+  }
 };
 
 class PromptAliasModeDialog final : public AliasModeDialog {
@@ -134,7 +145,7 @@ std::unique_ptr<MappingCommands> MakeLeastMappingCommands(IoConfigDlg& dialog) {
   return std::make_unique<LeastMappingCommands>(dialog);
 }
 std::unique_ptr<LaunchCommands> MakeLeastLaunchCommands() { return std::make_unique<LeastLaunchCommands>(); }
-std::unique_ptr<IoConfigDialogs> MakeLeastIoConfigDialogs() { return std::make_unique<LeastIoConfigDialogs>(); }
+std::unique_ptr<IoConfigDialogs> MakeIoConfigDialogs() { return std::make_unique<IoConfigurationDialogs>(); }
 std::unique_ptr<AliasModeDialog> MakeLeastAliasModeDialog() { return std::make_unique<PromptAliasModeDialog>(); }
 
 }  // namespace ioconfig

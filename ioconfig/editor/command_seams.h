@@ -116,7 +116,8 @@ std::unique_ptr<RouteUnits> MakeLeastRouteUnits(IoConfigDlg& dialog);
 std::unique_ptr<StructureCommands> MakeLeastStructureCommands();
 std::unique_ptr<MappingCommands> MakeLeastMappingCommands(IoConfigDlg& dialog);
 std::unique_ptr<LaunchCommands> MakeLeastLaunchCommands();
-std::unique_ptr<IoConfigDialogs> MakeLeastIoConfigDialogs();
+// Runs the IO Configuration dialog (ioconfig/params).
+std::unique_ptr<IoConfigDialogs> MakeIoConfigDialogs();
 // Offers the catalogue's alias modes in the prompt dialog.
 std::unique_ptr<AliasModeDialog> MakeLeastAliasModeDialog();
 

@@ -49,7 +49,7 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       structure_(MakeTreeStructureCommands(*this)),
       mappingCommands_(MakeLeastMappingCommands(*this)),
       launch_(MakeLeastLaunchCommands()),
-      ioConfig_(MakeLeastIoConfigDialogs()),
+      ioConfig_(MakeIoConfigDialogs()),
       aliasDialog_(MakeLeastAliasModeDialog()),
       menu_(MakeTreePopup()) {
   progress_.SetRunner(&jobs_);

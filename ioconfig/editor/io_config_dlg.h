@@ -170,6 +170,8 @@ public:
   void OnRenameUnit();
   void AddPartlyDefinedUnit();
   void OnConfigIO();
+  // "Clear Map" on the selected tree item, or on the systems list's system.
+  void OnClearMap();
   // A card item's I/O items from the catalogue (version "" finds it).
   void AddCatalogueIOItems(ui::TreeItem cardItem, const CString& version);
   // Expansion cards under a unit item; -1 for any other item.

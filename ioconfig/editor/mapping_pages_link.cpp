@@ -5,6 +5,7 @@
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/unit_rules.h"
 #include "ioconfig/mapping/convert_to_modbus.h"
 #include "ioconfig/mapping/range_mapping.h"
 #include "ui/interaction.h"
@@ -118,10 +119,16 @@ void MappingPagesLink::RebuildOptionalTabs(int systemId) { d_.RebuildOptionalTab
 
 void MappingPagesLink::LayoutControls() { d_.LayoutControls(); }
 
-IoConfigurationResult MappingPagesLink::RunIoConfiguration(int /*unitId*/, int /*cardId*/, int /*ioId*/) {
-  // The IO Configuration dialog comes with the frame's own launcher; until
-  // then nothing is opened and nothing changes.
-  return {};
+IoConfigurationResult MappingPagesLink::RunIoConfiguration(int unitId, int cardId, int ioId) {
+  IoConfigRequest request;
+  request.catalogue = d_.db_.Catalogue();
+  request.user = d_.db_.CurrentUser();
+  request.unitId = unitId;
+  request.cardId = cardId;
+  request.ioId = ioId;
+  request.headIoId = SerialArrayHeadIOId(request.user, ioId);
+  const IoConfigOutcome outcome = d_.ioConfig_->Run(request);
+  return {outcome.changed, outcome.wantsSave};
 }
 
 void MappingPagesLink::ReplanRoutes(int systemId) {

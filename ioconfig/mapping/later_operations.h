@@ -40,7 +40,8 @@ public:
 class ParamDoubleClick {
 public:
   virtual ~ParamDoubleClick() = default;
-  virtual void OnParamDoubleClick(const PageContext& page) = 0;
+  // Row `row` of the left list (-1 none); true when the working copy changed.
+  virtual bool OnParamDoubleClick(const PageContext& page, int row) = 0;
 };
 
 // Refuses every range map silently and changes nothing.
@@ -69,7 +70,7 @@ public:
 
 class NoParamDoubleClick final : public ParamDoubleClick {
 public:
-  void OnParamDoubleClick(const PageContext&) override {}
+  bool OnParamDoubleClick(const PageContext&, int) override { return false; }
 };
 
 }  // namespace ioconfig

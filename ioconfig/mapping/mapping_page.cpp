@@ -10,6 +10,7 @@
 #include "ioconfig/mapping/list_rows.h"
 #include "ioconfig/mapping/map_buttons.h"
 #include "ioconfig/mapping/page_controls.h"
+#include "ioconfig/mapping/param_double_click.h"
 #include "ioconfig/mapping/playback_lists.h"
 #include "ioconfig/mapping/range_combos.h"
 
@@ -53,7 +54,7 @@ MappingPage::MappingPage(MappingFrame& frame)
       rightRows_(std::make_unique<ListRows>(*this, MappingList::kRight)),
       rangeMap_(std::make_unique<NoRangeMapping>()),
       directLinks_(std::make_unique<NoDirectLinks>()),
-      doubleClick_(std::make_unique<NoParamDoubleClick>()) {
+      doubleClick_(std::make_unique<ParamDoubleClickEdit>()) {
   state_.ioFilterTypeWord.fill(0x17F);
   MapMessages();
 }
@@ -100,7 +101,7 @@ void MappingPage::MapMessages() {
   });
   w.OnNotify(ui::NM_DBLCLK, page::kLeftList, [this](ui::Notify& n) {
     n.result = 0;
-    doubleClick_->OnParamDoubleClick(Context());
+    if (doubleClick_->OnParamDoubleClick(Context(), FirstSelected(MappingList::kLeft))) EnableSave();
   });
   // Typing in the right list selects nothing.
   w.OnNotify(ui::LVN_ODFINDITEM, page::kRightList, [](ui::Notify& n) { n.result = -1; });

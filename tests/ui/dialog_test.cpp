@@ -117,6 +117,23 @@ TEST(Dialog, ChangesFromCodeNotifyOnlyForEditText) {
   EXPECT_FALSE(user::Click(d, kCheck));
 }
 
+TEST(Dialog, FocusedControlAndPressedLook) {
+  Recorder d;
+  ASSERT_TRUE(d.Create());
+  // The focus is known within the dialog whether or not its window is active.
+  d.Item(kCombo).SetFocus();
+  EXPECT_EQ(d.GetFocusId(), kCombo);
+  d.Item(kEdit).SetFocus();
+  EXPECT_EQ(d.GetFocusId(), kEdit);
+  d.commands.clear();
+  EXPECT_FALSE(d.Button(IDOK).GetState());
+  d.Button(IDOK).SetState(true);
+  EXPECT_TRUE(d.Button(IDOK).GetState());
+  d.Button(IDOK).SetState(false);
+  EXPECT_FALSE(d.Button(IDOK).GetState());
+  EXPECT_TRUE(d.commands.empty()) << "showing it pressed clicks nothing";
+}
+
 TEST(Dialog, EditableComboCloseBoxAndEscape) {
   DialogTemplate t = TestTemplate();
   t.controls[1].style = kEditable;
