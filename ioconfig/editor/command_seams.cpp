@@ -80,7 +80,9 @@ public:
   void MapFixedBlockParams(int, int) override {}
   void ClearMap(const CString&) override {}
   void ConfigElgalCards(int) override {}
-  void ConvertMappingToModbus(int, const CString&) override {}
+  void ConvertMappingToModbus(int systemId, const CString& target) override {
+    dialog_.Mapping().ConvertMappingToModbus(systemId, target);
+  }
   void ManageTemplates() override {}
   void ImportTemplates() override {}
 
