@@ -14,7 +14,6 @@
 #include "configdb/value_list.h"
 #include "ioconfig/addressing/direct_link_lines.h"
 #include "ioconfig/addressing/supported_params.h"
-#include "tests/support/silent_message_boxes.h"
 
 namespace {
 
@@ -84,13 +83,10 @@ BENCHMARK(BM_WriteLinkLines)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 int main(int argc, char** argv) {
-  testsupport::SilentMessageBoxes boxes;
-  benchmark::Initialize(&argc, argv);
-  benchmapping::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("IOPLNK lines of every I/O / one SELECT of the links", "BM_WriteLinkLines/iterations:20",
-                      "BM_Reference/iterations:20", 3);
-  benchmark::Shutdown();
+  const int result = benchmapping::RunBenchmarks(argc, argv, [](const benchmapping::RatioReporter& reporter) {
+    reporter.PrintRatio("IOPLNK lines of every I/O / one SELECT of the links", "BM_WriteLinkLines/iterations:20",
+                        "BM_Reference/iterations:20", 3);
+  });
   configdb::FreeValueLists();
-  return 0;
+  return result;
 }

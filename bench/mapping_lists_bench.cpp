@@ -20,7 +20,6 @@
 #include "ioconfig/addressing/left_list.h"
 #include "ioconfig/addressing/param_first_lists.h"
 #include "ioconfig/addressing/supported_params.h"
-#include "tests/support/silent_message_boxes.h"
 #include "tests/support/userdb/recording_page_view.h"
 
 namespace {
@@ -139,19 +138,15 @@ BENCHMARK(BM_ParamSupportRebuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  testsupport::SilentMessageBoxes boxes;
-  benchmark::Initialize(&argc, argv);
-  benchmapping::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ratio = [&reporter](const char* label, const std::string& measured, int iterations) {
-    const std::string suffix = "/iterations:";
-    reporter.PrintRatio(std::string(label) + " / reference", measured + suffix + std::to_string(iterations),
-                        "BM_Reference" + suffix + std::to_string(kIterations), 4);
-  };
-  ratio("parameter-first click", "BM_ParamFirstClick", kIterations);
-  ratio("address-first click", "BM_AddressFirstClick", kIterations);
-  ratio("address-first click after a mapping", "BM_AddressFirstClickAfterAMapping", 5);
-  ratio("supported-parameter table made anew", "BM_ParamSupportRebuild", 5);
-  benchmark::Shutdown();
-  return 0;
+  return benchmapping::RunBenchmarks(argc, argv, [](const benchmapping::RatioReporter& reporter) {
+    const auto ratio = [&reporter](const char* label, const std::string& measured, int iterations) {
+      const std::string suffix = "/iterations:";
+      reporter.PrintRatio(std::string(label) + " / reference", measured + suffix + std::to_string(iterations),
+                          "BM_Reference" + suffix + std::to_string(kIterations), 4);
+    };
+    ratio("parameter-first click", "BM_ParamFirstClick", kIterations);
+    ratio("address-first click", "BM_AddressFirstClick", kIterations);
+    ratio("address-first click after a mapping", "BM_AddressFirstClickAfterAMapping", 5);
+    ratio("supported-parameter table made anew", "BM_ParamSupportRebuild", 5);
+  });
 }

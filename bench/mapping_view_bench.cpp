@@ -14,7 +14,6 @@
 #include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/mapping_view.h"
-#include "tests/support/silent_message_boxes.h"
 
 namespace {
 
@@ -96,14 +95,10 @@ BENCHMARK(BM_BuildList1)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-  testsupport::SilentMessageBoxes boxes;
-  benchmark::Initialize(&argc, argv);
-  benchmapping::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("screen at the bottom / at the top", "BM_PaintBottom", "BM_PaintTop", 2);
-  reporter.PrintRatio("sorted: screen at the bottom / at the top (information)", "BM_PaintBottomSorted",
-                      "BM_PaintTopSorted", 2);
-  reporter.PrintRatio("LIST1 built / bare copy", "BM_BuildList1/iterations:10", "BM_BareCopy/iterations:10", 3);
-  benchmark::Shutdown();
-  return 0;
+  return benchmapping::RunBenchmarks(argc, argv, [](const benchmapping::RatioReporter& reporter) {
+    reporter.PrintRatio("screen at the bottom / at the top", "BM_PaintBottom", "BM_PaintTop", 2);
+    reporter.PrintRatio("sorted: screen at the bottom / at the top (information)", "BM_PaintBottomSorted",
+                        "BM_PaintTopSorted", 2);
+    reporter.PrintRatio("LIST1 built / bare copy", "BM_BuildList1/iterations:10", "BM_BareCopy/iterations:10", 3);
+  });
 }

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ioconfig/addressing/mapping_indexes.h"
 #include "ioconfig/addressing/modbus_alias_modes.h"
 #include "ioconfig/addressing/page_state.h"
+#include "tests/support/silent_message_boxes.h"
 #include "tests/support/userdb/large_system.h"
 #include "tests/support/userdb/user_db_fixture.h"
 
@@ -71,5 +73,17 @@ public:
 private:
   std::map<std::string, double> times_;
 };
+
+// The program's benchmarks, message boxes answered silently, then the
+// ratios `print` asks for.
+inline int RunBenchmarks(int argc, char** argv, const std::function<void(const RatioReporter&)>& print) {
+  testsupport::SilentMessageBoxes boxes;
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  print(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace benchmapping

@@ -2,7 +2,7 @@
 // second remote unit (four inputs, two outputs).
 #include "ioconfig/addressing/address_first_lists.h"
 #include "ioconfig/addressing/direct_link_lists.h"
-#include "tests/ioconfig/addressing/mapping_lists_fixture.h"
+#include "tests/ioconfig/addressing/direct_link_fixture.h"
 
 namespace {
 
@@ -10,43 +10,17 @@ using ioconfig::RangeKind;
 using Strings = std::vector<std::string>;
 namespace userdb = testsupport::userdb;
 
-class DirectLinkListsTest : public listtest::MappingListsTest {
+class DirectLinkListsTest : public listtest::DirectLinkTest {
 protected:
-  void SetUp() override {
-    MappingListsTest::SetUp();
-    db_.AddRemoteUnit(userdb::kModbusDefault, "Second");
-    inputs_ = Ids("DI", "value");
-    outputs_ = Ids("DO", "desired");
-    ASSERT_EQ(inputs_.size(), 4u);
-    ASSERT_EQ(outputs_.size(), 2u);
-    state_ = Page(userdb::kModbusDefault, RangeKind::kDirectIo);
-  }
-  std::vector<int> Ids(const std::string& ioType, const std::string& name) {
-    std::vector<int> ids;
-    for (const std::string& id : testsupport::QueryRows(
-             db_.User(), "SELECT IOParamID FROM IOParams_View WHERE SystemID = 1 AND IOType = '" + ioType +
-                             "' AND ParamName = '" + name + "' ORDER BY IOParamID")) {
-      ids.push_back(std::stoi(id));
-    }
-    return ids;
-  }
   // The ParamIDs of a list table in list order.
   Strings Params(const std::string& table) { return Rows("SELECT ParamID FROM " + table + " ORDER BY ID"); }
   static bool Holds(const Strings& params, int id) {
     return std::find(params.begin(), params.end(), std::to_string(id)) != params.end();
   }
-  int RowOf(const std::string& table, int id) {
-    return static_cast<int>(testsupport::QueryInt(db_.Scratch(), "SELECT ID - 1 FROM " + table +
-                                                                     " WHERE ParamID = " + std::to_string(id)));
-  }
   std::string StatusOf(int id) {
     return testsupport::QueryText(db_.Scratch(), "SELECT ifnull(Status, '') FROM LIST2 WHERE ParamID = " +
                                                      std::to_string(id));
   }
-
-  std::vector<int> inputs_;
-  std::vector<int> outputs_;
-  ioconfig::MappingPageState state_;
 };
 
 TEST_F(DirectLinkListsTest, ALinkedOutputLeavesTheFreeOutputsOfEveryInput) {

@@ -10,7 +10,7 @@
 #include "ioconfig/addressing/supported_params.h"
 #include "ioconfig/mapping/direct_link_command.h"
 #include "platform/process.h"
-#include "tests/ioconfig/addressing/mapping_lists_fixture.h"
+#include "tests/ioconfig/addressing/direct_link_fixture.h"
 
 namespace {
 
@@ -18,31 +18,9 @@ using ioconfig::RangeKind;
 using Strings = std::vector<std::string>;
 namespace userdb = testsupport::userdb;
 
-class DirectLinkCommandTest : public listtest::MappingListsTest {
+class DirectLinkCommandTest : public listtest::DirectLinkTest {
 protected:
-  void SetUp() override {
-    MappingListsTest::SetUp();
-    db_.AddRemoteUnit(userdb::kModbusDefault, "Second");
-    inputs_ = Ids("DI", "value");
-    outputs_ = Ids("DO", "desired");
-    ASSERT_EQ(inputs_.size(), 4u);
-    ASSERT_EQ(outputs_.size(), 2u);
-    state_ = Page(userdb::kModbusDefault, RangeKind::kDirectIo);
-  }
-  std::vector<int> Ids(const std::string& ioType, const std::string& name) {
-    std::vector<int> ids;
-    for (const std::string& id : testsupport::QueryRows(
-             db_.User(), "SELECT IOParamID FROM IOParams_View WHERE SystemID = 1 AND IOType = '" + ioType +
-                             "' AND ParamName = '" + name + "' ORDER BY IOParamID")) {
-      ids.push_back(std::stoi(id));
-    }
-    return ids;
-  }
   ioconfig::PageContext Context() { return ioconfig::PageContext{Ctx(state_)}; }
-  int RowOf(const std::string& table, int id) {
-    return static_cast<int>(testsupport::QueryInt(db_.Scratch(), "SELECT ID - 1 FROM " + table +
-                                                                     " WHERE ParamID = " + std::to_string(id)));
-  }
   // The lists of the arrangement, the left one with `left` chosen.
   int Lists(bool reverse, int left) {
     state_.reverseView = reverse;
@@ -76,10 +54,6 @@ protected:
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return run.out;
   }
-
-  std::vector<int> inputs_;
-  std::vector<int> outputs_;
-  ioconfig::MappingPageState state_;
 };
 
 TEST_F(DirectLinkCommandTest, BothArrangementsStoreTheSamePairInBothTables) {
