@@ -12,23 +12,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/address_first_lists.h"
 #include "ioconfig/addressing/left_list.h"
-#include "ioconfig/addressing/mapping_indexes.h"
-#include "ioconfig/addressing/modbus_alias_modes.h"
 #include "ioconfig/addressing/param_first_lists.h"
 #include "ioconfig/addressing/supported_params.h"
-#include "tests/support/silent_message_boxes.h"
-#include "tests/support/userdb/large_system.h"
 #include "tests/support/userdb/recording_page_view.h"
-#include "tests/support/userdb/user_db_fixture.h"
 
 namespace {
 
@@ -37,32 +29,13 @@ namespace userdb = testsupport::userdb;
 
 constexpr int kIterations = 30;
 
-struct LargePage {
-  testsupport::UserDbFixture db{testsupport::UserDbFixture::WithAddressLists{}};
+struct LargePage : benchmapping::LargeModbusDb {
   testsupport::RecordingPageView view;
 
-  LargePage() {
-    userdb::AddLargeModbusSystem(db.User(), db.Catalogue());
-    EnsureMappingListIndexes(db.User());
-    db.FillScratchLists();
-  }
-  Connections Db() { return {db.Catalogue(), db.User(), db.Scratch()}; }
-  // The range combo of a MODBUS system with every range offered.
   MappingPageState Page(RangeKind kind, bool reverse) {
-    MappingPageState state;
-    state.systemId = userdb::kLargeModbus;
-    state.busType = "MODBUS";
-    state.v1CompatMode = FindV1CompatMode(db.Catalogue());
-    int position = 0;
-    for (RangeKind k : {RangeKind::kBitW, RangeKind::kBitR, RangeKind::kByteW, RangeKind::kByteR, RangeKind::kWordW,
-                        RangeKind::kWordR, RangeKind::kDirectIo}) {
-      state.SetPosition(k, position++);
-    }
-    state.rangeSelection = state.PositionOf(kind);
+    MappingPageState state = benchmapping::ModbusPage(db, userdb::kLargeModbus, kind);
     state.reverseView = reverse;
     state.supportedParamsOnly = true;
-    state.ioFilterTypeWord.fill(0x17F);
-    LoadRangeAliasStarts(db.Catalogue(), db.User(), state);
     return state;
   }
   int RowOf(const std::string& where) {
@@ -162,35 +135,18 @@ BENCHMARK(BM_AddressFirstClick)->Unit(benchmark::kMillisecond)->Iterations(kIter
 BENCHMARK(BM_AddressFirstClickAfterAMapping)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ParamSupportRebuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Prints each click's ratio to the reference after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* label, const std::string& measured, int iterations) const {
-    const auto m = times_.find(measured + "/iterations:" + std::to_string(iterations));
-    const auto f = times_.find("BM_Reference/iterations:" + std::to_string(kIterations));
-    if (m == times_.end() || f == times_.end() || f->second <= 0) return;
-    std::printf("%s / reference = %.2f (target 4.00 or less)\n", label, m->second / f->second);
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  testsupport::SilentMessageBoxes boxes;
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("parameter-first click", "BM_ParamFirstClick", kIterations);
-  reporter.PrintRatio("address-first click", "BM_AddressFirstClick", kIterations);
-  reporter.PrintRatio("address-first click after a mapping", "BM_AddressFirstClickAfterAMapping", 5);
-  reporter.PrintRatio("supported-parameter table made anew", "BM_ParamSupportRebuild", 5);
-  benchmark::Shutdown();
-  return 0;
+  return benchmapping::RunBenchmarks(argc, argv, [](const benchmapping::RatioReporter& reporter) {
+    const auto ratio = [&reporter](const char* label, const std::string& measured, int iterations) {
+      const std::string suffix = "/iterations:";
+      reporter.PrintRatio(std::string(label) + " / reference", measured + suffix + std::to_string(iterations),
+                          "BM_Reference" + suffix + std::to_string(kIterations), 4);
+    };
+    ratio("parameter-first click", "BM_ParamFirstClick", kIterations);
+    ratio("address-first click", "BM_AddressFirstClick", kIterations);
+    ratio("address-first click after a mapping", "BM_AddressFirstClickAfterAMapping", 5);
+    ratio("supported-parameter table made anew", "BM_ParamSupportRebuild", 5);
+  });
 }

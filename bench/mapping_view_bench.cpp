@@ -8,16 +8,12 @@
 //   (target: within 3x).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/mapping_view.h"
-#include "ioconfig/addressing/modbus_alias_modes.h"
-#include "tests/support/silent_message_boxes.h"
-#include "tests/support/userdb/user_db_fixture.h"
 
 namespace {
 
@@ -33,15 +29,7 @@ struct View {
 
   View() {
     db.FillScratchLists();
-    state.systemId = userdb::kModbusDefault;
-    state.busType = "MODBUS";
-    state.v1CompatMode = FindV1CompatMode(db.Catalogue());
-    int position = 0;
-    for (RangeKind k : {RangeKind::kBitW, RangeKind::kBitR, RangeKind::kByteW, RangeKind::kByteR, RangeKind::kWordW,
-                        RangeKind::kWordR}) {
-      state.SetPosition(k, position++);
-    }
-    LoadRangeAliasStarts(db.Catalogue(), db.User(), state);
+    state = benchmapping::ModbusPage(db, userdb::kModbusDefault);
     rows = Build();
   }
   int Build() {
@@ -104,34 +92,13 @@ BENCHMARK(BM_PaintBottomSorted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BuildList1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* label, const std::string& measured, const std::string& reference, double target) const {
-    const auto m = times_.find(measured);
-    const auto f = times_.find(reference);
-    if (m == times_.end() || f == times_.end() || f->second <= 0) return;
-    std::printf("%s = %.2f (target %.2f or less)\n", label, m->second / f->second, target);
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  testsupport::SilentMessageBoxes boxes;
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("screen at the bottom / at the top", "BM_PaintBottom", "BM_PaintTop", 2);
-  reporter.PrintRatio("sorted: screen at the bottom / at the top (information)", "BM_PaintBottomSorted",
-                      "BM_PaintTopSorted", 2);
-  reporter.PrintRatio("LIST1 built / bare copy", "BM_BuildList1/iterations:10", "BM_BareCopy/iterations:10", 3);
-  benchmark::Shutdown();
-  return 0;
+  return benchmapping::RunBenchmarks(argc, argv, [](const benchmapping::RatioReporter& reporter) {
+    reporter.PrintRatio("screen at the bottom / at the top", "BM_PaintBottom", "BM_PaintTop", 2);
+    reporter.PrintRatio("sorted: screen at the bottom / at the top (information)", "BM_PaintBottomSorted",
+                        "BM_PaintTopSorted", 2);
+    reporter.PrintRatio("LIST1 built / bare copy", "BM_BuildList1/iterations:10", "BM_BareCopy/iterations:10", 3);
+  });
 }

@@ -2,9 +2,9 @@
 // Indexes of the working copy that keep the mapping lists quick on a large
 // system: the lists look map rows up by parameter and by address, direct
 // links by either end and script targets by their target, once per list
-// row. They change no result. The page makes them when the Mapping Edit tab
-// is set up; a working copy made afresh (a system loaded or imported) has
-// none until then.
+// row. They change no result. A save drops them and a working copy made
+// afresh (a system loaded or imported) has none: the page makes them before
+// each rebuild of its lists.
 struct sqlite3;
 
 namespace ioconfig {

@@ -228,6 +228,8 @@ int BuildMappingView(const Connections& db, const MappingViewRequest& request) {
   const MappingPageState& state = *request.state;
   const CString stem = BusStem(state.busType);
   const bool elgal = stem == "ELGAL";
+  // The recorded order is of the rows that go.
+  configdb::SqlExec(db.scratch, "DROP TABLE IF EXISTS MAPVIEW_ORDER", kTrace + 2);
   ListBuild build(db.scratch, "LIST1", elgal ? kElgalColumns : kBusColumns, kTrace + 1);
   if (stem.IsEmpty() || state.systemId <= 0) return build.Finish().rows;
   const RangeChoice range = ParseRange(request.range);
@@ -258,9 +260,17 @@ CString MappingViewSortKey(bool sortBy, bool displayEsn, bool usedAddressOnly) {
 }
 
 int IndexMappingView(sqlite3* scratch, const CString& sortKey) {
-  configdb::SqlExec(scratch, "DROP INDEX IF EXISTS MAPVIEW_INDEX", kTrace + 2);
-  return configdb::SqlExec(scratch, "CREATE INDEX IF NOT EXISTS MAPVIEW_INDEX ON LIST1 (" + sortKey + ")",
+  int rc = configdb::SqlExec(scratch, "DROP TABLE IF EXISTS MAPVIEW_ORDER", kTrace + 2);
+  if (rc != 0 || sortKey == "ID") return rc;
+  // Row n of the order is the list's row n - 1; ID settles ties, so a row
+  // keeps its place from one screen to the next.
+  rc = configdb::SqlExec(scratch, "CREATE TABLE MAPVIEW_ORDER (Row INTEGER PRIMARY KEY, ListID INTEGER)", kTrace + 3);
+  if (rc == 0) {
+    rc = configdb::SqlExec(scratch, "INSERT INTO MAPVIEW_ORDER (ListID) SELECT ID FROM LIST1 ORDER BY " + sortKey + ", ID",
                            kTrace + 3);
+  }
+  if (rc != 0) configdb::SqlExec(scratch, "DROP TABLE IF EXISTS MAPVIEW_ORDER", kTrace + 2);
+  return rc;
 }
 
 std::vector<std::string> MappingViewHeadings(const MappingViewCells& cells, bool osrHeading) {
@@ -309,8 +319,11 @@ bool ReadMappingViewRows(sqlite3* scratch, const MappingViewCells& cells, const 
     // as fast at the bottom of 60,000 rows as at the top.
     sql += " FROM LIST1 WHERE ID > " + IntToStr(first) + " ORDER BY ID LIMIT " + IntToStr(count);
   } else {
-    // ID settles ties, so a row keeps its place from one screen to the next.
-    sql += " FROM LIST1 ORDER BY " + sortKey + ", ID LIMIT " + IntToStr(count) + " OFFSET " + IntToStr(first);
+    // A screen is found by its place in the recorded order, as fast at the
+    // bottom as at the top.
+    if (!configdb::TableExists(scratch, "MAPVIEW_ORDER") && IndexMappingView(scratch, sortKey) != 0) return false;
+    sql += " FROM MAPVIEW_ORDER AS o JOIN LIST1 ON LIST1.ID = o.ListID WHERE o.Row > " + IntToStr(first) +
+           " ORDER BY o.Row LIMIT " + IntToStr(count);
   }
   configdb::SqlRows read(scratch, sql, kTrace + 4);
   if (!read.Prepared()) return false;
@@ -350,12 +363,15 @@ bool ReadMappingViewRows(sqlite3* scratch, const MappingViewCells& cells, const 
 }
 
 int MappingViewRowOf(sqlite3* scratch, const CString& sortKey, int address) {
+  if (sortKey != "ID" && !configdb::TableExists(scratch, "MAPVIEW_ORDER") && IndexMappingView(scratch, sortKey) != 0) {
+    return -1;
+  }
   // Block rows read "first - last"; their leading number is the address.
-  const CString order = sortKey == "ID" ? CString("ID") : sortKey + ", ID";
+  const CString where = " WHERE CAST(ADDR AS INTEGER) = " + IntToStr(address) + " AND ESN IS NOT NULL";
   configdb::SqlRows read(scratch,
-                         "SELECT n FROM (SELECT ID, ESN, CAST(ADDR AS INTEGER) AS a, ROW_NUMBER() OVER (ORDER BY " +
-                             order + ") - 1 AS n FROM LIST1) WHERE a = " + IntToStr(address) +
-                             " AND ESN IS NOT NULL ORDER BY n LIMIT 1",
+                         sortKey == "ID" ? "SELECT ID - 1 FROM LIST1" + where + " ORDER BY ID LIMIT 1"
+                                         : "SELECT o.Row - 1 FROM MAPVIEW_ORDER AS o JOIN LIST1 ON LIST1.ID = o.ListID" +
+                                               where + " ORDER BY o.Row LIMIT 1",
                          kTrace + 5);
   return read.Next() ? read.Int(0) : -1;
 }

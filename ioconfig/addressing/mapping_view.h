@@ -34,7 +34,9 @@ int BuildMappingView(const Connections& db, const MappingViewRequest& request);
 // led by "SortAdj, " while free addresses are shown so that mapped rows
 // come first.
 CString MappingViewSortKey(bool sortBy, bool displayEsn, bool usedAddressOnly);
-// Makes MAPVIEW_INDEX on exactly the key's columns. 0, or the SQLite code.
+// Records the places of LIST1's rows in the key's order (MAPVIEW_ORDER), so
+// that a screen is read by its place; called after each build and change of
+// the key (a build drops the record). 0, or the SQLite code.
 int IndexMappingView(sqlite3* scratch, const CString& sortKey);
 
 // What the cells of a row show, beside the row itself.
@@ -48,7 +50,8 @@ struct MappingViewCells {
 // The headings of list 1004 for a bus, in column order ("" bus: none).
 std::vector<std::string> MappingViewHeadings(const MappingViewCells& cells, bool osrHeading);
 
-// Rows first .. first + count - 1 of LIST1 in the key's order, each with
+// Rows first .. first + count - 1 of LIST1 in the key's order (the one
+// recorded last, made when there is none), each with
 // one text per list column. False when LIST1 cannot be read.
 bool ReadMappingViewRows(sqlite3* scratch, const MappingViewCells& cells, const CString& sortKey, int first,
                          int count, std::vector<std::vector<std::string>>* rows);

@@ -45,6 +45,7 @@ struct MappingPageState {
   std::array<int, kRangePositions> ioFilterStatusWord{7, 7, 7, 7, 7, 7, 7};
   bool ioFilterChecked = false;
 
+  bool showAllInputs = false;          // "Show All Inputs" (Direct IO): bus-mapped inputs offered too
   bool supportedParamsOnly = false;    // "Supported Params" is checked
   bool supportedParamsVisible = true;  // ... and shown; hidden, unsupported rows always go
   // "Range Map" is chosen and its parameter filter has a selection, whose

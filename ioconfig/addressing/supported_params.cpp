@@ -83,6 +83,14 @@ int EnsureParamSupportTable(sqlite3* scratch, int systemId) {
   return BuildParamSupportTable(scratch, systemId);
 }
 
+bool IsParamSupported(sqlite3* scratch, int systemId, int ioParamId) {
+  if (EnsureParamSupportTable(scratch, systemId) != 0) return false;
+  return configdb::SqlQueryInt(scratch,
+                               "SELECT COUNT(*) FROM main.ParamList WHERE Available = 'Yes' AND IOParamID = " +
+                                   configdb::IntToStr(ioParamId),
+                               kTrace + 8) > 0;
+}
+
 int ApplySupportedParamFilter(sqlite3* scratch, const MappingPageState& state, const CString& table, int systemId) {
   if (!IsTableName(table)) return 1;
   if (!configdb::ColumnExists(scratch, table, "Available") &&

@@ -22,6 +22,9 @@ int BuildParamSupportTable(sqlite3* scratch, int systemId);
 // since the last build. The rows are those of a build.
 int EnsureParamSupportTable(sqlite3* scratch, int systemId);
 
+// The parameter of the system is supported by its unit's firmware.
+bool IsParamSupported(sqlite3* scratch, int systemId, int ioParamId);
+
 // Gives a list table with a ParamID column its Available column: 'Yes' for
 // supported parameters. With "Supported Params" checked, or hidden, the
 // unsupported rows go.

@@ -86,7 +86,9 @@ public:
   void MapFixedBlockParams(int, int) override {}
   void ClearMap(const CString&) override { dialog_.OnClearMap(); }
   void ConfigElgalCards(int) override {}
-  void ConvertMappingToModbus(int, const CString&) override {}
+  void ConvertMappingToModbus(int systemId, const CString& target) override {
+    dialog_.Mapping().ConvertMappingToModbus(systemId, target);
+  }
   void ManageTemplates() override {}
   void ImportTemplates() override {}
 

@@ -58,6 +58,8 @@ public:
   virtual void ClearSystemPlayback(int /*systemId*/) {}
   // Stores the system's AutoMap settings before a save.
   virtual void SaveAutoMapSettings(int /*systemId*/) {}
+  // Tree command "Convert Mapping to Modbus" of a system.
+  virtual void ConvertMappingToModbus(int /*systemId*/, const CString& /*target*/) {}
 };
 
 // Waits for route planning: the Route tab's unit list, route tree, cycle

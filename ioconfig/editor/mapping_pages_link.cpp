@@ -22,19 +22,20 @@ MappingPagesLink::MappingPagesLink(IoConfigDlg& dialog)
   page_.SetRangeMapping(std::make_unique<RangeMapping>(*this, page_));
 }
 
-int MappingPagesLink::OnConvertMappingToModbus(int systemId, const CString& target) {
+ConvertResult MappingPagesLink::OnConvertMappingToModbus(int systemId, const CString& target) {
   sqlite3* user = d_.db_.CurrentUser();
-  if (!CanConvertMapping(user, systemId, target)) return 1;
+  if (!CanConvertMapping(user, systemId, target)) return {ConvertStatus::kNotApplicable, 0};
   if (ui::MessageBox(kConvertQuestion, kConvertCaption,
                      platform::kMbYesNo | platform::kMbIconQuestion | platform::kMbDefButton2, &d_) != ui::IDYES) {
-    return 1;
+    return {ConvertStatus::kDeclined, 0};
   }
-  int result = 0;
+  ConvertResult result;
   {
     ui::WaitCursor busy;
-    result = ConvertMappingToModbus(user, systemId, target);
+    result = ioconfig::ConvertMappingToModbus(user, systemId, target);
   }
-  if (result != 0) return result;
+  // A failure has been reported and changed nothing.
+  if (result.status != ConvertStatus::kConverted) return result;
   const CString name = configdb::SqlQueryText(user, "SELECT SystemName FROM TempSystems WHERE SystemID = ?", 41062,
                                               {configdb::IntToStr(systemId)});
   d_.currentBusType_ = "MODBUS";
@@ -48,7 +49,7 @@ int MappingPagesLink::OnConvertMappingToModbus(int systemId, const CString& targ
   d_.showByteRanges_ = 0;
   d_.Combo(kRangeCombo).ResetContent();
   page_.FillAddressRangeCombo(name);
-  return 0;
+  return result;
 }
 
 int MappingPagesLink::FindFirstMappedRow(const ItemPath& item) {

@@ -8,6 +8,7 @@
 
 #include "ioconfig/editor/editor_seams.h"
 #include "ioconfig/mapping/automap_tab.h"
+#include "ioconfig/mapping/convert_to_modbus.h"
 #include "ioconfig/mapping/mapping_page.h"
 #include "ioconfig/mapping/mapping_view_page.h"
 
@@ -22,8 +23,8 @@ public:
 
   // The tree's "Convert Mapping to Modbus" of the system: asks, converts
   // (ioconfig/mapping/convert_to_modbus.h) and brings the window up to
-  // date. 0 converted, 1 not applicable or declined, else the error word.
-  int OnConvertMappingToModbus(int systemId, const CString& target);
+  // date. A failure is reported; another bus is left alone silently.
+  ConvertResult OnConvertMappingToModbus(int systemId, const CString& target);
   MappingViewPage& View() { return view_; }
 
   // MappingPages.
@@ -49,6 +50,9 @@ public:
   void OnConfigElgalCards(int systemId) override { page_.OnConfigElgalCards(systemId); }
   void ClearSystemPlayback(int systemId) override { page_.ClearSystemPlayback(systemId); }
   void SaveAutoMapSettings(int systemId) override { autoMap_.SaveAutoMapSettings(systemId); }
+  void ConvertMappingToModbus(int systemId, const CString& target) override {
+    OnConvertMappingToModbus(systemId, target);
+  }
 
   // MappingFrame.
   ui::Dialog& Window() override;

@@ -42,8 +42,8 @@ bool CanConvertMapping(sqlite3* user, int systemId, const CString& target) {
   return !stem.IsEmpty() && CString(kAllowed).Find(stem + "->" + target) >= 0;
 }
 
-int ConvertMappingToModbus(sqlite3* user, int systemId, const CString& target) {
-  if (!CanConvertMapping(user, systemId, target)) return 1;
+ConvertResult ConvertMappingToModbus(sqlite3* user, int systemId, const CString& target) {
+  if (!CanConvertMapping(user, systemId, target)) return {ConvertStatus::kNotApplicable, 0};
   const CString stem = SourceStem(user, systemId);
   const CString id = IntToStr(systemId);
   int errors = 0;
@@ -103,11 +103,11 @@ int ConvertMappingToModbus(sqlite3* user, int systemId, const CString& target) {
     if (errors == 0 && configdb::TouchSystemModified(user, systemId) != 0) ++errors;
     word |= errors;
   }
-  if (word == 0 && change.Commit() == 0) return 0;
+  if (word == 0 && change.Commit() == 0) return {ConvertStatus::kConverted, 0};
   if (word == 0) word = 1;
   change.Rollback();
   configdb::ReportError(kNoChangesCommitted, word, __FILE__, __LINE__);
-  return word;
+  return {ConvertStatus::kFailed, word};
 }
 
 }  // namespace ioconfig

@@ -19,8 +19,21 @@ inline constexpr const char* kConvertCaption = "Convert to Modbus";
 // Whether the system's bus may be converted to the target ("MODBUS").
 bool CanConvertMapping(sqlite3* user, int systemId, const CString& target);
 
-// 0 converted; 1 the conversion does not apply; else the error word of the
-// failed run (reported, nothing kept). Without a question: the caller asks.
-int ConvertMappingToModbus(sqlite3* user, int systemId, const CString& target);
+enum class ConvertStatus {
+  kConverted,
+  kNotApplicable,  // another bus or target: the system is left alone, silently
+  kDeclined,       // the user said no (the window's question)
+  kFailed,         // reported, nothing kept
+};
+
+struct ConvertResult {
+  ConvertStatus status = ConvertStatus::kNotApplicable;
+  // kFailed: the number of failed statements (at least 1 when the commit
+  // failed), with kNoHostRow set when the system has no host row.
+  int errorWord = 0;
+};
+
+// Without a question: the caller asks.
+ConvertResult ConvertMappingToModbus(sqlite3* user, int systemId, const CString& target);
 
 }  // namespace ioconfig

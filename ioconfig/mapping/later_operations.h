@@ -2,8 +2,8 @@
 // The page's operations that come with later work, reached through
 // interfaces: range map and range unmap, the direct-link lists and links of
 // the "Direct IO" range, and the double-click on a parameter of the left
-// list. The stand-ins here do nothing and build empty lists, so the page
-// works on every range and in every mode meanwhile.
+// list. The stand-ins here do nothing, so the page works in every mode
+// without the operations a caller leaves out.
 #include "ioconfig/mapping/page_context.h"
 
 namespace ioconfig {
@@ -53,24 +53,6 @@ public:
   void RangeMapApply(const PageContext&, int) override {}
   int PrepareRangeUnmap(const PageContext&) override { return 1; }
   void RangeUnmapApply(const PageContext&) override {}
-};
-
-// Empty link lists; links are neither made nor removed.
-class NoDirectLinks final : public DirectLinkOperations {
-public:
-  void BuildDirectOutputList(const PageContext& page) override;
-  void BuildDirectInputList(const PageContext& page) override;
-  void BuildDirectInputCandidates(const PageContext& page) override;
-  void BuildDirectLinkList(const PageContext&) override {}
-  void BuildLinkedParams(const PageContext& page) override;
-  void BuildDirectOutputCandidates(const PageContext& page) override;
-  void DirectMapSelected(const PageContext&) override {}
-  void DirectUnmapSelected(const PageContext&) override {}
-};
-
-class NoParamDoubleClick final : public ParamDoubleClick {
-public:
-  bool OnParamDoubleClick(const PageContext&, int) override { return false; }
 };
 
 }  // namespace ioconfig

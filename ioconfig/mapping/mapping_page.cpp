@@ -5,8 +5,10 @@
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/left_list.h"
+#include "ioconfig/addressing/mapping_indexes.h"
 #include "ioconfig/addressing/mapping_rules.h"
 #include "ioconfig/addressing/modbus_alias_modes.h"
+#include "ioconfig/mapping/direct_io_links.h"
 #include "ioconfig/mapping/list_rows.h"
 #include "ioconfig/mapping/map_buttons.h"
 #include "ioconfig/mapping/page_controls.h"
@@ -53,7 +55,7 @@ MappingPage::MappingPage(MappingFrame& frame)
       middleRows_(std::make_unique<ListRows>(*this, MappingList::kMiddle)),
       rightRows_(std::make_unique<ListRows>(*this, MappingList::kRight)),
       rangeMap_(std::make_unique<NoRangeMapping>()),
-      directLinks_(std::make_unique<NoDirectLinks>()),
+      directLinks_(std::make_unique<DirectIoLinks>(frame, *this)),
       doubleClick_(std::make_unique<ParamDoubleClickEdit>()) {
   state_.ioFilterTypeWord.fill(0x17F);
   MapMessages();
@@ -152,6 +154,7 @@ void MappingPage::SyncState() {
   ui::ComboCtrl slots = w.Combo(page::kChannelSlotCombo);
   const int slot = slots.GetCurSel();
   state_.channelSlotText = slot >= 0 ? CString(slots.GetItemText(slot)) : CString();
+  state_.showAllInputs = w.Button(page::kShowAllInputs).GetCheck();
   state_.supportedParamsOnly = supportedParamsOnly_;
   state_.supportedParamsVisible = w.Item(page::kSupportedParams).IsVisible();
   ui::ComboCtrl params = w.Combo(page::kRangeMapParamCombo);
@@ -199,7 +202,13 @@ void MappingPage::RefreshAllRows() {
 
 void MappingPage::EnableSave() { Window().Item(page::kSaveButton).Enable(true); }
 
-void MappingPage::RebuildLists() { RebuildMappingLists(Context().lists, *this); }
+void MappingPage::RebuildLists() {
+  const PageContext page = Context();
+  // A save drops the working copy's indexes and a working copy made afresh
+  // has none: the lists' lookups need them back before they are built.
+  EnsureMappingListIndexes(page.Db().user);
+  RebuildMappingLists(page.lists, *this);
+}
 
 // --- MappingPageView ---
 

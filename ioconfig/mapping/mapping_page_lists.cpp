@@ -4,7 +4,6 @@
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/address_first_lists.h"
 #include "ioconfig/addressing/io_type_filter.h"
-#include "ioconfig/addressing/mapping_indexes.h"
 #include "ioconfig/addressing/param_first_lists.h"
 #include "ioconfig/mapping/list_rows.h"
 #include "ioconfig/mapping/mapping_page.h"
@@ -96,10 +95,7 @@ void MappingPage::SetupMappingEditColumns() {
 void MappingPage::ResetMappingEditLists() {
   if (!Window().HasWindow()) return;
   AttachRowSources();
-  const Connections db = frame_.Db();
-  // A working copy made afresh has none of the lists' lookup indexes yet.
-  EnsureMappingListIndexes(db.user);
-  configdb::SqlExec(db.scratch, "DROP TABLE IF EXISTS LIST2", kTrace);
+  configdb::SqlExec(frame_.Db().scratch, "DROP TABLE IF EXISTS LIST2", kTrace);
   SetupMappingEditColumns();
   lastRangeSelection_ = -1;
   ResetMapButtonCaptions();

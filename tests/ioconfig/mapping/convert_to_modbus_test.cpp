@@ -39,7 +39,8 @@ TEST_F(ConvertToModbusTest, CopiesBitsWithTheirCompanionsAndSwitchesTheSystem) {
   db_.AddMapping(drilldown, 65535, 'W');
   db_.AddMapping(db_.ParamId(userdb::kIvc64, "DI", "count"), 70000, 'R');
 
-  ASSERT_EQ(ioconfig::ConvertMappingToModbus(db_.User(), userdb::kIvc64, "MODBUS"), 0);
+  ASSERT_EQ(ioconfig::ConvertMappingToModbus(db_.User(), userdb::kIvc64, "MODBUS").status,
+            ioconfig::ConvertStatus::kConverted);
   const std::string ids = "(SELECT IOParamID FROM IOParams_View WHERE SystemID = " + std::to_string(userdb::kIvc64) + ")";
   EXPECT_EQ(Rows("SELECT p.ParamName, m.Access, m.ADDR FROM TempMODBUSMap m JOIN TempIOParams p USING (IOParamID) "
                  "WHERE m.IOParamID IN " + ids + " ORDER BY m.ADDR"),
@@ -55,7 +56,9 @@ TEST_F(ConvertToModbusTest, OtherBusesAreLeftAloneSilently) {
   for (int system : {userdb::kIvcMux, userdb::kElgal, userdb::kParallel, userdb::kModbusDefault}) {
     const std::string before = Bus(system);
     EXPECT_FALSE(ioconfig::CanConvertMapping(db_.User(), system, "MODBUS")) << system;
-    EXPECT_EQ(ioconfig::ConvertMappingToModbus(db_.User(), system, "MODBUS"), 1) << system;
+    const ioconfig::ConvertResult result = ioconfig::ConvertMappingToModbus(db_.User(), system, "MODBUS");
+    EXPECT_EQ(result.status, ioconfig::ConvertStatus::kNotApplicable) << system;
+    EXPECT_EQ(result.errorWord, 0) << system;
     EXPECT_EQ(Bus(system), before);
   }
   EXPECT_TRUE(ioconfig::CanConvertMapping(db_.User(), userdb::kIvcPro, "MODBUS"));
@@ -67,8 +70,9 @@ TEST_F(ConvertToModbusTest, WithoutAHostNothingChangesAndTheNextSaveWorks) {
   const Strings before = Rows("SELECT * FROM TempMODBUSMap ORDER BY 1");
   testsupport::ScriptedMessageBoxes boxes;
   boxes.Expect("Error 128 ");
-  const int word = ioconfig::ConvertMappingToModbus(db_.User(), userdb::kIvc64, "MODBUS");
-  EXPECT_EQ(word & ioconfig::kNoHostRow, ioconfig::kNoHostRow);
+  const ioconfig::ConvertResult result = ioconfig::ConvertMappingToModbus(db_.User(), userdb::kIvc64, "MODBUS");
+  EXPECT_EQ(result.status, ioconfig::ConvertStatus::kFailed);
+  EXPECT_EQ(result.errorWord & ioconfig::kNoHostRow, ioconfig::kNoHostRow);
   EXPECT_EQ(Bus(userdb::kIvc64), "IVC 64");
   EXPECT_EQ(Rows("SELECT * FROM TempMODBUSMap ORDER BY 1"), before);
   EXPECT_EQ(sqlite3_get_autocommit(db_.User()), 1) << "no savepoint is left open";
