@@ -7,6 +7,7 @@
 // injected clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "sysdef/files_version_state.h"
+#include "sysdef/host_capture_decision.h"
 #include "sysdef/host_capture_info.h"
 #include "sysdef/host_system_lookup.h"
 #include "sysdef/model_slots.h"
@@ -52,6 +54,22 @@ std::function<void(ui::Dialog&)> Record(SeenChoice* seen) {
     seen->situation = choice.situationText;
     seen->offered.assign(choice.choiceValues.begin(), choice.choiceValues.begin() + choice.choiceCount);
     d.EndDialog(ui::IDCANCEL);
+  };
+}
+
+// The same, confirming the choice with `value`.
+std::function<void(ui::Dialog&)> Pick(int value, SeenChoice* seen) {
+  return [value, seen](ui::Dialog& d) {
+    auto& choice = static_cast<dialogs::ActionChoiceDlg&>(d);
+    seen->caption = choice.caption;
+    seen->situation = choice.situationText;
+    seen->offered.assign(choice.choiceValues.begin(), choice.choiceValues.begin() + choice.choiceCount);
+    for (int i = 0; i < choice.choiceCount; ++i) {
+      if (choice.choiceValues[static_cast<std::size_t>(i)] == value) {
+        ASSERT_TRUE(ui::user::Click(d, dialogs::kChoiceButtonIds[static_cast<std::size_t>(i)]));
+      }
+    }
+    ASSERT_TRUE(ui::user::Click(d, ui::IDOK));
   };
 }
 
@@ -99,6 +117,22 @@ protected:
       if (dlg_->GetItemText(id) == caption) return id;
     ADD_FAILURE() << "no role button " << caption;
     return 0;
+  }
+  // The loader's fixture system "Riverside" in its version folder, with an
+  // archive of `archive` when it is not empty; returns the folder.
+  std::string WriteFixtureSystem(const std::string& archive = "") {
+    std::string folder = home_;
+    for (const char* part : {"Tavix_Systems", "Riverside", "20240101_120000"}) {
+      folder = platform::JoinPath(folder, part);
+      platform::CreateFolder(folder);
+    }
+    for (const char* name : {"Host.tavix", "nonDCP.tavix", "Base.tavix", "Pump North.tavix", "Pump West.tavix"})
+      EXPECT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, name),
+                                            testsupport::ReadFileText(std::string(SYSDEF_TEST_DATA) + "/" + name)));
+    if (!archive.empty()) {
+      EXPECT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, "Riverside_20240101_120000.TVZ"), archive));
+    }
+    return folder;
   }
   void WriteUserDatabase() {
     ASSERT_TRUE(platform::WriteFileAtomic(home_ + "/" + configdb::kUserDatabaseFileName,
@@ -321,14 +355,7 @@ TEST_F(HostSystem, TheMainDialogAnswersTheLoadersDatabaseQuestions) {
 }
 
 TEST_F(HostSystem, ASystemLoadedWhileAHostIsConnectedIsBuiltForThatHost) {
-  std::string folder = home_;
-  for (const char* part : {"Tavix_Systems", "Riverside", "20240101_120000"}) {
-    folder = platform::JoinPath(folder, part);
-    platform::CreateFolder(folder);
-  }
-  for (const char* name : {"Host.tavix", "nonDCP.tavix", "Base.tavix", "Pump North.tavix", "Pump West.tavix"})
-    ASSERT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, name),
-                                          testsupport::ReadFileText(std::string(SYSDEF_TEST_DATA) + "/" + name)));
+  WriteFixtureSystem();
   testsupport::HostIdentity id;
   id.version = "v3.22";
   SimHostUnit host(id);
@@ -345,6 +372,47 @@ TEST_F(HostSystem, ASystemLoadedWhileAHostIsConnectedIsBuiltForThatHost) {
   EXPECT_EQ(model->compile.hostVersion, "v3.22");
   EXPECT_FALSE(model->capturePackets.empty()) << model->captureProblem;
   EXPECT_EQ(sysdef::FilesVersionState(), sysdef::kFilesThisVersion);
+}
+
+TEST_F(HostSystem, TheHostsArchiveIsFetchedThroughTheLoaderAndItsImportQueued) {
+  std::string archive;
+  for (int i = 0; i < 3000; ++i) archive.push_back(static_cast<char>(i * 13 + i / 97));
+  WriteFixtureSystem(archive);
+  // The capture a v3.10 host keeps of the system, archive included.
+  KeptBlocks blocks;
+  int first = -1, last = -1;
+  {
+    sysdef::SystemCompiler built;
+    built.SelectSystem("Riverside", "20240101_120000", false);
+    ASSERT_EQ(built.LoadSystem({"v3.10", true}), sysdef::kLoaded);
+    for (const sysdef::HostPacket& packet : built.capturePackets) {
+      blocks.push_back(sysdef::KeptCaptureBlock(packet));
+      if (packet.frame[5] != sysdef::kSectionArchive) continue;
+      if (first < 0) first = static_cast<int>(blocks.size()) - 1;
+      last = static_cast<int>(blocks.size()) - 1;
+    }
+  }
+  ASSERT_GT(last, first);
+  testsupport::HostIdentity id;
+  SimHostUnit host(id, blocks,
+                   "TVZ 0[" + std::to_string(first) + "-" + std::to_string(last) +
+                       "] 20240102_080000= Riverside, 20240101_120000\r\n");
+  ScopedPorts ports(host.Path());
+  Open();
+  // Not in the (absent) user database: importing it is offered first.
+  SeenChoice decision;
+  ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  ui_.ExpectDialog("Options", Pick(sysdef::kCaptureImportFromHost, &decision));
+  ASSERT_TRUE(ui::user::Click(*dlg_, kConnectId));
+  EXPECT_EQ(decision.situation, "Host contains a system capture which is not in the database.\r\r\n");
+  ASSERT_FALSE(decision.offered.empty());
+  EXPECT_EQ(decision.offered.front(), sysdef::kCaptureImportFromHost);
+  EXPECT_EQ(testsupport::ReadFileText(ImportArchiveFile()), archive);
+  EXPECT_EQ(sysdef::Automation().mode, sysdef::kAutoImportHostArchive);
+  EXPECT_EQ(sysdef::Automation().flags, 0x21u);
+  EXPECT_EQ(sysdef::Automation().text, ImportArchiveFile());
+  const std::vector<int> asked = host.Host().Requests();
+  EXPECT_NE(std::find(asked.begin(), asked.end(), first), asked.end()) << "the archive's blocks were read";
 }
 
 TEST_F(HostSystem, TheDateAndTimeDialogIdentifiesTheHostOnce) {
