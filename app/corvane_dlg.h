@@ -175,6 +175,7 @@ private:
   void AdvanceAutoUpdate();
   void RunCaptureChoice(int value);
   void RestoreV1Configuration(const std::string& file);
+  bool RefuseUnbuiltCapture(const sysdef::SystemCompiler* model);
   int LoadHostModelForMonitor();
   void LookUpComplianceScheme();
   void EnsureUserDatabase(bool* existed);

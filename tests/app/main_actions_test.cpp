@@ -509,6 +509,16 @@ TEST_F(EditorLaunch, TheHostCaptureButtonOffersTheEditorWhenNothingIsLoaded) {
   dlg_->OnHostCaptureButton();
   EXPECT_EQ(triggers, (std::vector<unsigned>{5}));
   EXPECT_EQ(masks.back(), 1);
+
+  // A loaded system whose capture could not be built: the dialog that would
+  // send it does not open, and the user is told why.
+  sysdef::SystemCompiler* activated = sysdef::EnsureModelInSlot(sysdef::kSlotActivated);
+  activated->locatedResult = sysdef::kVersionFolderFound;
+  activated->loadState = sysdef::kLoaded;
+  activated->captureProblem = "The capture needs more than 1536 blocks.";
+  ui_.ExpectBox("Cannot program capture into host.\n\nThe capture needs more than 1536 blocks.", platform::kIdOk);
+  dlg_->OnHostCaptureButton();
+  EXPECT_EQ(triggers.size(), 1u);
 }
 
 // The v3 host's monitor when the host's system is not here.
