@@ -68,7 +68,11 @@ void BusyCaptureProgress::Step() {
 }
 
 void BusyCaptureProgress::Finish() {
-  if (box_) box_->ShowWindow(false);
+  if (!box_) return;
+  // How far the box went says in the debug log how much of the capture a
+  // read collected.
+  devicelink::LogText("((" + box_->GetCaption() + ": " + std::to_string(box_->Steps()) + " blocks))\r\n");
+  box_->ShowWindow(false);
 }
 
 std::string ImportArchiveFile() { return platform::JoinPath(ProgramFolderOfRun(), "CVimporthoststvz.TVZ"); }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -413,6 +414,13 @@ TEST_F(HostSystem, TheHostsArchiveIsFetchedThroughTheLoaderAndItsImportQueued) {
   EXPECT_EQ(sysdef::Automation().text, ImportArchiveFile());
   const std::vector<int> asked = host.Host().Requests();
   EXPECT_NE(std::find(asked.begin(), asked.end(), first), asked.end()) << "the archive's blocks were read";
+  // The read went behind the progress box, stepped once per block answered.
+  devicelink::LogStop();
+  const std::string log = testsupport::ReadFileText(home_ + "/corvane_debug.txt");
+  const std::string box = "((Reading Tavix Host Capture: ";
+  const std::size_t at = log.find(box);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_GE(std::atoi(log.c_str() + at + box.size()), last - first + 1);
 }
 
 TEST_F(HostSystem, TheDateAndTimeDialogIdentifiesTheHostOnce) {
