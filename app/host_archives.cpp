@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/corvane_dlg.h"
-#include "app/database_checks.h"
 #include "app/identification.h"
 #include "app/shell_state.h"
 #include "devicelink/debug_log.h"

@@ -89,6 +89,7 @@ protected:
   }
   void TearDown() override {
     dlg_.reset();
+    ports_.reset();
     devicelink::CommsClosePort();
     devicelink::PlaybackClose();
     devicelink::LogStop();
@@ -107,6 +108,14 @@ protected:
     ui_.ExpectDialog("Options", Record(decision));
     ASSERT_TRUE(ui::user::Click(*dlg_, kConnectId));
     ASSERT_TRUE(devicelink::CommsIsConnected());
+  }
+  // Opens the main dialog and connects it to `host`.
+  CorvaneDlg& OpenConnected(SimHostUnit& host) {
+    ports_ = std::make_unique<ScopedPorts>(host.Path());
+    Open();
+    SeenChoice decision;
+    Connect(&decision);
+    return *dlg_;
   }
   void Disconnect() {
     ASSERT_TRUE(ui::user::Click(*dlg_, kConnectId));
@@ -141,6 +150,7 @@ protected:
   }
 
   std::unique_ptr<CorvaneDlg> dlg_;
+  std::unique_ptr<ScopedPorts> ports_;
 };
 
 TEST_F(HostSystem, TheCaptureInformationIsReadAtConnectAndTheArchiveListIsToldFromNoList) {
@@ -209,15 +219,15 @@ TEST_F(HostSystem, TheCaptureInformationIsReadAtConnectAndTheArchiveListIsToldFr
 }
 
 TEST_F(HostSystem, SystemSettingsForgetAClearedCaptureAndRestoreAV1FileByPlayback) {
+  // The debug log's writer keeps the real clock: it stops before the test
+  // clock comes in.
+  devicelink::LogStop();
   testsupport::FakeClock clock(testsupport::FakeClock::Mode::Auto);
-  clock.SetRealPollSlice(20);
+  clock.SetRealPollSlice(100);
   testsupport::ScopedClock scoped(clock);
   testsupport::HostIdentity id;
   SimHostUnit host(id, CaptureInformationBlocks("Farm", "20240101_101010", kOurs, kOurs, "v3.10"));
-  ScopedPorts ports(host.Path());
-  CorvaneDlg& dlg = Open();
-  SeenChoice decision;
-  Connect(&decision);
+  CorvaneDlg& dlg = OpenConnected(host);
   EXPECT_EQ(Identity().hostSystemName, "Farm");
   sysdef::ModelInSlot(sysdef::kSlotHost)->locatedResult = sysdef::kVersionFolderFound;
 
@@ -289,15 +299,15 @@ TEST_F(HostSystem, SystemSettingsForgetAClearedCaptureAndRestoreAV1FileByPlaybac
 }
 
 TEST_F(HostSystem, AV1FileThatDoesNotOpenChangesNothingInTheHost) {
+  // The debug log's writer keeps the real clock: it stops before the test
+  // clock comes in.
+  devicelink::LogStop();
   testsupport::FakeClock clock(testsupport::FakeClock::Mode::Auto);
-  clock.SetRealPollSlice(20);
+  clock.SetRealPollSlice(100);
   testsupport::ScopedClock scoped(clock);
   testsupport::HostIdentity id;
   SimHostUnit host(id);
-  ScopedPorts ports(host.Path());
-  CorvaneDlg& dlg = Open();
-  SeenChoice decision;
-  Connect(&decision);
+  CorvaneDlg& dlg = OpenConnected(host);
   dlg.SetHostSettingsRunner([&](ui::Dialog*) {
     sysdef::Automation().mode = sysdef::kAutoRestoreV1Host;
     sysdef::Automation().step = 0;
@@ -319,10 +329,7 @@ TEST_F(HostSystem, AV1FileThatDoesNotOpenChangesNothingInTheHost) {
 TEST_F(HostSystem, TheMonitorsExtendedOptionsSwitchIsKeptWhenItCloses) {
   testsupport::HostIdentity id;
   SimHostUnit host(id, CaptureInformationBlocks("Farm", "20240101_101010", kOurs, kOurs, "v3.10"));
-  ScopedPorts ports(host.Path());
-  CorvaneDlg& dlg = Open();
-  SeenChoice decision;
-  Connect(&decision);
+  CorvaneDlg& dlg = OpenConnected(host);
   std::vector<HostMonitorRun> runs;
   bool closeWith = true;
   dlg.SetHostMonitorRunner([&](ui::Dialog*, HostMonitorRun& run) {
@@ -360,10 +367,7 @@ TEST_F(HostSystem, ASystemLoadedWhileAHostIsConnectedIsBuiltForThatHost) {
   testsupport::HostIdentity id;
   id.version = "v3.22";
   SimHostUnit host(id);
-  ScopedPorts ports(host.Path());
-  Open();
-  SeenChoice decision;
-  Connect(&decision);
+  OpenConnected(host);
   sysdef::FilesVersionState() = sysdef::kFilesVersionNone;
   sysdef::SetCurrentSystemModel(sysdef::EnsureModelInSlot(sysdef::kSlotActivated));
   EXPECT_EQ(dlg_->SelectAndLoadSystem("Riverside", "20240101_120000"), sysdef::kVersionFolderFound);
