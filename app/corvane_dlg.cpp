@@ -1,6 +1,7 @@
 #include "app/corvane_dlg.h"
 
 #include "app/about_dlg.h"
+#include "app/database_checks.h"
 #include "app/feature_launcher.h"
 #include "app/shell_state.h"
 #include "app/systems_info.h"
@@ -23,6 +24,7 @@
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
 #include "sysdef/control_mode.h"
+#include "sysdef/host_system_lookup.h"
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
 #include "unitsetup/comm_cfg_dlg.h"
@@ -91,6 +93,9 @@ ui::DialogTemplate CorvaneDlgTemplate() {
 }
 
 CorvaneDlg::CorvaneDlg() : Dialog(CorvaneDlgTemplate(), nullptr, "CCorvaneDlg"), launcher_(LaunchFeature), editorRunner_(app::LaunchIoConfigTool) {
+  // The loader and the host-archive check ask the user database through the
+  // main dialog's lookup.
+  sysdef::SetHostSystemLookup(&UserDatabaseSystemLookup());
   On(ui::BN_CLICKED, kConfigureConnectionId, [this] { OnConfigureConnection(); });
   On(ui::BN_CLICKED, kConnectId, [this] { OnConnectDisconnect(); });
   On(ui::BN_CLICKED, kAboutId, [this] { OnAbout(); });
@@ -107,6 +112,7 @@ CorvaneDlg::CorvaneDlg() : Dialog(CorvaneDlgTemplate(), nullptr, "CCorvaneDlg"),
 }
 
 CorvaneDlg::~CorvaneDlg() {
+  sysdef::SetHostSystemLookup(nullptr);
   if (g_current == this) g_current = nullptr;
 }
 
@@ -304,6 +310,8 @@ void CorvaneDlg::OnRoleButton(int position) {
       OnHostCaptureButton();
     else if (action == RoleAction::OnMonitorHost)
       OnMonitorHost();
+    else if (action == RoleAction::OnHostSystemSettings)
+      OnHostSystemSettings();
     else
       launcher_(this, action);
   }
@@ -446,7 +454,7 @@ int CorvaneDlg::SelectAndLoadSystem(const std::string& name, const std::string& 
   if (!model) return 0;
   const int result = model->SelectSystem(name, version, false);
   ApplyButtonRoles();
-  if (result == 4 || result == 5) model->Reload();
+  if (result == 4 || result == 5) sysdef::SystemCompiler::Reload(CaptureLinkOfUnit());
   sysdef::QuietModelLoad() = false;
   return result;
 }

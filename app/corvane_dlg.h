@@ -14,6 +14,10 @@
 #include "devicelink/radio_outputs.h"
 #include "ui/dialog.h"
 
+namespace sysdef {
+class SystemCompiler;
+}
+
 namespace app {
 
 enum CorvaneDlgIds : int {
@@ -54,6 +58,20 @@ public:
                                        std::string& path) = 0;
 };
 
+// One run of the v3 host monitor: what it is opened with, and its
+// extended-options switch, which it starts from and closes with.
+struct HostMonitorRun {
+  int mode = -1;  // -1 full, 0 limited
+  std::string systemName;
+  std::string systemVersion;
+  bool extendedOptions = false;
+};
+
+// What the host settings dialog reports when it closes.
+struct HostSettingsOutcome {
+  bool captureCleared = false;  // it cleared the capture in the host
+};
+
 ui::DialogTemplate CorvaneDlgTemplate();
 
 // "Corvane (<role or type> - [dis]connected)".
@@ -72,6 +90,13 @@ public:
   using EditorRunner = std::function<IoConfigToolResult(ui::Dialog* parent, unsigned trigger)>;
   void SetEditorRunner(EditorRunner runner) { editorRunner_ = std::move(runner); }
   void SetRadioUnitServices(RadioUnitServices* services) { radioServices_ = services; }
+  // Runs the v3 host monitor (the monitor's own dialog when it is part of
+  // the build); tests replace it.
+  using HostMonitorRunner = std::function<void(ui::Dialog* parent, HostMonitorRun& run)>;
+  void SetHostMonitorRunner(HostMonitorRunner runner) { monitorRunner_ = std::move(runner); }
+  // Runs the host settings dialog; tests replace it.
+  using HostSettingsRunner = std::function<HostSettingsOutcome(ui::Dialog* parent)>;
+  void SetHostSettingsRunner(HostSettingsRunner runner) { settingsRunner_ = std::move(runner); }
 
   // --- Actions (main_actions.cpp, host_actions.cpp) ---
   void OnConnectDisconnect();
@@ -92,6 +117,9 @@ public:
   // one is loaded (clears the capture on other devices).
   void OnHostCaptureButton();
   int ClearHostCapture();
+  // "S&ystem" of a Host v3: the host settings dialog, and the restore of a
+  // v1 configuration it may ask for (played back from the v1 file).
+  void OnHostSystemSettings();
   void OpenRadioSetup();
   // The output list the last radio setup was given.
   const devicelink::RadioOutputList& LastRadioOutputs() const { return radioOutputs_; }
@@ -146,6 +174,8 @@ private:
   bool ActOnLoadResult(const IoConfigToolResult& result, int lastLoad);
   void AdvanceAutoUpdate();
   void RunCaptureChoice(int value);
+  void RestoreV1Configuration(const std::string& file);
+  bool RefuseUnbuiltCapture(const sysdef::SystemCompiler* model);
   int LoadHostModelForMonitor();
   void LookUpComplianceScheme();
   void EnsureUserDatabase(bool* existed);
@@ -153,6 +183,9 @@ private:
 
   Launcher launcher_;
   EditorRunner editorRunner_;
+  HostMonitorRunner monitorRunner_;
+  HostSettingsRunner settingsRunner_;
+  bool restoringV1_ = false;
   RadioUnitServices* radioServices_ = nullptr;
   devicelink::RadioOutputList radioOutputs_;
   std::array<std::string, 8> radioCardEsns_;

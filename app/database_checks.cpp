@@ -32,6 +32,18 @@ DatabaseLookup FindHostSystemInDatabase(const std::string& name, const std::stri
   return {0, true, ""};
 }
 
+sysdef::HostSystemLookup& UserDatabaseSystemLookup() {
+  class UserDatabase final : public sysdef::HostSystemLookup {
+  public:
+    uint32_t FindHostSystemInDatabase(const std::string& name, const std::string& versionStamp,
+                                      const std::string& buildStamp, const std::string& hostEsn) override {
+      return static_cast<uint32_t>(app::FindHostSystemInDatabase(name, versionStamp, buildStamp, hostEsn).word);
+    }
+  };
+  static UserDatabase lookup;
+  return lookup;
+}
+
 int RecordProgrammedSystem(const std::string& hostEsn, const std::string& name, const std::string& stamp) {
   configdb::DbConnectionSet set;
   set.programFolder = ProgramFolderOfRun();

@@ -5,6 +5,8 @@
 // it: the answer says which, and the debug log names the failure.
 #include <string>
 
+#include "sysdef/host_system_lookup.h"
+
 namespace app {
 
 struct DatabaseLookup {
@@ -20,6 +22,10 @@ const std::string& LastCandidateStamp();
 // the host's ESN against the user database in the program folder.
 DatabaseLookup FindHostSystemInDatabase(const std::string& name, const std::string& versionStamp,
                                         const std::string& programmedStamp, const std::string& hostEsn);
+
+// The lookup the loader and the host-archive check ask through: the
+// answer word, 0 when the database could not be read (logged).
+sysdef::HostSystemLookup& UserDatabaseSystemLookup();
 
 // After a host was programmed: which system, of which stamp, went into the
 // host with this ESN. 0 recorded; 1 the update failed; -1 the database did

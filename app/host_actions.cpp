@@ -175,18 +175,23 @@ void CorvaneDlg::RunCaptureChoice(int value) {
   }
 }
 
+// A capture that could not be built is never sent: says why instead and
+// returns true.
+bool CorvaneDlg::RefuseUnbuiltCapture(const sysdef::SystemCompiler* model) {
+  if (model && !model->capturePackets.empty()) return false;
+  const std::string why = model && !model->captureProblem.empty() ? model->captureProblem
+                                                                   : std::string("No capture has been built for the system.");
+  devicelink::LogText("((ProgramHostCapture refused: " + why + "))\r\n");
+  ui::MessageBox("Cannot program capture into host.\n\n" + why, "Error", platform::kMbOk | platform::kMbIconWarning,
+                 this);
+  return true;
+}
+
 void CorvaneDlg::ProgramHostCapture() {
   sysdef::SystemCompiler* model = sysdef::ModelInSlot(
       sysdef::EditSource() == sysdef::kEditHost ? sysdef::kSlotHost : sysdef::kSlotActivated);
   sysdef::SetCurrentSystemModel(model);
-  // A capture that could not be built is never sent: say why instead.
-  if (!model || model->capturePackets.empty()) {
-    const std::string why = model && !model->captureProblem.empty()
-                                ? model->captureProblem
-                                : std::string("No capture has been built for the system.");
-    devicelink::LogText("((ProgramHostCapture refused: " + why + "))\r\n");
-    ui::MessageBox("Cannot program capture into host.\n\n" + why, "Error", platform::kMbOk | platform::kMbIconWarning,
-                   this);
+  if (RefuseUnbuiltCapture(model)) {
     devicelink::BlackboxClose(1);
     // Nothing will be programmed: the sequence that waited for it ends.
     if (sysdef::Automation().mode == sysdef::kAutoProgramCapture) sysdef::EndAutomationSequence();
@@ -227,6 +232,9 @@ void CorvaneDlg::OnHostCaptureButton() {
       return;
     }
   }
+  // A loaded system whose capture could not be built has nothing to program.
+  activated = sysdef::ModelInSlot(sysdef::kSlotActivated);
+  if (activated && activated->loadState == sysdef::kLoaded && RefuseUnbuiltCapture(activated)) return;
   launcher_(this, RoleAction::ProgramHostCapture);
 }
 

@@ -1,12 +1,18 @@
 #include "app/host_archives.h"
 
-#include "app/database_checks.h"
+#include <memory>
+
+#include "app/corvane_dlg.h"
+#include "app/identification.h"
 #include "app/shell_state.h"
 #include "devicelink/debug_log.h"
+#include "devicelink/link_session.h"
 #include "devicelink/problem_table.h"
+#include "dialogs/progress_box.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "sysdef/automation.h"
+#include "sysdef/host_archives.h"
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
 
@@ -14,17 +20,28 @@ namespace app {
 
 namespace {
 
-class LoaderPendingArchives final : public HostArchiveService {
+// The loader's list, check and fetch over a session of their own on the
+// connected host.
+class LoaderHostArchives final : public HostArchiveService {
 public:
   int ListHostArchives(sysdef::SystemCompiler& model) override {
-    model.hostArchiveIndex = -1;
-    devicelink::LogText("((HostArchives: no archive list in this build))\r\n");
-    return -1;
+    int chosen = sysdef::kArchiveListNotRead;
+    {
+      devicelink::LinkSession link;
+      chosen = model.ListHostArchives(link, UnitInfo().unitVersion, UnitInfo().unitEsn);
+    }
+    return chosen == sysdef::kArchiveListNotRead ? kArchiveListNotRead : 0;
   }
-  int CheckHostArchive(sysdef::SystemCompiler& model) override { return CompareChosenArchive(model); }
-  int FetchHostArchive(sysdef::SystemCompiler&, const std::string&) override {
-    devicelink::LogText("((HostArchives: no archive fetch in this build))\r\n");
-    return -5;
+  int CheckHostArchive(sysdef::SystemCompiler& model) override { return model.CheckHostArchive(); }
+  int FetchHostArchive(sysdef::SystemCompiler& model, const std::string& path) override {
+    std::unique_ptr<dialogs::BusyDlg> box;
+    if (CorvaneDlg* main = CorvaneDlg::Current()) {
+      box = std::make_unique<dialogs::BusyDlg>(main);
+      box->Create();
+    }
+    BusyCaptureProgress progress(box.get());
+    devicelink::LinkSession link;
+    return model.FetchHostArchive(link, path, &progress);
   }
 };
 
@@ -33,18 +50,28 @@ HostArchiveService* g_service = nullptr;
 }  // namespace
 
 HostArchiveService& HostArchives() {
-  static LoaderPendingArchives fallback;
-  return g_service ? *g_service : fallback;
+  static LoaderHostArchives loader;
+  return g_service ? *g_service : loader;
 }
 
 void SetHostArchiveService(HostArchiveService* service) { g_service = service; }
 
-int CompareChosenArchive(sysdef::SystemCompiler& model) {
-  const int index = model.hostArchiveIndex;
-  if (index < 0 || index >= static_cast<int>(model.hostArchives.size())) return model.hostArchiveComparison = 0;
-  const sysdef::HostArchiveEntry& entry = model.hostArchives[static_cast<std::size_t>(index)];
-  const DatabaseLookup found = FindHostSystemInDatabase(entry.systemName, entry.versionStamp, entry.buildStamp, "");
-  return model.hostArchiveComparison = found.failed ? -1 : found.word;
+void BusyCaptureProgress::Start(const std::string& caption, const std::string& text, int steps) {
+  if (!box_) return;
+  box_->Start(caption, text, steps);
+  box_->ShowWindow(true);
+}
+
+void BusyCaptureProgress::Step() {
+  if (box_) box_->Step();
+}
+
+void BusyCaptureProgress::Finish() {
+  if (!box_) return;
+  // How far the box went says in the debug log how much of the capture a
+  // read collected.
+  devicelink::LogText("((" + box_->GetCaption() + ": " + std::to_string(box_->Steps()) + " blocks))\r\n");
+  box_->ShowWindow(false);
 }
 
 std::string ImportArchiveFile() { return platform::JoinPath(ProgramFolderOfRun(), "CVimporthoststvz.TVZ"); }

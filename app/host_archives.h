@@ -1,27 +1,33 @@
 #pragma once
 // The host's archives as the main dialog uses them: which archive the host
 // keeps (its list), how the chosen one stands against the user database,
-// and fetching it into the import file. The list and the fetch belong to the
-// system loader (SystemCompiler::ListHostArchives, FetchHostArchive), but its
-// list answers -1 both when no listing was read and when the listing held no
-// sound archive, which the capture decision must tell apart; until it does,
-// the default service reads no list and fetches nothing, and says so in the
-// debug log. Tests put a scripted service in its place.
+// and fetching it into the import file. By default the system loader's
+// list, check and fetch (SystemCompiler::ListHostArchives, CheckHostArchive,
+// FetchHostArchive) on the connected host, the fetch behind a progress box;
+// tests put a scripted service in its place.
 #include <string>
 
+#include "sysdef/capture_reader.h"
 #include "ui/dialog.h"
 
 namespace sysdef {
 class SystemCompiler;
 }
+namespace dialogs {
+class BusyDlg;
+}
 
 namespace app {
+
+constexpr int kArchiveListNotRead = -1;
 
 class HostArchiveService {
 public:
   virtual ~HostArchiveService() = default;
-  // Chooses the host archive with the greatest stamp (hostArchiveIndex, -1
-  // none); negative when the list was not read.
+  // Reads the host's list and chooses the sound archive with the greatest
+  // stamp (the model's hostArchiveIndex, -1 when the list held none): 0.
+  // kArchiveListNotRead when no list was read (no v3 host, firmware before
+  // the list, the request did not go out).
   virtual int ListHostArchives(sysdef::SystemCompiler& model) = 0;
   // The chosen archive against the user database: the comparison word,
   // stored in the model; 0 without a chosen archive, negative on failure.
@@ -32,13 +38,21 @@ public:
   virtual int FetchHostArchive(sysdef::SystemCompiler& model, const std::string& path) = 0;
 };
 
+// A capture read's progress on a modeless busy box (none: nothing shown).
+class BusyCaptureProgress final : public sysdef::CaptureReadProgress {
+public:
+  explicit BusyCaptureProgress(dialogs::BusyDlg* box) : box_(box) {}
+  void Start(const std::string& caption, const std::string& text, int steps) override;
+  void Step() override;
+  void Finish() override;
+
+private:
+  dialogs::BusyDlg* box_;
+};
+
 // The service in use; nullptr restores the default.
 HostArchiveService& HostArchives();
 void SetHostArchiveService(HostArchiveService* service);
-
-// The chosen archive of the model against the user database; used by the
-// default service and by scripted ones that only script the list.
-int CompareChosenArchive(sysdef::SystemCompiler& model);
 
 // "<program folder>/CVimporthoststvz.TVZ".
 std::string ImportArchiveFile();

@@ -4,6 +4,7 @@
 #include "app/corvane_dlg.h"
 #include "app/host_archives.h"
 #include "app/identification.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
 #include "devicelink/problem_table.h"
@@ -131,9 +132,20 @@ void CorvaneDlg::OnMonitorHost() {
 
   if (sysdef::SystemCompiler* model = sysdef::ModelInSlot(sysdef::kSlotHost))
     devicelink::ProblemSet(0, 7, model->unalignedMapFlag ? 1 : 0);
-  LaunchFeatureDialog(this, "MonitorTavixDCPDlg",
-                      std::string(mode == kMonitorFull ? "full" : "limited") + " monitoring of " +
-                          Identity().hostSystemName + ":" + Identity().hostSystemVersion);
+  HostMonitorRun run;
+  run.mode = mode;
+  run.systemName = Identity().hostSystemName;
+  run.systemVersion = Identity().hostSystemVersion;
+  run.extendedOptions = devicelink::Comms().extendedHostOptions;
+  if (monitorRunner_)
+    monitorRunner_(this, run);
+  else
+    LaunchFeatureDialog(this, "MonitorTavixDCPDlg",
+                        std::string(mode == kMonitorFull ? "full" : "limited") + " monitoring of " + run.systemName +
+                            ":" + run.systemVersion);
+  // The host settings dialog offers the extended settings by the switch the
+  // monitor closed with.
+  devicelink::Comms().extendedHostOptions = run.extendedOptions;
   if (mode == kMonitorFull) sysdef::SetCurrentSystemModel(sysdef::ModelInSlot(sysdef::kSlotHost));
   UpdateConnectionState();
 }

@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "app/capture_information.h"
 #include "app/corvane_dlg.h"
 #include "devicelink/comms_settings.h"
+#include "devicelink/connection.h"
+#include "devicelink/link_state.h"
 #include "devicelink/host_queries.h"
 #include "devicelink/link_session.h"
 #include "devicelink/problem_table.h"
@@ -31,6 +34,9 @@ public:
     if (busy_) busy_->Step();
   }
   void EndRtuProgress() override { busy_.reset(); }
+  void ReadHostCaptureInfo(devicelink::LinkSession& link, std::string& name, std::string& version) override {
+    app::ReadHostCaptureInfo(link, UnitInfo().unitVersion, name, version);
+  }
 
 private:
   std::unique_ptr<dialogs::BusyDlg> busy_;
@@ -111,9 +117,7 @@ int ApplyIdentification(const devicelink::IdentifyResult& r, int options) {
   CorvaneDlg* main = CorvaneDlg::Current();
   if (r.radioEsnRead) LookUpRadio(main);
   if (r.hostSystemRead) {
-    if (r.forgetHostModelLocation) {
-      if (sysdef::SystemCompiler* hostModel = sysdef::ModelInSlot(sysdef::kSlotHost)) hostModel->locatedResult = 0;
-    }
+    if (r.forgetHostModelLocation) ForgetHostModelLocation();
     if (main) main->ShowHostSystem();
   }
   for (const devicelink::Notice& notice : r.notices) platform::ShowMessageBox(notice.text, "Corvane", notice.style);
@@ -132,6 +136,22 @@ int IdentifyConnectedDevice(int options, devicelink::IdentifyServices* services)
     result = devicelink::IdentifyConnectedDevice(link, Identified(), context, services ? *services : shell);
   }
   return ApplyIdentification(result, options);
+}
+
+void ForgetHostModelLocation() {
+  if (sysdef::SystemCompiler* hostModel = sysdef::ModelInSlot(sysdef::kSlotHost)) hostModel->locatedResult = 0;
+}
+
+sysdef::CaptureLink CaptureLinkOfUnit() {
+  sysdef::CaptureLink link;
+  if (devicelink::CommsIsConnected() && devicelink::Link().deviceType == devicelink::DeviceType::HostV3) {
+    link.hostVersion = UnitInfo().unitVersion;
+    link.hostConnected = true;
+  } else if (const sysdef::SystemCompiler* current = sysdef::CurrentSystemModel()) {
+    // No host now: the capture stays built for the host it was last built for.
+    link.hostVersion = current->compile.hostVersion;
+  }
+  return link;
 }
 
 devicelink::ControlModeKind GetControlMode() {

@@ -9,6 +9,7 @@
 // another thread touches it.
 #include "devicelink/control_mode.h"
 #include "devicelink/unit_identity.h"
+#include "sysdef/host_capture.h"
 
 namespace app {
 
@@ -37,6 +38,12 @@ int IdentifyConnectedDevice(int options = 0, devicelink::IdentifyServices* servi
 // Shows and applies a result of the device link's identification; the same
 // 0 or 1.
 int ApplyIdentification(const devicelink::IdentifyResult& result, int options);
+
+// The host model no longer knows where its system's folders are.
+void ForgetHostModelLocation();
+// What a model's capture is built for: the connected Host v3's firmware,
+// else the host the current model last built for, none connected.
+sysdef::CaptureLink CaptureLinkOfUnit();
 
 devicelink::ControlModeKind GetControlMode();
 // Reads every setting of the connected host into the host record of the

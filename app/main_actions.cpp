@@ -51,6 +51,25 @@ RadioUnitServices& DefaultRadioServices() {
   return pending;
 }
 
+// The date and time dialog identifies the unit as it opens; until unit
+// setup is part of the build its stand-in does only that.
+class SyncTimeStandIn final : public FeatureDlg {
+public:
+  explicit SyncTimeStandIn(ui::Dialog* parent) : FeatureDlg(parent, "SyncTimeDlg", "OnConnectDisconnect") {}
+
+protected:
+  bool OnInitDialog() override {
+    FeatureDlg::OnInitDialog();
+    IdentifyConnectedDevice();
+    return true;
+  }
+};
+
+void RunSyncTimeDlg(ui::Dialog* parent) {
+  SyncTimeStandIn dlg(parent);
+  dlg.DoModal();
+}
+
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
     text.replace(at, from.size(), to);
@@ -92,12 +111,11 @@ void CorvaneDlg::OnConnectDisconnect() {
     switch (link.linkType.load()) {
       case DeviceType::HostV1:
       case DeviceType::Kestrum:
-        if (devicelink::PlaybackMode() == 1) {
+        // The date and time dialog identifies the unit itself.
+        if (devicelink::PlaybackMode() == 1)
           IdentifyConnectedDevice();
-        } else {
-          LaunchFeatureDialog(this, "SyncTimeDlg", "OnConnectDisconnect");
-          IdentifyConnectedDevice();
-        }
+        else
+          RunSyncTimeDlg(this);
         break;
       case DeviceType::RadioV1:
       case DeviceType::Radio:
@@ -146,7 +164,7 @@ void CorvaneDlg::FollowUpHostV3() {
                      platform::kMbYesNo | platform::kMbIconQuestion | platform::kMbDefButton2, this) == ui::IDYES)
     RestartForPendingSettings();
   // The models' captures follow the host now connected.
-  const sysdef::CaptureLink captureLink{UnitInfo().unitVersion, devicelink::CommsIsConnected()};
+  const sysdef::CaptureLink captureLink = CaptureLinkOfUnit();
   for (int slot : {sysdef::kSlotActivated, sysdef::kSlotHost}) {
     sysdef::SystemCompiler* model = sysdef::ModelInSlot(slot);
     if (!model || model->loadState != sysdef::kLoaded) continue;
@@ -367,7 +385,7 @@ void CorvaneDlg::OnEditSystems() {
 void CorvaneDlg::OnReloadSystem() {
   sysdef::SystemCompiler* model = sysdef::CurrentSystemModel();
   if (!model || model->systemName.empty()) return;
-  sysdef::SystemCompiler::Reload();
+  sysdef::SystemCompiler::Reload(CaptureLinkOfUnit());
   ApplyButtonRoles();
 }
 

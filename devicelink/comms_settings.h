@@ -46,6 +46,9 @@ struct CommsSettings {
   bool quietAllowed = true;
   // The command line's "-sol": the Kestrum system family is offered.
   bool kestrumOption = false;
+  // The v3 monitor's extended-options switch as the monitor last closed
+  // with it; the host settings dialog offers its extended settings by it.
+  bool extendedHostOptions = false;
 };
 CommsSettings& Comms();
 inline bool IsKestrumOptionSet() { return Comms().kestrumOption; }

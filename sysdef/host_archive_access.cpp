@@ -33,8 +33,8 @@ int SystemCompiler::ListHostArchives(devicelink::LinkSession& link, const std::s
   hostArchives.fill(HostArchiveEntry{});
   if (devicelink::LinkDeviceType() != devicelink::DeviceType::HostV3 ||
       !HostVersionAtLeast(hostVersion, kArchiveListingVersion))
-    return -1;
-  if (link.Send("show tvz") != devicelink::LinkResult::Ok) return -1;
+    return kArchiveListNotRead;
+  if (link.Send("show tvz") != devicelink::LinkResult::Ok) return kArchiveListNotRead;
   std::string line;
   while (link.ReadLine(line, kListingLineSize, kListingWaitMs) == devicelink::LinkResult::Ok) {
     if (line.find(kArchiveListingEnd) != std::string::npos) break;

@@ -23,6 +23,12 @@ struct HostArchiveEntry {
 
 // Hosts list their archives from this firmware on.
 constexpr const char* kArchiveListingVersion = "v3.08";
+// What ListHostArchives answers when it read no listing (not a v3 host,
+// firmware before the listing, or the request did not go out); a listing
+// that holds no sound archive answers -1, a chosen archive its index.
+constexpr int kArchiveListNotRead = -2;
+constexpr int kNoSoundArchive = -1;
+
 // The reading of the listing ends at a line holding this.
 constexpr const char* kArchiveListingEnd = "Total=";
 

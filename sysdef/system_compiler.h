@@ -118,7 +118,9 @@ public:
   // --- Archives a v3 host keeps (host_archive_access.cpp).
   // Asks a v3 host from v3.08 on ("show tvz") for its archives and chooses
   // the newest sound one. `hostVersion` and `hostEsnText` are the connected
-  // host's. Returns the chosen index, -1 when none.
+  // host's. Returns the chosen index; kNoSoundArchive (-1) when the listing
+  // held none; kArchiveListNotRead (-2) when no listing was read (the list
+  // is empty then too).
   int ListHostArchives(devicelink::LinkSession& link, const std::string& hostVersion,
                        const std::string& hostEsnText);
   // Reads the chosen archive from the host into `filePath`: 1 written, 0 no

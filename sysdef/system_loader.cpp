@@ -12,6 +12,7 @@
 #include "sysdef/export_stamp.h"
 #include "sysdef/export_stamp_hook.h"
 #include "sysdef/file_search.h"
+#include "sysdef/files_version_state.h"
 #include "sysdef/host_system_lookup.h"
 #include "sysdef/system_compiler.h"
 #include "sysdef/system_tree_fill.h"
@@ -70,6 +71,16 @@ void RequestRegeneration() {
   a.step = 0;
   a.flags = a.mode == kAutoProgramCapture ? kAutoFlagRegenerate | kAutoFlagProgramHost : kAutoFlagRegenerate;
   a.mode = kAutoUpdateFiles;
+}
+
+// Which program version wrote the files, by the stamps they carried.
+int FilesVersionOf(int stampState) {
+  switch (stampState) {
+    case kStampIsOurs: return kFilesThisVersion;
+    case kStampDiffers: return kFilesOtherVersion;
+    case kStampsDisagree: return kFilesMixedVersions;
+    default: return kFilesVersionNone;
+  }
 }
 
 bool AskYesNo(const std::string& question) {
@@ -307,6 +318,7 @@ int SystemCompiler::LoadSystem(const CaptureLink& link) {
       loadState = kLoaded;
     }
     loadExportStamp = RememberedExportStamp();
+    FilesVersionState() = FilesVersionOf(ExportStampStateNow());
   }
   FindFileNext("", nullptr);
 

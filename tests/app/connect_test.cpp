@@ -26,17 +26,8 @@ namespace {
 using namespace app;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kUnitPort = 7;
 // The line speed the simulated unit's side shows while no program holds it.
 constexpr uint32_t kIdleBaud = 50;
-
-class ScopedPorts {
-public:
-  explicit ScopedPorts(const std::string& path) {
-    ::setenv("CORVANE_PORTS", (std::to_string(kUnitPort) + "=" + path).c_str(), 1);
-  }
-  ~ScopedPorts() { ::unsetenv("CORVANE_PORTS"); }
-};
 
 void ChooseHostV1OnUnitPort(platform::Profile& profile) {
   profile.WriteString("Comms", "System", "TavixV1");

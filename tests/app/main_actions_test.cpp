@@ -30,6 +30,7 @@
 #include "sysdef/host_capture_decision.h"
 #include "sysdef/model_slots.h"
 #include "tests/app/main_program_fixture.h"
+#include "tests/app/sim_host_unit.h"
 #include "tests/support/simunit/host_action_rules.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_dialect.h"
@@ -39,16 +40,6 @@
 namespace {
 
 using namespace app;
-
-constexpr int kUnitPort = 7;
-
-class ScopedPorts {
-public:
-  explicit ScopedPorts(const std::string& path) {
-    ::setenv("CORVANE_PORTS", (std::to_string(kUnitPort) + "=" + path).c_str(), 1);
-  }
-  ~ScopedPorts() { ::unsetenv("CORVANE_PORTS"); }
-};
 
 // The dialog of a choice: picks the choice with this value and confirms.
 std::function<void(ui::Dialog&)> Choose(int value, std::vector<int>* offered = nullptr,
@@ -112,17 +103,16 @@ protected:
   std::unique_ptr<CorvaneDlg> dlg_;
 };
 
-testsupport::SimUnit* NewHostV3(const std::string& cfgLine) {
+// A v3.10 host without a capture or archives.
+std::unique_ptr<SimHostUnit> NewHostV3(const std::string& cfgLine) {
   testsupport::HostIdentity h;
   h.cfgLine = cfgLine;
-  return new testsupport::SimUnit(testsupport::SimDialect::Host()
-                                      .With(testsupport::RadioHostIdentRules(h))
-                                      .With(testsupport::HostRestartRules(testsupport::RadioHostBanner("v3.10")))
-                                      .With(testsupport::CaptureClearRules()));
+  return std::make_unique<SimHostUnit>(h);
 }
 
 TEST_F(MainActions, PendingSettingsRestartTheHostAndTheCaptureIsCheckedAfterwards) {
-  std::unique_ptr<testsupport::SimUnit> unit(NewHostV3("pending MODBUS(IVC MUX)"));
+  std::unique_ptr<SimHostUnit> host = NewHostV3("pending MODBUS(IVC MUX)");
+  testsupport::SimUnit* unit = &host->Unit();
   ScopedPorts ports(unit->Path());
   Choose("TavixV3", "Host unit");
   CorvaneDlg& dlg = Open();
@@ -152,7 +142,8 @@ TEST_F(MainActions, PendingSettingsRestartTheHostAndTheCaptureIsCheckedAfterward
 }
 
 TEST_F(MainActions, ClearingTheCaptureAsksFirstAndWaitsForTheUnit) {
-  std::unique_ptr<testsupport::SimUnit> unit(NewHostV3(""));
+  std::unique_ptr<SimHostUnit> host = NewHostV3("");
+  testsupport::SimUnit* unit = &host->Unit();
   ScopedPorts ports(unit->Path());
   Choose("TavixV3", "Host unit");
   CorvaneDlg& dlg = Open();
@@ -171,11 +162,11 @@ TEST_F(MainActions, ClearingTheCaptureAsksFirstAndWaitsForTheUnit) {
   EXPECT_EQ(unit->CountCommand("host capture clear"), 1);
 
   // A sequence that asks to program the host acts at once. With the host's
-  // model edited, the host's files are not here: its archive is fetched
-  // (which this build cannot do, and says so).
+  // model edited, the host's files are not here: its archive is fetched,
+  // and the host lists none.
   sysdef::Automation().flags = sysdef::kAutoFlagProgramHost;
   sysdef::EditSource() = sysdef::kEditHost;
-  ui_.ExpectBox("Couldn't fetch capture from Host", platform::kIdOk);
+  ui_.ExpectBox("No system captured in Host", platform::kIdOk);
   EXPECT_EQ(dlg.CheckHostCapture(1), 1);
   EXPECT_EQ(sysdef::Automation().mode, sysdef::kAutoNone) << "no import was queued";
   // Otherwise the database's version is programmed through the host's
@@ -518,6 +509,16 @@ TEST_F(EditorLaunch, TheHostCaptureButtonOffersTheEditorWhenNothingIsLoaded) {
   dlg_->OnHostCaptureButton();
   EXPECT_EQ(triggers, (std::vector<unsigned>{5}));
   EXPECT_EQ(masks.back(), 1);
+
+  // A loaded system whose capture could not be built: the dialog that would
+  // send it does not open, and the user is told why.
+  sysdef::SystemCompiler* activated = sysdef::EnsureModelInSlot(sysdef::kSlotActivated);
+  activated->locatedResult = sysdef::kVersionFolderFound;
+  activated->loadState = sysdef::kLoaded;
+  activated->captureProblem = "The capture needs more than 1536 blocks.";
+  ui_.ExpectBox("Cannot program capture into host.\n\nThe capture needs more than 1536 blocks.", platform::kIdOk);
+  dlg_->OnHostCaptureButton();
+  EXPECT_EQ(triggers.size(), 1u);
 }
 
 // The v3 host's monitor when the host's system is not here.

@@ -23,6 +23,17 @@
 
 namespace app {
 
+// The serial port the tests' units are reached on: COM7 names the unit's
+// pseudo-terminal while the object lives.
+constexpr int kUnitPort = 7;
+class ScopedPorts {
+public:
+  explicit ScopedPorts(const std::string& path) {
+    ::setenv("CORVANE_PORTS", (std::to_string(kUnitPort) + "=" + path).c_str(), 1);
+  }
+  ~ScopedPorts() { ::unsetenv("CORVANE_PORTS"); }
+};
+
 class MainProgram : public ::testing::Test {
 protected:
   void SetUp() override {

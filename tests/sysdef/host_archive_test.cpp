@@ -175,7 +175,7 @@ TEST_F(HostArchiveTest, EntryFourEndsTheListingAndATimeOutKeepsWhatWasRead) {
 
   // A host that never says "Total=": the entries read before the silence.
   host_->SetListing("TVZ 2[10-20] 20240101_000000= Riverside, 20240101_120000\r\n", false);
-  EXPECT_EQ(List(), -1) << "entry 2 is not among entries 0..count-1; entry 0 is no longer listed";
+  EXPECT_EQ(List(), sysdef::kNoSoundArchive) << "entry 2 is not among entries 0..count-1; entry 0 is no longer listed";
   EXPECT_EQ(load_.model.hostArchiveCount, 1);
   EXPECT_EQ(load_.model.hostArchives[2].systemName, "Riverside");
   EXPECT_EQ(load_.model.hostArchives[0].systemName, "");
@@ -185,11 +185,11 @@ TEST_F(HostArchiveTest, OlderHostsAndOtherDevicesAreSentNothing) {
   StartHost({});
   host_->SetListing("TVZ 0[10-20] 20240101_000000= Riverside, 20240101_120000\r\n");
   load_.model.hostArchiveCount = 3;
-  EXPECT_EQ(List("v3.07"), -1);
+  EXPECT_EQ(List("v3.07"), sysdef::kArchiveListNotRead);
   EXPECT_EQ(load_.model.hostArchiveCount, 0);
-  EXPECT_EQ(List("3.07"), -1);
+  EXPECT_EQ(List("3.07"), sysdef::kArchiveListNotRead);
   devicelink::Link().deviceType = DeviceType::HostV1;
-  EXPECT_EQ(List("v3.10"), -1) << "a v1 host keeps no archives";
+  EXPECT_EQ(List("v3.10"), sysdef::kArchiveListNotRead) << "a v1 host keeps no archives";
   devicelink::Link().deviceType = DeviceType::HostV3;
   EXPECT_EQ(unit_.CountCommand("show tvz"), 0);
   EXPECT_EQ(List("3.08"), 0) << "no leading v";

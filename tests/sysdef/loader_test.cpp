@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "sysdef/automation.h"
 #include "sysdef/export_stamp.h"
+#include "sysdef/files_version_state.h"
 #include "sysdef/host_system_lookup.h"
 #include "tests/support/scripted_message_boxes.h"
 
@@ -111,6 +112,7 @@ TEST_F(LoaderTest, ASoundSystemLoadsWithItsTreeCaptureAndArchive) {
   EXPECT_EQ(model_.mapping.ranges[4].base, 40001);
   EXPECT_EQ(model_.mapping.ranges[6].base, 0);
   EXPECT_EQ(model_.loadExportStamp, "Corvane Version v3.26.52");
+  EXPECT_EQ(sysdef::FilesVersionState(), sysdef::kFilesThisVersion);
 
   // One network: the tree is made but holds nothing.
   ASSERT_NE(model_.systemTree, nullptr);
@@ -223,6 +225,7 @@ TEST_F(LoaderTest, ExportStampsDecideTheUpgradeQuestion) {
     EXPECT_EQ(model.fileStateBits, 2);
     EXPECT_EQ(sysdef::ExportStampStateNow(), sysdef::kNoStampSeen);
     EXPECT_EQ(model.loadExportStamp, "");
+    EXPECT_EQ(sysdef::FilesVersionState(), sysdef::kFilesVersionNone);
     // Yes hands the files to regeneration and leaves the model as it is.
     const bool regenerate = c.reply == platform::kIdYes;
     EXPECT_EQ(model.capturePackets.empty(), regenerate);
@@ -237,6 +240,7 @@ TEST_F(LoaderTest, ExportStampsDecideTheUpgradeQuestion) {
   testsupport::ScriptedMessageBoxes boxes;
   EXPECT_EQ(Load(), sysdef::kLoaded);
   EXPECT_EQ(sysdef::ExportStampStateNow(), sysdef::kStampsDisagree);
+  EXPECT_EQ(sysdef::FilesVersionState(), sysdef::kFilesMixedVersions);
   EXPECT_EQ(model_.fileStateBits, 2);
   EXPECT_EQ(model_.loadQuestion, "Tavix system files should be upgraded.\n\nUpgrade files now?");
   EXPECT_EQ(model_.loadExportStamp, "Corvane Version v3.26.52") << "the first stamp";
