@@ -1,0 +1,50 @@
+#pragma once
+// A private copy of the standard user database with the export systems
+// shaped (tests/support/userdb/export_systems.h), the program folder pointed
+// at it, and the generator run on its connections with scripted boxes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "ioconfig/generator/system_files.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/userdb/export_systems.h"
+#include "tests/support/userdb/user_db_fixture.h"
+
+namespace generatortest {
+
+// Points CORVANE_HOME at a folder while it lives.
+class HomeScope {
+public:
+  explicit HomeScope(const std::string& folder);
+  ~HomeScope();
+  HomeScope(const HomeScope&) = delete;
+  HomeScope& operator=(const HomeScope&) = delete;
+
+private:
+  std::string previous_;
+  bool had_ = false;
+};
+
+// The shaped database, made once per test program and copied for each test.
+class GeneratorTest : public ::testing::Test {
+protected:
+  GeneratorTest();
+
+  ioconfig::GeneratorSetup Setup(ioconfig::GeneratorWorker* worker = nullptr,
+                                 ioconfig::VersionFolderAccess* access = nullptr);
+  CString Generate(const CString& systemName, ioconfig::GeneratorWorker* worker = nullptr,
+                   ioconfig::VersionFolderAccess* access = nullptr);
+  std::string SystemsFolder() const;
+  std::string VersionFolder(const std::string& systemName) const;
+  std::string Stamp(const std::string& systemName);
+  // name -> bytes of every plain file of a folder.
+  static std::map<std::string, std::string> ReadFolder(const std::string& folder);
+
+  testsupport::UserDbFixture db_;
+  HomeScope home_;
+  testsupport::ScriptedMessageBoxes boxes_;
+};
+
+}  // namespace generatortest
