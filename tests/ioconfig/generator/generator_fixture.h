@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ioconfig/generator/system_files.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -25,6 +26,21 @@ public:
 private:
   std::string previous_;
   bool had_ = false;
+};
+
+// Records what the generator reports; asks to cancel once `cancelAtStep`
+// progress steps have been made (-1: never). Boxes go through the hook.
+class RecordingWorker final : public ioconfig::GeneratorWorker {
+public:
+  void SetStatus(const std::string& text) override { statuses.push_back(text); }
+  void Step() override { ++steps; }
+  void SetCancellable(bool on) override { cancellable = on; }
+  bool CancelRequested() override { return cancellable && cancelAtStep >= 0 && steps >= cancelAtStep; }
+
+  std::vector<std::string> statuses;
+  int steps = 0;
+  int cancelAtStep = -1;
+  bool cancellable = false;
 };
 
 // The shaped database, made once per test program and copied for each test.
