@@ -164,6 +164,13 @@ CString Generation::Run(const CString& systemName) {
     return CString();
   }
 
+  // The loader looks only for plain folder names; a name with a path
+  // separator would be written where nothing ever reads it.
+  if (systemName == "." || systemName == ".." || systemName.FindOneOf("/\\") >= 0) {
+    Error("The files of system " + systemName.str() +
+          " cannot be written: a system name must not hold \"/\" or \"\\\" or be \".\" or \"..\".");
+    return CString();
+  }
   if (!platform::CreateFolder(setup_.systemsFolder)) {
     Error("Can't create directory for systems");
     return CString();
