@@ -50,7 +50,7 @@ void WriteCardDeclarations(const WriterContext& context, std::FILE* file, int un
   };
   std::vector<Card> cards;
   {
-    configdb::SqlRows rows(context.db.user, sql, kTrace + 1, {configdb::IntToStr(unitId)});
+    WriterRows rows(*context.userStatements, sql, kTrace + 1, {configdb::IntToStr(unitId)});
     if (!rows.Prepared()) {
       context.ReportStatement(sql, sqlite3_errmsg(context.db.user));
       return;

@@ -19,7 +19,7 @@ using sysdef::LineSafe;
 using sysdef::WriteLine;
 
 // A text column made safe for a line; NULL gives "".
-CString Field(const configdb::SqlRows& rows, int column) { return LineSafe(rows.Text(column)); }
+CString Field(const WriterRows& rows, int column) { return LineSafe(rows.Text(column)); }
 
 void WriteLinks(const WriterContext& context, std::FILE* file, int cardId, int unitId, int ioNumber) {
   const DirectLinkLines links = WriteDirectLinkLines(context.db.scratch, file, cardId, unitId, ioNumber);
@@ -68,10 +68,10 @@ void WriteIoDeclarations(const WriterContext& context, std::FILE* file, int card
       "SELECT i.IOID, i.IONumber, i.IOType, i.Version, i.IOName, p.ParamName, p.Value, p.Description, m.Addr, "
       "(SELECT b.Addr FROM UserDB.TempPlayback AS b WHERE b.IOID = i.IOID LIMIT 1), "
       "(SELECT q.Value FROM UserDB.TempIOParams AS q WHERE q.IOID = i.IOID AND q.ParamName = (SELECT t.DecSize FROM "
-      "SysDB.IOTypes_View AS t WHERE t.IOType = i.IOType AND t.Version = i.Version LIMIT 1) LIMIT 1), "
+      "main.WriterDecSize AS t WHERE t.IOType = i.IOType AND t.Version = i.Version LIMIT 1) LIMIT 1), "
       "tc.CardNumber, ti.IONumber, p.TargetIOParam, "
       "(SELECT c.Const FROM SysDB.TargetConst AS c WHERE c.Const = p.TargetIOParam AND c.TargetIOParam = (SELECT "
-      "v.TargetIOParam FROM SysDB.IOParameters_View AS v WHERE v.IOType = i.IOType AND v.IOVersion = i.Version AND "
+      "v.TargetIOParam FROM main.WriterTargetParam AS v WHERE v.IOType = i.IOType AND v.IOVersion = i.Version AND "
       "v.ParamName = p.ParamName LIMIT 1) LIMIT 1) "
       "FROM UserDB.TempIOs AS i JOIN UserDB.TempIOParams AS p ON p.IOID = i.IOID "
       "JOIN main.ParamList AS l ON l.IOParamID = p.IOParamID AND l.Available = 'Yes' " +
@@ -82,7 +82,7 @@ void WriteIoDeclarations(const WriterContext& context, std::FILE* file, int card
       "WHERE i.UnitID = ? AND i.CardID = ?" +
       exclusion + " ORDER BY i.IONumber, p.IOParamID, m.Addr";
   {
-    configdb::SqlRows rows(context.db.scratch, sql, kTrace + 4, params);
+    WriterRows rows(*context.scratchStatements, sql, kTrace + 4, params);
     if (!rows.Prepared()) {
       context.ReportStatement(sql, sqlite3_errmsg(context.db.scratch));
     } else {
@@ -140,7 +140,7 @@ void WriteIoTypeDeclarations(const WriterContext& context, std::FILE* file, int 
     params.push_back(ioType);
   }
   sql += " ORDER BY IONumber";
-  configdb::SqlRows rows(context.db.user, sql, kTrace + 5, params);
+  WriterRows rows(*context.userStatements, sql, kTrace + 5, params);
   while (rows.Next()) {
     if (rows.IsNull(0) || rows.IsNull(1) || rows.IsNull(2)) continue;
     WriteLine(file, context.kw.ioDec + "( " + Field(rows, 0) + ", " + Field(rows, 1) + " )\t\t// " + Field(rows, 2));

@@ -18,36 +18,41 @@ using configdb::IntToStr;
 using sysdef::LineSafe;
 using sysdef::WriteLine;
 
-// The mappings of every mapped parameter: IOParamID, the address, the shown
-// parameter name (NULL when not function-mapped), the tag, the end, the
-// comment and the order among the parameter's mappings.
-CString MappingSource(const WriterContext& context) {
+// How a parameter's bus mappings join the parameter rows: the joins, then
+// the columns present, address, shown name, tag, comment and order.
+struct MappingJoin {
+  CString joins;
+  CString columns;
+  CString order;
+};
+
+// Joined directly rather than through a subquery, which a LEFT JOIN would
+// materialise for every card.
+MappingJoin MappingSource(const WriterContext& context) {
   if (context.IsElgal()) {
-    return "SELECT e.IOParamID, CASE WHEN f.AddrStart IS NULL THEN e.OSRAddr ELSE f.AddrStart + (e.OSRAddr % 10000) "
-           "END AS Addr, f.ParamName AS Shown, CASE WHEN f.AddrStart IS NULL THEN NULL ELSE 'HSTCON' END AS Tag, "
-           "f.AddrEnd AS AddrEnd, f.Comment AS Comment, ifnull(f.MapOrder, 0) AS MapOrder FROM main.ElgalList AS e "
-           "LEFT JOIN SysDB.ElgalMap AS f ON f.IOType = 'DI' AND upper(e.CardType) = 'CRTU' AND "
-           "upper(e.ELGALIOType) = 'DI' AND upper(e.IOType) = 'DI'";
+    const CString crtuInput = "(upper(e.CardType) = 'CRTU' AND upper(e.ELGALIOType) = 'DI' AND upper(e.IOType) = 'DI')";
+    return {"LEFT JOIN main.ElgalList AS e ON e.IOParamID = p.IOParamID LEFT JOIN SysDB.ElgalMap AS f ON " + crtuInput +
+                " AND f.IOType = 'DI' AND f.AddrStart + (e.OSRAddr % 10000) < f.AddrEnd ",
+            "e.IOParamID IS NOT NULL AND (f.ID IS NOT NULL OR NOT " + crtuInput +
+                "), CASE WHEN f.ID IS NULL THEN e.OSRAddr ELSE f.AddrStart + (e.OSRAddr % 10000) END, f.ParamName, CASE "
+                "WHEN f.ID IS NULL THEN NULL ELSE 'HSTCON' END, f.Comment",
+            "f.MapOrder"};
   }
   const CString table = context.MapTable();
-  if (table.IsEmpty()) {
-    return "SELECT NULL AS IOParamID, NULL AS Addr, NULL AS Shown, NULL AS Tag, NULL AS AddrEnd, NULL AS Comment, 0 AS "
-           "MapOrder WHERE 0";
-  }
+  if (table.IsEmpty()) return {"", "0, NULL, NULL, NULL, NULL", "p.IOParamID"};
   if (context.IsIvc()) {
     // Each IVCMap row of the parameter's I/O type, shifted by the offset of
     // the map address from the type's first row.
-    return "SELECT m.IOParamID, f.AddrStart + (m.Addr - s.AddrStart) AS Addr, f.ParamName AS Shown, CASE WHEN "
-           "f.IOType = 'DI' AND f.ParamName = 'count' THEN 'HSTCON' ELSE '' END AS Tag, f.AddrEnd AS AddrEnd, "
-           "f.Comment AS Comment, f.MapOrder AS MapOrder FROM UserDB." +
-           table +
-           " AS m JOIN UserDB.TempIOParams AS p ON p.IOParamID = m.IOParamID JOIN UserDB.TempIOs AS i ON i.IOID = "
-           "p.IOID JOIN SysDB.IVCMap_View AS f ON f.BusType = ? AND f.IOType = i.IOType JOIN SysDB.IVCMap_View AS s ON "
-           "s.BusType = f.BusType AND s.IOType = f.IOType AND s.MapOrder = 1";
+    return {"LEFT JOIN UserDB." + table +
+                " AS mm ON mm.IOParamID = p.IOParamID LEFT JOIN SysDB.IVCMap_View AS s ON mm.IOParamID IS NOT NULL AND "
+                "s.BusType = ? AND s.IOType = i.IOType AND s.MapOrder = 1 LEFT JOIN SysDB.IVCMap_View AS f ON f.BusType "
+                "= s.BusType AND f.IOType = s.IOType AND f.AddrStart + (mm.Addr - s.AddrStart) < f.AddrEnd ",
+            "f.AddrStart IS NOT NULL, f.AddrStart + (mm.Addr - s.AddrStart), f.ParamName, CASE WHEN f.IOType = 'DI' AND "
+            "f.ParamName = 'count' THEN 'HSTCON' ELSE '' END, f.Comment",
+            "f.MapOrder"};
   }
-  return "SELECT IOParamID, Addr, NULL AS Shown, NULL AS Tag, NULL AS AddrEnd, NULL AS Comment, 0 AS MapOrder FROM "
-         "UserDB." +
-         table;
+  return {"LEFT JOIN UserDB." + table + " AS mm ON mm.IOParamID = p.IOParamID ",
+          "mm.IOParamID IS NOT NULL, mm.Addr, NULL, NULL, NULL", "mm.Addr"};
 }
 
 }  // namespace
@@ -63,17 +68,17 @@ void WritePredefinedCardParams(const WriterContext& context, std::FILE* file, in
     cardFilter = " AND i.CardID = ?";
     params.push_back(IntToStr(cardId));
   }
-  const CString sql =
-      "SELECT i.IONumber, i.CardID, p.ParamName, p.Value, p.Description, m.Addr, m.Shown, m.Tag, m.Comment, "
-      "m.IOParamID IS NOT NULL, (SELECT b.Addr FROM UserDB.TempPlayback AS b WHERE b.IOID = i.IOID LIMIT 1) "
-      "FROM UserDB.TempIOs AS i JOIN UserDB.TempIOParams AS p ON p.IOID = i.IOID "
-      "JOIN main.ParamList AS l ON l.IOParamID = p.IOParamID AND l.Available = 'Yes' LEFT JOIN (" +
-      MappingSource(context) +
-      ") AS m ON m.IOParamID = p.IOParamID AND (m.AddrEnd IS NULL OR m.Addr < m.AddrEnd) "
-      "WHERE i.UnitID = ?" +
-      cardFilter + " ORDER BY i.IONumber, p.IOParamID, m.MapOrder";
+  const MappingJoin mapping = MappingSource(context);
+  // Columns: I/O number, card, name, value, description, mapped, address,
+  // shown name, tag, comment, playback.
+  const CString sql = "SELECT i.IONumber, i.CardID, p.ParamName, p.Value, p.Description, " + mapping.columns +
+                      ", (SELECT b.Addr FROM UserDB.TempPlayback AS b WHERE b.IOID = i.IOID LIMIT 1) "
+                      "FROM UserDB.TempIOs AS i JOIN UserDB.TempIOParams AS p ON p.IOID = i.IOID "
+                      "JOIN main.ParamList AS l ON l.IOParamID = p.IOParamID AND l.Available = 'Yes' " +
+                      mapping.joins + "WHERE i.UnitID = ?" + cardFilter + " ORDER BY i.IONumber, p.IOParamID, " +
+                      mapping.order;
   {
-    configdb::SqlRows rows(context.db.scratch, sql, kTrace + 1, params);
+    WriterRows rows(*context.scratchStatements, sql, kTrace + 1, params);
     if (!rows.Prepared()) {
       context.ReportStatement(sql, sqlite3_errmsg(context.db.scratch));
     } else {
@@ -86,14 +91,14 @@ void WritePredefinedCardParams(const WriterContext& context, std::FILE* file, in
         const CString paramName = LineSafe(rows.Text(2));
         const CString value = LineSafe(rows.Text(3));
         const CString description = LineSafe(rows.Text(4));
-        const bool functionMapped = !rows.IsNull(6);
-        if (rows.Int(9) != 0 && !rows.IsNull(5)) {
-          CString line = kw.ioParamMap + "( " + index + ", " + (functionMapped ? LineSafe(rows.Text(6)) : paramName) +
-                         ", " + sysdef::PadAddress(rows.Int64(5)) + ")";
+        const bool functionMapped = !rows.IsNull(7);
+        if (rows.Int(5) != 0 && !rows.IsNull(6)) {
+          CString line = kw.ioParamMap + "( " + index + ", " + (functionMapped ? LineSafe(rows.Text(7)) : paramName) +
+                         ", " + sysdef::PadAddress(rows.Int64(6)) + ")";
           line += (paramName == "value" && !rows.IsNull(10)) ? "\tPB(" + LineSafe(rows.Text(10)) + ")" : CString("\t");
           if (functionMapped) {
-            line += "\t" + (dcpUnit ? CString() : LineSafe(rows.Text(7)));
-            if (!rows.Text(8).IsEmpty()) line += "\t// " + LineSafe(rows.Text(8));
+            line += "\t" + (dcpUnit ? CString() : LineSafe(rows.Text(8)));
+            if (!rows.Text(9).IsEmpty()) line += "\t// " + LineSafe(rows.Text(9));
           } else if (!description.IsEmpty()) {
             line += "\t\t// " + description;
           }

@@ -20,6 +20,7 @@
 #include "ioconfig/generator/tables_file.h"
 #include "ioconfig/generator/unit_file.h"
 #include "ioconfig/generator/writer_context.h"
+#include "ioconfig/generator/writer_lookups.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -196,7 +197,14 @@ CString Generation::Run(const CString& systemName) {
     platform::RemoveFolder(versionFolder_);
   }
 
-  BuildParamSupportTable(setup_.db.scratch, systemId);
+  // Rebuilt only when the system's units, cards, I/Os, firmware or
+  // parameters changed since the last build; the rows are a build's.
+  EnsureParamSupportTable(setup_.db.scratch, systemId);
+  PrepareWriterLookups(context_);
+  struct Release {
+    const WriterContext& context;
+    ~Release() { ReleaseWriterLookups(context); }
+  } release{context_};
 
   const CString longest = configdb::SqlQueryText(
       setup_.db.user,
@@ -275,6 +283,7 @@ CString Generation::Run(const CString& systemName) {
 
   worker_.SetStatus("");
   WriteDateTime(configdb::GetSystemModifyStamp(setup_.db.user, systemName));
+  ReleaseWriterLookups(context_);
   CopyDatabase();
   worker_.Step();
   return CString(workFolder_);

@@ -19,7 +19,7 @@ UnitFileResult WriteUnitFile(const WriterContext& context, const std::string& fo
                              const CString& fileStem, bool templateMode) {
   CString unitType, esn, firmwareName, firmwareVersion;
   {
-    configdb::SqlRows rows(context.db.user,
+    WriterRows rows(*context.userStatements,
                            "SELECT UnitType, ESN, FirmwareName, FirmwareVersion FROM TempBaseUnit WHERE UnitID = ? "
                            "ORDER BY ID LIMIT 1",
                            kTrace + 1, {configdb::IntToStr(unitId)});

@@ -1,5 +1,7 @@
 #include "ioconfig/generator/writer_context.h"
 
+#include <sqlite3.h>
+
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "configdb/user_schema.h"
@@ -11,7 +13,26 @@ namespace {
 
 constexpr unsigned kTrace = 81200;
 
+configdb::SqlValues Values(const configdb::SqlParams& params) {
+  configdb::SqlValues values;
+  values.reserve(params.size());
+  for (const CString& p : params) values.emplace_back(p);
+  return values;
+}
+
 }  // namespace
+
+WriterRows::WriterRows(configdb::StatementCache& cache, const CString& sql, unsigned trace,
+                       const configdb::SqlParams& params)
+    : rows_(cache, sql, trace, Values(params)) {}
+
+int WriterRows::Int(int column) const { return rows_.Int(column); }
+long long WriterRows::Int64(int column) const {
+  return rows_.Statement() ? sqlite3_column_int64(rows_.Statement(), column) : 0;
+}
+bool WriterRows::IsNull(int column) const {
+  return rows_.Statement() == nullptr || sqlite3_column_type(rows_.Statement(), column) == SQLITE_NULL;
+}
 
 StatementKeywords LookupStatementKeywords(sqlite3* catalogue) {
   auto k = [catalogue](const char* description) { return sysdef::LookupKeyword(catalogue, description, 0); };
@@ -47,6 +68,8 @@ WriterContext MakeWriterContext(const Connections& db, int systemId, GeneratorWo
   context.busWord = configdb::BusTablePrefix(context.busType);
   context.kw = LookupStatementKeywords(db.catalogue);
   context.worker = &worker;
+  context.userStatements = std::make_shared<configdb::StatementCache>(db.user);
+  context.scratchStatements = std::make_shared<configdb::StatementCache>(db.scratch);
   return context;
 }
 

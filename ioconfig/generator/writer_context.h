@@ -3,8 +3,11 @@
 // system and its bus, the statement keywords (looked up once in the
 // catalogue by their descriptions) and the job's worker-side services.
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "configdb/sql_helpers.h"
+#include "configdb/statement_cache.h"
 #include "ioconfig/addressing/connections.h"
 #include "ioconfig/generator/worker_services.h"
 #include "platform/cstring.h"
@@ -30,8 +33,28 @@ struct StatementKeywords {
 };
 StatementKeywords LookupStatementKeywords(sqlite3* catalogue);
 
+// The rows of a statement the writers run once per card or I/O: prepared
+// once per generation and kept in the context's caches.
+class WriterRows {
+public:
+  WriterRows(configdb::StatementCache& cache, const CString& sql, unsigned trace, const configdb::SqlParams& params);
+  bool Prepared() const { return rows_.Prepared(); }
+  bool Next() { return rows_.Next(); }
+  int LastStep() const { return rows_.LastStep(); }
+  int Int(int column) const;
+  long long Int64(int column) const;
+  bool IsNull(int column) const;
+  CString Text(int column) const { return rows_.Text(column); }
+
+private:
+  configdb::CachedRows rows_;
+};
+
 struct WriterContext {
   Connections db;
+  // Statements of the user and scratch connections, kept for the generation.
+  std::shared_ptr<configdb::StatementCache> userStatements;
+  std::shared_ptr<configdb::StatementCache> scratchStatements;
   int systemId = 0;
   CString busType;   // as stored, "IVC MUX"
   CString busWord;   // BusTablePrefix of it, "IVC_MUX"; "" for a bus no table can be named after

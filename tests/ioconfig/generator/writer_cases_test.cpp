@@ -10,6 +10,7 @@
 #include "ioconfig/generator/host_file.h"
 #include "ioconfig/generator/io_block.h"
 #include "ioconfig/generator/tables_file.h"
+#include "ioconfig/generator/writer_lookups.h"
 #include "platform/files.h"
 #include "sysdef/writer/file_head.h"
 #include "tests/ioconfig/generator/generator_fixture.h"
@@ -27,7 +28,10 @@ class WriterCasesTest : public GeneratorTest {
 protected:
   ioconfig::WriterContext Context(int systemId) {
     ioconfig::BuildParamSupportTable(db_.Scratch(), systemId);
-    return ioconfig::MakeWriterContext({db_.Catalogue(), db_.User(), db_.Scratch()}, systemId, worker_);
+    ioconfig::WriterContext context =
+        ioconfig::MakeWriterContext({db_.Catalogue(), db_.User(), db_.Scratch()}, systemId, worker_);
+    ioconfig::PrepareWriterLookups(context);
+    return context;
   }
   // The lines a writer wrote, CR LF checked and taken off.
   std::vector<std::string> Lines(const std::function<void(std::FILE*)>& write) {
