@@ -102,6 +102,23 @@ TEST_F(GeneratorFaultsTest, ASystemNameThatIsNoFolderNameIsRefused) {
   EXPECT_FALSE(platform::FolderExists(SystemsFolder()));
 }
 
+// A stored bus type names no table: the files are written without bus
+// addresses, and the text never reaches a statement.
+TEST_F(GeneratorFaultsTest, ABusTypeThatIsNoTableNameReachesNoStatement) {
+  db_.Exec("UPDATE TempSystems SET BusType = 'MODBUS Map; DROP TABLE TempIOs; --' WHERE SystemID = 1");
+  const CString work = Generate(kSystem);
+  ASSERT_FALSE(work.IsEmpty());
+  EXPECT_EQ(testsupport::QueryInt(db_.User(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'TempIOs'"), 1);
+  std::string remote;
+  ASSERT_TRUE(platform::ReadWholeFile(platform::JoinPath(work.str(), "Modbus Default remote.tavix"), remote));
+  EXPECT_EQ(remote.find("IOPMAP"), std::string::npos);
+  EXPECT_NE(remote.find("IOPVAL( 0, value, 0 )\r\n"), std::string::npos);
+  std::string host;
+  ASSERT_TRUE(platform::ReadWholeFile(platform::JoinPath(work.str(), "Host.tavix"), host));
+  EXPECT_NE(host.find("// Bus type: MODBUS Map; DROP TABLE TempIOs; --\r\n"), std::string::npos);
+  EXPECT_NE(host.find("PARVAL( CtrlType,  )\r\n"), std::string::npos);
+}
+
 TEST_F(GeneratorFaultsTest, ASystemWithoutAHostRowStillGetsItsHostFile) {
   db_.Exec("DELETE FROM TempBaseUnit WHERE IsHost = 1 AND SystemID = 1");
   const CString work = Generate(kSystem);
