@@ -1,0 +1,62 @@
+#include "sysdef/writer/file_head.h"
+
+#include "configdb/sql_helpers.h"
+#include "sysdef/writer/config_lines.h"
+
+namespace sysdef {
+namespace {
+
+constexpr unsigned kTrace = 81260;
+
+}  // namespace
+
+CString ExportStampLine(const char* buildTag) {
+  CString line = CString("// Exported: ") + kExportProgramVersion;
+  if (buildTag != nullptr && buildTag[0] != '\0') line += CString("(") + buildTag + ")";
+  return line;
+}
+
+CString PadAddress(long long address) {
+  CString digits = CString::Printf("%lld", address);
+  while (digits.GetLength() < 5) digits = "0" + digits;
+  return digits;
+}
+
+CString LineSafe(const CString& text) {
+  CString safe = text;
+  for (int i = 0; i < safe.GetLength(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(safe.GetAt(i));
+    if (ch < 0x20 || ch == 0x7F) safe.SetAt(i, ' ');
+  }
+  return safe;
+}
+
+CString ShownFolder(const std::string& folder) {
+  std::string shown = folder;
+  while (!shown.empty() && CString("_TEMP").Find(shown.back()) >= 0) shown.pop_back();
+  return CString(shown);
+}
+
+std::FILE* OpenConfigFile(sqlite3* user, sqlite3* catalogue, const std::string& path, const std::string& folder,
+                          const CString& name, int systemId) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return nullptr;
+  CString shownName = name;
+  if (shownName == "Base") shownName = LookupKeyword(catalogue, "Base Unit", 0);
+  bool ok = WriteLine(file, "// Tavix Config") && WriteLine(file, ExportStampLine()) &&
+            WriteLine(file, "// Name: " + LineSafe(shownName)) &&
+            WriteLine(file, "// Path: " + LineSafe(ShownFolder(folder)));
+  if (ok && systemId != 0) {
+    const CString busType = configdb::SqlQueryText(user, "SELECT BusType FROM TempSystems WHERE SystemID = ?",
+                                                   kTrace + 1, {CString::Printf("%d", systemId)});
+    ok = WriteLine(file, "// Bus type: " + LineSafe(busType));
+  }
+  if (ok) ok = WriteLine(file, "");
+  if (!ok) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+}  // namespace sysdef

@@ -1,0 +1,61 @@
+// The generator's services on a job: status, boxes and the cancel request
+// reach the job runner and the dialog that owns the job.
+#include <gtest/gtest.h>
+
+#include "ioconfig/generator/worker_services.h"
+#include "ioconfig/jobs/job_runner.h"
+
+namespace generatortest {
+namespace {
+
+class RecordingOwner final : public ioconfig::JobOwner {
+public:
+  int JobMessageBox(const std::string& text, const std::string& caption, unsigned) override {
+    boxes.push_back(caption + ": " + text);
+    return 4;
+  }
+  void SetStatusText(const std::string& text) override { status = text; }
+  void SetMainStatusText(const std::string&) override {}
+  void EnableControl(int, bool) override {}
+  void SetControlText(int, const std::string&) override {}
+  void SetWindowCaption(const std::string&) override {}
+  std::string ComboText(int) override { return {}; }
+  int CurrentTab() override { return 0; }
+  int StartTimer(int, int) override { return 0; }
+  void SendEndMessage(unsigned, std::uintptr_t) override {}
+  void PostEndMessage(unsigned, std::uintptr_t) override {}
+
+  std::vector<std::string> boxes;
+  std::string status;
+};
+
+class IdleView final : public ioconfig::JobProgressView {
+public:
+  int RunModal(const std::string&, const std::string&, int, const std::function<void()>&) override { return 0; }
+  void Close(int) override {}
+  void SetStatus(const std::string&) override {}
+  int Step() override { return 0; }
+  void EnableCancel(bool) override {}
+  void ServeUntil(const std::function<bool()>&) override {}
+  void PostToUi(std::function<void()>) override {}
+};
+
+TEST(JobWorkerTest, ServicesReachTheRunnerAndTheOwner) {
+  IdleView view;
+  RecordingOwner owner;
+  ioconfig::JobRunner runner(view, owner);
+  ioconfig::JobWorker worker(runner);
+  // Without a running job the status is the dialog's own.
+  worker.SetStatus("Generating Tavix Files......");
+  EXPECT_EQ(owner.status, "Generating Tavix Files......");
+  EXPECT_EQ(worker.MessageBox("The folder", "Problem generating files", 5), 4);
+  EXPECT_EQ(owner.boxes, std::vector<std::string>{"Problem generating files: The folder"});
+  EXPECT_FALSE(worker.CancelRequested());
+  runner.RequestCancel(true);
+  EXPECT_TRUE(worker.CancelRequested());
+  worker.SetCancellable(true);
+  EXPECT_FALSE(runner.IsCancellable()) << "only a running job can be cancelled";
+}
+
+}  // namespace
+}  // namespace generatortest
