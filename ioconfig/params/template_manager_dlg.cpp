@@ -3,6 +3,7 @@
 #include "ioconfig/params/template_edits.h"
 #include "ioconfig/params/template_import_dlg.h"
 #include "ioconfig/params/template_linked_ios_dlg.h"
+#include "ioconfig/params/template_list_view.h"
 #include "ioconfig/params/template_lists.h"
 #include "ioconfig/params/template_rename_dlg.h"
 #include "ioconfig/params/template_texts.h"
@@ -45,10 +46,7 @@ TemplateManagerDlg::TemplateManagerDlg(ui::Dialog* parent)
 }
 
 bool TemplateManagerDlg::OnInitDialog() {
-  ui::ReportCtrl list = Report(kManagerList);
-  list.InsertColumn(0, "Template Name", ui::ReportCtrl::kAlignLeft, 157);
-  list.InsertColumn(1, "Description", ui::ReportCtrl::kAlignLeft, 170);
-  list.InsertColumn(2, "Linked IOs", ui::ReportCtrl::kAlignCenter, 70);
+  AddTemplateListColumns(Report(kManagerList));
   kinds_.Clear();
   if (manageMode) {
     Item(ui::IDCANCEL).Show(false);
@@ -93,13 +91,7 @@ void TemplateManagerDlg::RefreshList() {
 }
 
 void TemplateManagerDlg::FillList() {
-  ui::ReportCtrl list = Report(kManagerList);
-  list.DeleteAllItems();
-  for (const TemplateRow& row : ListSystemTemplates(user, systemId, &kind)) {
-    const int at = list.InsertItem(list.GetItemCount(), row.name.str());
-    list.SetItemText(at, 1, row.description.str());
-    list.SetItemText(at, 2, row.linkedIos.str());
-  }
+  ShowTemplateRows(Report(kManagerList), ListSystemTemplates(user, systemId, &kind));
 }
 
 int TemplateManagerDlg::SingleSelection() const {

@@ -1,5 +1,6 @@
 #include "ioconfig/params/template_save_as_dlg.h"
 
+#include "ioconfig/params/template_list_view.h"
 #include "ioconfig/params/template_lists.h"
 #include "ioconfig/params/template_texts.h"
 #include "ui/interaction.h"
@@ -37,15 +38,8 @@ bool TemplateSaveAsDlg::OnInitDialog() {
   SetItemText(kSaveAsName, name.str());
   CheckRadio(kSaveAsUpdate, 0);
   SetMode(0);
-  ui::ReportCtrl list = Report(kSaveAsList);
-  list.InsertColumn(0, "Template Name", ui::ReportCtrl::kAlignLeft, 157);
-  list.InsertColumn(1, "Description", ui::ReportCtrl::kAlignLeft, 170);
-  list.InsertColumn(2, "Linked IOs", ui::ReportCtrl::kAlignCenter, 70);
-  for (const TemplateRow& row : ListSystemTemplates(user, systemId, &kind)) {
-    const int at = list.InsertItem(list.GetItemCount(), row.name.str());
-    list.SetItemText(at, 1, row.description.str());
-    list.SetItemText(at, 2, row.linkedIos.str());
-  }
+  AddTemplateListColumns(Report(kSaveAsList));
+  ShowTemplateRows(Report(kSaveAsList), ListSystemTemplates(user, systemId, &kind));
   return true;
 }
 
