@@ -57,8 +57,7 @@ int CreateTemplate(sqlite3* user, const NewTemplate& request, int ioId, const st
                                   request.ioVersion};
     int sum = 0;
     if (request.ioType == "AI") {
-      params.push_back(configdb::SqlQueryText(
-          user, "SELECT CardType FROM TempCards WHERE CardID=" + IntToStr(request.cardId), kTrace + 14));
+      params.push_back(request.cardType);
       sum += configdb::SqlExec(user,
                                "INSERT INTO TempTemplates (SystemID, TemplateID, TemplateName, TemplateType, "
                                "Description, Version, Variation) VALUES (" +

@@ -36,7 +36,7 @@ struct NewTemplate {
   CString description;  // likewise
   CString ioType;
   CString ioVersion;
-  int cardId = 0;  // an "AI" template records this card's type as its variation
+  CString cardType;  // the I/O's card type: an "AI" template's variation
 };
 // A new template with the next TemplateID of the whole table and one
 // parameter row per value, with consecutive TemplateParamIDs, copying data

@@ -299,7 +299,8 @@ protected:
 TEST_F(TemplateWrites, CreateTakesNextIdsAndTheCardTypeAsVariation) {
   f_.Import(kProbe6);
   f_.Db().Exec("INSERT INTO TempTemplateParams (TemplateID, TemplateParamID, ParamName) VALUES (1, 41, 'x')");
-  NewTemplate request{kSystem, "  Tank 'A'  ", " level ", "AI", "0", f_.AiCard()};
+  const std::string cardType = f_.Text("SELECT CardType FROM TempCards WHERE CardID = " + std::to_string(f_.AiCard()));
+  NewTemplate request{kSystem, "  Tank 'A'  ", " level ", "AI", "0", cardType.c_str()};
   int id = 0;
   ASSERT_EQ(CreateTemplate(f_.User(), request, f_.Ai1(), Values("2730", "it's high"), &id), 0);
   EXPECT_EQ(id, 2);
@@ -312,7 +313,7 @@ TEST_F(TemplateWrites, CreateTakesNextIdsAndTheCardTypeAsVariation) {
                      "44|cal_lo_raw|u16|W|EE|546|low"}));
 
   // Not an AI: no variation.
-  NewTemplate di{kSystem, "Door", "", "DI", "0", 0};
+  NewTemplate di{kSystem, "Door", "", "DI", "0", "753"};
   ASSERT_EQ(CreateTemplate(f_.User(), di, f_.Di1(), {{"debounce", "10", ""}}, &id), 0);
   EXPECT_EQ(f_.Text("SELECT ifnull(Variation, 'NULL') FROM TempTemplates WHERE TemplateID = 3"), "NULL");
 }
@@ -322,7 +323,7 @@ TEST_F(TemplateWrites, AFailedCreateLeavesNothing) {
       "CREATE TRIGGER refuse BEFORE INSERT ON TempTemplateParams WHEN NEW.ParamName = 'cal_lo_raw' BEGIN "
       "SELECT RAISE(ABORT, 'refused'); END");
   int id = 0;
-  EXPECT_NE(CreateTemplate(f_.User(), {kSystem, "Tank", "", "AI", "0", f_.AiCard()}, f_.Ai1(), Values("1", ""), &id), 0);
+  EXPECT_NE(CreateTemplate(f_.User(), {kSystem, "Tank", "", "AI", "0", "782"}, f_.Ai1(), Values("1", ""), &id), 0);
   EXPECT_EQ(id, 0);
   EXPECT_EQ(f_.Int("SELECT COUNT(*) FROM TempTemplates"), 0);
   EXPECT_EQ(f_.Int("SELECT COUNT(*) FROM TempTemplateParams"), 0);
