@@ -1,7 +1,5 @@
 #include "ioconfig/params/template_edits.h"
 
-#include <sqlite3.h>
-
 #include "configdb/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
@@ -39,11 +37,11 @@ RenameResult RenameTemplate(sqlite3* user, int systemId, const CString& oldName,
   if (configdb::SqlExec(user,
                         "UPDATE TempTemplates SET TemplateName =?, Description=? WHERE TemplateName=? AND SystemID =" +
                             configdb::IntToStr(systemId),
-                        kTrace + 8, {name, description, oldName}) != 0 ||
-      sqlite3_changes(user) == 0) {
+                        kTrace + 8, {name, description, oldName}) != 0) {
     return RenameResult::kFailed;
   }
-  return RenameResult::kRenamed;
+  // The new name was free: it is there now only if a template took it.
+  return TemplateIdByName(user, systemId, name) != 0 ? RenameResult::kRenamed : RenameResult::kFailed;
 }
 
 }  // namespace ioconfig
