@@ -1,11 +1,14 @@
 #include "ioconfig/editor/command_seams.h"
 
+#include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
+#include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/jobs/unit_names.h"
 #include "ioconfig/params/io_configuration_dlg.h"
+#include "ioconfig/params/template_commands.h"
 
 namespace ioconfig {
 namespace {
@@ -89,11 +92,18 @@ public:
   void ConvertMappingToModbus(int systemId, const CString& target) override {
     dialog_.Mapping().ConvertMappingToModbus(systemId, target);
   }
-  void ManageTemplates() override {}
-  void ImportTemplates() override {}
+  void ManageTemplates() override { RunForSelectedSystem(ManageSystemTemplates); }
+  void ImportTemplates() override { RunForSelectedSystem(ImportSystemTemplates); }
 
 private:
   sqlite3* User() { return dialog_.Connections().CurrentUser(); }
+  // The system of combo 1086; Save is offered when the templates changed.
+  void RunForSelectedSystem(bool (*run)(sqlite3*, int, ui::Dialog*)) {
+    ui::ComboCtrl systems = dialog_.Combo(kSystemsCombo);
+    const int selected = systems.GetCurSel();
+    const CString name = selected >= 0 ? CString(systems.GetItemText(selected)) : CString();
+    if (run(User(), configdb::GetSystemId(User(), name), &dialog_)) dialog_.Item(kSaveButton).Enable(true);
+  }
   IoConfigDlg& dialog_;
 };
 

@@ -1,0 +1,47 @@
+#include "ioconfig/params/template_edits.h"
+
+#include "configdb/nested_transaction.h"
+#include "configdb/sql_helpers.h"
+#include "configdb/text_utils.h"
+#include "ioconfig/params/template_lists.h"
+
+namespace ioconfig {
+namespace {
+
+constexpr unsigned kTrace = 29140;
+
+}  // namespace
+
+int DeleteTemplate(sqlite3* user, int templateId) {
+  configdb::NestedTransaction transaction(user, {kTrace + 1, kTrace + 2, kTrace + 3, kTrace + 4});
+  if (!transaction.Began()) return 1;
+  const CString id = configdb::IntToStr(templateId);
+  int errors = configdb::SqlExec(user, "DELETE FROM TempTemplates WHERE TemplateID=" + id, kTrace + 5);
+  errors += configdb::SqlExec(user, "DELETE FROM TempTemplateParams WHERE TemplateID=" + id, kTrace + 6);
+  errors += configdb::SqlExec(user, "UPDATE TempIOs SET TemplateID = Null WHERE TemplateID=" + id, kTrace + 7);
+  if (errors != 0) {
+    transaction.Rollback();
+    return errors;
+  }
+  return transaction.Commit();
+}
+
+RenameResult RenameTemplate(sqlite3* user, int systemId, const CString& oldName, const CString& newName,
+                            const CString& newDescription) {
+  CString name = newName;
+  name.Trim();
+  CString description = newDescription;
+  description.Trim(" ");
+  if (name.IsEmpty()) return RenameResult::kEmptyName;
+  if (TemplateIdByName(user, systemId, name) != 0) return RenameResult::kNameTaken;
+  if (configdb::SqlExec(user,
+                        "UPDATE TempTemplates SET TemplateName =?, Description=? WHERE TemplateName=? AND SystemID =" +
+                            configdb::IntToStr(systemId),
+                        kTrace + 8, {name, description, oldName}) != 0) {
+    return RenameResult::kFailed;
+  }
+  // The new name was free: it is there now only if a template took it.
+  return TemplateIdByName(user, systemId, name) != 0 ? RenameResult::kRenamed : RenameResult::kFailed;
+}
+
+}  // namespace ioconfig
