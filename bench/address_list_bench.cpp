@@ -8,10 +8,10 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/run_times.h"
 #include "configdb/address_list_job.h"
 #include "configdb/sql_open.h"
 #include "ioconfig/addressing/address_list_builder.h"
@@ -189,41 +189,23 @@ BENCHMARK(BM_BarePreparedInsertFloor)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_CopyPathModbus)->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
 BENCHMARK(BM_BareInsertSelectFloor)->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
 
-// Prints each measured path's ratio to its floor after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* label, const std::string& measured, const std::string& floor, int iterations,
-                  double target) const {
-    const std::string suffix = "/iterations:" + std::to_string(iterations);
-    const auto m = times_.find(measured + suffix);
-    const auto f = times_.find(floor + suffix);
-    if (m == times_.end() || f == times_.end() || f->second <= 0) return;
-    std::printf("%s / floor = %.2f real, %.2f CPU (target %.2f or less)\n", label, m->second / f->second,
-                cpu_.at(measured + suffix) / cpu_.at(floor + suffix), target);
-  }
-
-private:
-  std::map<std::string, double> times_;
-  std::map<std::string, double> cpu_;
-};
+// A measured path's ratio to its floor.
+void PrintRatio(const benchsupport::RunTimes& times, const char* label, const char* measured, const char* floor,
+                double target) {
+  if (times.Real(floor) <= 0 || times.Cpu(floor) <= 0) return;
+  std::printf("%s / floor = %.2f real, %.2f CPU (target %.2f or less)\n", label, times.Real(measured) / times.Real(floor),
+              times.Cpu(measured) / times.Cpu(floor), target);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   testsupport::SilentMessageBoxes boxes;
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("first run with range tables", "BM_FirstRunWithRangeTables", "BM_BarePreparedInsertFloor",
-                      kRunIterations, 2.0);
-  reporter.PrintRatio("MODBUS copy path", "BM_CopyPathModbus", "BM_BareInsertSelectFloor", kCopyIterations, 1.5);
+  benchsupport::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  PrintRatio(times, "first run with range tables", "BM_FirstRunWithRangeTables", "BM_BarePreparedInsertFloor", 2.0);
+  PrintRatio(times, "MODBUS copy path", "BM_CopyPathModbus", "BM_BareInsertSelectFloor", 1.5);
   benchmark::Shutdown();
   return 0;
 }

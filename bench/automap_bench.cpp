@@ -8,11 +8,11 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/support/run_times.h"
 #include "ioconfig/mapping/automap_perform.h"
 #include "ioconfig/mapping/automap_scratch.h"
 #include "tests/support/userdb/large_system.h"
@@ -100,29 +100,14 @@ void BM_Reference(benchmark::State& s) {
 BENCHMARK(BM_PerformAutoMap)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Reference)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double reference = times_["BM_Reference/iterations:5"];
-    const double perform = times_["BM_PerformAutoMap/iterations:5"];
-    if (reference > 0) std::printf("Perform AutoMap / bare update and insert: %.2fx (target 2x)\n", perform / reference);
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchsupport::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  const double reference = times.Real("BM_Reference"), perform = times.Real("BM_PerformAutoMap");
+  if (reference > 0) std::printf("Perform AutoMap / bare update and insert: %.2fx (target 2x)\n", perform / reference);
   benchmark::Shutdown();
   return 0;
 }

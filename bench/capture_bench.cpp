@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/run_times.h"
 #include "platform/files.h"
 #include "sysdef/system_compiler.h"
 #include "tests/support/silent_message_boxes.h"
@@ -145,36 +145,21 @@ BENCHMARK(BM_CompileAndCaptureSmall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileAndCaptureLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLargeSystemFiles)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    const auto at = times_.find(name);
-    return at == times_.end() ? 0 : at->second;
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double small = reporter.Time("BM_CompileAndCaptureSmall") / (kSmallUnits * kMappingsPerUnit);
-  const double large = reporter.Time("BM_CompileAndCaptureLarge") / (kLargeUnits * kMappingsPerUnit);
-  const double files = reporter.Time("BM_ReadLargeSystemFiles");
+  benchsupport::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  const double small = times.Real("BM_CompileAndCaptureSmall") / (kSmallUnits * kMappingsPerUnit);
+  const double large = times.Real("BM_CompileAndCaptureLarge") / (kLargeUnits * kMappingsPerUnit);
+  const double files = times.Real("BM_ReadLargeSystemFiles");
   if (small > 0 && large > 0)
     std::printf("per mapping: small %.2f us, large %.2f us; large / small = %.2f (target 1.5 or less)\n", small * 1000,
                 large * 1000, large / small);
   if (files > 0)
     std::printf("large system: compile and capture / reading its files = %.1f\n",
-                reporter.Time("BM_CompileAndCaptureLarge") / files);
+                times.Real("BM_CompileAndCaptureLarge") / files);
   benchmark::Shutdown();
   return 0;
 }

@@ -10,110 +10,37 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/run_times.h"
+#include "bench/support/userdb_bench_fixture.h"
 #include "configdb/address_list_job.h"
 #include "configdb/db_connections.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/sql_open.h"
 #include "configdb/user_prepare.h"
-#include "configdb/user_schema.h"
 #include "ioconfig/editor/system_records.h"
 #include "ioconfig/jobs/child_exchange.h"
 #include "ioconfig/jobs/working_copy_save.h"
 #include "platform/files.h"
-#include "platform/paths.h"
-#include "resources/catalogue/catalogue_image.h"
 #include "tests/support/silent_message_boxes.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
-constexpr int kSystems = 20;
-constexpr int kUnitsPerSystem = 250;
-constexpr int kIosPerUnit = 10;
-constexpr int kParamsPerIo = 20;
 constexpr const char* kEdited = "System 7";
 
-void Exec(sqlite3* db, const std::string& sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    std::fprintf(stderr, "setup failed: %s\n%s\n", message ? message : "", sql.c_str());
-  }
-  sqlite3_free(message);
-}
+using benchsupport::Exec;
 
-std::string Series(int count) {
-  return "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count - 1) + ") ";
-}
-
-struct Setup {
-  testsupport::TempFolder home;
-  std::string catalogueImage;
-  std::string templatePath;
-  std::string userPath;
-
-  Setup() {
-    setenv("CORVANE_HOME", home.Path().c_str(), 1);
-    const std::string cataloguePath = home.File("catalogue.db");
-    platform::WriteFileAtomic(cataloguePath, std::string(resources::CatalogueImage()));
-    std::string rows;
-    platform::ReadWholeFile(platform::DirName(__FILE__) + "/../tests/configdb/data/catalogue_test_rows.sql", rows);
-    sqlite3* catalogue = nullptr;
-    sqlite3_open_v2(cataloguePath.c_str(), &catalogue, SQLITE_OPEN_READWRITE, nullptr);
-    Exec(catalogue, rows);
-    sqlite3_close(catalogue);
-    platform::ReadWholeFile(cataloguePath, catalogueImage);
-
-    templatePath = home.File("template.TVX");
-    userPath = home.File(configdb::kUserDatabaseFileName);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(templatePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Exec(db, "PRAGMA synchronous = OFF");
-    configdb::CreateUserSchema(db, {"ELGAL", "IVC 64", "IVC MUX", "IVC PRO", "MODBUS", "Parallel Controller"});
-    const int units = kSystems * kUnitsPerSystem;
-    const int ios = units * kIosPerUnit;
-    const std::string perSystem = std::to_string(kUnitsPerSystem);
-    Exec(db, "BEGIN");
-    Exec(db, Series(kSystems) +
-                 "INSERT INTO Systems (SystemID, SystemName, BusType, LastModifyTime, Playback, SystemTypeID) "
-                 "SELECT i + 1, 'System ' || (i + 1), 'MODBUS', datetime('now'), 0, 1 FROM n");
-    Exec(db, Series(kSystems) +
-                 "INSERT INTO Host (SystemID, HostID, BusType, PreDef, alias20000, alias30000, MaximumPeriod) "
-                 "SELECT i + 1, i + 1, 'MODBUS', 2, 1, 10001, 60 FROM n");
-    // Unit 1 of each system is its base; the others are remotes on a 753
-    // platform hanging on it.
-    Exec(db, Series(units) + "INSERT INTO BaseUnit (UnitID, SystemID, UnitType, ESN, Description, Version, ParentID, "
-                             "IsBase, CanBeSAF, FirmwareName, FirmwareVersion, ScriptSupport, CreatedBy, IsTemplate, "
-                             "IsHost) SELECT i + 1, i / " + perSystem +
-                 " + 1, '742', printf('742100%010d', i + 1), 'Unit ' || (i + 1), '0', CASE WHEN i % " + perSystem +
-                 " = 0 THEN NULL ELSE i - i % " + perSystem + " + 1 END, i % " + perSystem +
-                 " = 0, 1, 'TavixRemote', '2.60', 1, 32768, 0, 0 FROM n");
-    Exec(db, Series(units) + "INSERT INTO Cards (CardID, UnitID, CardNumber, CardType, Description, Version) "
-                             "SELECT i + 1, i + 1, 1, CASE WHEN i % " + perSystem +
-                 " = 0 THEN '764' ELSE '753' END, 'Platform', CASE WHEN i % " + perSystem + " = 0 THEN '0' ELSE '2' END "
-                 "FROM n");
-    Exec(db, Series(ios) + "INSERT INTO IOs (IOID, CardID, UnitID, IONumber, IOName, IOType, Version, AllowRename) "
-                           "SELECT i + 1, i / " + std::to_string(kIosPerUnit) + " + 1, i / " +
-                 std::to_string(kIosPerUnit) + " + 1, i % " + std::to_string(kIosPerUnit) +
-                 " + 1, 'IO ' || (i % 10 + 1), CASE WHEN i % 10 = 2 THEN 'DO' ELSE 'DI' END, '0', 1 FROM n");
-    Exec(db, Series(ios * kParamsPerIo) +
-                 "INSERT INTO IOParams (IOParamID, IOID, ParamName, DataType, Access, Storage, Value) SELECT i + 1, i / " +
-                 std::to_string(kParamsPerIo) +
-                 " + 1, 'param' || (i % 20), 'u16', CASE WHEN i % 2 THEN 'R' ELSE 'W' END, 'EE', CAST(i % 1000 AS TEXT) "
-                 "FROM n");
-    Exec(db, "INSERT INTO DBHistory (SysDBVersion, LastModifyTime, CorvaneVersion) VALUES ('1.12', datetime('now'), "
-             "'3.26.42')");
-    Exec(db, "COMMIT");
-    sqlite3_close(db);
-  }
-};
-
-Setup& TheSetup() {
-  static Setup setup;
+// The remotes hang on their system's base unit.
+benchsupport::LargeUserDb& TheSetup() {
+  static benchsupport::LargeUserDb setup([] {
+    benchsupport::LargeUserDbShape shape;
+    shape.remotesUnderBase = true;
+    shape.history = "('1.12', datetime('now'), '3.26.42')";
+    return shape;
+  }());
   return setup;
 }
 
@@ -129,7 +56,7 @@ struct EditingSession {
   bool ready = false;
 
   EditingSession() {
-    Setup& setup = TheSetup();
+    benchsupport::LargeUserDb& setup = TheSetup();
     platform::CopyFile(setup.templatePath, setup.userPath, false);
     set.SetCatalogueImage(setup.catalogueImage);
     set.programVersion = "3.26.52";
@@ -246,32 +173,15 @@ void BM_SaveInTheEditingView(benchmark::State& state) {
 BENCHMARK(BM_BareCopyOfTheSameTables)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SaveInTheEditingView)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.benchmark_name().find("BM_BareCopy") == 0) bare_ = run.GetAdjustedRealTime();
-      if (run.benchmark_name().find("BM_SaveInTheEditingView") == 0) save_ = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    if (bare_ > 0 && save_ > 0) std::printf("save in the editing view: %.2f x the bare copy (target 2)\n", save_ / bare_);
-  }
-
-private:
-  double bare_ = 0;
-  double save_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   testsupport::SilentMessageBoxes boxes;
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  benchsupport::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  const double bare = times.Real("BM_BareCopyOfTheSameTables"), save = times.Real("BM_SaveInTheEditingView");
+  if (bare > 0 && save > 0) std::printf("save in the editing view: %.2f x the bare copy (target 2)\n", save / bare);
   benchmark::Shutdown();
   return 0;
 }

@@ -10,9 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "bench/support/run_times.h"
 #include "configdb/db_connections.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
@@ -129,27 +129,6 @@ BENCHMARK(BM_TreeFillRepairs)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TreeFillRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TreeSelect)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Each measured fill's ratio to its bare SELECT, after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      std::string name = run.benchmark_name();
-      name = name.substr(0, name.find('/'));
-      real_[name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratio(const char* label, const char* measured, const char* reference) const {
-    if (real_.count(measured) == 0 || real_.count(reference) == 0) return;
-    std::printf("%s: %.2f ms, %.2f x the bare SELECT (target 3 or less)\n", label, real_.at(measured),
-                real_.at(measured) / real_.at(reference));
-  }
-
-private:
-  std::map<std::string, double> real_;
-};
-
 bool BuildDatabase(const std::string& folder) {
   std::string error;
   const bool built = testsupport::userdb::BuildUserDbFile(
@@ -176,6 +155,13 @@ bool BuildDatabase(const std::string& folder) {
   return built;
 }
 
+// A measured fill's ratio to its bare SELECT.
+void PrintRatio(const benchsupport::RunTimes& times, const char* label, const char* measured, const char* reference) {
+  if (times.Real(measured) <= 0 || times.Real(reference) <= 0) return;
+  std::printf("%s: %.2f ms, %.2f x the bare SELECT (target 3 or less)\n", label, times.Real(measured),
+              times.Real(measured) / times.Real(reference));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,7 +177,7 @@ int main(int argc, char** argv) {
   testsupport::SilentMessageBoxes boxes;
   ui::ScriptHook script;
   ui::SetInteractionHook(&script);
-  RatioReporter reporter;
+  benchsupport::RunTimes times;
   ioconfig::IoConfigDlg window;
   window.Builder().SetBuilder(nullptr);
   g_window = &window;
@@ -199,16 +185,16 @@ int main(int argc, char** argv) {
   script.ExpectBox("Choose a system", ui::IDOK);
   script.ExpectDialog("TavixIOConfig", [&](ui::Dialog& d) {
     d.FireTimer(window.PollTimer());
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks(&times);
     d.EndDialog(ui::IDCANCEL);
   });
   window.DoModal();
   ui::SetInteractionHook(nullptr);
-  reporter.Ratio("systems list of 50 systems", "BM_SystemsListFill", "BM_SystemsListSelect");
-  reporter.Ratio("  of which building LIST1", "BM_SystemsListRebuild", "BM_SystemsListSelect");
-  reporter.Ratio("tree of 254 units x 6 cards x 8 I/Os", "BM_TreeFill", "BM_TreeSelect");
-  reporter.Ratio("  of which its repairs", "BM_TreeFillRepairs", "BM_TreeSelect");
-  reporter.Ratio("  of which reading its items", "BM_TreeFillRead", "BM_TreeSelect");
+  PrintRatio(times, "systems list of 50 systems", "BM_SystemsListFill", "BM_SystemsListSelect");
+  PrintRatio(times, "  of which building LIST1", "BM_SystemsListRebuild", "BM_SystemsListSelect");
+  PrintRatio(times, "tree of 254 units x 6 cards x 8 I/Os", "BM_TreeFill", "BM_TreeSelect");
+  PrintRatio(times, "  of which its repairs", "BM_TreeFillRepairs", "BM_TreeSelect");
+  PrintRatio(times, "  of which reading its items", "BM_TreeFillRead", "BM_TreeSelect");
   benchmark::Shutdown();
   return 0;
 }

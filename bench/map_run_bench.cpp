@@ -13,10 +13,10 @@
 
 #include <cstdio>
 #include <algorithm>
-#include <map>
 #include <vector>
 #include <string>
 
+#include "bench/support/run_times.h"
 #include "configdb/page_reader.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/left_list.h"
@@ -169,32 +169,16 @@ BENCHMARK(BM_ScrollLeftList)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Reference)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MapThousandAddresses)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double reference = times_["BM_Reference/iterations:10"];
-    const double map = times_["BM_MapThousandAddresses/iterations:10"];
-    if (reference > 0) std::printf("map of 1,000 addresses / bare insert: %.2fx (target 3x)\n", map / reference);
-    const double floor = times_["BM_ScrollFloor/iterations:10"];
-    const double scroll = times_["BM_ScrollLeftList/iterations:10"];
-    if (floor > 0) std::printf("left list scrolled through / cells held in memory: %.2fx (target 2x)\n", scroll / floor);
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchsupport::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  const double reference = times.Real("BM_Reference"), map = times.Real("BM_MapThousandAddresses");
+  if (reference > 0) std::printf("map of 1,000 addresses / bare insert: %.2fx (target 3x)\n", map / reference);
+  const double floor = times.Real("BM_ScrollFloor"), scroll = times.Real("BM_ScrollLeftList");
+  if (floor > 0) std::printf("left list scrolled through / cells held in memory: %.2fx (target 2x)\n", scroll / floor);
   benchmark::Shutdown();
   return 0;
 }

@@ -12,11 +12,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/run_times.h"
 #include "configdb/page_reader.h"
 #include "tests/support/temp_folder.h"
 #include "ui/application.h"
@@ -205,28 +205,6 @@ BENCHMARK(BM_SqlitePageDown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryJump)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteJump)->Unit(benchmark::kMicrosecond);
 
-// The table as usual, then the SQLite list's time per screen as a multiple
-// of the in-memory list's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* motion : {"PageDown", "Jump"}) {
-      const double memory = times_[std::string("BM_Memory") + motion];
-      const double sqlite = times_[std::string("BM_Sqlite") + motion];
-      if (memory > 0 && sqlite > 0)
-        std::printf("SQLite / memory, %s: %.2fx (target: within 2x)\n", motion, sqlite / memory);
-    }
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,8 +212,14 @@ int main(int argc, char** argv) {
   ui::Application app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchsupport::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  // The SQLite list's time per screen as a multiple of the in-memory list's.
+  for (const char* motion : {"PageDown", "Jump"}) {
+    const double memory = times.Real(std::string("BM_Memory") + motion);
+    const double sqlite = times.Real(std::string("BM_Sqlite") + motion);
+    if (memory > 0 && sqlite > 0) std::printf("SQLite / memory, %s: %.2fx (target: within 2x)\n", motion, sqlite / memory);
+  }
   benchmark::Shutdown();
   return 0;
 }

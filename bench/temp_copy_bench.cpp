@@ -6,9 +6,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/support/run_times.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/sql_open.h"
 #include "configdb/temp_tables.h"
@@ -94,37 +94,19 @@ void BM_BareInsertSelectFloor(benchmark::State& state) {
 BENCHMARK(BM_WorkingCopyRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareInsertSelectFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Prints the ratio of the round trip to its floor after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    const char* copy = "BM_WorkingCopyRoundTrip/iterations:5";
-    const char* floor = "BM_BareInsertSelectFloor/iterations:5";
-    if (!times_.count(copy) || !times_.count(floor) || times_.at(floor) <= 0 || cpu_.at(floor) <= 0) return;
-    std::printf("round trip / floor = %.2f real, %.2f CPU (target 1.50 or less)\n",
-                times_.at(copy) / times_.at(floor), cpu_.at(copy) / cpu_.at(floor));
-  }
-
-private:
-  std::map<std::string, double> times_;
-  std::map<std::string, double> cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   testsupport::SilentMessageBoxes boxes;
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  benchsupport::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  const char* copy = "BM_WorkingCopyRoundTrip";
+  const char* floor = "BM_BareInsertSelectFloor";
+  if (times.Real(floor) > 0 && times.Cpu(floor) > 0) {
+    std::printf("round trip / floor = %.2f real, %.2f CPU (target 1.50 or less)\n", times.Real(copy) / times.Real(floor),
+                times.Cpu(copy) / times.Cpu(floor));
+  }
   benchmark::Shutdown();
   return 0;
 }

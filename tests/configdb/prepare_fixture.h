@@ -23,7 +23,7 @@
 
 namespace preptest {
 
-inline std::string DataPath(const std::string& name) { return platform::DirName(__FILE__) + "/data/" + name; }
+inline std::string DataPath(const std::string& name) { return std::string(CORVANE_CONFIGDB_TEST_DATA) + "/" + name; }
 
 inline std::string ReadText(const std::string& path) {
   std::string text;

@@ -48,7 +48,7 @@ std::vector<std::string> DumpSchema(sqlite3* db) {
 }
 
 std::vector<std::string> ReadReference() {
-  const std::string path = platform::DirName(__FILE__) + "/data/user_schema_reference.txt";
+  const std::string path = std::string(CORVANE_CONFIGDB_TEST_DATA) + "/user_schema_reference.txt";
   std::string text;
   EXPECT_TRUE(platform::ReadWholeFile(path, text)) << path;
   std::vector<std::string> lines;

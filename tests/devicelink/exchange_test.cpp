@@ -227,7 +227,10 @@ TEST_F(ExchangeTest, TimeLineAndReceivedBytesGoIntoTheDebugLog) {
   const std::string log = temp.Path() + "/corvane_debug.txt";
   LogSetPaths(log, temp.Path() + "/corvane_debug_prev.txt");
   LogStart();
-  testsupport::FakeClock clock;
+  // Time stands still while the line is read: a clock that the log writer's
+  // sleeps moved on would run out the read's time-out whenever the line took
+  // a moment to cross the pseudo-terminal.
+  testsupport::FakeClock clock(testsupport::FakeClock::Mode::Manual);
   clock.SetNow(1767225600 + 3 * 3600 + 11 * 60);  // 11 minutes past the hour
   {
     testsupport::ScopedClock scoped(clock);
@@ -239,22 +242,17 @@ TEST_F(ExchangeTest, TimeLineAndReceivedBytesGoIntoTheDebugLog) {
     ASSERT_EQ(link.ReadLine(line, 128, 1000), LinkResult::Ok);
     EXPECT_EQ(line, "Time=10:12:30 100%s");
     CommsClosePort();
+    // The writer waits on the test clock until time moves, which it does
+    // once the real clock is back.
+    ASSERT_TRUE(clock.WaitForSleepers(1));
   }
-  // Text still pending at the stop is dropped: let the writer take it first.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  clock.Advance(1000);
   LogStop();
   std::string text;
   ASSERT_TRUE(platform::ReadWholeFile(log, text));
   EXPECT_NE(text.find("Time=10:12:30 100%s\r"), std::string::npos);  // each byte, verbatim
   // The PC's minutes and seconds, then the unit's clock (12:30) less the PC's.
-  // The writer's sleeps move the test clock on, so the PC's time is read back.
-  const std::size_t at = text.find("\r\nPC calc=");
-  ASSERT_NE(at, std::string::npos) << text;
-  const int pcSeconds = std::atoi(text.c_str() + at + 10) * 60 + std::atoi(text.c_str() + at + 13);
-  EXPECT_EQ(text.substr(at + 15, 7), "\r\nDiff=");
-  int expected = 12 * 60 + 30 - pcSeconds;
-  if (expected > 1800) expected -= 3600;
-  EXPECT_EQ(std::atoi(text.c_str() + at + 22), expected) << text;
+  EXPECT_NE(text.find("\r\nPC calc=11:00\r\nDiff=90\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[[uart init 0]]"), std::string::npos);
 }
 

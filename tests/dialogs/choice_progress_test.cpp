@@ -176,7 +176,12 @@ TEST(SavingDlg, WorkerStepsTenTimesAndSetsTexts) {
     return 0;
   });
   dlg.canCancel = true;
-  dlg.worker = [](SavingDlg& d) {
+  // The worker starts as the box opens; were it to end the box before the
+  // box had been seen open, the script's look at it would never come.
+  std::atomic<bool> seen{false};
+  dlg.worker = [&seen](SavingDlg& d) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int i = 0; i < 10; ++i) d.StepProgress();
     {
       // The texts are the worker's own and go before the box shows them.
@@ -186,7 +191,10 @@ TEST(SavingDlg, WorkerStepsTenTimesAndSetsTexts) {
     d.EnableCancel(false);
     d.PostMessage(kDone);
   };
-  script.ExpectDialog("Saving", [](ui::Dialog& d) { testsupport::CheckReadableScreenshot(d, "SavingDlg"); });
+  script.ExpectDialog("Saving", [&seen](ui::Dialog& d) {
+    testsupport::CheckReadableScreenshot(d, "SavingDlg");
+    seen = true;
+  });
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   EXPECT_EQ(position, 10);
   EXPECT_EQ(status, "Writing files");

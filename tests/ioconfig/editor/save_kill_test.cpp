@@ -110,9 +110,11 @@ struct Outcome {
 class SaveKilled : public ::testing::Test {
 protected:
   void SetUp() override {
-    // Some 40,000 parameter rows: the save takes long enough to be hit in
-    // its middle. (A two-wire system keeps I/Os on its units' own card.)
-    SystemShape big = editortest::TwoWire("Zeta", "MODBUS", 250);
+    // Some 20,000 parameter rows: the save still takes long enough to be
+    // hit in each of its steps, since the kills below fall at fractions of
+    // the save time measured in the same run. (A two-wire system keeps I/Os
+    // on its units' own card.)
+    SystemShape big = editortest::TwoWire("Zeta", "MODBUS", 125);
     big.iosPerCard = 64;
     template_.Build({big, editortest::Radio("Other", "IVC MUX", 2)});
     template_.CloseUser();

@@ -46,12 +46,14 @@ std::vector<std::string> DumpSystem(sqlite3* db, const std::string& systemName, 
       T + "Cards AS y WHERE y.CardID = x.CardID AND y.UnitID = x.UnitID), '?') || '.' || x.IONumber AS k FROM " + T +
       "IOs AS x JOIN u ON x.UnitID = u.UnitID), p AS (SELECT x.IOParamID, i.k || ':' || x.ParamName AS k FROM " + T +
       "IOParams AS x JOIN i ON x.IOID = i.IOID) ";
+  // Every table's rows come from one statement, so that the keys above are
+  // worked out once and not again for each table (on a large system they
+  // cost far more than the rows themselves).
+  std::string selects;
   auto add = [&](const std::string& table, const std::vector<std::string>& columns, const std::string& from) {
     if (!TableExists(db, T + table)) return;
-    for (const std::string& row :
-         QueryRows(db, keys + "SELECT '" + table + "|' || " + Joined(columns) + " FROM " + from)) {
-      dump.push_back(row);
-    }
+    if (!selects.empty()) selects += " UNION ALL ";
+    selects += "SELECT '" + table + "|' || " + Joined(columns) + " FROM " + from;
   };
   const std::string own = " WHERE SystemID = " + S;
 
@@ -112,6 +114,7 @@ std::vector<std::string> DumpSystem(sqlite3* db, const std::string& systemName, 
        "x.Description"},
       T + "TemplateParams AS x JOIN " + T + "Templates AS t ON x.TemplateID = t.TemplateID AND t.SystemID = " + S);
   add("Automap", {"Description", "OsrRange", "StartAddr", "Allocate", "MapOrder", "Flags"}, T + "Automap" + own);
+  if (!selects.empty()) dump = QueryRows(db, keys + selects);
   std::sort(dump.begin(), dump.end());
   return dump;
 }

@@ -1,0 +1,28 @@
+#include "bench/support/run_times.h"
+
+namespace benchsupport {
+namespace {
+
+double Find(const std::map<std::string, double>& times, const std::string& name) {
+  const auto at = times.find(name);
+  return at == times.end() ? 0 : at->second;
+}
+
+}  // namespace
+
+void RunTimes::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    if (run.run_type != Run::RT_Iteration) continue;
+    const std::string full = run.benchmark_name();
+    const std::string name = full.substr(0, full.find('/'));
+    real_[name] = run.GetAdjustedRealTime();
+    cpu_[name] = run.GetAdjustedCPUTime();
+  }
+  ConsoleReporter::ReportRuns(runs);
+}
+
+double RunTimes::Real(const std::string& name) const { return Find(real_, name); }
+
+double RunTimes::Cpu(const std::string& name) const { return Find(cpu_, name); }
+
+}  // namespace benchsupport

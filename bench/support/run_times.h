@@ -1,0 +1,26 @@
+#pragma once
+// The console table as usual, with each run's times kept by its benchmark's
+// name, so that a program can print its ratios once the runs are done.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchsupport {
+
+class RunTimes : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override;
+  // By the name as registered ("BM_Save", without "/iterations:5" and the
+  // like), in the benchmark's own time unit; 0 for one that did not run.
+  // With repetitions, the last repetition's.
+  double Real(const std::string& name) const;
+  double Cpu(const std::string& name) const;
+
+private:
+  std::map<std::string, double> real_;
+  std::map<std::string, double> cpu_;
+};
+
+}  // namespace benchsupport
