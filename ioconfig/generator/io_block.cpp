@@ -21,11 +21,6 @@ using sysdef::WriteLine;
 // A text column made safe for a line; NULL gives "".
 CString Field(const WriterRows& rows, int column) { return LineSafe(rows.Text(column)); }
 
-void WriteLinks(const WriterContext& context, std::FILE* file, int cardId, int unitId, int ioNumber) {
-  const DirectLinkLines links = WriteDirectLinkLines(context.db.scratch, file, cardId, unitId, ioNumber);
-  if (links.failed) context.ReportStatement(links.statement, links.error);
-}
-
 }  // namespace
 
 CString BusAddressSource(const WriterContext& context) {
@@ -121,7 +116,7 @@ void WriteIoDeclarations(const WriterContext& context, std::FILE* file, int card
           if (!mapped && !description.IsEmpty()) line += "\t\t// " + description;
           WriteLine(file, line);
         }
-        if (firstRow || ioNumber != lastNumber) WriteLinks(context, file, cardId, unitId, ioNumber);
+        if (firstRow || ioNumber != lastNumber) context.WriteLinkLines(file, cardId, unitId, ioNumber);
         firstRow = false;
         lastNumber = ioNumber;
         lastIo = ioId;

@@ -111,9 +111,7 @@ void WritePredefinedCardParams(const WriterContext& context, std::FILE* file, in
           lastValue = line;
         }
         if (firstRow || ioNumber != lastNumber) {
-          const DirectLinkLines links =
-              WriteDirectLinkLines(context.db.scratch, file, rows.Int(1), unitId, ioNumber);
-          if (links.failed) context.ReportStatement(links.statement, links.error);
+          context.WriteLinkLines(file, rows.Int(1), unitId, ioNumber);
         }
         firstRow = false;
         lastNumber = ioNumber;

@@ -201,6 +201,7 @@ CString Generation::Run(const CString& systemName) {
   // parameters changed since the last build; the rows are a build's.
   EnsureParamSupportTable(setup_.db.scratch, systemId);
   PrepareWriterLookups(context_);
+  context_.links = std::make_shared<const DirectLinkLineSource>(setup_.db.scratch);
   struct Release {
     const WriterContext& context;
     ~Release() { ReleaseWriterLookups(context); }

@@ -73,4 +73,10 @@ WriterContext MakeWriterContext(const Connections& db, int systemId, GeneratorWo
   return context;
 }
 
+void WriterContext::WriteLinkLines(std::FILE* file, int cardId, int unitId, int ioNumber) const {
+  const DirectLinkLines lines = links ? links->Write(file, cardId, unitId, ioNumber)
+                                      : WriteDirectLinkLines(db.scratch, file, cardId, unitId, ioNumber);
+  if (lines.failed) ReportStatement(lines.statement, lines.error);
+}
+
 }  // namespace ioconfig

@@ -9,6 +9,7 @@
 #include "configdb/sql_helpers.h"
 #include "configdb/statement_cache.h"
 #include "ioconfig/addressing/connections.h"
+#include "ioconfig/addressing/direct_link_lines.h"
 #include "ioconfig/generator/worker_services.h"
 #include "platform/cstring.h"
 
@@ -60,6 +61,9 @@ struct WriterContext {
   CString busWord;   // BusTablePrefix of it, "IVC_MUX"; "" for a bus no table can be named after
   StatementKeywords kw;
   GeneratorWorker* worker = nullptr;
+  // Every direct link of the system, read once when the generation starts;
+  // without it each I/O's lines read the links alone.
+  std::shared_ptr<const DirectLinkLineSource> links;
 
   bool IsElgal() const { return busType.EqualsNoCase("ELGAL"); }
   bool IsModbus() const { return busType.EqualsNoCase("MODBUS"); }
@@ -71,6 +75,8 @@ struct WriterContext {
   // A statement that could not be read: its text and the database's message
   // in a box, as every block writer reports it.
   void ReportStatement(const CString& statement, const char* error) const;
+  // The IOPLNK lines of one I/O; a failed read is reported as above.
+  void WriteLinkLines(std::FILE* file, int cardId, int unitId, int ioNumber) const;
 };
 
 // Sets up a context for the system: its bus type and bus word, the keywords.
