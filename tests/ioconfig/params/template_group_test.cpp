@@ -120,6 +120,45 @@ TEST_F(TemplateGroupTest, ATemplateChosenInTheManagerIsLinkedByOk) {
   EXPECT_EQ(Stored(f_.Ai2(), "cal_hi_raw"), "2730");
 }
 
+// A delete in the manager is reported as a template change only when the
+// manager hands back no template; a loaded one reports the I/O changed.
+TEST_F(TemplateGroupTest, ManagerChangesAreReportedWhenNothingIsLoaded) {
+  f_.Import(kAi782, "Tank");
+  for (const bool load : {false, true}) {
+    f_.Import(kAi782Milli5, "Spare");
+    IoConfigurationDlg dlg;
+    Fill(dlg, f_.Ai2());
+    script_.ExpectDialog("IO Configuration", [&](ui::Dialog& d) {
+      ui::user::Click(d, kTemplateApplyManage);
+      EXPECT_EQ(d.GetItemText(kTemplateName), load ? "Tank" : "");
+      EXPECT_EQ(d.Item(kTemplateLink).IsEnabled(), load);
+      ui::user::Click(d, load ? kIoConfigOk : ui::IDCANCEL);
+    });
+    script_.ExpectDialog("Load & Manage Templates", [&](ui::Dialog& m) {
+      ui::ReportCtrl list = m.Report(kManagerList);
+      auto rowOf = [&](const char* name) {
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+          if (list.GetItemText(i, 0) == name) return i;
+        }
+        return -1;
+      };
+      ui::user::ClickRow(m, kManagerList, rowOf("Spare"));
+      ui::user::Click(m, kManagerDelete);
+      EXPECT_EQ(rowOf("Spare"), -1);
+      if (load) {
+        ui::user::ClickRow(m, kManagerList, rowOf("Tank"));
+        ui::user::Click(m, ui::IDOK);
+      } else {
+        ui::user::Click(m, ui::IDCANCEL);
+      }
+    });
+    script_.ExpectBox("Do you really want to delete this template?", ui::IDYES);
+    dlg.DoModal();
+    EXPECT_EQ(dlg.templatesChanged, !load) << "load " << load;
+    EXPECT_EQ(dlg.ioChanged, load) << "load " << load;
+  }
+}
+
 TEST_F(TemplateGroupTest, SaveAsNewAndOverALinkedTemplate) {
   const int t = f_.Import(kAi782, "Tank");
   f_.Link(f_.Ai2(), t);
