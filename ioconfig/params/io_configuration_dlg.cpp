@@ -6,6 +6,7 @@
 #include "configdb/text_utils.h"
 #include "ioconfig/params/io_parameter_dlg.h"
 #include "ioconfig/params/io_save.h"
+#include "ioconfig/params/template_link_group.h"
 #include "ioconfig/params/param_display.h"
 #include "ioconfig/params/param_edit.h"
 #include "ioconfig/params/param_lookups.h"
@@ -58,7 +59,7 @@ ui::DialogTemplate IoConfigurationDlg::MakeTemplate() {
 }
 
 IoConfigurationDlg::IoConfigurationDlg(ui::Dialog* parent)
-    : Dialog(MakeTemplate(), parent, "CIOConfigDlg"), templates_(MakeUnlinkedTemplateGroup()) {
+    : Dialog(MakeTemplate(), parent, "CIOConfigDlg"), templates_(MakeTemplateGroup()) {
   On(ui::CBN_SELCHANGE, kIoConfigIoNumber, [this] { OnSelectIO(); });
   On(ui::CBN_CLOSEUP, kIoConfigIoNumber, [this] { OnSelectIO(); });
   On(ui::EN_CHANGE, kIoConfigName, [this] { OnNameOrDescriptionChange(); });
@@ -86,11 +87,13 @@ TemplateGroupContext IoConfigurationDlg::TemplateContext() {
   TemplateGroupContext c;
   c.dialog = this;
   c.user = user;
+  c.catalogue = catalogue;
   c.unitId = unitId;
   c.ioId = ioId;
   c.ioType = ioType_;
   c.ioVersion = ioVersion_;
   c.cardType = cardType_;
+  c.ioTypeDescription = ioTypeDescription_;
   c.rows = &rows_;
   c.showRows = [this] { ShowRows(); };
   c.markChanged = [this] {

@@ -45,6 +45,11 @@ bool ConditionHolds(sqlite3* user, const CString& condition, int id, int secondI
   return CountIsPositive(user, "SELECT COUNT(*) FROM " + rows + " AND (" + expression + ")", {IntToStr(rowsOf)});
 }
 
+bool CatalogueListsValue(sqlite3* catalogue, const CString& paramName, const CString& value) {
+  return configdb::SqlQueryInt(catalogue, "SELECT COUNT(*) FROM IOValues WHERE ParamName = ? AND Value = ?", kTrace + 7,
+                               {paramName, value}) > 0;
+}
+
 CString DescriptionOfValue(sqlite3* user, sqlite3* catalogue, const CString& value, const CString& paramName, int id,
                            int secondId) {
   configdb::SqlRows rows(catalogue, "SELECT Description, Condition FROM IOValues WHERE Value = ? AND ParamName = ?",

@@ -17,6 +17,9 @@ namespace ioconfig {
 // that is no expression.
 bool ConditionHolds(sqlite3* user, const CString& condition, int id, int secondId);
 
+// Whether the catalogue lists `value` among the values of parameter `paramName`.
+bool CatalogueListsValue(sqlite3* catalogue, const CString& paramName, const CString& value);
+
 // The description of a stored value whose condition holds; "" when none.
 CString DescriptionOfValue(sqlite3* user, sqlite3* catalogue, const CString& value, const CString& paramName, int id,
                            int secondId);

@@ -52,11 +52,6 @@ CString RowsSql(const CString& stem) {
          where;
 }
 
-bool HasValueList(sqlite3* catalogue, const CString& name, const CString& value) {
-  return configdb::SqlQueryInt(catalogue, "SELECT COUNT(*) FROM IOValues WHERE ParamName = ? AND Value = ?", kTrace + 1,
-                               {name, value}) > 0;
-}
-
 }  // namespace
 
 const CString& ParamRow::Column(int column) const {
@@ -92,7 +87,7 @@ std::vector<ParamRow> LoadParamRows(const ParamRowsSource& source) {
     row.name = result.Text(0);
     const CString stored = result.Text(1);
     CString shown = stored;
-    if (result.Text(3) == "EE" && HasValueList(source.catalogue, row.name, stored)) {
+    if (result.Text(3) == "EE" && CatalogueListsValue(source.catalogue, row.name, stored)) {
       const CString description =
           DescriptionOfValue(source.user, source.catalogue, stored, row.name, source.ioId, source.headIoId);
       // Without a description that applies the stored value is shown, so

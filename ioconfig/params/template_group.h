@@ -1,10 +1,8 @@
 #pragma once
 // The "Templates" group of the IO Configuration dialog (the loaded template's
 // name, "Link", "Apply and Manage" / "Load and Manage", "Save") behind an
-// interface, so that the template feature plugs in without the dialog
-// changing. The stand-in made by MakeUnlinkedTemplateGroup shows every I/O as
-// not linked, keeps its buttons disabled and leaves TempIOs.TemplateID as
-// stored when OK is pressed.
+// interface, so that the dialog's shell stays apart from the template
+// feature (MakeTemplateGroup, template_link_group.h).
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,9 +30,11 @@ enum TemplateGroupIds : int {
 struct TemplateGroupContext {
   ui::Dialog* dialog = nullptr;  // its controls, the template ids above among them
   sqlite3* user = nullptr;       // working copy, catalogue attached as SysDB
+  sqlite3* catalogue = nullptr;
   int unitId = 0;
   int ioId = 0;  // the I/O shown
   CString ioType, ioVersion, cardType;
+  CString ioTypeDescription;  // "Analog Input" gets the real value beside raw values
   std::vector<ParamRow>* rows = nullptr;  // the parameter list's rows
   std::function<void()> showRows;         // shows *rows again after the group changed them
   std::function<void()> markChanged;      // enables OK and reports the I/O changed
@@ -54,7 +54,5 @@ public:
   // OK, after the I/O was committed: writes the I/O's link.
   virtual void SaveTemplateLink(const TemplateGroupContext& context) = 0;
 };
-
-std::unique_ptr<TemplateGroup> MakeUnlinkedTemplateGroup();
 
 }  // namespace ioconfig

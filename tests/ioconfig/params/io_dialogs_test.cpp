@@ -4,6 +4,7 @@
 
 #include "ioconfig/params/io_configuration_dlg.h"
 #include "ioconfig/params/io_parameter_dlg.h"
+#include "ioconfig/params/template_writes.h"
 #include "platform/paths.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -90,9 +91,13 @@ TEST_F(IoDialogsTest, EditingARowAndOkStoreTheIo) {
   script.ExpectDialog("IO Configuration for Unit " + esn + " (Pump)", [&](ui::Dialog& d) {
     EXPECT_EQ(d.GetItemText(kIoConfigCardInfo), "Config IO 1 on 771 card 2");
     EXPECT_FALSE(d.Item(kTemplateLink).IsEnabled());
-    EXPECT_FALSE(d.Item(kTemplateApplyManage).IsEnabled());
+    EXPECT_TRUE(d.Item(kTemplateApplyManage).IsEnabled());
+    EXPECT_FALSE(d.Item(kTemplateSave).IsEnabled());
     testsupport::CheckReadableScreenshot(d, "IoConfigurationDlg");
     ui::user::DoubleClickRow(d, kIoConfigList, RowOf(d, "hold"));
+    // Edited values no longer match any template: they may be saved as one.
+    EXPECT_TRUE(d.Item(kTemplateSave).IsEnabled());
+    EXPECT_FALSE(d.Item(kTemplateApplyManage).IsEnabled());
     EXPECT_EQ(d.Report(kIoConfigList).GetItemText(RowOf(d, "hold"), kColValue), "7");
     EXPECT_EQ(d.Report(kIoConfigList).GetItemText(RowOf(d, "hold"), kColDescription), "Pump's hold");
     EXPECT_TRUE(d.Item(kIoConfigOk).IsEnabled());
@@ -141,20 +146,32 @@ TEST_F(IoDialogsTest, AFunctionEditIsSavedAndTheListReloadedAtOnce) {
   EXPECT_TRUE(dlg.ioChanged) << "the immediate save is reported even after No";
 }
 
-TEST_F(IoDialogsTest, ALinkedIoKeepsItsTemplateAfterAnEditAndOk) {
-  db_.Exec("UPDATE TempIOs SET TemplateID = 5 WHERE IOID = " + std::to_string(blockRead_));
-  testsupport::ScriptedUi script;
-  IoConfigurationDlg dlg;
-  Fill(dlg, blockRead_);
-  script.ExpectDialog("IO Configuration", [&](ui::Dialog& d) {
-    ui::user::TypeText(d, kIoConfigDescription, "edited");
-    ui::user::Click(d, kIoConfigOk);
-  });
-  dlg.DoModal();
-  EXPECT_TRUE(dlg.ioChanged);
-  EXPECT_EQ(testsupport::QueryText(db_.User(), "SELECT Description || '|' || TemplateID FROM TempIOs WHERE IOID = " +
-                                                   std::to_string(blockRead_)),
-            "edited|5");
+TEST_F(IoDialogsTest, OkWritesTheLinkAgain) {
+  const int systemId = static_cast<int>(testsupport::QueryInt(
+      db_.User(), "SELECT SystemID FROM TempBaseUnit WHERE UnitID = " + std::to_string(unit_)));
+  int templateId = 0;
+  ASSERT_EQ(CreateTemplate(db_.User(), {systemId, "Pump set", "", "SER_ARRAY", "BLOCK_READ", "771"}, blockRead_, {},
+                           &templateId),
+            0);
+  // A linked I/O keeps its link through an edit and OK; a link to a template
+  // that is gone reads as none and OK clears it.
+  const std::vector<std::pair<int, std::string>> cases = {{templateId, "edited|" + std::to_string(templateId)},
+                                                          {templateId + 7, "edited|NULL"}};
+  for (const auto& [link, stored] : cases) {
+    db_.Exec("UPDATE TempIOs SET TemplateID = " + std::to_string(link) + " WHERE IOID = " + std::to_string(blockRead_));
+    testsupport::ScriptedUi script;
+    IoConfigurationDlg dlg;
+    Fill(dlg, blockRead_);
+    script.ExpectDialog("IO Configuration", [&](ui::Dialog& d) {
+      ui::user::TypeText(d, kIoConfigDescription, "edited");
+      ui::user::Click(d, kIoConfigOk);
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(dlg.ioChanged);
+    EXPECT_EQ(testsupport::QueryText(db_.User(), "SELECT Description || '|' || IFNULL(TemplateID, 'NULL') FROM TempIOs "
+                                                 "WHERE IOID = " + std::to_string(blockRead_)),
+              stored);
+  }
 }
 
 TEST_F(IoDialogsTest, KeepChangesQuestionOnCancelAndOnAnotherIo) {
