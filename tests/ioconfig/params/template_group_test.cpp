@@ -132,7 +132,7 @@ TEST_F(TemplateGroupTest, ManagerChangesAreReportedWhenNothingIsLoaded) {
       ui::user::Click(d, kTemplateApplyManage);
       EXPECT_EQ(d.GetItemText(kTemplateName), load ? "Tank" : "");
       EXPECT_EQ(d.Item(kTemplateLink).IsEnabled(), load);
-      ui::user::Click(d, load ? kIoConfigOk : ui::IDCANCEL);
+      ui::user::Click(d, load ? static_cast<int>(kIoConfigOk) : static_cast<int>(ui::IDCANCEL));
     });
     script_.ExpectDialog("Load & Manage Templates", [&](ui::Dialog& m) {
       ui::ReportCtrl list = m.Report(kManagerList);
