@@ -7,17 +7,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "bench/support/run_times.h"
+#include "bench/support/bench_program.h"
 #include "configdb/address_list_job.h"
 #include "configdb/sql_open.h"
 #include "ioconfig/addressing/address_list_builder.h"
 #include "ioconfig/addressing/range_tables.h"
 #include "platform/files.h"
-#include "tests/support/silent_message_boxes.h"
 #include "tests/support/userdb/standard_user_db.h"
 #include "tests/support/userdb/user_db_fixture.h"
 
@@ -189,23 +187,12 @@ BENCHMARK(BM_BarePreparedInsertFloor)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_CopyPathModbus)->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
 BENCHMARK(BM_BareInsertSelectFloor)->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
 
-// A measured path's ratio to its floor.
-void PrintRatio(const benchsupport::RunTimes& times, const char* label, const char* measured, const char* floor,
-                double target) {
-  if (times.Real(floor) <= 0 || times.Cpu(floor) <= 0) return;
-  std::printf("%s / floor = %.2f real, %.2f CPU (target %.2f or less)\n", label, times.Real(measured) / times.Real(floor),
-              times.Cpu(measured) / times.Cpu(floor), target);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  testsupport::SilentMessageBoxes boxes;
-  benchmark::Initialize(&argc, argv);
-  benchsupport::RunTimes times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  PrintRatio(times, "first run with range tables", "BM_FirstRunWithRangeTables", "BM_BarePreparedInsertFloor", 2.0);
-  PrintRatio(times, "MODBUS copy path", "BM_CopyPathModbus", "BM_BareInsertSelectFloor", 1.5);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::RunTimes& times) {
+    times.PrintRealAndCpuRatio("first run with range tables / floor", "BM_FirstRunWithRangeTables",
+                               "BM_BarePreparedInsertFloor", 2.0);
+    times.PrintRealAndCpuRatio("MODBUS copy path / floor", "BM_CopyPathModbus", "BM_BareInsertSelectFloor", 1.5);
+  });
 }

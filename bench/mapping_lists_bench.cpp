@@ -13,7 +13,9 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 
+#include "bench/support/bench_program.h"
 #include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/address_first_lists.h"
@@ -138,15 +140,12 @@ BENCHMARK(BM_ParamSupportRebuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchmapping::RunBenchmarks(argc, argv, [](const benchmapping::RatioReporter& reporter) {
-    const auto ratio = [&reporter](const char* label, const std::string& measured, int iterations) {
-      const std::string suffix = "/iterations:";
-      reporter.PrintRatio(std::string(label) + " / reference", measured + suffix + std::to_string(iterations),
-                          "BM_Reference" + suffix + std::to_string(kIterations), 4);
-    };
-    ratio("parameter-first click", "BM_ParamFirstClick", kIterations);
-    ratio("address-first click", "BM_AddressFirstClick", kIterations);
-    ratio("address-first click after a mapping", "BM_AddressFirstClickAfterAMapping", 5);
-    ratio("supported-parameter table made anew", "BM_ParamSupportRebuild", 5);
+  return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::RunTimes& times) {
+    for (const auto& [label, measured] :
+         {std::pair{"parameter-first click", "BM_ParamFirstClick"}, std::pair{"address-first click", "BM_AddressFirstClick"},
+          std::pair{"address-first click after a mapping", "BM_AddressFirstClickAfterAMapping"},
+          std::pair{"supported-parameter table made anew", "BM_ParamSupportRebuild"}}) {
+      times.PrintRatio(std::string(label) + " / reference", measured, "BM_Reference", 4);
+    }
   });
 }

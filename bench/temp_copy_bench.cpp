@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <string>
 
 #include "bench/support/bench_program.h"
@@ -97,11 +96,6 @@ BENCHMARK(BM_BareInsertSelectFloor)->Unit(benchmark::kMillisecond)->Iterations(5
 
 int main(int argc, char** argv) {
   return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::RunTimes& times) {
-    const char* copy = "BM_WorkingCopyRoundTrip";
-    const char* floor = "BM_BareInsertSelectFloor";
-    if (times.Real(floor) > 0 && times.Cpu(floor) > 0) {
-      std::printf("round trip / floor = %.2f real, %.2f CPU (target 1.50 or less)\n",
-                  times.Real(copy) / times.Real(floor), times.Cpu(copy) / times.Cpu(floor));
-    }
+    times.PrintRealAndCpuRatio("round trip / floor", "BM_WorkingCopyRoundTrip", "BM_BareInsertSelectFloor", 1.5);
   });
 }
