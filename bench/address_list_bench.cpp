@@ -45,6 +45,13 @@ void ResetUserFile(const testsupport::UserDbFixture& files) {
   platform::WriteFileAtomic(files.UserPath(), testsupport::userdb::StandardUserDbFiles().user);
 }
 
+// Fills `job` as the program's job is filled to build the lists of `files`.
+void PrepareJob(configdb::AddressListJob& job, const testsupport::UserDbFixture& files) {
+  job.userPath = files.UserPath();
+  job.cataloguePath = files.CataloguePath();
+  job.state.store(configdb::kAddressListRunning);
+}
+
 struct AddressRow {
   int address;
   std::string access;
@@ -57,9 +64,7 @@ const std::vector<AddressRow>& AllRows() {
   static const std::vector<AddressRow> rows = [] {
     testsupport::UserDbFixture files;
     configdb::AddressListJob job;
-    job.userPath = files.UserPath();
-    job.cataloguePath = files.CataloguePath();
-    job.state.store(configdb::kAddressListRunning);
+    PrepareJob(job, files);
     ioconfig::AddressListReport report;
     ioconfig::BuildBusAddressLists(job, report);
     std::vector<AddressRow> all;
@@ -91,9 +96,7 @@ void BM_FirstRunWithRangeTables(benchmark::State& state) {
     ResetUserFile(files);
     sqlite3* scratch = OpenScratch(files);
     configdb::AddressListJob job;
-    job.userPath = files.UserPath();
-    job.cataloguePath = files.CataloguePath();
-    job.state.store(configdb::kAddressListRunning);
+    PrepareJob(job, files);
     ioconfig::AddressListReport report;
     state.ResumeTiming();
     if (ioconfig::BuildBusAddressLists(job, report) != ioconfig::kBuildDone || ioconfig::FillRangeTables(scratch) != 0) {
@@ -141,9 +144,7 @@ void BM_BarePreparedInsertFloor(benchmark::State& state) {
 // so that the copy path copies exactly the 60,000 MODBUS rows.
 void PrepareModbusOnly(testsupport::UserDbFixture& files) {
   configdb::AddressListJob job;
-  job.userPath = files.UserPath();
-  job.cataloguePath = files.CataloguePath();
-  job.state.store(configdb::kAddressListRunning);
+  PrepareJob(job, files);
   ioconfig::AddressListReport report;
   ioconfig::BuildBusAddressLists(job, report);
   sqlite3* user = Open(files.UserPath());
@@ -152,34 +153,35 @@ void PrepareModbusOnly(testsupport::UserDbFixture& files) {
   sqlite3_close(user);
 }
 
-void BM_CopyPathModbus(benchmark::State& state) {
+// Times `copy` of the 60,000 MODBUS rows on a fresh scratch connection each
+// iteration, opened and closed outside the timing.
+template <typename Copy>
+void TimeModbusCopy(benchmark::State& state, Copy copy) {
   testsupport::UserDbFixture files;
   PrepareModbusOnly(files);
   for (auto _ : state) {
     state.PauseTiming();
     sqlite3* scratch = OpenScratch(files);
     state.ResumeTiming();
-    if (ioconfig::FillRangeTables(scratch) != 0) state.SkipWithError("copy failed");
+    copy(scratch);
     state.PauseTiming();
     sqlite3_close(scratch);
     state.ResumeTiming();
   }
 }
 
+void BM_CopyPathModbus(benchmark::State& state) {
+  TimeModbusCopy(state, [&state](sqlite3* scratch) {
+    if (ioconfig::FillRangeTables(scratch) != 0) state.SkipWithError("copy failed");
+  });
+}
+
 void BM_BareInsertSelectFloor(benchmark::State& state) {
-  testsupport::UserDbFixture files;
-  PrepareModbusOnly(files);
-  for (auto _ : state) {
-    state.PauseTiming();
-    sqlite3* scratch = OpenScratch(files);
-    state.ResumeTiming();
+  TimeModbusCopy(state, [](sqlite3* scratch) {
     Exec(scratch, "CREATE TABLE Floor (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, ADDR INTEGER, Access CHAR(1), "
                   "Name CHAR(30)); INSERT INTO Floor (ADDR, Access, Name) SELECT Address, Access, Name FROM "
                   "UserDB.MODBUSAddrList");
-    state.PauseTiming();
-    sqlite3_close(scratch);
-    state.ResumeTiming();
-  }
+  });
 }
 
 BENCHMARK(BM_FirstRunWithRangeTables)->Unit(benchmark::kMillisecond)->Iterations(kRunIterations);
