@@ -66,20 +66,30 @@ void BM_ParamFirstClick(benchmark::State& s) {
   s.counters["LIST4 rows"] = free.rows;
 }
 
-void BM_AddressFirstClick(benchmark::State& s) {
+// The address-first arrangement on the bit inputs, its address list built:
+// the clicks below are on address 19000's row.
+struct AddressFirstPage {
   LargePage& large = Large();
   MappingPageState state = large.Page(RangeKind::kBitR, false);
   MappingListContext ctx{large.Db(), state, large.view};
-  BuildAddressList(ctx);
-  BuildAddressParamList(ctx);
-  BuildUnmappedParamList(ctx);
-  EnsureParamSupportTable(large.db.Scratch(), state.systemId);
-  const int row = large.RowOf("ADDR = 19000");
+  int row = 0;
+
+  AddressFirstPage() {
+    BuildAddressList(ctx);
+    row = large.RowOf("ADDR = 19000");
+  }
+};
+
+void BM_AddressFirstClick(benchmark::State& s) {
+  AddressFirstPage page;
+  BuildAddressParamList(page.ctx);
+  BuildUnmappedParamList(page.ctx);
+  EnsureParamSupportTable(page.large.db.Scratch(), page.state.systemId);
   BuiltList occupants;
   BuiltList candidates;
   for (auto _ : s) {
-    occupants = BuildOccupantsAtAddress(ctx, row);
-    candidates = BuildMappableParamsAtAddress(ctx, row);
+    occupants = BuildOccupantsAtAddress(page.ctx, page.row);
+    candidates = BuildMappableParamsAtAddress(page.ctx, page.row);
   }
   if (!occupants.ok || !candidates.ok || occupants.rows != 1) s.SkipWithError("list build failed");
   s.counters["LIST4_FILTER rows"] = candidates.rows;
@@ -87,16 +97,12 @@ void BM_AddressFirstClick(benchmark::State& s) {
 
 // The first click after a mapping: the source tables were marked stale.
 void BM_AddressFirstClickAfterAMapping(benchmark::State& s) {
-  LargePage& large = Large();
-  MappingPageState state = large.Page(RangeKind::kBitR, false);
-  MappingListContext ctx{large.Db(), state, large.view};
-  BuildAddressList(ctx);
-  const int row = large.RowOf("ADDR = 19000");
+  AddressFirstPage page;
   for (auto _ : s) {
-    BuildAddressParamList(ctx);
-    BuildOccupantsAtAddress(ctx, row);
-    BuildUnmappedParamList(ctx);
-    BuildMappableParamsAtAddress(ctx, row);
+    BuildAddressParamList(page.ctx);
+    BuildOccupantsAtAddress(page.ctx, page.row);
+    BuildUnmappedParamList(page.ctx);
+    BuildMappableParamsAtAddress(page.ctx, page.row);
   }
 }
 
