@@ -7,17 +7,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "bench/support/run_times.h"
+#include "bench/support/bench_program.h"
 #include "configdb/address_list_job.h"
 #include "configdb/sql_open.h"
 #include "ioconfig/addressing/address_list_builder.h"
 #include "ioconfig/addressing/range_tables.h"
 #include "platform/files.h"
-#include "tests/support/silent_message_boxes.h"
 #include "tests/support/userdb/standard_user_db.h"
 #include "tests/support/userdb/user_db_fixture.h"
 
@@ -47,6 +45,13 @@ void ResetUserFile(const testsupport::UserDbFixture& files) {
   platform::WriteFileAtomic(files.UserPath(), testsupport::userdb::StandardUserDbFiles().user);
 }
 
+// Fills `job` as the program's job is filled to build the lists of `files`.
+void PrepareJob(configdb::AddressListJob& job, const testsupport::UserDbFixture& files) {
+  job.userPath = files.UserPath();
+  job.cataloguePath = files.CataloguePath();
+  job.state.store(configdb::kAddressListRunning);
+}
+
 struct AddressRow {
   int address;
   std::string access;
@@ -59,9 +64,7 @@ const std::vector<AddressRow>& AllRows() {
   static const std::vector<AddressRow> rows = [] {
     testsupport::UserDbFixture files;
     configdb::AddressListJob job;
-    job.userPath = files.UserPath();
-    job.cataloguePath = files.CataloguePath();
-    job.state.store(configdb::kAddressListRunning);
+    PrepareJob(job, files);
     ioconfig::AddressListReport report;
     ioconfig::BuildBusAddressLists(job, report);
     std::vector<AddressRow> all;
@@ -93,9 +96,7 @@ void BM_FirstRunWithRangeTables(benchmark::State& state) {
     ResetUserFile(files);
     sqlite3* scratch = OpenScratch(files);
     configdb::AddressListJob job;
-    job.userPath = files.UserPath();
-    job.cataloguePath = files.CataloguePath();
-    job.state.store(configdb::kAddressListRunning);
+    PrepareJob(job, files);
     ioconfig::AddressListReport report;
     state.ResumeTiming();
     if (ioconfig::BuildBusAddressLists(job, report) != ioconfig::kBuildDone || ioconfig::FillRangeTables(scratch) != 0) {
@@ -143,9 +144,7 @@ void BM_BarePreparedInsertFloor(benchmark::State& state) {
 // so that the copy path copies exactly the 60,000 MODBUS rows.
 void PrepareModbusOnly(testsupport::UserDbFixture& files) {
   configdb::AddressListJob job;
-  job.userPath = files.UserPath();
-  job.cataloguePath = files.CataloguePath();
-  job.state.store(configdb::kAddressListRunning);
+  PrepareJob(job, files);
   ioconfig::AddressListReport report;
   ioconfig::BuildBusAddressLists(job, report);
   sqlite3* user = Open(files.UserPath());
@@ -154,34 +153,35 @@ void PrepareModbusOnly(testsupport::UserDbFixture& files) {
   sqlite3_close(user);
 }
 
-void BM_CopyPathModbus(benchmark::State& state) {
+// Times `copy` of the 60,000 MODBUS rows on a fresh scratch connection each
+// iteration, opened and closed outside the timing.
+template <typename Copy>
+void TimeModbusCopy(benchmark::State& state, Copy copy) {
   testsupport::UserDbFixture files;
   PrepareModbusOnly(files);
   for (auto _ : state) {
     state.PauseTiming();
     sqlite3* scratch = OpenScratch(files);
     state.ResumeTiming();
-    if (ioconfig::FillRangeTables(scratch) != 0) state.SkipWithError("copy failed");
+    copy(scratch);
     state.PauseTiming();
     sqlite3_close(scratch);
     state.ResumeTiming();
   }
 }
 
+void BM_CopyPathModbus(benchmark::State& state) {
+  TimeModbusCopy(state, [&state](sqlite3* scratch) {
+    if (ioconfig::FillRangeTables(scratch) != 0) state.SkipWithError("copy failed");
+  });
+}
+
 void BM_BareInsertSelectFloor(benchmark::State& state) {
-  testsupport::UserDbFixture files;
-  PrepareModbusOnly(files);
-  for (auto _ : state) {
-    state.PauseTiming();
-    sqlite3* scratch = OpenScratch(files);
-    state.ResumeTiming();
+  TimeModbusCopy(state, [](sqlite3* scratch) {
     Exec(scratch, "CREATE TABLE Floor (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, ADDR INTEGER, Access CHAR(1), "
                   "Name CHAR(30)); INSERT INTO Floor (ADDR, Access, Name) SELECT Address, Access, Name FROM "
                   "UserDB.MODBUSAddrList");
-    state.PauseTiming();
-    sqlite3_close(scratch);
-    state.ResumeTiming();
-  }
+  });
 }
 
 BENCHMARK(BM_FirstRunWithRangeTables)->Unit(benchmark::kMillisecond)->Iterations(kRunIterations);
@@ -189,23 +189,12 @@ BENCHMARK(BM_BarePreparedInsertFloor)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_CopyPathModbus)->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
 BENCHMARK(BM_BareInsertSelectFloor)->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
 
-// A measured path's ratio to its floor.
-void PrintRatio(const benchsupport::RunTimes& times, const char* label, const char* measured, const char* floor,
-                double target) {
-  if (times.Real(floor) <= 0 || times.Cpu(floor) <= 0) return;
-  std::printf("%s / floor = %.2f real, %.2f CPU (target %.2f or less)\n", label, times.Real(measured) / times.Real(floor),
-              times.Cpu(measured) / times.Cpu(floor), target);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  testsupport::SilentMessageBoxes boxes;
-  benchmark::Initialize(&argc, argv);
-  benchsupport::RunTimes times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  PrintRatio(times, "first run with range tables", "BM_FirstRunWithRangeTables", "BM_BarePreparedInsertFloor", 2.0);
-  PrintRatio(times, "MODBUS copy path", "BM_CopyPathModbus", "BM_BareInsertSelectFloor", 1.5);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::RunTimes& times) {
+    times.PrintRealAndCpuRatio("first run with range tables / floor", "BM_FirstRunWithRangeTables",
+                               "BM_BarePreparedInsertFloor", 2.0);
+    times.PrintRealAndCpuRatio("MODBUS copy path / floor", "BM_CopyPathModbus", "BM_BareInsertSelectFloor", 1.5);
+  });
 }

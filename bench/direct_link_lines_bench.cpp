@@ -2,6 +2,7 @@
 // I/Os) with 1,000 direct links, written as the configuration-file writer
 // writes them: every I/O of every unit asked in turn. Reference in the same
 // run: one SELECT of all links joined with ParamList. Target: within 3x.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/support/bench_program.h"
 #include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/value_list.h"
@@ -83,9 +85,8 @@ BENCHMARK(BM_WriteLinkLines)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int result = benchmapping::RunBenchmarks(argc, argv, [](const benchmapping::RatioReporter& reporter) {
-    reporter.PrintRatio("IOPLNK lines of every I/O / one SELECT of the links", "BM_WriteLinkLines/iterations:20",
-                        "BM_Reference/iterations:20", 3);
+  const int result = benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::RunTimes& times) {
+    times.PrintRatio("IOPLNK lines of every I/O / one SELECT of the links", "BM_WriteLinkLines", "BM_Reference", 3);
   });
   configdb::FreeValueLists();
   return result;

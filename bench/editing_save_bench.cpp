@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/run_times.h"
+#include "bench/support/bench_program.h"
 #include "bench/support/userdb_bench_fixture.h"
 #include "configdb/address_list_job.h"
 #include "configdb/db_connections.h"
@@ -25,7 +25,6 @@
 #include "ioconfig/jobs/child_exchange.h"
 #include "ioconfig/jobs/working_copy_save.h"
 #include "platform/files.h"
-#include "tests/support/silent_message_boxes.h"
 
 namespace {
 
@@ -176,12 +175,8 @@ BENCHMARK(BM_SaveInTheEditingView)->Unit(benchmark::kMillisecond)->Iterations(2)
 }  // namespace
 
 int main(int argc, char** argv) {
-  testsupport::SilentMessageBoxes boxes;
-  benchmark::Initialize(&argc, argv);
-  benchsupport::RunTimes times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  const double bare = times.Real("BM_BareCopyOfTheSameTables"), save = times.Real("BM_SaveInTheEditingView");
-  if (bare > 0 && save > 0) std::printf("save in the editing view: %.2f x the bare copy (target 2)\n", save / bare);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::RunTimes& times) {
+    const double bare = times.Real("BM_BareCopyOfTheSameTables"), save = times.Real("BM_SaveInTheEditingView");
+    if (bare > 0 && save > 0) std::printf("save in the editing view: %.2f x the bare copy (target 2)\n", save / bare);
+  });
 }

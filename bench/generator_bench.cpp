@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "bench/support/run_times.h"
 #include "ioconfig/generator/system_files.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -137,25 +138,6 @@ void BM_ReferenceSelect(benchmark::State& s) {
 }
 BENCHMARK(BM_ReferenceSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto g = real_.find("BM_GenerateSystemFiles/iterations:5");
-    const auto r = real_.find("BM_ReferenceSelect/iterations:5");
-    if (g != real_.end() && r != real_.end())
-      std::printf("generation: %.1f ms, %.2f x the SELECT written as the same bytes (target 3 or less)\n", g->second,
-                  g->second / r->second);
-  }
-
-private:
-  std::map<std::string, double> real_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,8 +149,12 @@ int main(int argc, char** argv) {
     for (sqlite3* db : {bench.db.User(), bench.db.Scratch(), bench.db.Catalogue()})
       sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, Profile, nullptr);
   }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchsupport::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
+  const double generation = times.Real("BM_GenerateSystemFiles"), reference = times.Real("BM_ReferenceSelect");
+  if (generation > 0 && reference > 0)
+    std::printf("generation: %.1f ms, %.2f x the SELECT written as the same bytes (target 3 or less)\n", generation,
+                generation / reference);
   if (profile) {
     std::vector<std::pair<double, std::string>> top;
     for (const auto& [sql, entry] : g_profile)

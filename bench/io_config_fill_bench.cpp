@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/support/run_times.h"
+#include "bench/support/widget_bench_program.h"
 #include "configdb/db_connections.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
@@ -21,7 +22,6 @@
 #include "tests/support/silent_message_boxes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/userdb/system_fixture_builder.h"
-#include "ui/application.h"
 #include "ui/script_hook.h"
 #include "ui/user_input.h"
 
@@ -165,10 +165,8 @@ void PrintRatio(const benchsupport::RunTimes& times, const char* label, const ch
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchsupport::WidgetBenchProgram program(argc, argv);
+  if (!program.ArgumentsKnown()) return 1;
   testsupport::TempFolder folder;
   setenv("CORVANE_HOME", folder.Path().c_str(), 1);
   if (!BuildDatabase(folder.Path())) return 1;

@@ -13,7 +13,9 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 
+#include "bench/support/bench_program.h"
 #include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/address_first_lists.h"
@@ -64,20 +66,30 @@ void BM_ParamFirstClick(benchmark::State& s) {
   s.counters["LIST4 rows"] = free.rows;
 }
 
-void BM_AddressFirstClick(benchmark::State& s) {
+// The address-first arrangement on the bit inputs, its address list built:
+// the clicks below are on address 19000's row.
+struct AddressFirstPage {
   LargePage& large = Large();
   MappingPageState state = large.Page(RangeKind::kBitR, false);
   MappingListContext ctx{large.Db(), state, large.view};
-  BuildAddressList(ctx);
-  BuildAddressParamList(ctx);
-  BuildUnmappedParamList(ctx);
-  EnsureParamSupportTable(large.db.Scratch(), state.systemId);
-  const int row = large.RowOf("ADDR = 19000");
+  int row = 0;
+
+  AddressFirstPage() {
+    BuildAddressList(ctx);
+    row = large.RowOf("ADDR = 19000");
+  }
+};
+
+void BM_AddressFirstClick(benchmark::State& s) {
+  AddressFirstPage page;
+  BuildAddressParamList(page.ctx);
+  BuildUnmappedParamList(page.ctx);
+  EnsureParamSupportTable(page.large.db.Scratch(), page.state.systemId);
   BuiltList occupants;
   BuiltList candidates;
   for (auto _ : s) {
-    occupants = BuildOccupantsAtAddress(ctx, row);
-    candidates = BuildMappableParamsAtAddress(ctx, row);
+    occupants = BuildOccupantsAtAddress(page.ctx, page.row);
+    candidates = BuildMappableParamsAtAddress(page.ctx, page.row);
   }
   if (!occupants.ok || !candidates.ok || occupants.rows != 1) s.SkipWithError("list build failed");
   s.counters["LIST4_FILTER rows"] = candidates.rows;
@@ -85,16 +97,12 @@ void BM_AddressFirstClick(benchmark::State& s) {
 
 // The first click after a mapping: the source tables were marked stale.
 void BM_AddressFirstClickAfterAMapping(benchmark::State& s) {
-  LargePage& large = Large();
-  MappingPageState state = large.Page(RangeKind::kBitR, false);
-  MappingListContext ctx{large.Db(), state, large.view};
-  BuildAddressList(ctx);
-  const int row = large.RowOf("ADDR = 19000");
+  AddressFirstPage page;
   for (auto _ : s) {
-    BuildAddressParamList(ctx);
-    BuildOccupantsAtAddress(ctx, row);
-    BuildUnmappedParamList(ctx);
-    BuildMappableParamsAtAddress(ctx, row);
+    BuildAddressParamList(page.ctx);
+    BuildOccupantsAtAddress(page.ctx, page.row);
+    BuildUnmappedParamList(page.ctx);
+    BuildMappableParamsAtAddress(page.ctx, page.row);
   }
 }
 
@@ -138,15 +146,12 @@ BENCHMARK(BM_ParamSupportRebuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchmapping::RunBenchmarks(argc, argv, [](const benchmapping::RatioReporter& reporter) {
-    const auto ratio = [&reporter](const char* label, const std::string& measured, int iterations) {
-      const std::string suffix = "/iterations:";
-      reporter.PrintRatio(std::string(label) + " / reference", measured + suffix + std::to_string(iterations),
-                          "BM_Reference" + suffix + std::to_string(kIterations), 4);
-    };
-    ratio("parameter-first click", "BM_ParamFirstClick", kIterations);
-    ratio("address-first click", "BM_AddressFirstClick", kIterations);
-    ratio("address-first click after a mapping", "BM_AddressFirstClickAfterAMapping", 5);
-    ratio("supported-parameter table made anew", "BM_ParamSupportRebuild", 5);
+  return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::RunTimes& times) {
+    for (const auto& [label, measured] :
+         {std::pair{"parameter-first click", "BM_ParamFirstClick"}, std::pair{"address-first click", "BM_AddressFirstClick"},
+          std::pair{"address-first click after a mapping", "BM_AddressFirstClickAfterAMapping"},
+          std::pair{"supported-parameter table made anew", "BM_ParamSupportRebuild"}}) {
+      times.PrintRatio(std::string(label) + " / reference", measured, "BM_Reference", 4);
+    }
   });
 }

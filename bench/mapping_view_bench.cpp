@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_program.h"
 #include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/mapping_view.h"
@@ -95,10 +96,10 @@ BENCHMARK(BM_BuildList1)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchmapping::RunBenchmarks(argc, argv, [](const benchmapping::RatioReporter& reporter) {
-    reporter.PrintRatio("screen at the bottom / at the top", "BM_PaintBottom", "BM_PaintTop", 2);
-    reporter.PrintRatio("sorted: screen at the bottom / at the top (information)", "BM_PaintBottomSorted",
-                        "BM_PaintTopSorted", 2);
-    reporter.PrintRatio("LIST1 built / bare copy", "BM_BuildList1/iterations:10", "BM_BareCopy/iterations:10", 3);
+  return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::RunTimes& times) {
+    times.PrintRatio("screen at the bottom / at the top", "BM_PaintBottom", "BM_PaintTop", 2);
+    times.PrintRatio("sorted: screen at the bottom / at the top (information)", "BM_PaintBottomSorted",
+                     "BM_PaintTopSorted", 2);
+    times.PrintRatio("LIST1 built / bare copy", "BM_BuildList1", "BM_BareCopy", 3);
   });
 }

@@ -11,15 +11,14 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/run_times.h"
+#include "bench/support/widget_bench_program.h"
 #include "configdb/page_reader.h"
 #include "tests/support/temp_folder.h"
-#include "ui/application.h"
 #include "ui/dialog.h"
 #include "ui/interaction.h"
 
@@ -208,10 +207,8 @@ BENCHMARK(BM_SqliteJump)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchsupport::WidgetBenchProgram program(argc, argv);
+  if (!program.ArgumentsKnown()) return 1;
   benchsupport::RunTimes times;
   benchmark::RunSpecifiedBenchmarks(&times);
   // The SQLite list's time per screen as a multiple of the in-memory list's.

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "bench/support/run_times.h"
+#include "bench/support/bench_program.h"
 #include "bench/support/userdb_bench_fixture.h"
 #include "configdb/address_list_job.h"
 #include "configdb/db_connections.h"
@@ -22,7 +22,6 @@
 #include "configdb/user_prepare.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "tests/support/silent_message_boxes.h"
 
 namespace {
 
@@ -141,17 +140,12 @@ BENCHMARK(BM_SmallLegacyFileTwiceNormalFlushing)->Unit(benchmark::kMillisecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-  testsupport::SilentMessageBoxes boxes;
-  benchmark::Initialize(&argc, argv);
-  benchsupport::RunTimes times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  const double bareSeconds = times.Real("BM_BareCopyOfTheSameTables") / 1000.0;
-  if (bareSeconds > 0) {
+  return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::RunTimes& times) {
+    const double bareSeconds = times.Real("BM_BareCopyOfTheSameTables") / 1000.0;
+    if (bareSeconds <= 0) return;
     std::printf("bare copy of %s: %.3f s\n", "Systems, Host, BaseUnit, Cards, IOs, IOParams", bareSeconds);
     for (const auto& [step, seconds] : gSteps) {
       std::printf("%-28s %9.3f s  %7.2f x bare copy\n", step.c_str(), seconds, seconds / bareSeconds);
     }
-  }
-  benchmark::Shutdown();
-  return 0;
+  });
 }

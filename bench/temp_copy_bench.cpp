@@ -5,15 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <string>
 
-#include "bench/support/run_times.h"
+#include "bench/support/bench_program.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/sql_open.h"
 #include "configdb/temp_tables.h"
 #include "configdb/user_schema.h"
-#include "tests/support/silent_message_boxes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -97,16 +95,7 @@ BENCHMARK(BM_BareInsertSelectFloor)->Unit(benchmark::kMillisecond)->Iterations(5
 }  // namespace
 
 int main(int argc, char** argv) {
-  testsupport::SilentMessageBoxes boxes;
-  benchmark::Initialize(&argc, argv);
-  benchsupport::RunTimes times;
-  benchmark::RunSpecifiedBenchmarks(&times);
-  const char* copy = "BM_WorkingCopyRoundTrip";
-  const char* floor = "BM_BareInsertSelectFloor";
-  if (times.Real(floor) > 0 && times.Cpu(floor) > 0) {
-    std::printf("round trip / floor = %.2f real, %.2f CPU (target 1.50 or less)\n", times.Real(copy) / times.Real(floor),
-                times.Cpu(copy) / times.Cpu(floor));
-  }
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarks(argc, argv, [](const benchsupport::RunTimes& times) {
+    times.PrintRealAndCpuRatio("round trip / floor", "BM_WorkingCopyRoundTrip", "BM_BareInsertSelectFloor", 1.5);
+  });
 }

@@ -1,5 +1,7 @@
 #include "bench/support/run_times.h"
 
+#include <cstdio>
+
 namespace benchsupport {
 namespace {
 
@@ -24,5 +26,19 @@ void RunTimes::ReportRuns(const std::vector<Run>& runs) {
 double RunTimes::Real(const std::string& name) const { return Find(real_, name); }
 
 double RunTimes::Cpu(const std::string& name) const { return Find(cpu_, name); }
+
+void RunTimes::PrintRatio(const std::string& label, const std::string& measured, const std::string& reference,
+                          double target) const {
+  const double m = Real(measured), r = Real(reference);
+  if (m <= 0 || r <= 0) return;
+  std::printf("%s = %.2f (target %.2f or less)\n", label.c_str(), m / r, target);
+}
+
+void RunTimes::PrintRealAndCpuRatio(const std::string& label, const std::string& measured, const std::string& reference,
+                                    double target) const {
+  if (Real(reference) <= 0 || Cpu(reference) <= 0) return;
+  std::printf("%s = %.2f real, %.2f CPU (target %.2f or less)\n", label.c_str(), Real(measured) / Real(reference),
+              Cpu(measured) / Cpu(reference), target);
+}
 
 }  // namespace benchsupport

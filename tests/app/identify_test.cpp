@@ -30,6 +30,15 @@ testsupport::RuleTable HostV3Rules(const std::string& checkLine, const std::stri
   return testsupport::RadioHostIdentRules(h);
 }
 
+// A two-wire host v1.50 with the MUX controller, answering no check line.
+testsupport::RuleTable TwoWireHostV150Rules() {
+  testsupport::HostIdentity h;
+  h.version = "v1.50";
+  h.ctrl = "ivc";
+  h.checkLine = "";
+  return testsupport::TwoWireHostIdentRules(h);
+}
+
 class IdentifyTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -126,11 +135,7 @@ TEST_F(IdentifyTest, DcpRadioInAV1SystemIsRefused) {
 }
 
 TEST_F(IdentifyTest, TwoWireHostWithCardsAndMux) {
-  testsupport::HostIdentity h;
-  h.version = "v1.50";
-  h.ctrl = "ivc";
-  h.checkLine = "";
-  testsupport::SimUnit unit(testsupport::TwoWireHostIdentRules(h));
+  testsupport::SimUnit unit(TwoWireHostV150Rules());
   ASSERT_TRUE(Connect(unit, DeviceType::TwoWireHost, DeviceType::TwoWireHost));
   EXPECT_EQ(IdentifyConnectedDevice(), 0);
   EXPECT_EQ(UnitInfo().unitVersion, "v1.50");
@@ -192,11 +197,7 @@ TEST_F(IdentifyTest, TwoWireRtuAnswersItsIdLine) {
 }
 
 TEST_F(IdentifyTest, AboutBoxOfAConnectedTwoWireHost) {
-  testsupport::HostIdentity h;
-  h.version = "v1.50";
-  h.ctrl = "ivc";
-  h.checkLine = "";
-  testsupport::SimUnit unit(testsupport::TwoWireHostIdentRules(h));
+  testsupport::SimUnit unit(TwoWireHostV150Rules());
   ASSERT_TRUE(Connect(unit, DeviceType::TwoWireHost, DeviceType::TwoWireHost));
   AboutDlg about;
   ASSERT_TRUE(about.Create());

@@ -3,6 +3,8 @@
 // a host that stays silent. Also a DCP radio's output list.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,66 +83,79 @@ TEST(RestartRules, KindsAndSafeModeTexts) {
   EXPECT_EQ(SafeModeWaitText(h), "");
 }
 
-TEST_F(HostRestartTest, ManyRestartsOnV322ClearTheCounterAndKeepTheSettings) {
-  testsupport::SimUnit unit(testsupport::SimDialect::Host().With(
-      testsupport::HostRestartRules(testsupport::RadioHostBanner("v3.22"))));
-  Open(unit, DeviceType::HostV3);
-  HostHealth health;
-  health.restartLimit = 25;
-  health.restartCount = 13;
-  health.aliveMinutes = 30;
-  RecordedProgress progress;
-  {
-    LinkSession link;
-    EXPECT_TRUE(RestartHost(link, "v3.22", health, 0, progress));
+// A host of the banner's version restarted with the health it reported:
+// the commands it receives and each phase shown on the progress (a check
+// left at its default is not made).
+TEST_F(HostRestartTest, SafeModeHandlingDecidesTheWaitAndTheCommands) {
+  struct PhaseCheck {
+    const char* caption = nullptr;
+    const char* text = nullptr;
+    int steps = -1;
+    int minStepped = 0;
+    int maxStepped = std::numeric_limits<int>::max();
+  };
+  struct Case {
+    const char* name;
+    const char* version;
+    HostHealth health;
+    unsigned flags;
+    std::vector<std::string> commands;
+    std::vector<PhaseCheck> phases;
+    std::time_t minSeconds;
+  };
+  HostHealth manyRestarts;  // many restarts on v3.22 clear the counter and keep the settings
+  manyRestarts.restartLimit = 25;
+  manyRestarts.restartCount = 13;
+  manyRestarts.aliveMinutes = 30;
+  HostHealth atTheLimit;  // the host is given two minutes before the reset
+  atTheLimit.restartLimit = 5;
+  atTheLimit.restartCount = 5;
+  atTheLimit.aliveMinutes = 0;
+  HostHealth locked;  // no safe-mode handling at all
+  locked.safeModeLocked = true;
+  locked.restartCount = 99;
+  const Case cases[] = {
+      {"many restarts on v3.22", "v3.22", manyRestarts, 0, {"sr = 0", "reset save", "reset save"},
+       {{"Restarting", "Restarting the System", 20 + 2}}, 0},
+      {"at the limit", "v3.10", atTheLimit, 0, {"reset now", "reset now"},
+       {{"Please wait", "Wait 2 minutes to avoid Safe mode", 120, 120, 120}, {"Restarting"}}, 120},
+      // Keeping the settings without "reset save" waits six seconds first.
+      {"keeping settings on v3.00", "v3.00", locked, kRestartKeepSettings, {"reset now", "reset now"},
+       {{nullptr, nullptr, 20 + 2 + 6, 1 + 6}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::SimUnit unit(testsupport::SimDialect::Host().With(
+        testsupport::HostRestartRules(testsupport::RadioHostBanner(c.version))));
+    Open(unit, DeviceType::HostV3);
+    RecordedProgress progress;
+    const std::time_t before = clock_.Now();
+    {
+      LinkSession link;
+      EXPECT_TRUE(RestartHost(link, c.version, c.health, c.flags, progress));
+    }
+    EXPECT_EQ(CommandsOf(unit), c.commands);
+    ASSERT_EQ(progress.phases.size(), c.phases.size());
+    for (std::size_t n = 0; n < c.phases.size(); ++n) {
+      const PhaseCheck& want = c.phases[n];
+      const RecordedProgress::Phase& shown = progress.phases[n];
+      if (want.caption) {
+        EXPECT_EQ(shown.caption, want.caption) << "phase " << n;
+      }
+      if (want.text) {
+        EXPECT_EQ(shown.text, want.text) << "phase " << n;
+      }
+      if (want.steps >= 0) {
+        EXPECT_EQ(shown.steps, want.steps) << "phase " << n;
+      }
+      EXPECT_GE(shown.stepped, want.minStepped) << "phase " << n;
+      EXPECT_LE(shown.stepped, want.maxStepped) << "phase " << n;
+    }
+    EXPECT_GE(clock_.Now() - before, c.minSeconds);
+    // The next case's unit is opened on a fresh link.
+    CommsClosePort();
+    Reset();
   }
-  EXPECT_EQ(CommandsOf(unit), (std::vector<std::string>{"sr = 0", "reset save", "reset save"}));
-  ASSERT_EQ(progress.phases.size(), 1u);
-  EXPECT_EQ(progress.phases[0].caption, "Restarting");
-  EXPECT_EQ(progress.phases[0].text, "Restarting the System");
-  EXPECT_EQ(progress.phases[0].steps, 20 + 2);
-}
-
-TEST_F(HostRestartTest, AtTheLimitTheHostIsGivenTwoMinutesBeforeTheReset) {
-  testsupport::SimUnit unit(testsupport::SimDialect::Host().With(
-      testsupport::HostRestartRules(testsupport::RadioHostBanner("v3.10"))));
-  Open(unit, DeviceType::HostV3);
-  HostHealth health;
-  health.restartLimit = 5;
-  health.restartCount = 5;
-  health.aliveMinutes = 0;
-  RecordedProgress progress;
-  const std::time_t before = clock_.Now();
-  {
-    LinkSession link;
-    EXPECT_TRUE(RestartHost(link, "v3.10", health, 0, progress));
-  }
-  ASSERT_EQ(progress.phases.size(), 2u);
-  EXPECT_EQ(progress.phases[0].caption, "Please wait");
-  EXPECT_EQ(progress.phases[0].text, "Wait 2 minutes to avoid Safe mode");
-  EXPECT_EQ(progress.phases[0].steps, 120);
-  EXPECT_EQ(progress.phases[0].stepped, 120);
-  EXPECT_GE(clock_.Now() - before, 120);
-  EXPECT_EQ(progress.phases[1].caption, "Restarting");
-  EXPECT_EQ(CommandsOf(unit), (std::vector<std::string>{"reset now", "reset now"}));
-}
-
-TEST_F(HostRestartTest, KeepingSettingsWithoutResetSaveWaitsSixSecondsFirst) {
-  testsupport::SimUnit unit(testsupport::SimDialect::Host().With(
-      testsupport::HostRestartRules(testsupport::RadioHostBanner("v3.00"))));
-  Open(unit, DeviceType::HostV3);
-  HostHealth health;
-  health.safeModeLocked = true;  // no safe-mode handling at all
-  health.restartCount = 99;
-  RecordedProgress progress;
-  {
-    LinkSession link;
-    EXPECT_TRUE(RestartHost(link, "v3.00", health, kRestartKeepSettings, progress));
-  }
-  EXPECT_EQ(CommandsOf(unit), (std::vector<std::string>{"reset now", "reset now"}));
-  ASSERT_EQ(progress.phases.size(), 1u);
-  EXPECT_EQ(progress.phases[0].steps, 20 + 2 + 6);
-  EXPECT_GE(progress.phases[0].stepped, 1 + 6);
 }
 
 TEST_F(HostRestartTest, OnlyWaitingSendsACarriageReturnAndASilentHostRunsTheCountDownOut) {

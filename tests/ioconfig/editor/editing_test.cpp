@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/recording_seams.h"
+#include "tests/ioconfig/editor/tool_opening.h"
 #include "tests/ioconfig/editor/systems_list_rows.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/every_kind_of_row.h"
@@ -66,13 +67,7 @@ protected:
   // window; the window is left with Exit afterwards if `body` did not.
   void Run(const std::function<void(IoConfigDlg&)>& body) {
     dlg_ = std::make_unique<IoConfigDlg>();
-    dlg_->Builder().SetBuilder(nullptr);
-    dlg_->programVersion = "3.26.52";
-    editortest::InstallRecorders(*dlg_, calls_);
-    script_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-    script_.ExpectBox("Choose a system", ui::IDOK);
-    script_.ExpectDialog("TavixIOConfig", [this, body](ui::Dialog& d) {
-      d.FireTimer(dlg_->PollTimer());
+    editortest::ScriptToolOpening(*dlg_, calls_, script_, [this, body](ui::Dialog& d) {
       body(*dlg_);
       for (int i = 0; i < 3 && d.IsWindowVisible(); ++i) {
         if (!ui::user::Click(d, kExitButton)) break;
@@ -438,14 +433,8 @@ TEST(EditingRoundTrip, OpeningAndSavingLosesNothing) {
 
   testsupport::ScriptedUi script;
   IoConfigDlg dlg;
-  dlg.Builder().SetBuilder(nullptr);
-  dlg.programVersion = "3.26.52";
   auto calls = std::make_shared<editortest::CallLog>();
-  editortest::InstallRecorders(dlg, calls);
-  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-  script.ExpectBox("Choose a system", ui::IDOK);
-  script.ExpectDialog("TavixIOConfig", [&](ui::Dialog& d) {
-    d.FireTimer(dlg.PollTimer());
+  editortest::ScriptToolOpening(dlg, calls, script, [&](ui::Dialog& d) {
     sqlite3* parent = dlg.Connections().UserOf(DbPair::kParent);
     // As the tool's preparation left it (it fills flags the catalogue
     // decides); everything after this is the exchange's.

@@ -25,6 +25,7 @@
 #include "platform/process.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/recording_seams.h"
+#include "tests/ioconfig/editor/tool_opening.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
@@ -53,14 +54,8 @@ TEST(SaveKilledWorker, DISABLED_Run) {
   setenv("CORVANE_HOME", folder, 1);
   testsupport::ScriptedUi script;
   IoConfigDlg dlg;
-  dlg.Builder().SetBuilder(nullptr);
-  dlg.programVersion = "3.26.52";
   auto calls = std::make_shared<editortest::CallLog>();
-  editortest::InstallRecorders(dlg, calls);
-  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-  script.ExpectBox("Choose a system", ui::IDOK);
-  script.ExpectDialog("TavixIOConfig", [&](ui::Dialog& d) {
-    d.FireTimer(dlg.PollTimer());
+  editortest::ScriptToolOpening(dlg, calls, script, [&](ui::Dialog& d) {
     script.ExpectDialog("Loading System", [](ui::Dialog&) {});
     ui::ReportCtrl list = d.Report(kSystemsList);
     for (int row = 0; row < list.GetItemCount(); ++row) {

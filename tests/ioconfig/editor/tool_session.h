@@ -18,6 +18,7 @@
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/recording_seams.h"
 #include "tests/ioconfig/editor/systems_list_rows.h"
+#include "tests/ioconfig/editor/tool_opening.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
 #include "ui/user_input.h"
@@ -70,20 +71,14 @@ public:
   void Run(const std::function<void(ioconfig::IoConfigDlg&)>& body, const std::function<void(ioconfig::IoConfigDlg&)>&
                                                                          beforeOpen = nullptr) {
     dlg = std::make_unique<ioconfig::IoConfigDlg>();
-    dlg->Builder().SetBuilder(nullptr);
-    dlg->programVersion = "3.26.52";
-    InstallRecorders(*dlg, calls);
-    if (beforeOpen) beforeOpen(*dlg);
-    script_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-    script_.ExpectBox("Choose a system", ui::IDOK);
-    script_.ExpectDialog("TavixIOConfig", [this, body](ui::Dialog& d) {
-      d.FireTimer(dlg->PollTimer());
+    ScriptToolOpening(*dlg, calls, script_, [this, body](ui::Dialog& d) {
       body(*dlg);
       for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
         if (!ui::user::Click(d, ioconfig::kExitButton)) break;
       }
       if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
     });
+    if (beforeOpen) beforeOpen(*dlg);
     dlg->DoModal();
   }
 

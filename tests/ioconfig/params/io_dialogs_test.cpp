@@ -5,28 +5,20 @@
 #include "ioconfig/params/io_configuration_dlg.h"
 #include "ioconfig/params/io_parameter_dlg.h"
 #include "ioconfig/params/template_writes.h"
-#include "platform/paths.h"
-#include "tests/support/temp_folder.h"
+#include "tests/ioconfig/params/serial_card_fixture.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
-#include "tests/support/userdb/user_db_fixture.h"
 #include "ui/user_input.h"
 
 using namespace ioconfig;
 using Strings = std::vector<std::string>;
-namespace userdb = testsupport::userdb;
 
 namespace {
 
-class IoDialogsTest : public ::testing::Test {
+class IoDialogsTest : public paramstest::SerialCardTest {
 protected:
-  IoDialogsTest() : previousFolder_(platform::CurrentFolder()) { platform::SetCurrentFolder(folder_.Path()); }
-  ~IoDialogsTest() override { platform::SetCurrentFolder(previousFolder_); }
-
   void SetUp() override {
-    unit_ = db_.AddRemoteUnit(userdb::kModbusDefault, "Pump");
-    card_ = db_.AddCard(unit_, 2, "771", "modbus");
-    blockRead_ = db_.AddIo(card_, 1, "SER_ARRAY", "BLOCK_READ");
+    SerialCardTest::SetUp();
     for (int n : {2, 10, 11}) db_.AddIo(card_, n, "DI", "0");
   }
   void Fill(IoConfigurationDlg& dlg, int ioId) {
@@ -35,6 +27,14 @@ protected:
     dlg.unitId = unit_;
     dlg.cardId = card_;
     dlg.ioId = ioId;
+  }
+  // The parameter dialog on the block read, titled as the configuration
+  // dialog titles it.
+  void Fill(IoParameterDlg& dlg, const char* paramText) {
+    dlg.user = db_.User();
+    dlg.catalogue = db_.Catalogue();
+    dlg.ioId = blockRead_;
+    dlg.paramText = paramText;
   }
   static Strings ComboItems(ui::Dialog& d, int id) {
     Strings items;
@@ -53,13 +53,6 @@ protected:
     return testsupport::QueryText(db_.User(), "SELECT Value || '|' || IFNULL(Description, '') FROM TempIOParams WHERE IOID = " +
                                                   std::to_string(blockRead_) + " AND ParamName = '" + param + "'");
   }
-
-  testsupport::TempFolder folder_;
-  std::string previousFolder_;
-  testsupport::UserDbFixture db_;
-  int unit_ = 0;
-  int card_ = 0;
-  int blockRead_ = 0;
 };
 
 TEST_F(IoDialogsTest, OnACardTheNumbersAreOfferedAndNothingIsLoaded) {
@@ -215,12 +208,9 @@ TEST_F(IoDialogsTest, SizeRefusedByOkIsRolledBackAndReported) {
 TEST_F(IoDialogsTest, StorageInRamLeavesOnlyTheDescription) {
   testsupport::ScriptedUi script;
   IoParameterDlg dlg;
-  dlg.user = db_.User();
-  dlg.catalogue = db_.Catalogue();
-  dlg.ioId = blockRead_;
+  Fill(dlg, "Parameter: value");
   dlg.busType = "MODBUS";
   dlg.currentAddress = "40010";
-  dlg.paramText = "Parameter: value";
   script.ExpectDialog("IO Parameter: value", [&](ui::Dialog& d) {
     EXPECT_FALSE(d.Item(kParamValue).IsEnabled());
     EXPECT_FALSE(d.Item(kParamTarget).IsEnabled());
@@ -238,6 +228,12 @@ TEST_F(IoDialogsTest, StorageInRamLeavesOnlyTheDescription) {
 }
 
 TEST_F(IoDialogsTest, RawAndRealValuesFollowEachOther) {
+  // An analog input's calibration, its port configuration in `rows`.
+  const auto fillCalibration = [this](IoParameterDlg& dlg, std::vector<ParamRow>& rows) {
+    Fill(dlg, "Parameter: cal_hi_raw");
+    dlg.paramRows = &rows;
+    dlg.ioTypeText = "IO type: Analog Input";
+  };
   struct Case {
     const char* portConfig;
     const char* raw;
@@ -247,12 +243,7 @@ TEST_F(IoDialogsTest, RawAndRealValuesFollowEachOther) {
     testsupport::ScriptedUi script;
     std::vector<ParamRow> rows{{"port_cfg", c.portConfig, "", "", "", false}};
     IoParameterDlg dlg;
-    dlg.user = db_.User();
-    dlg.catalogue = db_.Catalogue();
-    dlg.ioId = blockRead_;
-    dlg.paramRows = &rows;
-    dlg.paramText = "Parameter: cal_hi_raw";
-    dlg.ioTypeText = "IO type: Analog Input";
+    fillCalibration(dlg, rows);
     dlg.value = c.raw;
     script.ExpectDialog("IO Parameter: cal_hi_raw", [&](ui::Dialog& d) {
       EXPECT_TRUE(d.Item(kParamReal).IsVisible());
@@ -268,12 +259,7 @@ TEST_F(IoDialogsTest, RawAndRealValuesFollowEachOther) {
   testsupport::ScriptedUi script;
   std::vector<ParamRow> rows{{"port_cfg", "4-20mA Current Loop", "", "", "", false}};
   IoParameterDlg dlg;
-  dlg.user = db_.User();
-  dlg.catalogue = db_.Catalogue();
-  dlg.ioId = blockRead_;
-  dlg.paramRows = &rows;
-  dlg.paramText = "Parameter: cal_hi_raw";
-  dlg.ioTypeText = "IO type: Analog Input";
+  fillCalibration(dlg, rows);
   script.ExpectDialog("IO Parameter: cal_hi_raw", [&](ui::Dialog& d) {
     ui::user::TypeText(d, kParamReal, "30");
     EXPECT_EQ(d.GetItemText(kParamValue), "4095");

@@ -10,9 +10,8 @@
 #include "ioconfig/params/param_lookups.h"
 #include "ioconfig/params/param_rows.h"
 #include "platform/files.h"
-#include "platform/paths.h"
+#include "tests/ioconfig/params/serial_card_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"
 
@@ -22,18 +21,11 @@ namespace userdb = testsupport::userdb;
 
 namespace {
 
-class IoSaveTest : public ::testing::Test {
+class IoSaveTest : public paramstest::SerialCardTest {
 protected:
-  IoSaveTest() : previousFolder_(platform::CurrentFolder()) { platform::SetCurrentFolder(folder_.Path()); }
-  ~IoSaveTest() override { platform::SetCurrentFolder(previousFolder_); }
-
   void SetUp() override {
-    unit_ = db_.AddRemoteUnit(userdb::kModbusDefault, "Pump");
-    card_ = db_.AddCard(unit_, 2, "771", "modbus");
-    // Serial arrays are no physical I/Os of the card: added as a user would.
-    blockRead_ = db_.AddIo(card_, 1, "SER_ARRAY", "BLOCK_READ");
+    SerialCardTest::SetUp();
     db_.AddIo(card_, 3, "SER_ARRAY", "SUB_READ");
-    ASSERT_GT(blockRead_, 0);
   }
   int IoOf(int card, int number) {
     return static_cast<int>(testsupport::QueryInt(db_.User(), "SELECT IOID FROM TempIOs WHERE CardID = " +
@@ -72,13 +64,6 @@ protected:
     platform::ReadWholeFile(folder_.File("ErrorReports.txt"), text);
     return text;
   }
-
-  testsupport::TempFolder folder_;
-  std::string previousFolder_;
-  testsupport::UserDbFixture db_;
-  int unit_ = 0;
-  int card_ = 0;
-  int blockRead_ = 0;
 };
 
 TEST_F(IoSaveTest, RowsShowValuesUnitsAndTheBusMapAddress) {

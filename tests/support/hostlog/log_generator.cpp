@@ -149,10 +149,9 @@ void LogGenerator::Expect(ExpectedRow row, bool survivesMissingEquals) {
   pagePending_.push_back(Pending{std::move(row), survivesMissingEquals});
 }
 
-ExpectedRow LogGenerator::EventRow(uint8_t type, uint8_t subtype, const std::string& esn, const Stamp& s,
-                                   const std::string& event) {
+ExpectedRow LogGenerator::RecordRow(const char* file) const {
   ExpectedRow row;
-  row.file = "event";
+  row.file = file;
   auto& c = row.columns;
   c["Host high"] = hostEsn_.substr(0, 4);
   c["Host low"] = hostEsn_.substr(4, 12);
@@ -160,6 +159,13 @@ ExpectedRow LogGenerator::EventRow(uint8_t type, uint8_t subtype, const std::str
   c["ExTime (hms)"] = exTime_;
   c["Record"] = Slot();
   c["Error"] = "0";
+  return row;
+}
+
+ExpectedRow LogGenerator::EventRow(uint8_t type, uint8_t subtype, const std::string& esn, const Stamp& s,
+                                   const std::string& event) {
+  ExpectedRow row = RecordRow("event");
+  auto& c = row.columns;
   c["ESN high"] = type == 254 ? hostEsn_.substr(0, 4) : esn.substr(0, 4);
   c["ESN low"] = type == 254 ? hostEsn_.substr(4, 12) : esn.substr(4, 12);
   c["Date (ymd)"] = DateText(s);
@@ -196,15 +202,8 @@ std::string LogGenerator::AddData(uint8_t type, uint8_t subtype, const std::stri
   k = 0;
   for (int ch = 0; ch < 10; ++ch) {
     if (!(channels >> ch & 1)) continue;
-    ExpectedRow row;
-    row.file = "main";
+    ExpectedRow row = RecordRow("main");
     auto& c = row.columns;
-    c["Host high"] = hostEsn_.substr(0, 4);
-    c["Host low"] = hostEsn_.substr(4, 12);
-    c["ExDate (ymd)"] = exDate_;
-    c["ExTime (hms)"] = exTime_;
-    c["Record"] = Slot();
-    c["Error"] = "0";
     c["Dump"] = "";
     c["ESN high"] = esn.substr(0, 4);
     c["ESN low"] = esn.substr(4, 12);

@@ -114,6 +114,9 @@ private:
   std::string Slot() const;
   void PutPackedStamp(uint8_t* rec, const Stamp& s);
   void PutCountdownStamp(uint8_t* rec, const Stamp& s);
+  // The columns every row of a record has: the host, the export's time, the
+  // record's slot, no error.
+  ExpectedRow RecordRow(const char* file) const;
   ExpectedRow EventRow(uint8_t type, uint8_t subtype, const std::string& esn, const Stamp& s, const std::string& event);
   void Expect(ExpectedRow row, bool survivesMissingEquals = true);
 
