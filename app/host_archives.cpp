@@ -11,7 +11,6 @@
 #include "dialogs/progress_box.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
 #include "sysdef/host_archives.h"
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
@@ -87,21 +86,6 @@ std::string FetchFailureText(int result) {
   }
 }
 
-int QueueArchiveImport(sysdef::SystemCompiler& model, const std::string& file, unsigned flags) {
-  sysdef::AutomationRecord& a = sysdef::Automation();
-  a.mode = sysdef::kAutoImportHostArchive;
-  a.step = 0;
-  a.text = file;
-  a.flags = flags;
-  const int index = model.hostArchiveIndex;
-  a.unitData = index >= 0 && index < static_cast<int>(model.hostArchives.size())
-                   ? &model.hostArchives[static_cast<std::size_t>(index)]
-                   : nullptr;
-  sysdef::ReloadMask() = sysdef::kReloadHost;
-  sysdef::EditSource() = sysdef::kEditHost;
-  return 1;
-}
-
 bool FetchAndQueueHostArchive(ui::Dialog* parent, sysdef::SystemCompiler& model, unsigned flags) {
   const std::string file = ImportArchiveFile();
   const int fetched = HostArchives().FetchHostArchive(model, file);
@@ -110,7 +94,7 @@ bool FetchAndQueueHostArchive(ui::Dialog* parent, sysdef::SystemCompiler& model,
                    platform::kMbOk | platform::kMbIconInformation, parent);
     return false;
   }
-  QueueArchiveImport(model, file, flags);
+  model.QueueArchiveImport(file, flags);
   devicelink::ProblemSet(0, 4, 0);
   return true;
 }

@@ -58,9 +58,6 @@ void SetHostArchiveService(HostArchiveService* service);
 std::string ImportArchiveFile();
 // The text of a failed fetch ("Couldn't open TVZ file").
 std::string FetchFailureText(int result);
-// Starts the archive import sequence (mode 4 with the flags, the chosen
-// archive entry as its data, the host's model edited and reloaded).
-int QueueArchiveImport(sysdef::SystemCompiler& model, const std::string& file, unsigned flags);
 // Fetches the host's chosen archive and queues its import; a failure shows
 // its message under `parent`. True when the import was queued.
 bool FetchAndQueueHostArchive(ui::Dialog* parent, sysdef::SystemCompiler& model, unsigned flags);

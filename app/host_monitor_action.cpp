@@ -110,7 +110,7 @@ void CorvaneDlg::OnMonitorHost() {
       mode = kMonitorLimited;
     } else {
       if (HostArchives().FetchHostArchive(*host, ImportArchiveFile()) == 1) {
-        QueueArchiveImport(*host, ImportArchiveFile(), MonitorImportFlags(value));
+        host->QueueArchiveImport(ImportArchiveFile(), MonitorImportFlags(value));
         devicelink::ProblemSet(0, 4, 0);
         return;
       }

@@ -86,13 +86,16 @@ int SystemCompiler::CheckHostArchive() {
 int SystemCompiler::QueueArchiveImport(const std::string& filePath, unsigned flags) {
   AutomationRecord& a = Automation();
   a.mode = kAutoImportHostArchive;
+  a.step = 0;
   a.text = filePath;
   a.flags = flags;
-  a.archive = hostArchiveIndex >= 0 && hostArchiveIndex < kHostArchiveSlots
-                  ? hostArchives[static_cast<std::size_t>(hostArchiveIndex)]
-                  : HostArchiveEntry{};
+  const bool chosen = hostArchiveIndex >= 0 && hostArchiveIndex < kHostArchiveSlots;
+  a.unitData = chosen ? &hostArchives[static_cast<std::size_t>(hostArchiveIndex)] : nullptr;
+  a.archive = chosen ? hostArchives[static_cast<std::size_t>(hostArchiveIndex)] : HostArchiveEntry{};
   a.ticks = {2, 2};
   a.subState = 0;
+  ReloadMask() = kReloadHost;
+  EditSource() = kEditHost;
   return 1;
 }
 

@@ -131,7 +131,9 @@ public:
   // Compares the chosen archive with the systems database and with the
   // system in the host's capture; the result is also kept.
   int CheckHostArchive();
-  // Hands a fetched archive to the main dialog's timed import. Returns 1.
+  // Hands a fetched archive to the main dialog's timed import: the sequence
+  // starts from its first step with the host's model edited and reloaded.
+  // Returns 1.
   int QueueArchiveImport(const std::string& filePath, unsigned flags);
   // The base's route tables against the loaded route: -1 when the base's
   // route table was never programmed; 0 when they agree or the system has

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -237,6 +238,69 @@ void EditCtrl::SetReadOnly(bool on) {
 int EditCtrl::GetLineCount() const {
   if (auto* x = qobject_cast<QPlainTextEdit*>(w_)) return x->document()->blockCount();
   return w_ ? 1 : 0;
+}
+
+namespace {
+// Qt counts UTF-16 units, callers count bytes of the UTF-8 text.
+int Utf16IndexOfByte(const QString& text, int byte) {
+  const QByteArray utf8 = text.toUtf8();
+  int at = std::clamp(byte, 0, static_cast<int>(utf8.size()));
+  while (at > 0 && at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) --at;
+  return static_cast<int>(QString::fromUtf8(utf8.constData(), at).size());
+}
+
+int ByteOfUtf16Index(const QString& text, int index) {
+  return static_cast<int>(text.left(index).toUtf8().size());
+}
+}  // namespace
+
+void EditCtrl::SetSel(int start, int end) {
+  auto* line = qobject_cast<QLineEdit*>(w_);
+  auto* plain = qobject_cast<QPlainTextEdit*>(w_);
+  if (!line && !plain) return;
+  const QString text = line ? line->text() : plain->toPlainText();
+  if (start == -1) {
+    if (line) line->deselect();
+    if (plain) {
+      QTextCursor cursor = plain->textCursor();
+      cursor.clearSelection();
+      plain->setTextCursor(cursor);
+    }
+    return;
+  }
+  int from = Utf16IndexOfByte(text, start);
+  int to = end == -1 ? static_cast<int>(text.size()) : Utf16IndexOfByte(text, end);
+  if (from > to) std::swap(from, to);
+  if (line) {
+    if (from == to) {
+      line->deselect();
+      line->setCursorPosition(to);
+    } else {
+      line->setSelection(from, to - from);
+    }
+    return;
+  }
+  QTextCursor cursor = plain->textCursor();
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  plain->setTextCursor(cursor);
+}
+
+EditSelection EditCtrl::GetSel() const {
+  if (auto* line = qobject_cast<QLineEdit*>(w_)) {
+    const QString text = line->text();
+    if (!line->hasSelectedText()) {
+      const int caret = ByteOfUtf16Index(text, line->cursorPosition());
+      return {caret, caret};
+    }
+    return {ByteOfUtf16Index(text, line->selectionStart()), ByteOfUtf16Index(text, line->selectionEnd())};
+  }
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w_)) {
+    const QString text = plain->toPlainText();
+    const QTextCursor cursor = plain->textCursor();
+    return {ByteOfUtf16Index(text, cursor.selectionStart()), ByteOfUtf16Index(text, cursor.selectionEnd())};
+  }
+  return {};
 }
 
 // ---- combo and list box ----

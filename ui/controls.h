@@ -84,11 +84,27 @@ public:
   void SetState(bool pressed);
 };
 
+// The selected part of an edit's text; start == end is the caret without a
+// selection.
+struct EditSelection {
+  int start = 0;
+  int end = 0;
+  bool operator==(const EditSelection&) const = default;
+};
+
 class EditCtrl : public Control {
 public:
   using Control::Control;
   void SetReadOnly(bool on);
   int GetLineCount() const;
+  // Positions are byte offsets into the UTF-8 text the control shows (as
+  // GetWindowText returns it), so an offset counted on that text lands where
+  // it was meant; one inside a character moves to the character's start.
+  // end -1 is the end of the text, start -1 drops the selection and leaves
+  // the caret where it is; start > end are swapped; offsets past the end
+  // stop at it. The caret goes to end. No notification.
+  void SetSel(int start, int end);
+  EditSelection GetSel() const;
 };
 
 // Combo box (drop-down list) and list box share their item calls.

@@ -346,7 +346,9 @@ bool Dialog::BuildWindow() {
 }
 
 void Dialog::OpenWindow() {
+  window_->initializing = true;
   OnInitDialog();
+  if (window_) window_->initializing = false;
   if (window_ && !fields_.Empty()) fields_.Show(*this);
 }
 
@@ -365,17 +367,33 @@ int Dialog::DoModal() {
   if (window_ || !BuildWindow()) return -1;
   window_->modal = true;
   window_->setModal(true);
+  // The hook hears of the opening before anything OnInitDialog starts (a
+  // worker's Post or Send, a posted message) can run: the notice is queued
+  // first, so a script sees the dialog as OnInitDialog left it, even when a
+  // worker finishes and closes it at once. Only when OnInitDialog itself
+  // pumps events does the notice arrive early; it then waits until
+  // OnInitDialog has returned.
+  static unsigned modalWindows = 0;
+  const unsigned serial = window_->serial = ++modalWindows;
+  Post([this, serial] { NoticeModalOpened(serial); });
   OpenWindow();
   int result = -1;
   if (window_ && !window_->ended) {
-    Post([this] {
-      if (window_ && !window_->ended) ActiveInteractionHook().ModalOpened(*this);
-    });
+    if (window_->openedNoticeLate) Post([this, serial] { NoticeModalOpened(serial); });
     window_->exec();
   }
   if (window_) result = window_->result;
   TearDownWindow();
   return result;
+}
+
+void Dialog::NoticeModalOpened(unsigned serial) {
+  if (!window_ || window_->serial != serial || window_->ended) return;
+  if (window_->initializing) {
+    window_->openedNoticeLate = true;
+    return;
+  }
+  ActiveInteractionHook().ModalOpened(*this);
 }
 
 void Dialog::EndDialog(int result) {

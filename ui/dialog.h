@@ -183,6 +183,7 @@ private:
   friend struct DialogWindow;
   bool BuildWindow();
   void OpenWindow();
+  void NoticeModalOpened(unsigned serial);
   void TearDownWindow();
   void DispatchMessage(unsigned message, WParam w, LParam l, LResult* result);
   bool CheckBindable(int id, const char* call) const;

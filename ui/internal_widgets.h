@@ -60,6 +60,9 @@ struct DialogWindow : QDialog {
   bool modal = false;
   bool ended = false;
   bool closing = false;  // no notifications while the window is torn down
+  unsigned serial = 0;            // tells this window from a later one of the same dialog
+  bool initializing = false;      // OnInitDialog is running
+  bool openedNoticeLate = false;  // the "opened" notice came while it ran
   int result = -1;
 };
 

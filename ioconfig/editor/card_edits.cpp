@@ -17,7 +17,6 @@ namespace {
 
 constexpr unsigned kTrace = 41100;
 constexpr configdb::NestedTransaction::Traces kCardTraces{kTrace + 1, kTrace + 2, kTrace + 3, kTrace + 4};
-constexpr std::size_t kMaxChoices = 20;
 
 using configdb::IntToStr;
 using configdb::SqlExec;
@@ -177,7 +176,7 @@ std::vector<CardCandidate> NewCardCandidates(sqlite3* db, sqlite3* catalogue, in
   const auto cardsOfType = [&cards](const CString& type) {
     return static_cast<int>(std::count_if(cards.begin(), cards.end(), [&](const UnitCard& c) { return c.type == type; }));
   };
-  while (candidates.size() < kMaxChoices && rows.Next()) {
+  while (candidates.size() < kMaxMenuChoices && rows.Next()) {
     CardCandidate candidate;
     candidate.type = rows.Text(0);
     const int maximum = rows.Int(1);
@@ -231,8 +230,7 @@ CardAddResult AddCardRows(sqlite3* db, sqlite3* catalogue, const NewCardSpec& sp
     change.Rollback();
     return CardAddResult::kOverMemory;
   }
-  if (errors == 0) errors += TouchUnitSystem(db, spec.unitId);
-  return FinishChange(change, errors) == 0 ? CardAddResult::kAdded : CardAddResult::kFailed;
+  return FinishUnitChange(change, db, spec.unitId, errors) == 0 ? CardAddResult::kAdded : CardAddResult::kFailed;
 }
 
 int MoveCardRow(sqlite3* db, int unitId, int cardId, int slot) {
@@ -251,8 +249,7 @@ int MoveCardRow(sqlite3* db, int unitId, int cardId, int slot) {
   }
   errors += SqlExec(db, "UPDATE TempCards SET CardNumber = " + IntToStr(slot) + " WHERE CardID = " + IntToStr(cardId),
                     kTrace + 19);
-  if (errors == 0) errors += TouchUnitSystem(db, unitId);
-  return FinishChange(change, errors);
+  return FinishUnitChange(change, db, unitId, errors);
 }
 
 CString DependentCardType(sqlite3* catalogue, const CString& cardType) {
@@ -295,8 +292,7 @@ int DeleteCardRows(sqlite3* db, sqlite3* catalogue, int unitId, int cardId, cons
   }
   configdb::DeleteOrphanIOs(db);
   configdb::DeleteOrphanRows(db, catalogue);
-  if (errors == 0) errors += TouchUnitSystem(db, unitId);
-  return FinishChange(change, errors);
+  return FinishUnitChange(change, db, unitId, errors);
 }
 
 }  // namespace ioconfig

@@ -128,8 +128,7 @@ int ReplaceEsnRows(sqlite3* db, const EsnReplacement& r) {
                               "UPDATE TempCards SET CardType = ?, Description = ?, Version = ? WHERE UnitID = " + unit +
                                   " AND CardID = 0",
                               kTrace + 7, {r.unitType, r.name, r.version});
-  if (errors == 0) errors += TouchUnitSystem(db, r.unitId);
-  return FinishChange(change, errors);
+  return FinishUnitChange(change, db, r.unitId, errors);
 }
 
 }  // namespace ioconfig

@@ -16,7 +16,6 @@ namespace {
 
 constexpr unsigned kTrace = 41040;
 constexpr configdb::NestedTransaction::Traces kIoTraces{kTrace + 1, kTrace + 2, kTrace + 3, kTrace + 4};
-constexpr std::size_t kMaxChoices = 20;
 constexpr const char* kChoiceGap = "    ";
 
 using configdb::IntToStr;
@@ -30,7 +29,7 @@ constexpr const char* kCardIoChoices =
 std::vector<IoChoice> ReadChoices(sqlite3* catalogue, const CString& sql, const IoOwner& owner, bool trimDigits) {
   std::vector<IoChoice> choices;
   configdb::SqlRows rows(catalogue, sql, kTrace + 5, {owner.type, owner.version});
-  while (choices.size() < kMaxChoices && rows.Next()) {
+  while (choices.size() < kMaxMenuChoices && rows.Next()) {
     IoChoice choice;
     choice.type = rows.Text(0);
     choice.version = rows.Text(1);
@@ -104,8 +103,7 @@ IoAddResult AddIoRow(sqlite3* db, const IoOwner& owner, const IoChoice& choice, 
     result.kind = IoAddResult::kOverMemory;
     return result;
   }
-  if (errors == 0) errors += TouchUnitSystem(db, owner.unitId);
-  result.kind = FinishChange(change, errors) == 0 ? IoAddResult::kAdded : IoAddResult::kFailed;
+  result.kind = FinishUnitChange(change, db, owner.unitId, errors) == 0 ? IoAddResult::kAdded : IoAddResult::kFailed;
   return result;
 }
 

@@ -284,7 +284,10 @@ bool NewSystemDlg::CheckEsn() {
   } else {
     ui::MessageBox(message.str(), "Invalid ESN", platform::kMbOk | platform::kMbIconWarning, this);
   }
+  // The prefix comes from the unit type and is seldom what was mistyped:
+  // leave it out of the selection so typing replaces only the digits after it.
   Item(kNsEsn).SetFocus();
+  Edit(kNsEsn).SetSel(static_cast<int>(esnPrefix_.str().size()), -1);
   return false;
 }
 

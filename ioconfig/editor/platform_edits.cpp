@@ -14,7 +14,6 @@ namespace {
 
 constexpr unsigned kTrace = 41120;
 constexpr configdb::NestedTransaction::Traces kPlatformTraces{kTrace + 1, kTrace + 2, kTrace + 3, kTrace + 4};
-constexpr std::size_t kMaxChoices = 20;
 
 using configdb::IntToStr;
 using configdb::SqlExec;
@@ -52,7 +51,7 @@ std::vector<CString> PlatformChoices(sqlite3* db, sqlite3* catalogue, int unitId
   sql += oncePerType ? " GROUP BY CardType ORDER BY CardType" : " ORDER BY CardType";
   std::vector<CString> choices;
   configdb::SqlRows rows(catalogue, sql, kTrace + 8);
-  while (choices.size() < kMaxChoices && rows.Next()) choices.push_back(rows.Text(0) + " (" + rows.Text(1) + ")");
+  while (choices.size() < kMaxMenuChoices && rows.Next()) choices.push_back(rows.Text(0) + " (" + rows.Text(1) + ")");
   return choices;
 }
 
@@ -97,8 +96,7 @@ int AddPlatformRows(sqlite3* db, sqlite3* catalogue, const PlatformSpec& spec) {
                     kTrace + 13, {spec.type, spec.description, spec.version});
   configdb::AddPhysicalIOs(db, cardId, spec.unitId);
   configdb::AddPhysicalIOs(db, 0, spec.unitId);
-  if (errors == 0) errors += TouchUnitSystem(db, spec.unitId);
-  return FinishChange(change, errors);
+  return FinishUnitChange(change, db, spec.unitId, errors);
 }
 
 int DeletePlatformRows(sqlite3* db, sqlite3* catalogue, int unitId) {
@@ -108,8 +106,7 @@ int DeletePlatformRows(sqlite3* db, sqlite3* catalogue, int unitId) {
   int errors = SqlExec(db, "DELETE FROM TempCards WHERE UnitID = " + IntToStr(unitId) + " AND CardID > 0", kTrace + 14);
   configdb::DeleteOrphanIOs(db);
   configdb::DeleteOrphanRows(db, catalogue);
-  if (errors == 0) errors += TouchUnitSystem(db, unitId);
-  return FinishChange(change, errors);
+  return FinishUnitChange(change, db, unitId, errors);
 }
 
 int ChangePlatformRows(sqlite3* db, sqlite3* catalogue, const PlatformSpec& spec, int newParentOfChildren) {
@@ -140,8 +137,7 @@ int ChangePlatformRows(sqlite3* db, sqlite3* catalogue, const PlatformSpec& spec
   configdb::DeleteOrphanIOs(db);
   configdb::DeleteOrphanRows(db, catalogue);
   configdb::AddPhysicalIOs(db, platformCard, spec.unitId);
-  if (errors == 0) errors += TouchUnitSystem(db, spec.unitId);
-  return FinishChange(change, errors);
+  return FinishUnitChange(change, db, spec.unitId, errors);
 }
 
 }  // namespace ioconfig

@@ -78,6 +78,11 @@ int TouchUnitSystem(sqlite3* db, int unitId) {
   return configdb::TouchSystemModified(db, configdb::GetUnitSystemId(db, unitId)) != 0 ? 1 : 0;
 }
 
+int FinishUnitChange(configdb::NestedTransaction& change, sqlite3* db, int unitId, int errors) {
+  if (errors == 0) errors += TouchUnitSystem(db, unitId);
+  return FinishChange(change, errors);
+}
+
 NewSystemResult CreateSystem(sqlite3* db, sqlite3* catalogue, const NewSystemSpec& spec,
                              const std::function<void(int systemId, int aliasMode)>& mapFixedBlockParams) {
   NewSystemResult result;

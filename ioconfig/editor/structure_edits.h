@@ -7,6 +7,7 @@
 // answers its error count (0 done). Plain functions over the current user
 // connection `db` (catalogue attached as SysDB) and the catalogue; every
 // text from a dialog or a label is bound.
+#include <cstddef>
 #include <functional>
 
 #include "platform/cstring.h"
@@ -28,6 +29,13 @@ constexpr const char* kNoChangesCommitted = "Errors occurred, no changes commite
 int FinishChange(configdb::NestedTransaction& change, int errors);
 // Marks the unit's system changed; 1 when the statement failed.
 int TouchUnitSystem(sqlite3* db, int unitId);
+// Ends a change to one unit's rows: its system is marked changed when every
+// statement worked, then the change ends as FinishChange says.
+int FinishUnitChange(configdb::NestedTransaction& change, sqlite3* db, int unitId, int errors);
+
+// A menu of catalogue choices (card types, platforms, I/O types) offers at
+// most this many entries.
+constexpr std::size_t kMaxMenuChoices = 20;
 
 struct NewSystemSpec {
   CString name;

@@ -34,15 +34,21 @@ bool NameConflictDlg::OnInitDialog() {
   SetItemText(kConflictNameEdit, name.str());
   choice = kConflictNewName;
   repeat = false;
-  Item(kConflictNameEdit).SetFocus();
+  FocusWholeName();
   return true;
+}
+
+// The name offered is the one that clashed: typing replaces it whole.
+void NameConflictDlg::FocusWholeName() {
+  Item(kConflictNameEdit).SetFocus();
+  Edit(kConflictNameEdit).SetSel(0, -1);
 }
 
 void NameConflictDlg::OnNewName() {
   Button(kConflictRepeat).SetCheck(false);
   Item(kConflictRepeat).Enable(false);
   Item(kConflictNameEdit).Enable(true);
-  Item(kConflictNameEdit).SetFocus();
+  FocusWholeName();
 }
 
 void NameConflictDlg::OnSkip() {

@@ -33,6 +33,7 @@ protected:
   void OnClose() override {}
 
 private:
+  void FocusWholeName();
   void OnNewName();
   void OnSkip();
 };

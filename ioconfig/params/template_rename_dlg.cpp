@@ -27,13 +27,19 @@ TemplateRenameDlg::TemplateRenameDlg(ui::Dialog* parent) : Dialog(MakeTemplate()
 bool TemplateRenameDlg::OnInitDialog() {
   SetItemText(kRenameName, oldName.str());
   SetItemText(kRenameDescription, oldDescription.str());
-  Item(kRenameName).SetFocus();
+  FocusWholeName();
   return true;
 }
 
 void TemplateRenameDlg::Refuse(const char* text, const char* caption) {
   ui::MessageBox(text, caption, platform::kMbIconInformation, this);
+  FocusWholeName();
+}
+
+// A name is retyped whole more often than mended: typing replaces it.
+void TemplateRenameDlg::FocusWholeName() {
   Item(kRenameName).SetFocus();
+  Edit(kRenameName).SetSel(0, -1);
 }
 
 void TemplateRenameDlg::OnOK() {

@@ -30,6 +30,7 @@ protected:
 
 private:
   void Refuse(const char* text, const char* caption);
+  void FocusWholeName();
 };
 
 }  // namespace ioconfig

@@ -69,6 +69,7 @@ void TemplateSaveAsDlg::OnCreateOk() {
   if (TemplateNameExists(user, systemId, name)) {
     ui::MessageBox("This template name already exists!", "Invalid Name", platform::kMbIconInformation, this);
     Item(kSaveAsName).SetFocus();
+    Edit(kSaveAsName).SetSel(0, -1);
     return;
   }
   result = kTemplateSaveCreate;

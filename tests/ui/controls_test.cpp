@@ -155,4 +155,40 @@ TEST(Controls, TheDialogSeesKeysBeforeItsControls) {
   EXPECT_TRUE(cancelled);
 }
 
+// Selection over both kinds of edit, in bytes of the UTF-8 text: "Ä" and
+// "é" take two bytes each.
+TEST(Controls, EditSelectionInBytesOfTheText) {
+  enum : int { kLine = 50, kLines = 51 };
+  Dialog d(DialogTemplate{931, "Edits", 8, 200, 80,
+                          {Ctl(kLine, ControlKind::Edit, "", 5, 5, 150, 12),
+                           Ctl(kLines, ControlKind::Edit, "", 5, 20, 150, 40, kMultiLine),
+                           Ctl(IDOK, ControlKind::DefPushButton, "OK", 5, 62, 50, 14)}},
+           nullptr, "Edits");
+  ASSERT_TRUE(d.Create());
+  const std::string text = "A4\u00c4-01\u00e9";  // 9 bytes
+  struct Case {
+    int start, end;
+    EditSelection expected;
+  };
+  const Case cases[] = {
+      {2, -1, {2, 9}},   // from an offset to the end
+      {0, -1, {0, 9}},   // everything
+      {5, 2, {2, 5}},    // swapped
+      {3, 8, {2, 7}},    // offsets inside a character move to its start
+      {4, 100, {4, 9}},  // past the end stops at it
+      {6, 6, {6, 6}},    // an empty range is the caret
+  };
+  for (int id : {kLine, kLines}) {
+    d.SetItemText(id, text);
+    EditCtrl edit = d.Edit(id);
+    for (const Case& c : cases) {
+      edit.SetSel(c.start, c.end);
+      EXPECT_EQ(edit.GetSel(), c.expected) << "control " << id << " SetSel(" << c.start << ", " << c.end << ")";
+    }
+    edit.SetSel(2, 4);
+    edit.SetSel(-1, 0);
+    EXPECT_EQ(edit.GetSel(), (EditSelection{4, 4})) << "dropped, the caret stays";
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <set>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/dialog.h"
 #include "ui/interaction.h"
+#include "ui/ui_calls.h"
 #include "ui/user_input.h"
 
 namespace {
@@ -225,6 +227,74 @@ TEST(Dialog, SendFromWorkerReturnsTheHandlersResultAndEndDialogWorksFromAWorker)
   EXPECT_EQ(d.DoModal(), 77);
   worker.join();
   EXPECT_EQ(reply.load(), 402);
+}
+
+// OnInitDialog starts a worker that is done before the modal loop runs: its
+// call is queued before the loop starts, yet the script must still see the
+// dialog open, as OnInitDialog left it, before the worker's call closes it.
+class QuickWorkerDlg : public Dialog {
+public:
+  QuickWorkerDlg() : Dialog(TestTemplate(), nullptr, "QuickWorkerDlg") {}
+  bool workerCallRan = false;
+
+protected:
+  bool OnInitDialog() override {
+    SetItemText(kEdit, "working");
+    std::promise<void> posted;
+    worker_.Start([this, &posted] {
+      Post([this] {
+        workerCallRan = true;
+        SetItemText(kEdit, "done");
+        EndDialog(IDOK);
+      });
+      posted.set_value();
+    });
+    posted.get_future().wait();  // no pumping: the call stays queued
+    return true;
+  }
+
+private:
+  WorkerThread worker_;
+};
+
+TEST(Dialog, ScriptSeesTheDialogOpenBeforeAWorkerStartedInInitFinishes) {
+  testsupport::ScriptedUi script;
+  QuickWorkerDlg d;
+  bool seen = false;
+  script.ExpectDialog("Framework", [&](Dialog& dialog) {
+    seen = true;
+    EXPECT_FALSE(d.workerCallRan);
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    EXPECT_EQ(dialog.GetItemText(kEdit), "working");
+  });
+  EXPECT_EQ(d.DoModal(), IDOK);
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(d.workerCallRan);
+}
+
+// An OnInitDialog that pumps events itself: the script still sees the
+// dialog only once OnInitDialog has returned and the window is up.
+class PumpingInitDlg : public Dialog {
+public:
+  PumpingInitDlg() : Dialog(TestTemplate(), nullptr, "PumpingInitDlg") {}
+
+protected:
+  bool OnInitDialog() override {
+    PumpEvents(20);
+    SetItemText(kEdit, "ready");
+    return true;
+  }
+};
+
+TEST(Dialog, ScriptSeesTheDialogAfterAnInitThatPumpsEvents) {
+  testsupport::ScriptedUi script;
+  PumpingInitDlg d;
+  script.ExpectDialog("Framework", [&](Dialog& dialog) {
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    EXPECT_EQ(dialog.GetItemText(kEdit), "ready");
+    dialog.EndDialog(IDOK);
+  });
+  EXPECT_EQ(d.DoModal(), IDOK);
 }
 
 // Rows "row:column" made on request, counting what was asked.

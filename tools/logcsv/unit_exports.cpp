@@ -1,7 +1,9 @@
 #include "tools/logcsv/unit_exports.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -53,18 +55,31 @@ void AppendPadded(std::string& out, uint64_t value, std::size_t width) {
   out.append(digits, length);
 }
 
-// "%04u%012u" of the ESN's two parts read as numbers.
-std::string UnitDigits(const CsvTable& t, int high, int low) {
-  std::string out;
-  AppendPadded(out, static_cast<uint32_t>(t.Number(high)), 4);
-  AppendPadded(out, static_cast<uint64_t>(t.Number(low)), 12);
-  return out;
+bool AllFound(std::initializer_list<int> columns) {
+  return std::all_of(columns.begin(), columns.end(), [](int column) { return column >= 0; });
 }
 
-// "date time" of the row.
-std::string DateTimeText(const CsvTable& t, int date, int time) {
-  return std::string(t.Text(date)).append(" ").append(t.Text(time));
-}
+// The columns of both logs that say which unit a record is from, when it
+// was made and what kind it is.
+struct RecordColumns {
+  explicit RecordColumns(const CsvTable& t)
+      : high(t.Column("ESN high")), low(t.Column("ESN low")), date(t.Column("Date (ymd)")),
+        time(t.Column("Time (hms)")), type(t.Column("Type")), subtype(t.Column("Subtype")) {}
+  bool AllPresent() const { return AllFound({high, low, date, time, type, subtype}); }
+  // "%04u%012u" of the ESN's two parts read as numbers.
+  std::string UnitDigits(const CsvTable& t) const {
+    std::string out;
+    AppendPadded(out, static_cast<uint32_t>(t.Number(high)), 4);
+    AppendPadded(out, static_cast<uint64_t>(t.Number(low)), 12);
+    return out;
+  }
+  // "date time" of the row.
+  std::string DateTimeText(const CsvTable& t) const {
+    return std::string(t.Text(date)).append(" ").append(t.Text(time));
+  }
+
+  int high, low, date, time, type, subtype;
+};
 
 // The folder of one export's unit files below the current folder, made with
 // its first file. The names come from log content, so each is made safe and
@@ -101,8 +116,7 @@ int ExportUnitEvents(const std::string& eventCsv) {
     std::printf(">Error: Cannot read refeventlog file\r\n");
     return kExitEventCsvOpen;
   }
-  const int high = t.Column("ESN high"), low = t.Column("ESN low"), date = t.Column("Date (ymd)");
-  const int time = t.Column("Time (hms)"), type = t.Column("Type"), subtype = t.Column("Subtype");
+  const RecordColumns record(t);
   const int event = t.Column("Event"), drops = t.Column("Drops"), online = t.Column("Online");
   const int offline = t.Column("Offline"), tempC = t.Column("Temp C"), rssi = t.Column("RSSI");
   const int vbatt = t.Column("Vbatt"), battState = t.Column("Batt State");
@@ -110,23 +124,20 @@ int ExportUnitEvents(const std::string& eventCsv) {
   const int rxRssi = t.Column("RxRSSI") >= 0 ? t.Column("RxRSSI") : t.Column("Rx RSSI");
   const int boots = t.Column("Boots");
   const int linkColumns[] = {t.Column("RxL"), t.Column("TxL1"), t.Column("TxL2"), t.Column("Lat"), t.Column("LatF")};
-  for (int column : {high, low, date, time, type, subtype, event, drops, online, offline, arecs, tempC, rssi, rxRssi,
-                     vbatt, battState}) {
-    if (column < 0) {
-      std::printf(">Error: Missing eventlog column\r\n");
-      return kExitEventColumns;
-    }
+  if (!record.AllPresent() || !AllFound({event, drops, online, offline, arecs, tempC, rssi, rxRssi, vbatt, battState})) {
+    std::printf(">Error: Missing eventlog column\r\n");
+    return kExitEventColumns;
   }
 
   UnitFileGroups groups;
   CsvRow out;
   while (t.NextRow()) {
-    const int64_t kind = t.Number(type);
+    const int64_t kind = t.Number(record.type);
     if (kind != 250 && kind != 251) continue;
-    const std::string digits = UnitDigits(t, high, low);
+    const std::string digits = record.UnitDigits(t);
     UnitFileRows& group = groups.For("UnitEvents_" + digits + ".csv", digits);
     out.Clear();
-    out.Add(t.Text(event)).Add(DateTimeText(t, date, time));
+    out.Add(t.Text(event)).Add(record.DateTimeText(t));
     if (kind == 250) {
       out.AddEmpty(3);
       if (boots >= 0) {
@@ -224,16 +235,13 @@ int ExportUnitData(const std::string& serialCsv) {
     std::printf(">Error: Cannot read refdatalog file\r\n");
     return kExitSerialCsvOpen;
   }
-  const int high = t.Column("ESN high"), low = t.Column("ESN low"), date = t.Column("Date (ymd)");
-  const int time = t.Column("Time (hms)"), type = t.Column("Type"), subtype = t.Column("Subtype");
+  const RecordColumns record(t);
   const int addr = t.Column("Addr"), size = t.Column("Size"), data = t.Column("Data"), cardIo = t.Column("CardIO");
   const int control = t.Column("Control");
   const int controlColumns[] = {control, t.Column("Function"), t.Column("User high"), t.Column("User low")};
-  for (int column : {high, low, date, time, type, subtype, addr, size, data}) {
-    if (column < 0) {
-      std::printf(">Error: Missing datalog column\r\n");
-      return kExitSerialColumns;
-    }
+  if (!record.AllPresent() || !AllFound({addr, size, data})) {
+    std::printf(">Error: Missing datalog column\r\n");
+    return kExitSerialColumns;
   }
   int present = 0;
   for (int column : controlColumns) present += column >= 0;
@@ -246,16 +254,15 @@ int ExportUnitData(const std::string& serialCsv) {
   CsvRow out;
   while (t.NextRow()) {
     const int64_t count = t.Number(size);
-    if (t.Number(type) != 4 || count == 0) continue;
+    if (t.Number(record.type) != 4 || count == 0) continue;
     if (count > kMaxSerialItemBytes) {
       // The unit files have room for items of up to 50 bytes; a longer one
       // is left out and the rest still exported.
       std::printf(">Warning: Serial data item of %lld bytes for unit %s at %s left out\r\n",
-                  static_cast<long long>(count), UnitDigits(t, high, low).c_str(),
-                  DateTimeText(t, date, time).c_str());
+                  static_cast<long long>(count), record.UnitDigits(t).c_str(), record.DateTimeText(t).c_str());
       continue;
     }
-    const int64_t sub = t.Number(subtype);
+    const int64_t sub = t.Number(record.subtype);
     if (sub == 3 && control < 0) {
       std::printf(">Error: Missing control column in datalog\r\n");
       return kExitNoControlColumn;
@@ -271,7 +278,7 @@ int ExportUnitData(const std::string& serialCsv) {
     const std::string_view digits = t.Text(data);
     uint8_t bytes[kMaxSerialItemBytes];
     if (digits.size() < byteCount * 2 || !HexDecode(digits.data(), byteCount * 2, bytes)) continue;
-    const std::string unit = UnitDigits(t, high, low);
+    const std::string unit = record.UnitDigits(t);
     std::string fileName;
     if (probe) {
       // The channel: "%u" of the address or I/O, or "%u_%u" of the card's
@@ -294,11 +301,11 @@ int ExportUnitData(const std::string& serialCsv) {
     if (probe) {
       const unsigned length = Be16(bytes);
       if (length < 10 || length > 45) continue;
-      AddProbeRow(out, DateTimeText(t, date, time), bytes, byteCount);
+      AddProbeRow(out, record.DateTimeText(t), bytes, byteCount);
       group.text.append(out.Finish(kProbeDataColumns));
       continue;
     }
-    out.Add(DateTimeText(t, date, time)).AddNumber(byteCount);
+    out.Add(record.DateTimeText(t)).AddNumber(byteCount);
     if (cardIo >= 0) out.AddNumber(static_cast<uint64_t>(io >> 5 & 7)).AddNumber(static_cast<uint64_t>(io & 0x1F));
     else out.AddEmpty(2);
     for (int column : controlColumns) {

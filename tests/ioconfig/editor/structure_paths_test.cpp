@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,11 +99,17 @@ TEST_F(StructurePaths, AnEsnOffByOneDigitIsCorrectedOnlyWhenTheUserAgrees) {
       const std::string name = "Pump " + std::to_string(++n);
       // No keeps the dialog open with the ESN as typed; Yes takes the proposal.
       script_.ExpectDialog("New Unit", [&](ui::Dialog& dlg) {
+        const std::string prefix = dlg.GetItemText(kNsEsn);
+        EXPECT_FALSE(prefix.empty());
         EXPECT_TRUE(ui::user::TypeText(dlg, kNsName, name));
         EXPECT_TRUE(ui::user::TypeText(dlg, kNsEsn, c.typed));
         EXPECT_TRUE(ui::user::Click(dlg, ui::IDOK));
         EXPECT_TRUE(dlg.IsWindowVisible());
         EXPECT_EQ(dlg.GetItemText(kNsEsn), c.typed);
+        // After No, what follows the type's prefix is selected for retyping.
+        EXPECT_EQ(dlg.Edit(kNsEsn).GetSel(),
+                  (ui::EditSelection{static_cast<int>(prefix.size()), static_cast<int>(std::strlen(c.typed))}));
+        EXPECT_EQ(dlg.GetFocusId(), kNsEsn);
         EXPECT_TRUE(ui::user::Click(dlg, ui::IDOK));
       });
       script_.ExpectBox(c.proposal, ui::IDNO);
@@ -115,12 +122,19 @@ TEST_F(StructurePaths, AnEsnOffByOneDigitIsCorrectedOnlyWhenTheUserAgrees) {
     }
     // An ESN with no likely correction is refused outright; Cancel leaves.
     script_.ExpectDialog("New Unit", [](ui::Dialog& dlg) {
+      const int prefix = static_cast<int>(dlg.GetItemText(kNsEsn).size());
       EXPECT_TRUE(ui::user::TypeText(dlg, kNsName, "Never"));
       EXPECT_TRUE(ui::user::TypeText(dlg, kNsEsn, "74210"));
       EXPECT_TRUE(ui::user::Click(dlg, ui::IDOK));
       EXPECT_TRUE(dlg.IsWindowVisible());
+      // Refused outright, the same selection: from the prefix's end.
+      EXPECT_TRUE(ui::user::TypeText(dlg, kNsEsn, "7421000000012"));
+      EXPECT_TRUE(ui::user::Click(dlg, ui::IDOK));
+      EXPECT_EQ(dlg.Edit(kNsEsn).GetSel(), (ui::EditSelection{prefix, 13}));
+      EXPECT_EQ(dlg.GetFocusId(), kNsEsn);
       EXPECT_TRUE(ui::user::Click(dlg, ui::IDCANCEL));
     });
+    script_.ExpectBox("Invalid ESN", ui::IDOK);
     script_.ExpectBox("Invalid ESN", ui::IDOK);
     Choose(d, ToolSession::Find(d, {"Zeta"}), "New Unit");
     EXPECT_EQ(QueryInt(child, "SELECT COUNT(*) FROM TempBaseUnit WHERE Description = 'Never'"), 0);

@@ -42,6 +42,13 @@ int RowOf(ui::Dialog& d, int listId, const std::string& name, int column = 0) {
   return at == cells.end() ? -1 : static_cast<int>(at - cells.begin());
 }
 
+// The name edit has the focus and its whole text is selected, so typing
+// replaces the name.
+void ExpectWholeTextSelected(ui::Dialog& d, int id) {
+  EXPECT_EQ(d.GetFocusId(), id);
+  EXPECT_EQ(d.Edit(id).GetSel(), (ui::EditSelection{0, static_cast<int>(d.GetItemText(id).size())}));
+}
+
 class TemplateDialogs : public ::testing::Test {
 protected:
   TemplateManagerDlg& Manager(bool manage) {
@@ -159,12 +166,15 @@ TEST_F(TemplateDialogs, ManagerLoadModeAndRename) {
   });
   script_.ExpectDialog("Rename", [](ui::Dialog& d) {
     EXPECT_EQ(d.GetItemText(kRenameName), "Tank");
+    ExpectWholeTextSelected(d, kRenameName);
     ui::user::Click(d, ui::IDOK);  // its own name counts as taken
     EXPECT_TRUE(d.HasWindow());
+    ExpectWholeTextSelected(d, kRenameName);
     ui::user::TypeText(d, kRenameName, "Main");
     ui::user::Click(d, ui::IDOK);
     ui::user::TypeText(d, kRenameName, "   ");
     ui::user::Click(d, ui::IDOK);
+    ExpectWholeTextSelected(d, kRenameName);
     testsupport::CheckReadableScreenshot(d, "TemplateRenameDlg");
     ui::user::TypeText(d, kRenameName, " Tank 2 ");
     ui::user::TypeText(d, kRenameDescription, " it's the tank ");
@@ -195,6 +205,7 @@ TEST_F(TemplateDialogs, SaveAsNewAndOverALinkedTemplate) {
     ui::user::Click(d, ui::IDOK);
     ui::user::TypeText(d, kSaveAsName, "  Main ");
     ui::user::Click(d, ui::IDOK);
+    ExpectWholeTextSelected(d, kSaveAsName);
     testsupport::CheckReadableScreenshot(d, "TemplateSaveAsDlg");
     ui::user::TypeText(d, kSaveAsName, "  MAIN ");
     ui::user::TypeText(d, kSaveAsDescription, "upper case");
@@ -277,7 +288,11 @@ TEST_F(TemplateDialogs, ImportWithConflictsAndTheViewer) {
   script_.ExpectDialog("Name Conflict", [](ui::Dialog& d) {
     EXPECT_EQ(d.GetItemText(kConflictNameEdit), "4-20mA sensor, 0-1000, 12V (782 card)");
     EXPECT_FALSE(d.Item(kConflictRepeat).IsEnabled());
+    ExpectWholeTextSelected(d, kConflictNameEdit);
     testsupport::CheckReadableScreenshot(d, "NameConflictDlg");
+    ui::user::Click(d, kConflictSkip);
+    ui::user::Click(d, kConflictNewNameRadio);
+    ExpectWholeTextSelected(d, kConflictNameEdit);
     ui::user::TypeText(d, kConflictNameEdit, " Taken ");
     ui::user::Click(d, ui::IDOK);
   });
