@@ -50,7 +50,7 @@ int BslLink::Open(const std::string& devicePath) {
 
 int BslLink::Close() {
   if (!port_.IsOpen()) return kBslCloseFailed;
-  port_.Drain(kReplyTimeoutMs);
+  port_.Drain(Wait(kReplyTimeoutMs));
   port_.FlushInput();
   port_.FlushOutput();
   port_.Close();
@@ -130,7 +130,7 @@ int BslLink::Sync() {
     int written = port_.Write(&sync, 1);
     TraceWrite(&sync, 1, written, false);
     uint8_t answer = 0;
-    int got = port_.Read(&answer, 1, kSyncWaitMs);
+    int got = port_.Read(&answer, 1, Wait(kSyncWaitMs));
     if (got <= 0) {
       TraceRead(&answer, 1, 0);
       continue;
@@ -207,7 +207,7 @@ int BslLink::SendFrame(const std::vector<uint8_t>& frame, bool secret, std::vect
   }
 
   uint8_t header = 0;
-  if (ReadBytes(&header, 1, kReplyTimeoutMs * kHeaderFactor) != 1) return kBslNoReply;
+  if (ReadBytes(&header, 1, Wait(kReplyTimeoutMs * kHeaderFactor)) != 1) return kBslNoReply;
   // The plain loader framing carries no sequence numbers.
   header &= 0xF0;
   txSequence_ = rxSequence_ = 0;
@@ -227,7 +227,7 @@ int BslLink::SendFrame(const std::vector<uint8_t>& frame, bool secret, std::vect
 
 int BslLink::ReadDataFrame(uint8_t header, std::vector<uint8_t>* reply) {
   uint8_t head[3] = {};
-  if (ReadBytes(head, 3, kReplyTimeoutMs) != 3) return kBslBadReply;
+  if (ReadBytes(head, 3, Wait(kReplyTimeoutMs)) != 3) return kBslBadReply;
   if (head[0] != 0 || head[1] != head[2]) return kBslBadReply;
   const std::size_t count = head[1];
   std::vector<uint8_t> frame(4 + count + 2);
@@ -235,7 +235,7 @@ int BslLink::ReadDataFrame(uint8_t header, std::vector<uint8_t>* reply) {
   frame[1] = head[0];
   frame[2] = head[1];
   frame[3] = head[2];
-  if (ReadBytes(frame.data() + 4, count + 2, kReplyTimeoutMs) != static_cast<int>(count + 2)) return kBslBadReply;
+  if (ReadBytes(frame.data() + 4, count + 2, Wait(kReplyTimeoutMs)) != static_cast<int>(count + 2)) return kBslBadReply;
   uint16_t expected = BslChecksum(frame.data(), 4 + count);
   uint16_t received = static_cast<uint16_t>(frame[4 + count] | (frame[5 + count] << 8));
   if (expected != received) return kBslBadReply;

@@ -64,6 +64,10 @@ public:
   void SetLoaderWarning(bool on) { loaderWarning_ = on; }
   bool LoaderWarning() const { return loaderWarning_; }
 
+  // Every wait for the loader's answer is `scale` times as long (at least
+  // once); see platform/timeout_scale.h.
+  void SetTimeoutScale(uint32_t scale) { timeoutScale_ = scale == 0 ? 1 : scale; }
+
   // Every byte written and read is traced here when set.
   void SetTrace(std::FILE* trace) { trace_ = trace; }
 
@@ -79,10 +83,12 @@ private:
   int ReadBytes(uint8_t* out, std::size_t count, uint32_t timeoutMs);
   void TraceWrite(const uint8_t* bytes, std::size_t asked, int written, bool secret);
   void TraceRead(const uint8_t* bytes, std::size_t asked, int got);
+  uint32_t Wait(uint32_t ms) const { return ms * timeoutScale_; }
 
   platform::SerialPort port_;
   bool loaderWarning_ = false;
   std::FILE* trace_ = nullptr;
+  uint32_t timeoutScale_ = 1;
   uint8_t txSequence_ = 0;
   uint8_t rxSequence_ = 0;
 };

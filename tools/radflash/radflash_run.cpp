@@ -8,6 +8,7 @@
 #include "platform/hex_digit.h"
 #include "platform/paths.h"
 #include "platform/port_table.h"
+#include "platform/timeout_scale.h"
 #include "tools/radflash/bsl_link.h"
 #include "tools/radflash/radflash_options.h"
 
@@ -47,6 +48,7 @@ public:
   Run(const RadflashOptions& options, const FirmwareImage& image, const LoaderPassword& password, std::FILE* debug)
       : options_(options), actions_(options.actions), image_(image), password_(password), debug_(debug) {
     link_.SetTrace(debug);
+    link_.SetTimeoutScale(platform::TimeoutScaleSetting());
   }
 
   int Execute();

@@ -5,16 +5,15 @@
 // and the step that ends a sequence.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
+#include <memory>
 
 #include "configdb/address_list_job.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/ioconfig/editor/held_builder.h"
 #include "tests/ioconfig/editor/recording_seams.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -25,29 +24,7 @@
 namespace {
 
 using namespace ioconfig;
-
-// A builder that goes on working after it returned, as one on its own
-// thread does: the state word reads "running" until it is let go, which the
-// test does before the window (and with it the job) goes.
-class HeldBuilder final : public configdb::AddressListBuilder {
-public:
-  int Run(configdb::AddressListJob* job) override {
-    thread_ = std::thread([this, job] {
-      while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      job->state = configdb::kAddressListFinished;
-    });
-    return 0;
-  }
-  void Release() {
-    release_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  ~HeldBuilder() override { Release(); }
-
-private:
-  std::atomic<bool> release_{false};
-  std::thread thread_;
-};
+using editortest::HeldBuilder;
 
 class Sequences : public ::testing::Test {
 protected:

@@ -20,6 +20,15 @@ namespace editortest {
 
 using testsupport::userdb::SystemShape;
 
+// The whole shared record back to its first state. Ending a sequence clears
+// only mode, step and flags: the file name or ESN, the unit data and the
+// fetched archive stay, and a later test whose sequence reads them (an
+// archive import with no file of its own) would act on an earlier test's.
+inline void ResetAutomationRecord() {
+  sysdef::Automation() = sysdef::AutomationRecord();
+  sysdef::EndAutomationSequence();
+}
+
 class ProgramFolder {
 public:
   ProgramFolder();
@@ -49,7 +58,7 @@ inline ProgramFolder::ProgramFolder() {
   hadHome_ = home != nullptr;
   previousHome_ = home ? home : "";
   setenv("CORVANE_HOME", temp_.Path().c_str(), 1);
-  sysdef::EndAutomationSequence();
+  ResetAutomationRecord();
 }
 
 inline ProgramFolder::~ProgramFolder() {
@@ -59,7 +68,7 @@ inline ProgramFolder::~ProgramFolder() {
   } else {
     unsetenv("CORVANE_HOME");
   }
-  sysdef::EndAutomationSequence();
+  ResetAutomationRecord();
 }
 
 inline std::string ProgramFolder::UserPath() const { return temp_.File(configdb::kUserDatabaseFileName); }

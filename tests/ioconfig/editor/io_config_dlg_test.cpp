@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/ioconfig/editor/held_builder.h"
 #include "tests/ioconfig/editor/systems_list_rows.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -27,6 +28,7 @@ namespace {
 
 using namespace ioconfig;
 using editortest::Column;
+using editortest::HeldBuilder;
 using editortest::ListColumn;
 using editortest::RowOf;
 
@@ -72,28 +74,6 @@ void Ready(ui::Dialog& d) {
   auto& w = static_cast<IoConfigDlg&>(d);
   if (w.PollTimer() != 0) d.FireTimer(w.PollTimer());
 }
-
-// A builder that goes on working after it returned, as one on its own
-// thread does: the state word reads "running" until the test releases it.
-class HeldBuilder final : public configdb::AddressListBuilder {
-public:
-  int Run(configdb::AddressListJob* job) override {
-    thread_ = std::thread([this, job] {
-      while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      job->state = configdb::kAddressListFinished;
-    });
-    return 0;
-  }
-  void Release() { release_ = true; }
-  ~HeldBuilder() override {
-    release_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-
-private:
-  std::atomic<bool> release_{false};
-  std::thread thread_;
-};
 
 class IoConfigWindow : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_clock.h"
 #include "tests/support/msp430bsl/msp430_bsl_sim.h"
 #include "tests/support/pty_pair.h"
 #include "tools/radflash/bsl_link.h"
@@ -17,12 +18,16 @@ using radflash::BslLink;
 using testsupport::Msp430BslSim;
 
 const std::vector<uint8_t> kOpenPassword(32, 0xFF);
+// The simulated loader answers from a thread of this process, which a loaded
+// machine may schedule late: where an answer is expected the waits are long.
+constexpr uint32_t kPatient = 20;
 
 TEST(BslLink, OddProgramBlockIsPaddedToEvenAddressAndLength) {
   testsupport::PtyPair pty;
   Msp430BslSim sim(pty);
   BslLink link;
   ASSERT_EQ(link.Open(pty.SlavePath()), radflash::kBslOk);
+  link.SetTimeoutScale(kPatient);
   ASSERT_EQ(link.Command(radflash::kBslPassword, 0xFFE0, 32, kOpenPassword.data(), nullptr), radflash::kBslOk);
   std::vector<uint8_t> data(16);
   for (int i = 0; i < 16; ++i) data[i] = static_cast<uint8_t>(i * 3);
@@ -50,6 +55,7 @@ TEST(BslLink, ReplyFailuresGiveTheirResultCodes) {
     const char* what;
     testsupport::Msp430BslConfig config;
     int expected;
+    uint32_t scale;
   };
   testsupport::Msp430BslConfig unanswered;
   unanswered.framesUnanswered = true;
@@ -57,19 +63,44 @@ TEST(BslLink, ReplyFailuresGiveTheirResultCodes) {
   refusing.nakCommand = 0x10;
   testsupport::Msp430BslConfig silent;
   silent.silent = true;
-  for (const Case& c : {Case{"no reply", unanswered, radflash::kBslNoReply}, Case{"NAK", refusing, radflash::kBslNak},
-                        Case{"no sync", silent, radflash::kBslNoSync}}) {
+  // The frame that is never answered waits for its answer as long as it is
+  // told to; the synchronisation before it is answered.
+  for (const Case& c : {Case{"no reply", unanswered, radflash::kBslNoReply, 3},
+                        Case{"NAK", refusing, radflash::kBslNak, kPatient}, Case{"no sync", silent, radflash::kBslNoSync, 1}}) {
     SCOPED_TRACE(c.what);
     testsupport::PtyPair pty;
     Msp430BslSim sim(pty, c.config);
     BslLink link;
     ASSERT_EQ(link.Open(pty.SlavePath()), radflash::kBslOk);
+    link.SetTimeoutScale(c.scale);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link.Command(radflash::kBslPassword, 0xFFE0, 32, kOpenPassword.data(), nullptr), c.expected);
     auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     if (c.expected == radflash::kBslNoReply) {
-      EXPECT_GE(spent, 1150);  // the header waits 4 x 300 ms
+      EXPECT_GE(spent, 1150 * c.scale);  // the header waits 4 x 300 ms, stretched
     }
+  }
+}
+
+TEST(BslLink, TheTimeoutScaleStretchesTheWaitsForAnAnswerAndNoPause) {
+  testsupport::FakeClock clock;
+  testsupport::ScopedClock installed(clock);
+  for (uint32_t scale : {1u, 3u}) {
+    SCOPED_TRACE(scale);
+    testsupport::PtyPair pty;
+    testsupport::Msp430BslConfig silent;
+    silent.silent = true;
+    Msp430BslSim sim(pty, silent);
+    BslLink link;
+    ASSERT_EQ(link.Open(pty.SlavePath()), radflash::kBslOk);
+    link.SetTimeoutScale(scale);
+    uint32_t start = clock.TickCount();
+    link.Reset(true);
+    EXPECT_EQ(clock.TickCount() - start, 300u);  // the test line pulses and the loader's start-up
+    start = clock.TickCount();
+    EXPECT_EQ(link.Command(radflash::kBslMassErase, 0xFF00, 0xA506, nullptr, nullptr), radflash::kBslNoSync);
+    EXPECT_EQ(clock.TickCount() - start, 3 * 100 * scale);  // three synchronisation tries
+    EXPECT_EQ(link.Close(), radflash::kBslOk);
   }
 }
 

@@ -2,8 +2,10 @@
 // MSP430 bootstrap loader on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/process.h"
@@ -33,6 +35,22 @@ std::vector<uint8_t> Segment(const std::string& build, int index) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// The simulated loader answers from a thread of this test process, which a
+// loaded machine may schedule later than the 100 ms a real loader gets for
+// the synchronisation answer; a late answer then crosses the program's retry
+// and the run fails for nothing the program did. The program's waits for an
+// answer are stretched so that only a missing or wrong answer fails a run.
+const std::pair<std::string, std::string> kPatientWaits{"CORVANE_TIMEOUT_SCALE", "20"};
+
+// A run against the simulated loader on `line`.
+platform::SpawnOptions OptionsFor(const testsupport::PtyPair& line, bool patient = true) {
+  platform::SpawnOptions options;
+  options.setEnv = {{"CORVANE_PORTS", "7=" + line.SlavePath()}};
+  if (patient) options.setEnv.push_back(kPatientWaits);
+  options.pipeStdout = true;
+  return options;
+}
+
 std::string Program(const std::string& build) {
   const char* bin = std::getenv("CORVANE_BIN_DIR");
   return std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/" + build;
@@ -41,14 +59,12 @@ std::string Program(const std::string& build) {
 class RadflashRun : public ::testing::Test {
 protected:
   platform::RunResult Run(const std::string& build, std::vector<std::string> args,
-                          std::vector<std::pair<std::string, std::string>> env = {}) {
+                          std::vector<std::pair<std::string, std::string>> env = {}, bool patient = true) {
     std::vector<std::string> argv{Program(build)};
     argv.insert(argv.end(), args.begin(), args.end());
-    platform::SpawnOptions options;
+    platform::SpawnOptions options = OptionsFor(pty, patient);
     options.workingFolder = folder.Path();
-    options.setEnv = {{"CORVANE_PORTS", "7=" + pty.SlavePath()}};
     options.setEnv.insert(options.setEnv.end(), env.begin(), env.end());
-    options.pipeStdout = true;
     options.pipeStderr = true;
     return platform::RunProcess(argv, "", 60000, options);
   }
@@ -69,10 +85,7 @@ TEST_F(RadflashRun, EveryBuildProgramsItsImageAndEndsAtTheSpeedAskedFor) {
     testsupport::PtyPair line;
     Msp430BslSim sim(line);
     std::vector<std::string> argv{Program(build.name), "-port", "com7", "-speed", "38400"};
-    platform::SpawnOptions options;
-    options.setEnv = {{"CORVANE_PORTS", "7=" + line.SlavePath()}};
-    options.pipeStdout = true;
-    platform::RunResult result = platform::RunProcess(argv, "", 60000, options);
+    platform::RunResult result = platform::RunProcess(argv, "", 60000, OptionsFor(line));
     sim.Stop();
     EXPECT_EQ(result.exitCode, 0) << result.out;
     EXPECT_NE(result.out.find("Establishing comms on com7...\r\n"), std::string::npos);
@@ -109,10 +122,8 @@ TEST_F(RadflashRun, SpeedArgumentsPickTheLoaderSpeed) {
     SCOPED_TRACE(c.speed);
     testsupport::PtyPair line;
     Msp430BslSim sim(line);
-    platform::SpawnOptions options;
-    options.setEnv = {{"CORVANE_PORTS", "7=" + line.SlavePath()}};
-    options.pipeStdout = true;
-    auto result = platform::RunProcess({Program("TavixBase_v275"), "-port", "com7", "-speed", c.speed, "+e"}, "", 30000, options);
+    auto result =
+        platform::RunProcess({Program("TavixBase_v275"), "-port", "com7", "-speed", c.speed, "+e"}, "", 30000, OptionsFor(line));
     sim.Stop();
     EXPECT_EQ(result.exitCode, 0) << result.out;
     EXPECT_EQ(sim.LoaderBaud(), c.expected);
@@ -150,10 +161,18 @@ TEST_F(RadflashRun, SilentLoaderFailsSynchronisation) {
   Msp430BslSim::Config config;
   config.silent = true;
   Msp430BslSim sim(pty, config);
-  auto result = Run("TavixRemote_v275", {"-port", "com7"});
+  // Nothing ever answers: the waits as the device protocol has them.
+  auto result = Run("TavixRemote_v275", {"-port", "com7"}, {}, false);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.out.find("ERROR: Synchronization failed!\nDevice with boot loader connected?\n"), std::string::npos)
       << result.out;
+
+  // The setting reaches the program: three synchronisation tries of 5 x 100 ms.
+  const auto start = std::chrono::steady_clock::now();
+  result = Run("TavixRemote_v275", {"-port", "com7"}, {{"CORVANE_TIMEOUT_SCALE", "5"}}, false);
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_NE(result.out.find("ERROR: Synchronization failed!\n"), std::string::npos) << result.out;
+  EXPECT_GE(spent.count(), 1500);
 }
 
 TEST_F(RadflashRun, WrongSynchronisationAnswersAreShownThreeTimes) {
@@ -242,10 +261,7 @@ TEST_F(RadflashRun, PasswordSettingReplacesTheDefaultAndStaysOutOfTheTrace) {
   testsupport::PtyPair line2;
   Msp430BslSim locked(line2);
   locked.Write(0xFFE0, vectors);
-  platform::SpawnOptions options;
-  options.setEnv = {{"CORVANE_PORTS", "7=" + line2.SlavePath()}};
-  options.pipeStdout = true;
-  auto refused = platform::RunProcess({Program("TavixBase_v275"), "-port", "com7", "+v"}, "", 30000, options);
+  auto refused = platform::RunProcess({Program("TavixBase_v275"), "-port", "com7", "+v"}, "", 30000, OptionsFor(line2));
   EXPECT_NE(refused.out.find("ERROR: Password not accepted!\n"), std::string::npos) << refused.out;
 
   auto bad = Run("TavixBase_v275", {"-port", "com7"}, {{"CORVANE_BSL_PASSWORD", "12zz"}});
