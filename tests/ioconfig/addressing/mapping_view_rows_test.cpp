@@ -83,6 +83,10 @@ protected:
       db_.AddMapping(Param(system, "DO", "desired"), 25000, 'W');
       db_.AddMapping(Param(system, "DI", "value"), 40007, 'W');
       db_.AddMapping(Param(system, "DI", "value"), 52000, 'R');
+      // Rows sharing an address: two mapped at one, and an input mapped at
+      // an output's address beside its free row.
+      db_.AddMapping(Param(system, "DO", "desired"), 40007, 'W');
+      db_.AddMapping(Param(system, "DI", "value"), 11, 'R');
     }
     // v1 layout: a bit input in its window, and outputs read back.
     db_.AddMapping(Param(userdb::kModbusV1, "DI", "value"), 12600, 'R');
@@ -128,19 +132,19 @@ protected:
 TEST_F(MappingViewRowsTest, EveryCellOfEachBusAndRangeIsAsBefore) {
   const ViewCase cases[] = {
       {userdb::kModbusDefault, "(Full Range)", false, 0,
-       "rows=59322 ID=3450c0521d2d789d Access=aa574b5b5fe2430d ADDR=e11fdccee8a42df0 BIT_W=388558865e4584d9"
-       " BIT_R=6c1dd52f15979a45 WORD_W=e6b3101f40d8139c WORD_R=10a9201cf87b092d V1_Type=c1241706f98f5b4b"
-       " UNIT=8c6dbca6f6c27b0c CARD=377d57648cda74cc IO=1b64b2e5c954a824 IOType=4ac174916e873772"
-       " Playback=a7c6aac37d507cdc Param=c8097d7a3e777d4c ESN=89e04fa992a953b9 MODBUS=035eff0b2e8a0436"
-       " Occupied=483caa535ebb51a6 IVC=c1241706f98f5b4b Name=c1241706f98f5b4b IOID=42131d3ec5f4fa2b"
-       " SortAdj=b66302fb940a97e7"},
+       "rows=59324 ID=9a97763750f7ea5e Access=aaea3e83b9340472 ADDR=4abaeb60f878c783 BIT_W=9bf29f316207dc67"
+       " BIT_R=22f064a8b94ce9a1 WORD_W=f43017c32de04aad WORD_R=89d22fa64b342545 V1_Type=05062f927ed83d93"
+       " UNIT=21c7f161cbd90854 CARD=f78995590e65e282 IO=4aa4e18df6b633ce IOType=b20ad15b5e26d7fe"
+       " Playback=af68683382efec2f Param=57ba6f410b372167 ESN=246d98dec7b3199d MODBUS=e7b7a583d3fd7281"
+       " Occupied=89150931cc50343a IVC=05062f927ed83d93 Name=05062f927ed83d93 IOID=bd2fa195208dc32b"
+       " SortAdj=a4781c8512e28841"},
       {userdb::kModbusDefault, "(Full Range)", true, 0,
-       "rows=9 ID=ae85e652fbab6026 Access=f53d9cd0555a91a6 ADDR=47829cc88fc09432 BIT_W=e63a8b09ebc13d19"
-       " BIT_R=fa8e24cecb706779 WORD_W=9d0d82e536d29598 WORD_R=b86ffd8cd5078e51 V1_Type=1fc23db4be0a4467"
-       " UNIT=6e5b426a19431cd8 CARD=bb896bd695795a4c IO=f20229133a7cba1c IOType=7fcb300456c2ebca"
-       " Playback=980fcb285ffe3da8 Param=a001120314547268 ESN=bdceee7f8fe5391d MODBUS=557d9fe39ab7b798"
-       " Occupied=ab6fa74bb7c01a86 IVC=1fc23db4be0a4467 Name=1fc23db4be0a4467 IOID=3cafd5fff178868b"
-       " SortAdj=8c0d84138347ccd7"},
+       "rows=11 ID=70b0ddd68b7f882b Access=f26625dafebc6c43 ADDR=5bfcdf02a83485c1 BIT_W=a5ca0e3cc0aa7467"
+       " BIT_R=ea459b698ee2fed5 WORD_W=9deb9f5906d0b779 WORD_R=ed9b46299e27d3b9 V1_Type=2cf7b2929fc2193f"
+       " UNIT=585fa674526362c0 CARD=c06c361de70d9712 IO=a83bd48b491c3c7e IOType=97c668ca3f0733de"
+       " Playback=c0d85b83407eeb53 Param=2c8b7e7d34acf593 ESN=7628950e4de110b1 MODBUS=86a6b39034155ec3"
+       " Occupied=4fdbf37d0564704a IVC=2cf7b2929fc2193f Name=2cf7b2929fc2193f IOID=a3defd7b3fadc57b"
+       " SortAdj=725ac35bdffde46f"},
       {userdb::kModbusDefault, "BIT    Output", false, 0,
        "rows=9393 ID=d7fc2518aad547d8 Access=4843ca1844851d7e ADDR=4a14b71c8a94ec7e BIT_W=75b88dccdb5b26ee"
        " BIT_R=3dd2693f011fb447 WORD_W=3dd2693f011fb447 WORD_R=3dd2693f011fb447 V1_Type=3dd2693f011fb447"
@@ -177,19 +181,19 @@ TEST_F(MappingViewRowsTest, EveryCellOfEachBusAndRangeIsAsBefore) {
        " Occupied=daeb18700d1c7fa1 IVC=fab69a4a384aafeb Name=fab69a4a384aafeb IOID=af5f6bb2aefc514a"
        " SortAdj=b76cdf935480a71b"},
       {userdb::kModbusV1, "(Full Range)", false, 0,
-       "rows=59322 ID=3450c0521d2d789d Access=aa574b5b5fe2430d ADDR=e11fdccee8a42df0 BIT_W=35c3df7a3b6cafc2"
-       " BIT_R=a158b09f3f37a805 WORD_W=fee2be704f693ed6 WORD_R=10a9201cf87b092d V1_Type=8e966e2416d563a3"
-       " UNIT=35c665869eb852c9 CARD=f7a13891d8890187 IO=572dd97f93ab0a7c IOType=e33c5bb8fbca9315"
-       " Playback=c1241706f98f5b4b Param=8a1bc9621dedeee1 ESN=32fa47b389411fd3 MODBUS=c0868c90a3efeab6"
-       " Occupied=483caa535ebb51a6 IVC=c1241706f98f5b4b Name=c1241706f98f5b4b IOID=57a5f972b7b68942"
-       " SortAdj=1b1971f558d91611"},
+       "rows=59324 ID=9a97763750f7ea5e Access=aaea3e83b9340472 ADDR=4abaeb60f878c783 BIT_W=dcec2dd39fdf36d5"
+       " BIT_R=a8ac3527802c984d WORD_W=8ea370c1ea5baa6a WORD_R=89d22fa64b342545 V1_Type=0c91c2f1b32ee6aa"
+       " UNIT=7978f2d5b641f153 CARD=ea0b101d2be483e9 IO=116af46e329ede3a IOType=03722a5f4c9ff62d"
+       " Playback=05062f927ed83d93 Param=69415864f3b34176 ESN=5b4249cc35fda9fb MODBUS=dc5dffc61badc0a5"
+       " Occupied=89150931cc50343a IVC=05062f927ed83d93 Name=05062f927ed83d93 IOID=5ac181860d3f3b5c"
+       " SortAdj=b682c49444d05659"},
       {userdb::kModbusV1, "(Full Range)", true, 0,
-       "rows=12 ID=5012e2e64ad0def6 Access=e97073999d96d3b6 ADDR=46cf4ac97593cbe2 BIT_W=2b3245df595b1cda"
-       " BIT_R=ec18768ed80b04c9 WORD_W=f23453b6863f86ce WORD_R=f7d8c2ea6ba68fb5 V1_Type=caa88d55d0cdb009"
-       " UNIT=b77231746547faa9 CARD=c0488063e8e6777b IO=a3ac0c6c24acda1c IOType=06a32b5e02652045"
-       " Playback=dd40bba8e45daf53 Param=ef13141c5531dc5d ESN=feca1628c739e14b MODBUS=13b9fe13b82773bb"
-       " Occupied=06cfbb66803d1776 IVC=dd40bba8e45daf53 Name=dd40bba8e45daf53 IOID=35390297cf18e7ce"
-       " SortAdj=d600a9470f7405d3"},
+       "rows=14 ID=3a908bfbdd8aaa35 Access=cc62bda8b24071a3 ADDR=56cfaddb8f9f8b45 BIT_W=42005fa45d641755"
+       " BIT_R=2fefe03f42855971 WORD_W=b3600043245189fe WORD_R=280acf1c11c0e02d V1_Type=3c8939be712da346"
+       " UNIT=5d1967c357ffccdf CARD=80561fe98694086d IO=a9758a4df65f99be IOType=24d3d2cd12597ce5"
+       " Playback=ff6123dfa1952a7b Param=1bd5f64b40fd654a ESN=c7939b684ee35413 MODBUS=0a2939a3ddffb6e6"
+       " Occupied=eb883f273a1f460a IVC=ff6123dfa1952a7b Name=ff6123dfa1952a7b IOID=ade052ce24d5b258"
+       " SortAdj=27a36f6f6ed5342b"},
       {userdb::kModbusV1, "BIT    Input", false, 0,
        "rows=10000 ID=4d9bead79fdd8de0 Access=7cb59ded09ac9f03 ADDR=88adfc354810f894 BIT_W=bfcbd66bbd59ff93"
        " BIT_R=d0568aee1be29aba WORD_W=7f4c8138bf19c0b7 WORD_R=f4e75b6f48588643 V1_Type=7777784e27709a85"
@@ -198,12 +202,12 @@ TEST_F(MappingViewRowsTest, EveryCellOfEachBusAndRangeIsAsBefore) {
        " Occupied=f4e75b6f48588643 IVC=f4e75b6f48588643 Name=f4e75b6f48588643 IOID=3a98085cf0b8cbff"
        " SortAdj=77e4dcf0a7317495"},
       {userdb::kModbusMode7, "(Full Range)", false, 0,
-       "rows=59322 ID=3450c0521d2d789d Access=aa574b5b5fe2430d ADDR=e11fdccee8a42df0 BIT_W=cfa87158f07463b7"
-       " BIT_R=e1d2dc164abdec97 WORD_W=906065697fa41c37 WORD_R=f9a2d90e9ecbb1fb V1_Type=c1241706f98f5b4b"
-       " UNIT=93963edc43ef49a7 CARD=377d57648cda74cc IO=1b64b2e5c954a824 IOType=4ac174916e873772"
-       " Playback=c1241706f98f5b4b Param=c8097d7a3e777d4c ESN=8bc75072e4b9a505 MODBUS=c0868c90a3efeab6"
-       " Occupied=483caa535ebb51a6 IVC=c1241706f98f5b4b Name=c1241706f98f5b4b IOID=35f34cb82a94c772"
-       " SortAdj=b66302fb940a97e7"},
+       "rows=59324 ID=9a97763750f7ea5e Access=aaea3e83b9340472 ADDR=4abaeb60f878c783 BIT_W=a718a998ae626d78"
+       " BIT_R=4f34e980bcb234db WORD_W=66c92e8d8d883f21 WORD_R=d87be14b9a953a8d V1_Type=05062f927ed83d93"
+       " UNIT=913cbb9f7f65fd17 CARD=f78995590e65e282 IO=4aa4e18df6b633ce IOType=b20ad15b5e26d7fe"
+       " Playback=05062f927ed83d93 Param=57ba6f410b372167 ESN=807e243ca7167111 MODBUS=dc5dffc61badc0a5"
+       " Occupied=89150931cc50343a IVC=05062f927ed83d93 Name=05062f927ed83d93 IOID=d33dbb73abee1d2f"
+       " SortAdj=a4781c8512e28841"},
       {userdb::kIvcMux, "(Full Range)", false, 0,
        "rows=4096 ID=a734d460bbb555dc Access=083071d948893b83 ADDR=c69d481f9b2e7b6c BIT_W=632dc650ca7bc383"
        " BIT_R=632dc650ca7bc383 WORD_W=632dc650ca7bc383 WORD_R=632dc650ca7bc383 V1_Type=632dc650ca7bc383"
