@@ -142,7 +142,9 @@ void StageMappedRows(ListBuild& build, const Connections& db, const MappingViewR
 // The free addresses of the range tables the bus has, as rows of LIST1,
 // less those a row with an ESN shows (same address and access) and those
 // a block covers behind its first (LIST1B). A row without an ESN, free or
-// of a unit not yet given one, gives way in the same way.
+// of a unit not yet given one, gives way in the same way. The window holds
+// most of a table or none of it: a scan in ID order is quicker than the
+// index on ADDR, which would fetch each row by its ID again.
 CString FreeRowsSql(const Connections& db, const MappingPageState& state, int lo, int hi) {
   CString sql;
   int part = 0;
@@ -153,7 +155,7 @@ CString FreeRowsSql(const Connections& db, const MappingPageState& state, int lo
     sql += " UNION ALL SELECT " + IntToStr(part) +
            ", f.ID, f.Access, f.ADDR, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, f.ADDR "
            "FROM " +
-           table + " f WHERE f.ADDR BETWEEN " + IntToStr(lo) + " AND " + IntToStr(hi) +
+           table + " f NOT INDEXED WHERE f.ADDR BETWEEN " + IntToStr(lo) + " AND " + IntToStr(hi) +
            " AND NOT EXISTS (SELECT 1 FROM LIST1A m WHERE m.ADDR = f.ADDR AND m.Access = f.Access AND m.ESN IS NOT "
            "NULL) AND f.ADDR NOT IN (SELECT ADDR FROM LIST1B)";
   }
