@@ -73,17 +73,24 @@ const char* const kRangeTables[][2] = {{"BIT", "R"},  {"BIT", "W"},  {"BYTE", "R
 // which the free rows are matched before all are copied in address order.
 constexpr const char* kMappedColumns =
     "(ID INTEGER PRIMARY KEY, Access CHAR(1), ADDR INTEGER, BIT_W INTEGER, BIT_R INTEGER, WORD_W INTEGER, WORD_R "
-    "INTEGER, UNIT CHAR(20), CARD CHAR(10), IO CHAR(20), IOType CHAR(20), Param CHAR(20), ESN CHAR(16), Occupied "
-    "INTEGER, IOID INTEGER)";
+    "INTEGER, UNIT CHAR(20), CARD CHAR(10), IO CHAR(20), IOType CHAR(20), Playback CHAR(10), Param CHAR(20), ESN "
+    "CHAR(16), Occupied INTEGER, IOID INTEGER)";
 // The columns LIST1 takes from a row of LIST1A or of a range table.
 constexpr const char* kRowColumns =
-    "Part, Seq, Access, ADDR, BIT_W, BIT_R, WORD_W, WORD_R, UNIT, CARD, IO, IOType, Param, ESN, Occupied, IOID, SortAdj";
+    "Part, Seq, Access, ADDR, BIT_W, BIT_R, WORD_W, WORD_R, UNIT, CARD, IO, IOType, Playback, Param, ESN, Occupied, "
+    "IOID, SortAdj";
 
 // The last address of a mapped block of Occupied bytes at ADDR: a block
 // covers Occupied * 8 bits, Occupied bytes or (Occupied + 1) / 2 words.
 constexpr const char* kBlockLastSql =
     "CASE WHEN ADDR <= 20000 THEN ADDR - 1 + Occupied * 8 WHEN ADDR <= 40000 THEN ADDR - 1 + Occupied "
     "ELSE ADDR - 1 + (Occupied + 1) / 2 END";
+
+// A playback input's value shows the playback output it drives.
+CString SetPlaybackSql(const char* table) {
+  return CString("UPDATE ") + table + " SET Playback = 'Out' || (SELECT Addr FROM UserDB.TempPlayback p WHERE p.IOID = " +
+         table + ".IOID) WHERE IOID IN (SELECT IOID FROM UserDB.TempPlayback) AND IOType = 'DI' AND Param = 'value'";
+}
 
 void StageMappedRows(ListBuild& build, const Connections& db, const MappingViewRequest& request,
                      const RangeChoice& range, int lo, int hi) {
@@ -119,6 +126,7 @@ void StageMappedRows(ListBuild& build, const Connections& db, const MappingViewR
   build.Exec(sql, params);
   // The free rows are matched on it by address.
   build.Exec("CREATE INDEX main.LIST1A_ADDR ON LIST1A (ADDR, Access)");
+  build.Exec(SetPlaybackSql("LIST1A"));
   if (!modbus) return;
   for (const BlockParam& block : kBlockParams) {
     build.Exec("UPDATE LIST1A SET Occupied = " + IntToStr(block.bytes) + " WHERE Param = ?", {block.name});
@@ -153,7 +161,8 @@ CString FreeRowsSql(const Connections& db, const MappingPageState& state, int lo
     const CString table = RangeTableName(state.busType, kind[0], kind[1]);
     if (table.IsEmpty() || !configdb::TableExists(db.scratch, table)) continue;
     sql += " UNION ALL SELECT " + IntToStr(part) +
-           ", f.ID, f.Access, f.ADDR, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, f.ADDR "
+           ", f.ID, f.Access, f.ADDR, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+           "f.ADDR "
            "FROM " +
            table + " f NOT INDEXED WHERE f.ADDR BETWEEN " + IntToStr(lo) + " AND " + IntToStr(hi) +
            " AND NOT EXISTS (SELECT 1 FROM LIST1A m WHERE m.ADDR = f.ADDR AND m.Access = f.Access AND m.ESN IS NOT "
@@ -185,7 +194,7 @@ void BuildBusRows(ListBuild& build, const Connections& db, const MappingViewRequ
   StageMappedRows(build, db, request, range, lo, hi);
 
   CString rows = CString("SELECT 0 AS Part, ID AS Seq, Access, ADDR, BIT_W, BIT_R, WORD_W, WORD_R, UNIT, CARD, IO, "
-                         "IOType, Param, ESN, Occupied, IOID, 0 AS SortAdj FROM LIST1A");
+                         "IOType, Playback, Param, ESN, Occupied, IOID, 0 AS SortAdj FROM LIST1A");
   if (!request.usedAddressOnly) {
     MatchFreeRows(build);
     rows += FreeRowsSql(db, state, lo, hi);
@@ -214,9 +223,9 @@ void BuildBusRows(ListBuild& build, const Connections& db, const MappingViewRequ
            "'Unsupported address' END)";
   }
   CString sql = "INSERT INTO LIST1 (Access, ADDR, BIT_W, BIT_R, WORD_W, WORD_R, V1_Type, UNIT, CARD, IO, IOType, "
-                "Param, ESN, MODBUS, Occupied, Name, IOID, SortAdj) SELECT r.Access, " +
+                "Playback, Param, ESN, MODBUS, Occupied, Name, IOID, SortAdj) SELECT r.Access, " +
                 address + ", BIT_W, BIT_R, WORD_W, WORD_R, " + v1Label +
-                ", UNIT, CARD, IO, IOType, Param, ESN, " + modbusText + ", Occupied, " + name +
+                ", UNIT, CARD, IO, IOType, Playback, Param, ESN, " + modbusText + ", Occupied, " + name +
                 ", IOID, SortAdj FROM (" + rows + ") AS r";
   // Byte gaps no bus but MODBUS offers.
   if (!modbus) sql += " WHERE NOT (r.ADDR BETWEEN 21251 AND 30000 OR r.ADDR BETWEEN 31251 AND 40000)";
@@ -269,6 +278,7 @@ void BuildElgalRows(ListBuild& build, const Connections& db, const MappingViewRe
   build.Exec("UPDATE LIST1 SET ELGALIOType = 'AI' WHERE ELGALIOType <> 'DI' AND ELGALIOType <> 'DO'");
   build.Step(ComputeElgalOsrAddress(db.scratch, "LIST1"));
   build.Step(ReorderTable(db.scratch, "LIST1", "OSRADDR"));
+  build.Exec(SetPlaybackSql("LIST1"));
 }
 
 constexpr const char* kBusColumns =
@@ -306,9 +316,6 @@ int BuildMappingView(const Connections& db, const MappingViewRequest& request) {
     }
     BuildBusRows(build, db, request, range, lo, hi);
   }
-  build.Exec(
-      "UPDATE LIST1 SET Playback = 'Out' || (SELECT Addr FROM UserDB.TempPlayback WHERE IOID = LIST1.IOID) WHERE IOID "
-      "IN (SELECT IOID FROM UserDB.TempPlayback) AND IOType = 'DI' AND Param = 'value'");
   return build.Finish().rows;
 }
 
