@@ -147,12 +147,11 @@ void StageMappedRows(ListBuild& build, const Connections& db, const MappingViewR
   }
 }
 
-// The free addresses of the range tables the bus has, as rows of LIST1,
-// less those a row with an ESN shows (same address and access) and those
-// a block covers behind its first (LIST1B). A row without an ESN, free or
-// of a unit not yet given one, gives way in the same way. The window holds
-// most of a table or none of it: a scan in ID order is quicker than the
-// index on ADDR, which would fetch each row by its ID again.
+// The free addresses of the range tables the bus has, in the window, as
+// rows beside LIST1A's: less those a mapped row with an ESN shows (same
+// address and access) and those a block covers behind its first (LIST1B).
+// The window holds most of a table or none of it: a scan in ID order is
+// quicker than the index on ADDR, which would fetch each row by its ID again.
 CString FreeRowsSql(const Connections& db, const MappingPageState& state, int lo, int hi) {
   CString sql;
   int part = 0;
@@ -160,10 +159,10 @@ CString FreeRowsSql(const Connections& db, const MappingPageState& state, int lo
     ++part;
     const CString table = RangeTableName(state.busType, kind[0], kind[1]);
     if (table.IsEmpty() || !configdb::TableExists(db.scratch, table)) continue;
+    // Part, Seq, Access, ADDR, the thirteen columns of a mapped row, SortAdj.
     sql += " UNION ALL SELECT " + IntToStr(part) +
            ", f.ID, f.Access, f.ADDR, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-           "f.ADDR "
-           "FROM " +
+           "f.ADDR FROM " +
            table + " f NOT INDEXED WHERE f.ADDR BETWEEN " + IntToStr(lo) + " AND " + IntToStr(hi) +
            " AND NOT EXISTS (SELECT 1 FROM LIST1A m WHERE m.ADDR = f.ADDR AND m.Access = f.Access AND m.ESN IS NOT "
            "NULL) AND f.ADDR NOT IN (SELECT ADDR FROM LIST1B)";
@@ -171,9 +170,10 @@ CString FreeRowsSql(const Connections& db, const MappingPageState& state, int lo
   return sql;
 }
 
-// Takes out of LIST1A the rows without an ESN that a row with one shows,
-// then records in LIST1B every address a block covers behind its first,
-// and takes out the rows without an ESN there.
+// A row without an ESN, free or of a unit not yet given one, gives way to
+// a row with one at its address and access, and to the blocks around it:
+// takes such rows out of LIST1A, then records in LIST1B every address a
+// block that stays covers behind its first, and takes out those there.
 void MatchFreeRows(ListBuild& build) {
   build.Exec(
       "DELETE FROM LIST1A WHERE ESN IS NULL AND Access IN ('R', 'W') AND EXISTS (SELECT 1 FROM LIST1A m WHERE "
