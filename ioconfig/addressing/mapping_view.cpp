@@ -124,7 +124,7 @@ void StageMappedRows(ListBuild& build, const Connections& db, const MappingViewR
     params.push_back(range.access);
   }
   build.Exec(sql, params);
-  // The free rows are matched on it by address.
+  // Rows without an ESN are matched on it by address.
   build.Exec("CREATE INDEX main.LIST1A_ADDR ON LIST1A (ADDR, Access)");
   build.Exec(SetPlaybackSql("LIST1A"));
   if (!modbus) return;
@@ -148,8 +148,9 @@ void StageMappedRows(ListBuild& build, const Connections& db, const MappingViewR
 }
 
 // The free addresses of the range tables the bus has, in the window, as
-// rows beside LIST1A's: less those a mapped row with an ESN shows (same
-// address and access) and those a block covers behind its first (LIST1B).
+// rows beside LIST1A's: less those a block covers behind its first (LIST1B)
+// and those a mapped row with an ESN shows (same address and access; every
+// row of a range table has the table's access).
 // The window holds most of a table or none of it: a scan in ID order is
 // quicker than the index on ADDR, which would fetch each row by its ID again.
 CString FreeRowsSql(const Connections& db, const MappingPageState& state, int lo, int hi) {
@@ -164,8 +165,9 @@ CString FreeRowsSql(const Connections& db, const MappingPageState& state, int lo
            ", f.ID, f.Access, f.ADDR, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
            "f.ADDR FROM " +
            table + " f NOT INDEXED WHERE f.ADDR BETWEEN " + IntToStr(lo) + " AND " + IntToStr(hi) +
-           " AND NOT EXISTS (SELECT 1 FROM LIST1A m WHERE m.ADDR = f.ADDR AND m.Access = f.Access AND m.ESN IS NOT "
-           "NULL) AND f.ADDR NOT IN (SELECT ADDR FROM LIST1B)";
+           " AND f.ADDR NOT IN (SELECT ADDR FROM LIST1B UNION ALL SELECT ADDR FROM LIST1A WHERE ESN IS NOT NULL AND "
+           "Access = '" +
+           kind[1] + "')";
   }
   return sql;
 }
