@@ -26,25 +26,26 @@ CString SetWhere(const CString& table, const char* value, const char* where) {
 
 }  // namespace
 
-int ComputeNativeModbus(sqlite3* db, const MappingPageState& state, const CString& table) {
-  if (!IsTableName(table)) return 1;
-  // Every number sorts below every text, so this clears exactly the rows
-  // whose ADDR is a number.
-  std::vector<CString> statements = {
-      "UPDATE " + table + " SET MODBUS = NULL WHERE ADDR < 'A'",
-      SetWhere(table, "ADDR", "ADDR BETWEEN 1 AND 20000 OR ADDR BETWEEN 40001 AND 50000"),
-  };
+CString NativeModbusSql(const MappingPageState& state) {
+  CString sql = "CASE WHEN ADDR BETWEEN 1 AND 20000 OR ADDR BETWEEN 40001 AND 50000 THEN ADDR";
   const int space = AliasSpaceOf(state.AliasStartOf(RangeKind::kByteW));
   if (space == 0 || space == 1) {
-    statements.push_back(SetWhere(table, "(ADDR - 30001) * 8 + 10001", "ADDR BETWEEN 30001 AND 31250"));
-    statements.push_back(SetWhere(table, "(ADDR - 20001) * 8 + 1", "ADDR BETWEEN 20001 AND 21250"));
+    sql += " WHEN ADDR BETWEEN 30001 AND 31250 THEN (ADDR - 30001) * 8 + 10001";
+    sql += " WHEN ADDR BETWEEN 20001 AND 21250 THEN (ADDR - 20001) * 8 + 1";
   } else if (space == 4 || space == 5) {
     // The product is formed first: bytes 30001 and 30002 share register 30001.
-    statements.push_back(SetWhere(table, "(ADDR - 30001) * 8 / 16 + 30001", "ADDR BETWEEN 30001 AND 40000"));
-    statements.push_back(SetWhere(table, "(ADDR - 20001) * 8 / 16 + 40001", "ADDR BETWEEN 20001 AND 30000"));
+    sql += " WHEN ADDR BETWEEN 30001 AND 40000 THEN (ADDR - 30001) * 8 / 16 + 30001";
+    sql += " WHEN ADDR BETWEEN 20001 AND 30000 THEN (ADDR - 20001) * 8 / 16 + 40001";
   }
-  statements.push_back(SetWhere(table, "ADDR - 20000", "ADDR BETWEEN 50001 AND 60000"));
-  return RunAsOneChange(db, statements, kTrace);
+  return sql + " WHEN ADDR BETWEEN 50001 AND 60000 THEN ADDR - 20000 END";
+}
+
+int ComputeNativeModbus(sqlite3* db, const MappingPageState& state, const CString& table) {
+  if (!IsTableName(table)) return 1;
+  // Every number sorts below every text, so this numbers exactly the rows
+  // whose ADDR is a number.
+  return RunAsOneChange(db, {"UPDATE " + table + " SET MODBUS = " + NativeModbusSql(state) + " WHERE ADDR < 'A'"},
+                        kTrace);
 }
 
 int ComputeIvcAddress(sqlite3* db, const CString& table, bool muxOrParallel) {

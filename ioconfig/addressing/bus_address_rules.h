@@ -18,6 +18,9 @@ namespace ioconfig {
 // the spaces 0 and 1, two to a register for the spaces 4 and 5, no number
 // otherwise. 0, or 1 when the table was left unchanged.
 int ComputeNativeModbus(sqlite3* db, const MappingPageState& state, const CString& table);
+// The same rule as an SQL expression over the ADDR (a number) of the row at
+// hand: its MODBUS address, NULL where it has none.
+CString NativeModbusSql(const MappingPageState& state);
 
 // Fills MODBUS of an IVC or parallel table with the controller's point
 // number. muxOrParallel: IVC MUX and the Parallel Controller (channel blocks

@@ -69,17 +69,42 @@ void AddressWindow(sqlite3* catalogue, const CString& busType, const RangeChoice
 const char* const kRangeTables[][2] = {{"BIT", "R"},  {"BIT", "W"},  {"BYTE", "R"},
                                        {"BYTE", "W"}, {"WORD", "R"}, {"WORD", "W"}};
 
-void BuildBusRows(ListBuild& build, const Connections& db, const MappingViewRequest& request, const RangeChoice& range,
-                  int lo, int hi) {
+// LIST1A: the mapped rows of the view with what belongs to each alone, on
+// which the free rows are matched before all are copied in address order.
+constexpr const char* kMappedColumns =
+    "(ID INTEGER PRIMARY KEY, Access CHAR(1), ADDR INTEGER, BIT_W INTEGER, BIT_R INTEGER, WORD_W INTEGER, WORD_R "
+    "INTEGER, UNIT CHAR(20), CARD CHAR(10), IO CHAR(20), IOType CHAR(20), Playback CHAR(10), Param CHAR(20), ESN "
+    "CHAR(16), Occupied INTEGER, IOID INTEGER)";
+// The columns LIST1 takes from a row of LIST1A or of a range table.
+constexpr const char* kRowColumns =
+    "Part, Seq, Access, ADDR, BIT_W, BIT_R, WORD_W, WORD_R, UNIT, CARD, IO, IOType, Playback, Param, ESN, Occupied, "
+    "IOID, SortAdj";
+
+// The last address of a mapped block of Occupied bytes at ADDR: a block
+// covers Occupied * 8 bits, Occupied bytes or (Occupied + 1) / 2 words.
+constexpr const char* kBlockLastSql =
+    "CASE WHEN ADDR <= 20000 THEN ADDR - 1 + Occupied * 8 WHEN ADDR <= 40000 THEN ADDR - 1 + Occupied "
+    "ELSE ADDR - 1 + (Occupied + 1) / 2 END";
+
+// A playback input's value shows the playback output it drives.
+CString SetPlaybackSql(const char* table) {
+  return CString("UPDATE ") + table + " SET Playback = 'Out' || (SELECT Addr FROM UserDB.TempPlayback p WHERE p.IOID = " +
+         table + ".IOID) WHERE IOID IN (SELECT IOID FROM UserDB.TempPlayback) AND IOType = 'DI' AND Param = 'value'";
+}
+
+void StageMappedRows(ListBuild& build, const Connections& db, const MappingViewRequest& request,
+                     const RangeChoice& range, int lo, int hi) {
   const MappingPageState& state = *request.state;
   const CString stem = BusStem(state.busType);
   const CString map = "UserDB.Temp" + stem + "Map";
   const bool modbus = stem == "MODBUS";
+  build.Exec("DROP TABLE IF EXISTS main.LIST1A");
+  build.Exec(CString("CREATE TABLE main.LIST1A ") + kMappedColumns);
   configdb::SqlParams params;
   CString sql =
-      "INSERT INTO LIST1 (Access, ADDR, UNIT, CARD, IO, IOType, Param, ESN, Occupied, IOID, SortAdj) SELECT DISTINCT "
+      "INSERT INTO LIST1A (Access, ADDR, UNIT, CARD, IO, IOType, Param, ESN, Occupied, IOID) SELECT DISTINCT "
       "m.Access, m.ADDR, u.Description, c.CardNumber || ' (' || c.CardType || ')', i.IONumber || ' (' || i.IOName || "
-      "')', i.IOType, p.ParamName, u.ESN, o.Occupied, i.IOID, 0 FROM " +
+      "')', i.IOType, p.ParamName, u.ESN, o.Occupied, i.IOID FROM " +
       map +
       " m INNER JOIN UserDB.TempIOParams p ON p.IOParamID = m.IOParamID INNER JOIN UserDB.TempIOs i ON p.IOID = "
       "i.IOID INNER JOIN UserDB.TempCards c ON (i.CardID = c.CardID AND i.UnitID = c.UnitID) INNER JOIN "
@@ -99,74 +124,119 @@ void BuildBusRows(ListBuild& build, const Connections& db, const MappingViewRequ
     params.push_back(range.access);
   }
   build.Exec(sql, params);
-
-  if (modbus) {
-    for (const BlockParam& block : kBlockParams) {
-      build.Exec("UPDATE LIST1 SET Occupied = " + IntToStr(block.bytes) + " WHERE Param = ?", {block.name});
-    }
-    const struct {
-      int first, last;
-      RangeKind kind;
-      int width;
-    } registers[] = {{1, 10000, RangeKind::kBitW, 1},        {10001, 20000, RangeKind::kBitR, 1},
-                     {20001, 30000, RangeKind::kByteW, 8},   {30001, 40000, RangeKind::kByteR, 8},
-                     {40001, 50000, RangeKind::kWordW, 16},  {50001, 60000, RangeKind::kWordR, 16}};
-    for (const auto& r : registers) {
-      // A kind the combo does not offer has no alias start: its rows keep
-      // empty register columns.
-      if (state.PositionOf(r.kind) < 0) continue;
-      build.Step(SetModbusRegisterColumns(db.scratch, state, r.first, r.last, state.AliasStartOf(r.kind), r.width,
-                                          "LIST1"));
-    }
+  // Rows without an ESN are matched on it by address.
+  build.Exec("CREATE INDEX main.LIST1A_ADDR ON LIST1A (ADDR, Access)");
+  build.Exec(SetPlaybackSql("LIST1A"));
+  if (!modbus) return;
+  for (const BlockParam& block : kBlockParams) {
+    build.Exec("UPDATE LIST1A SET Occupied = " + IntToStr(block.bytes) + " WHERE Param = ?", {block.name});
   }
+  const struct {
+    int first, last;
+    RangeKind kind;
+    int width;
+  } registers[] = {{1, 10000, RangeKind::kBitW, 1},       {10001, 20000, RangeKind::kBitR, 1},
+                   {20001, 30000, RangeKind::kByteW, 8},  {30001, 40000, RangeKind::kByteR, 8},
+                   {40001, 50000, RangeKind::kWordW, 16}, {50001, 60000, RangeKind::kWordR, 16}};
+  for (const auto& r : registers) {
+    // A kind the combo does not offer has no alias start: its rows keep
+    // empty register columns.
+    if (state.PositionOf(r.kind) < 0) continue;
+    build.Step(SetModbusRegisterColumns(db.scratch, state, r.first, r.last, state.AliasStartOf(r.kind), r.width,
+                                        "LIST1A"));
+  }
+}
 
+// The free addresses of the range tables the bus has, in the window, as
+// rows beside LIST1A's: less those a block covers behind its first (LIST1B)
+// and those a mapped row with an ESN shows (same address and access; every
+// row of a range table has the table's access).
+// The window holds most of a table or none of it: a scan in ID order is
+// quicker than the index on ADDR, which would fetch each row by its ID again.
+CString FreeRowsSql(const Connections& db, const MappingPageState& state, int lo, int hi) {
+  CString sql;
+  int part = 0;
+  for (const auto& kind : kRangeTables) {
+    ++part;
+    const CString table = RangeTableName(state.busType, kind[0], kind[1]);
+    if (table.IsEmpty() || !configdb::TableExists(db.scratch, table)) continue;
+    // Part, Seq, Access, ADDR, the thirteen columns of a mapped row, SortAdj.
+    sql += " UNION ALL SELECT " + IntToStr(part) +
+           ", f.ID, f.Access, f.ADDR, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+           "f.ADDR FROM " +
+           table + " f NOT INDEXED WHERE f.ADDR BETWEEN " + IntToStr(lo) + " AND " + IntToStr(hi) +
+           " AND f.ADDR NOT IN (SELECT ADDR FROM LIST1B UNION ALL SELECT ADDR FROM LIST1A WHERE ESN IS NOT NULL AND "
+           "Access = '" +
+           kind[1] + "')";
+  }
+  return sql;
+}
+
+// A row without an ESN, free or of a unit not yet given one, gives way to
+// a row with one at its address and access, and to the blocks around it:
+// takes such rows out of LIST1A, then records in LIST1B every address a
+// block that stays covers behind its first, and takes out those there.
+void MatchFreeRows(ListBuild& build) {
+  build.Exec(
+      "DELETE FROM LIST1A WHERE ESN IS NULL AND Access IN ('R', 'W') AND EXISTS (SELECT 1 FROM LIST1A m WHERE "
+      "m.ADDR = LIST1A.ADDR AND m.Access = LIST1A.Access AND m.ESN IS NOT NULL)");
+  build.Exec("DROP TABLE IF EXISTS main.LIST1B");
+  build.Exec("CREATE TABLE main.LIST1B (ADDR INTEGER PRIMARY KEY)");
+  build.Exec(CString("WITH RECURSIVE covered (ADDR, Last) AS (SELECT ADDR + 1, ") + kBlockLastSql +
+             " FROM LIST1A WHERE Occupied IS NOT NULL UNION ALL SELECT ADDR + 1, Last FROM covered WHERE ADDR < "
+             "Last) INSERT OR IGNORE INTO LIST1B (ADDR) SELECT ADDR FROM covered WHERE ADDR <= Last");
+  build.Exec("DELETE FROM LIST1A WHERE ESN IS NULL AND ADDR IN (SELECT ADDR FROM LIST1B)");
+}
+
+void BuildBusRows(ListBuild& build, const Connections& db, const MappingViewRequest& request, const RangeChoice& range,
+                  int lo, int hi) {
+  const MappingPageState& state = *request.state;
+  const CString stem = BusStem(state.busType);
+  const bool modbus = stem == "MODBUS";
+  StageMappedRows(build, db, request, range, lo, hi);
+
+  CString rows = CString("SELECT 0 AS Part, ID AS Seq, Access, ADDR, BIT_W, BIT_R, WORD_W, WORD_R, UNIT, CARD, IO, "
+                         "IOType, Playback, Param, ESN, Occupied, IOID, 0 AS SortAdj FROM LIST1A");
   if (!request.usedAddressOnly) {
-    // Free addresses: every address of the range tables the bus has, then
-    // the free rows of mapped addresses and of addresses a block covers go.
-    for (const auto& kind : kRangeTables) {
-      const CString table = RangeTableName(state.busType, kind[0], kind[1]);
-      if (table.IsEmpty() || !configdb::TableExists(db.scratch, table)) continue;
-      build.Exec("INSERT INTO LIST1 (Access, ADDR, SortAdj) SELECT Access, ADDR, ADDR FROM " + table +
-                 " WHERE ADDR BETWEEN " + IntToStr(lo) + " AND " + IntToStr(hi));
-    }
-    for (const char* access : {"R", "W"}) {
-      build.Exec(CString("DELETE FROM LIST1 WHERE ESN IS NULL AND Access = '") + access +
-                 "' AND ADDR IN (SELECT ADDR FROM LIST1 WHERE ESN IS NOT NULL AND Access = '" + access + "')");
-    }
-    // A block of n bytes at a covers n * 8 bits, n bytes or (n + 1) / 2 words.
-    std::vector<std::pair<int, int>> blocks;
-    {
-      configdb::SqlRows read(db.scratch, "SELECT ADDR, Occupied FROM LIST1 WHERE Occupied IS NOT NULL", kTrace + 7);
-      while (read.Next()) blocks.emplace_back(read.Int(0), read.Int(1));
-    }
-    for (const auto& [a, bytes] : blocks) {
-      const int last = a <= 20000 ? a - 1 + bytes * 8 : a <= 40000 ? a - 1 + bytes : a - 1 + (bytes + 1) / 2;
-      build.Exec("DELETE FROM LIST1 WHERE ESN IS NULL AND ADDR BETWEEN " + IntToStr(a + 1) + " AND " + IntToStr(last));
-    }
+    MatchFreeRows(build);
+    rows += FreeRowsSql(db, state, lo, hi);
   }
+  // Each row's MODBUS address, by the native rule and, in the v1 mode, the
+  // v1 rules over it.
+  rows = "SELECT " + CString(kRowColumns) + ", " + (modbus ? NativeModbusSql(state) : CString("NULL")) +
+         " AS NativeModbus FROM (" + rows + ")";
+  const CString modbusValue =
+      !modbus ? CString("NULL") : request.v1Compat ? CompatModbusSql(db.catalogue, "NativeModbus") : "NativeModbus";
+  rows = "SELECT " + CString(kRowColumns) + ", " + modbusValue + " AS MODBUS FROM (" + rows + ")";
 
+  // A block shows its first and last address, and MODBUS the registers it
+  // spans.
+  const CString block = " WHEN Occupied IS NOT NULL AND r.ADDR BETWEEN ";
+  const CString address = CString("CASE") + block + "1 AND 60000 THEN r.ADDR || ' - ' || (" + kBlockLastSql +
+                          ") ELSE r.ADDR END";
+  const CString modbusText = "CASE" + block + "1 AND 40000 THEN MODBUS || ' - ' || (MODBUS + Occupied * 8 - 1)" +
+                             block + "40001 AND 60000 THEN MODBUS || ' - ' || (MODBUS + (Occupied + 1) / 2 - 1) "
+                             "ELSE MODBUS END";
+  const CString v1Label = request.v1Compat && modbus ? V1AddressLabelSql("MODBUS") : CString("NULL");
+  CString name = "NULL";
   if (stem.Find("IVC") >= 0) {
-    build.Exec("UPDATE LIST1 SET Name = (SELECT Name FROM UserDB." + stem +
-               "AddrList a WHERE a.Access = LIST1.Access AND a.Address = LIST1.ADDR) WHERE Name IS NULL");
-    build.Exec("UPDATE LIST1 SET Name = 'Unsupported address' WHERE Name IS NULL AND ADDR < 40000");
+    name = "COALESCE((SELECT a.Name FROM UserDB." + stem +
+           "AddrList a WHERE a.Access = r.Access AND a.Address = r.ADDR), CASE WHEN r.ADDR < 40000 THEN "
+           "'Unsupported address' END)";
   }
-  if (modbus) {
-    build.Step(request.v1Compat ? ComputeCompatModbus(db, state, "LIST1") : ComputeNativeModbus(db.scratch, state, "LIST1"));
-    if (request.v1Compat) build.Step(SetV1AddressLabels(db.scratch, "LIST1"));
-  } else {
-    // Byte gaps no bus but MODBUS offers.
-    build.Exec("DELETE FROM LIST1 WHERE (ADDR BETWEEN 21251 AND 30000) OR (ADDR BETWEEN 31251 AND 40000)");
-  }
-  build.Step(ReorderTable(db.scratch, "LIST1", stem == "IVC_MUX" ? "Access, ADDR" : "ADDR"));
-  build.Exec(
-      "UPDATE LIST1 SET ADDR = ADDR || ' - ' || (ADDR + Occupied * 8 - 1), MODBUS = MODBUS || ' - ' || (MODBUS + "
-      "Occupied * 8 - 1) WHERE Occupied IS NOT NULL AND ADDR BETWEEN 1 AND 20000");
-  build.Exec(
-      "UPDATE LIST1 SET ADDR = ADDR || ' - ' || (ADDR + Occupied - 1), MODBUS = MODBUS || ' - ' || (MODBUS + "
-      "Occupied * 8 - 1) WHERE Occupied IS NOT NULL AND ADDR BETWEEN 20001 AND 40000");
-  build.Exec(
-      "UPDATE LIST1 SET ADDR = ADDR || ' - ' || (ADDR + (Occupied + 1) / 2 - 1), MODBUS = MODBUS || ' - ' || (MODBUS "
-      "+ (Occupied + 1) / 2 - 1) WHERE Occupied IS NOT NULL AND ADDR BETWEEN 40001 AND 60000");
+  CString sql = "INSERT INTO LIST1 (Access, ADDR, BIT_W, BIT_R, WORD_W, WORD_R, V1_Type, UNIT, CARD, IO, IOType, "
+                "Playback, Param, ESN, MODBUS, Occupied, Name, IOID, SortAdj) SELECT r.Access, " +
+                address + ", BIT_W, BIT_R, WORD_W, WORD_R, " + v1Label +
+                ", UNIT, CARD, IO, IOType, Playback, Param, ESN, " + modbusText + ", Occupied, " + name +
+                ", IOID, SortAdj FROM (" + rows + ") AS r";
+  // Byte gaps no bus but MODBUS offers.
+  if (!modbus) sql += " WHERE NOT (r.ADDR BETWEEN 21251 AND 30000 OR r.ADDR BETWEEN 31251 AND 40000)";
+  // Rows at one address keep the order they were found in: mapped rows
+  // first, then the range tables'.
+  sql += stem == "IVC_MUX" ? " ORDER BY r.Access, r.ADDR" : " ORDER BY r.ADDR";
+  build.Exec(sql + ", r.Part, r.Seq");
+  build.Exec("DROP TABLE IF EXISTS main.LIST1A");
+  build.Exec("DROP TABLE IF EXISTS main.LIST1B");
 }
 
 void BuildElgalRows(ListBuild& build, const Connections& db, const MappingViewRequest& request,
@@ -210,6 +280,7 @@ void BuildElgalRows(ListBuild& build, const Connections& db, const MappingViewRe
   build.Exec("UPDATE LIST1 SET ELGALIOType = 'AI' WHERE ELGALIOType <> 'DI' AND ELGALIOType <> 'DO'");
   build.Step(ComputeElgalOsrAddress(db.scratch, "LIST1"));
   build.Step(ReorderTable(db.scratch, "LIST1", "OSRADDR"));
+  build.Exec(SetPlaybackSql("LIST1"));
 }
 
 constexpr const char* kBusColumns =
@@ -247,9 +318,6 @@ int BuildMappingView(const Connections& db, const MappingViewRequest& request) {
     }
     BuildBusRows(build, db, request, range, lo, hi);
   }
-  build.Exec(
-      "UPDATE LIST1 SET Playback = 'Out' || (SELECT Addr FROM UserDB.TempPlayback WHERE IOID = LIST1.IOID) WHERE IOID "
-      "IN (SELECT IOID FROM UserDB.TempPlayback) AND IOType = 'DI' AND Param = 'value'");
   return build.Finish().rows;
 }
 

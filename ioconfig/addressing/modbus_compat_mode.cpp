@@ -44,10 +44,18 @@ std::vector<CompatRow> ReadCompatRows(sqlite3* catalogue) {
   return result;
 }
 
+// The MODBUS address a v1 alias rule gives a row whose ADDR lies in its range.
+CString CompatAliasValueSql(int ratio, int modbusStart, int aliasStart) {
+  return "(ADDR - " + IntToStr(aliasStart) + ") / " + IntToStr(ratio) + " + " + IntToStr(modbusStart);
+}
+
+CString CompatAliasRangeSql(int aliasStart, int aliasEnd) {
+  return "ADDR BETWEEN " + IntToStr(aliasStart) + " AND " + IntToStr(aliasEnd);
+}
+
 CString ApplyCompatAliasSql(const CString& table, int ratio, int modbusStart, int aliasStart, int aliasEnd) {
-  return "UPDATE " + table + " SET MODBUS = (ADDR - " + IntToStr(aliasStart) + ") / " + IntToStr(ratio) + " + " +
-         IntToStr(modbusStart) + " WHERE (ADDR BETWEEN " + IntToStr(aliasStart) + " AND " + IntToStr(aliasEnd) +
-         ") AND (MODBUS IS NULL)";
+  return "UPDATE " + table + " SET MODBUS = " + CompatAliasValueSql(ratio, modbusStart, aliasStart) + " WHERE (" +
+         CompatAliasRangeSql(aliasStart, aliasEnd) + ") AND (MODBUS IS NULL)";
 }
 
 // The catalogue's column prefix of a v1 alias kind; "" for an unknown kind
@@ -68,12 +76,12 @@ int ApplyCompatAlias(sqlite3* db, const CString& table, int ratio, int modbusSta
   return configdb::SqlExec(db, ApplyCompatAliasSql(table, ratio, modbusStart, aliasStart, aliasEnd), kTrace + 2);
 }
 
-int ComputeCompatModbus(const Connections& db, const MappingPageState& state, const CString& table) {
-  if (!IsTableName(table)) return 1;
-  configdb::NestedTransaction change(db.scratch, {kTrace + 3, kTrace + 4, kTrace + 5, kTrace + 6});
-  if (!change.Began()) return 1;
-  std::vector<CString> statements = {"UPDATE " + table + " SET MODBUS = NULL WHERE MODBUS > 50000"};
-  for (const CompatRow& row : ReadCompatRows(db.catalogue)) {
+CString CompatModbusSql(sqlite3* catalogue, const CString& nativeModbus) {
+  // Nothing above 50000 keeps its native number (a text never does); the
+  // first alias rule whose range holds the address numbers it, else the
+  // address itself.
+  CString aliases;
+  for (const CompatRow& row : ReadCompatRows(catalogue)) {
     const int nativeCount = row.nativeEnd - row.nativeStart + 1;
     // A row without a native range has no ratio; the catalogue has none.
     if (nativeCount < 1) continue;
@@ -81,15 +89,20 @@ int ComputeCompatModbus(const Connections& db, const MappingPageState& state, co
       if (row.aliasStart[i] == 0) continue;
       const int ratio = (row.aliasEnd[i] - row.aliasStart[i] + 1) / nativeCount;
       if (ratio < 1) continue;
-      statements.push_back(ApplyCompatAliasSql(table, ratio, row.nativeStart, row.aliasStart[i], row.aliasEnd[i]));
+      aliases += " WHEN " + CompatAliasRangeSql(row.aliasStart[i], row.aliasEnd[i]) + " THEN " +
+                 CompatAliasValueSql(ratio, row.nativeStart, row.aliasStart[i]);
     }
   }
-  statements.push_back("UPDATE " + table + " SET MODBUS = ADDR WHERE MODBUS IS NULL");
-  if (ComputeNativeModbus(db.scratch, state, table) != 0 || RunAsOneChange(db.scratch, statements, kTrace + 7) != 0) {
-    change.Rollback();
-    return 1;
-  }
-  return change.Commit();
+  const CString otherwise = aliases.IsEmpty() ? CString("ADDR") : "CASE" + aliases + " ELSE ADDR END";
+  return "CASE WHEN (" + nativeModbus + ") <= 50000 THEN (" + nativeModbus + ") ELSE " + otherwise + " END";
+}
+
+int ComputeCompatModbus(const Connections& db, const MappingPageState& state, const CString& table) {
+  if (!IsTableName(table)) return 1;
+  // Rows whose ADDR is a text keep the number they had before the v1 rules.
+  const CString native = "CASE WHEN ADDR < 'A' THEN " + NativeModbusSql(state) + " ELSE MODBUS END";
+  return RunAsOneChange(db.scratch, {"UPDATE " + table + " SET MODBUS = " + CompatModbusSql(db.catalogue, native)},
+                        kTrace + 7);
 }
 
 int TrimToV1Ranges(sqlite3* db, const MappingPageState& state, const CString& table) {
@@ -109,16 +122,19 @@ int TrimToV1Ranges(sqlite3* db, const MappingPageState& state, const CString& ta
   return change.Commit();
 }
 
+CString V1AddressLabelSql(const CString& modbus) {
+  const CString m = "(" + modbus + ")";
+  return "CASE WHEN " + m + " BETWEEN 1 AND 2560 THEN 'Modbus Output ' || " + m + " WHEN " + m +
+         " BETWEEN 12561 AND 15120 THEN 'Modbus Input ' || (" + m + " - 12560) WHEN " + m +
+         " BETWEEN 10001 AND 12560 THEN '(Modbus Output ' || (" + m + " - 10000) || ')' WHEN " + m +
+         " BETWEEN 30001 AND 32560 THEN '(Modbus Input ' || (" + m + " - 30000) || ')' END";
+}
+
 int SetV1AddressLabels(sqlite3* db, const CString& table) {
   if (!IsTableName(table)) return 1;
-  const CString update = "UPDATE " + table + " SET V1_Type = ";
-  return RunAsOneChange(
-      db,
-      {update + "'Modbus Output ' || MODBUS WHERE MODBUS BETWEEN 1 AND 2560",
-       update + "'Modbus Input ' || (MODBUS - 12560) WHERE MODBUS BETWEEN 12561 AND 15120",
-       update + "'(Modbus Output ' || (MODBUS - 10000) || ')' WHERE MODBUS BETWEEN 10001 AND 12560",
-       update + "'(Modbus Input ' || (MODBUS - 30000) || ')' WHERE MODBUS BETWEEN 30001 AND 32560"},
-      kTrace + 20);
+  const CString label = V1AddressLabelSql("MODBUS");
+  return RunAsOneChange(db, {"UPDATE " + table + " SET V1_Type = " + label + " WHERE " + label + " IS NOT NULL"},
+                        kTrace + 20);
 }
 
 bool CompatAddressFilter(sqlite3* catalogue, bool v1CompatMode, CString& condition, const CString& width,

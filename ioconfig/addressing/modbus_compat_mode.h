@@ -17,6 +17,9 @@ namespace ioconfig {
 // unnumbered, and the native address for the rest. 0, or 1 when the table
 // was left unchanged.
 int ComputeCompatModbus(const Connections& db, const MappingPageState& state, const CString& table);
+// The same rule as an SQL expression over the row's ADDR and its number by
+// the native rule (`nativeModbus`, an expression that may be read twice).
+CString CompatModbusSql(sqlite3* catalogue, const CString& nativeModbus);
 
 // One alias rule: rows with ADDR in aliasStart..aliasEnd and no MODBUS yet get
 // (ADDR - aliasStart) / ratio + modbusStart. A ratio below 1 changes nothing.
@@ -30,6 +33,8 @@ int TrimToV1Ranges(sqlite3* db, const MappingPageState& state, const CString& ta
 // Fills V1_Type by MODBUS: "Modbus Output n", "Modbus Input n" and the
 // read-backs in parentheses.
 int SetV1AddressLabels(sqlite3* db, const CString& table);
+// The label as an SQL expression over a MODBUS address; NULL where none.
+CString V1AddressLabelSql(const CString& modbus);
 
 // The condition (" WHERE ...") limiting the native addresses where a
 // parameter of the width ("BIT", "BYTE", "WORD") and access may be mapped;
