@@ -117,7 +117,7 @@ void WriteIvcFunctionMaps(const WriterContext& context, std::FILE* file) {
 
 bool WriteHostFile(const WriterContext& context, const std::string& folder) {
   const std::string path = platform::JoinPath(folder, "Host.tavix");
-  std::FILE* file = sysdef::OpenConfigFile(context.db.user, context.db.catalogue, path, folder, "Host", context.systemId);
+  std::FILE* file = sysdef::OpenConfigFile(context.db.catalogue, path, folder, "Host", context.busType);
   if (file == nullptr) return false;
   const StatementKeywords& kw = context.kw;
   int unitId = 0;

@@ -283,7 +283,7 @@ CString Generation::Run(const CString& systemName) {
   worker_.Step();
 
   worker_.SetStatus("");
-  WriteDateTime(configdb::GetSystemModifyStamp(setup_.db.user, systemName));
+  WriteDateTime(stamp);
   ReleaseWriterLookups(context_);
   CopyDatabase();
   worker_.Step();

@@ -47,8 +47,7 @@ const char* ZerulTableWidth(int address) {
 
 bool WriteTablesFile(const WriterContext& context, const std::string& folder, int zerulAddress) {
   const std::string path = platform::JoinPath(folder, "Tables.tavix");
-  std::FILE* file =
-      sysdef::OpenConfigFile(context.db.user, context.db.catalogue, path, folder, "Tables", context.systemId);
+  std::FILE* file = sysdef::OpenConfigFile(context.db.catalogue, path, folder, "Tables", context.busType);
   if (file == nullptr) return false;
   sysdef::WriteLine(file, CString("TABDEF( ZERUL_BITS, FORMAT_0 | ") + ZerulTableWidth(zerulAddress) +
                               " | SORT_BY_NAME | LITTLE_ENDIAN )");

@@ -32,7 +32,7 @@ UnitFileResult WriteUnitFile(const WriterContext& context, const std::string& fo
   const CString stem = templateMode ? CString("nonDCP") : fileStem;
   if (context.worker) context.worker->SetStatus(("Generating " + stem + " file......").str());
   const std::string path = platform::JoinPath(folder, (stem + ".tavix").str());
-  std::FILE* file = sysdef::OpenConfigFile(context.db.user, context.db.catalogue, path, folder, stem, context.systemId);
+  std::FILE* file = sysdef::OpenConfigFile(context.db.catalogue, path, folder, stem, context.busType);
   if (file == nullptr) return UnitFileResult::kCannotCreate;
   const StatementKeywords& kw = context.kw;
   sysdef::WriteLine(file, context.SystemLine());

@@ -1,14 +1,8 @@
 #include "sysdef/writer/file_head.h"
 
-#include "configdb/sql_helpers.h"
 #include "sysdef/writer/config_lines.h"
 
 namespace sysdef {
-namespace {
-
-constexpr unsigned kTrace = 81260;
-
-}  // namespace
 
 CString ExportStampLine(const char* buildTag) {
   CString line = CString("// Exported: ") + kExportProgramVersion;
@@ -37,21 +31,16 @@ CString ShownFolder(const std::string& folder) {
   return CString(shown);
 }
 
-std::FILE* OpenConfigFile(sqlite3* user, sqlite3* catalogue, const std::string& path, const std::string& folder,
-                          const CString& name, int systemId) {
+std::FILE* OpenConfigFile(sqlite3* catalogue, const std::string& path, const std::string& folder, const CString& name,
+                          const CString& busType) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return nullptr;
   CString shownName = name;
   if (shownName == "Base") shownName = LookupKeyword(catalogue, "Base Unit", 0);
   bool ok = WriteLine(file, "// Tavix Config") && WriteLine(file, ExportStampLine()) &&
             WriteLine(file, "// Name: " + LineSafe(shownName)) &&
-            WriteLine(file, "// Path: " + LineSafe(ShownFolder(folder)));
-  if (ok && systemId != 0) {
-    const CString busType = configdb::SqlQueryText(user, "SELECT BusType FROM TempSystems WHERE SystemID = ?",
-                                                   kTrace + 1, {CString::Printf("%d", systemId)});
-    ok = WriteLine(file, "// Bus type: " + LineSafe(busType));
-  }
-  if (ok) ok = WriteLine(file, "");
+            WriteLine(file, "// Path: " + LineSafe(ShownFolder(folder))) &&
+            WriteLine(file, "// Bus type: " + LineSafe(busType)) && WriteLine(file, "");
   if (!ok) {
     std::fclose(file);
     return nullptr;

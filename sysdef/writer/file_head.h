@@ -35,9 +35,9 @@ CString ShownFolder(const std::string& folder);
 // Creates `path` for writing and writes the comment head: "// Tavix Config",
 // the stamp, "// Name: " + name ("Base" as the catalogue's Base Unit
 // keyword), "// Path: " + the shown folder of `folder`, "// Bus type: " +
-// the system's bus type when systemId is not 0 (read on `user`), an empty
-// line. nullptr, nothing written, when the file cannot be created.
-std::FILE* OpenConfigFile(sqlite3* user, sqlite3* catalogue, const std::string& path, const std::string& folder,
-                          const CString& name, int systemId);
+// the system's bus type, an empty line. nullptr, nothing written, when the
+// file cannot be created.
+std::FILE* OpenConfigFile(sqlite3* catalogue, const std::string& path, const std::string& folder, const CString& name,
+                          const CString& busType);
 
 }  // namespace sysdef

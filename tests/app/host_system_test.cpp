@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,14 @@ struct SeenChoice {
   std::string situation;
   std::vector<int> offered;
 };
+void Note(const dialogs::ActionChoiceDlg& choice, SeenChoice* seen) {
+  seen->caption = choice.caption;
+  seen->situation = choice.situationText;
+  seen->offered.assign(choice.choiceValues.begin(), choice.choiceValues.begin() + choice.choiceCount);
+}
 std::function<void(ui::Dialog&)> Record(SeenChoice* seen) {
   return [seen](ui::Dialog& d) {
-    auto& choice = static_cast<dialogs::ActionChoiceDlg&>(d);
-    seen->caption = choice.caption;
-    seen->situation = choice.situationText;
-    seen->offered.assign(choice.choiceValues.begin(), choice.choiceValues.begin() + choice.choiceCount);
+    Note(static_cast<dialogs::ActionChoiceDlg&>(d), seen);
     d.EndDialog(ui::IDCANCEL);
   };
 }
@@ -62,9 +65,7 @@ std::function<void(ui::Dialog&)> Record(SeenChoice* seen) {
 std::function<void(ui::Dialog&)> Pick(int value, SeenChoice* seen) {
   return [value, seen](ui::Dialog& d) {
     auto& choice = static_cast<dialogs::ActionChoiceDlg&>(d);
-    seen->caption = choice.caption;
-    seen->situation = choice.situationText;
-    seen->offered.assign(choice.choiceValues.begin(), choice.choiceValues.begin() + choice.choiceCount);
+    Note(choice, seen);
     for (int i = 0; i < choice.choiceCount; ++i) {
       if (choice.choiceValues[static_cast<std::size_t>(i)] == value) {
         ASSERT_TRUE(ui::user::Click(d, dialogs::kChoiceButtonIds[static_cast<std::size_t>(i)]));
@@ -73,6 +74,21 @@ std::function<void(ui::Dialog&)> Pick(int value, SeenChoice* seen) {
     ASSERT_TRUE(ui::user::Click(d, ui::IDOK));
   };
 }
+
+// The clock the restore's waits for the host's restart run on. The debug
+// log's writer keeps the real clock: it stops before the test clock comes in.
+class RestartClock {
+public:
+  RestartClock() {
+    devicelink::LogStop();
+    clock_.SetRealPollSlice(100);
+    scoped_.emplace(clock_);
+  }
+
+private:
+  testsupport::FakeClock clock_{testsupport::FakeClock::Mode::Auto};
+  std::optional<testsupport::ScopedClock> scoped_;
+};
 
 class HostSystem : public MainProgram {
 protected:
@@ -219,12 +235,7 @@ TEST_F(HostSystem, TheCaptureInformationIsReadAtConnectAndTheArchiveListIsToldFr
 }
 
 TEST_F(HostSystem, SystemSettingsForgetAClearedCaptureAndRestoreAV1FileByPlayback) {
-  // The debug log's writer keeps the real clock: it stops before the test
-  // clock comes in.
-  devicelink::LogStop();
-  testsupport::FakeClock clock(testsupport::FakeClock::Mode::Auto);
-  clock.SetRealPollSlice(100);
-  testsupport::ScopedClock scoped(clock);
+  RestartClock clock;
   testsupport::HostIdentity id;
   SimHostUnit host(id, CaptureInformationBlocks("Farm", "20240101_101010", kOurs, kOurs, "v3.10"));
   CorvaneDlg& dlg = OpenConnected(host);
@@ -299,12 +310,7 @@ TEST_F(HostSystem, SystemSettingsForgetAClearedCaptureAndRestoreAV1FileByPlaybac
 }
 
 TEST_F(HostSystem, AV1FileThatDoesNotOpenChangesNothingInTheHost) {
-  // The debug log's writer keeps the real clock: it stops before the test
-  // clock comes in.
-  devicelink::LogStop();
-  testsupport::FakeClock clock(testsupport::FakeClock::Mode::Auto);
-  clock.SetRealPollSlice(100);
-  testsupport::ScopedClock scoped(clock);
+  RestartClock clock;
   testsupport::HostIdentity id;
   SimHostUnit host(id);
   CorvaneDlg& dlg = OpenConnected(host);
