@@ -368,6 +368,12 @@ std::string WithoutEmptyBrackets(std::string text) {
   return text;
 }
 
+// The recorded order a sort reads screens by, recorded again when a build
+// dropped it; "ID" needs none.
+bool HaveMappingViewOrder(sqlite3* scratch, const CString& sortKey) {
+  return sortKey == "ID" || configdb::TableExists(scratch, "MAPVIEW_ORDER") || IndexMappingView(scratch, sortKey) == 0;
+}
+
 }  // namespace
 
 bool ReadMappingViewRows(sqlite3* scratch, const MappingViewCells& cells, const CString& sortKey, int first,
@@ -389,7 +395,7 @@ bool ReadMappingViewRows(sqlite3* scratch, const MappingViewCells& cells, const 
   } else {
     // A screen is found by its place in the recorded order, as fast at the
     // bottom as at the top.
-    if (!configdb::TableExists(scratch, "MAPVIEW_ORDER") && IndexMappingView(scratch, sortKey) != 0) return false;
+    if (!HaveMappingViewOrder(scratch, sortKey)) return false;
     sql += " FROM MAPVIEW_ORDER AS o JOIN LIST1 ON LIST1.ID = o.ListID WHERE o.Row > " + IntToStr(first) +
            " ORDER BY o.Row LIMIT " + IntToStr(count);
   }
@@ -431,9 +437,7 @@ bool ReadMappingViewRows(sqlite3* scratch, const MappingViewCells& cells, const 
 }
 
 int MappingViewRowOf(sqlite3* scratch, const CString& sortKey, int address) {
-  if (sortKey != "ID" && !configdb::TableExists(scratch, "MAPVIEW_ORDER") && IndexMappingView(scratch, sortKey) != 0) {
-    return -1;
-  }
+  if (!HaveMappingViewOrder(scratch, sortKey)) return -1;
   // Block rows read "first - last"; their leading number is the address.
   const CString where = " WHERE CAST(ADDR AS INTEGER) = " + IntToStr(address) + " AND ESN IS NOT NULL";
   configdb::SqlRows read(scratch,

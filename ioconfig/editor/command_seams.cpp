@@ -6,6 +6,7 @@
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/tree_identity.h"
 #include "ioconfig/jobs/unit_names.h"
 #include "ioconfig/params/io_configuration_dlg.h"
 #include "ioconfig/params/template_commands.h"
@@ -44,9 +45,7 @@ public:
     return rows.Next();
   }
   int UnitIdByEsn(int systemId, const CString& esn) override {
-    return configdb::SqlQueryInt(User(), "SELECT UnitID FROM TempBaseUnit WHERE ESN = ? AND SystemID = " +
-                                             IntToStr(systemId),
-                                 kTrace + 8, {esn});
+    return ioconfig::UnitIdByEsn(User(), systemId, esn);
   }
   void ChangeParent() override {}
 

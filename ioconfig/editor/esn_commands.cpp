@@ -63,7 +63,7 @@ void TreeStructureCommands::ReplaceEsn() {
   CString proposal = oldEsn;
   if (replacing && (automation.step == 2 || automation.step == 3) &&
       dialog_.routeUnits_->UnitIdByEsn(systemId, connectedEsn) == 0) {
-    const CardModels oldCards = ReadCardModels(user, dialog_.routeUnits_->UnitIdByEsn(systemId, oldEsn));
+    const CardModels oldCards = ReadCardModels(user, unitId);
     oldPlatform = configdb::IntToStr(oldCards[1]);
     if (automation.unitData != nullptr) {
       const CardTable& table = *static_cast<const CardTable*>(automation.unitData);

@@ -124,18 +124,17 @@ int DeleteIoRow(sqlite3* db, int ioId) {
   if (!change.Began()) return 0;
   int errors = 0;
   int changed = 0;
-  int failed = SqlExec(db, "DELETE FROM TempIOs WHERE IOID = " + IntToStr(ioId), kTrace + 11);
-  errors += failed;
-  changed += ChangedRows(db, failed);
-  failed = SqlExec(db, "DELETE FROM TempIOParams WHERE IOID = " + IntToStr(ioId), kTrace + 12);
-  errors += failed;
-  changed += ChangedRows(db, failed);
-  if (number > 0) {
-    failed = SqlExec(db, "UPDATE TempIOs SET IONumber = IONumber - 1 WHERE UnitID = " + IntToStr(unitId) +
-                             " AND CardID = " + IntToStr(cardId) + " AND IONumber > " + IntToStr(number),
-                     kTrace + 13);
+  const auto run = [&](const CString& sql, unsigned trace) {
+    const int failed = SqlExec(db, sql, trace);
     errors += failed;
     changed += ChangedRows(db, failed);
+  };
+  run("DELETE FROM TempIOs WHERE IOID = " + IntToStr(ioId), kTrace + 11);
+  run("DELETE FROM TempIOParams WHERE IOID = " + IntToStr(ioId), kTrace + 12);
+  if (number > 0) {
+    run("UPDATE TempIOs SET IONumber = IONumber - 1 WHERE UnitID = " + IntToStr(unitId) + " AND CardID = " +
+            IntToStr(cardId) + " AND IONumber > " + IntToStr(number),
+        kTrace + 13);
   }
   if (changed > 0 && errors == 0) {
     errors += TouchUnitSystem(db, unitId);

@@ -22,9 +22,12 @@ CString SystemNameOfPath(const ItemPath& path) {
 int UnitIdOfPath(sqlite3* db, const ItemPath& path) {
   if (PathDepth(path) < 2) return -1;
   const int systemId = configdb::GetSystemId(db, SystemNameOfPath(path));
-  const UnitLabelParts unit = ParseUnitLabel(path[2]);
+  return UnitIdByEsn(db, systemId, ParseUnitLabel(path[2]).esn);
+}
+
+int UnitIdByEsn(sqlite3* db, int systemId, const CString& esn) {
   return configdb::SqlQueryInt(db, "SELECT UnitID FROM TempBaseUnit WHERE ESN = ? AND SystemID = " + IntToStr(systemId),
-                               kTrace + 1, {unit.esn});
+                               kTrace + 1, {esn});
 }
 
 int CardIdOfPath(sqlite3* db, const ItemPath& path) {

@@ -4,6 +4,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
+#include "ioconfig/addressing/direct_link_lists.h"
 #include "ioconfig/addressing/ivc_mux_numbering.h"
 #include "ioconfig/addressing/map_fit.h"
 #include "ioconfig/addressing/native_address.h"
@@ -116,8 +117,7 @@ OfferedValues DoubleClickValues(sqlite3* catalogue, const CString& ioType, const
 bool ParamDoubleClickEdit::OnParamDoubleClick(const PageContext& page, int row) {
   if (row < 0 || !page.MappingEdit() || !page.Reverse()) return false;
   const Connections& db = page.Db();
-  const int paramId = configdb::SqlQueryInt(db.scratch, "SELECT ParamID FROM LIST2 WHERE ID = ?", kTrace + 1,
-                                            {IntToStr(row + 1)});
+  const int paramId = ParamIdOfRow(db.scratch, "LIST2", row);
   const Parameter p = ReadParameter(db.user, paramId);
   if (p.ioId == 0) return false;
   const CString bus = page.State().busType;

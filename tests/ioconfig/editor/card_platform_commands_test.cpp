@@ -144,6 +144,18 @@ protected:
     script_.ExpectDialog("Select slot", Pick("5"));
     Choose(d, Unit(d, "RTU1"), "New Card");
   }
+  // The main program's replace-unit sequence at the Replace ESN step, with
+  // the platform and the card table the connected unit reported.
+  static sysdef::AutomationRecord& ReplacingBy(const std::string& connected, int platform,
+                                               const std::array<std::string, 8>& table) {
+    sysdef::AutomationRecord& automation = sysdef::Automation();
+    automation.mode = sysdef::kAutoReplaceUnit;
+    automation.step = 2;
+    automation.text = connected;
+    automation.unitNumber = platform;
+    automation.unitData = &table;
+    return automation;
+  }
   bool Transcribed(const std::string& text) {
     for (const std::string& line : script_.Transcript()) {
       if (line.find(text) != std::string::npos) return true;
@@ -532,15 +544,10 @@ TEST_F(CardPlatformCommands, ReplaceEsnKeepsTheUnitAndProposesTheNameItsEsnPatte
 TEST_F(CardPlatformCommands, ReplacingByAConnectedUnitOnAnotherPlatformExplainsTheManualWay) {
   Run([&](IoConfigDlg& d, sqlite3* db) {
     const std::string connected = "7421000000000088";
-    std::array<std::string, 8> table = {"742 000000000000", "776 000000000000", "", "", "", "", "", ""};
+    const std::array<std::string, 8> table = {"742 000000000000", "776 000000000000", "", "", "", "", "", ""};
     for (const bool playback : {false, true}) {
       Exec(db, std::string("UPDATE TempSystems SET Playback = ") + (playback ? "1" : "0"));
-      sysdef::AutomationRecord& automation = sysdef::Automation();
-      automation.mode = sysdef::kAutoReplaceUnit;
-      automation.step = 2;
-      automation.text = connected;
-      automation.unitNumber = 776;
-      automation.unitData = &table;
+      ReplacingBy(connected, 776, table);
       const Strings before = QueryRows(db, "SELECT UnitID, ESN, Description FROM TempBaseUnit ORDER BY UnitID");
       std::string proposed;
       script_.ExpectDialog("Input box", Answer(connected, &proposed));
@@ -562,13 +569,8 @@ TEST_F(CardPlatformCommands, ReplacingByAConnectedUnitOnAnotherPlatformExplainsT
 TEST_F(CardPlatformCommands, AConnectedUnitOnTheSamePlatformTakesOverTheUnitAfterTheCardNote) {
   Run([&](IoConfigDlg& d, sqlite3* db) {
     const std::string connected = "7421000000000099";
-    std::array<std::string, 8> table = {"742 000000000000", "753 000000000000", "", "826 000000000000", "", "", "", ""};
-    sysdef::AutomationRecord& automation = sysdef::Automation();
-    automation.mode = sysdef::kAutoReplaceUnit;
-    automation.step = 2;
-    automation.text = connected;
-    automation.unitNumber = 753;
-    automation.unitData = &table;
+    const std::array<std::string, 8> table = {"742 000000000000", "753 000000000000", "", "826 000000000000", "", "", "", ""};
+    sysdef::AutomationRecord& automation = ReplacingBy(connected, 753, table);
     const int rtu2 = UnitId("RTU2");
     const std::string oldEsn = QueryText(db, "SELECT ESN FROM TempBaseUnit WHERE UnitID = " + std::to_string(rtu2));
     script_.ExpectDialog("Input box", Answer(connected));
