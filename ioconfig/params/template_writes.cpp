@@ -31,11 +31,6 @@ CString TrimmedBlanks(CString text) {
 
 }  // namespace
 
-CString StripValueDecoration(const CString& text) {
-  const int bracket = text.Find(" (");
-  return bracket >= 0 ? text.Left(bracket) : text;
-}
-
 TemplateLink LinkedTemplateOf(sqlite3* user, int ioId) {
   TemplateLink link;
   const int id = configdb::SqlQueryInt(user, "SELECT TemplateID FROM TempIOs WHERE IOID = " + IntToStr(ioId), kTrace + 10);

@@ -20,10 +20,6 @@ struct TemplateValue {
   CString description;
 };
 
-// The displayed value cut before its first " (" (a real value or a bus
-// address in brackets).
-CString StripValueDecoration(const CString& text);
-
 struct TemplateLink {
   int templateId = 0;  // 0 when the I/O is linked to no template that exists
   CString name;
