@@ -350,7 +350,7 @@ TEST_F(TemplateWrites, UpdateRewritesTheOtherLinkedIosOnly) {
             "3000");
 }
 
-TEST_F(TemplateWrites, LinkValueRowsAndDecoration) {
+TEST_F(TemplateWrites, LinkAndValueRows) {
   const int t = f_.Import(kAi782);
   EXPECT_EQ(LinkedTemplateOf(f_.User(), f_.Ai1()).templateId, 0);
   ASSERT_EQ(SaveTemplateLink(f_.User(), f_.Ai1(), t), 0);
