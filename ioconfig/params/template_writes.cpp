@@ -1,8 +1,8 @@
 #include "ioconfig/params/template_writes.h"
 
-#include "configdb/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
+#include "ioconfig/addressing/sql_batch.h"
 
 namespace ioconfig {
 namespace {
@@ -10,19 +10,6 @@ namespace {
 constexpr unsigned kTrace = 29200;
 
 using configdb::IntToStr;
-
-// Runs `write` inside one transaction; 0 committed, else the error count.
-template <typename Write>
-int InTransaction(sqlite3* user, unsigned trace, Write write) {
-  configdb::NestedTransaction transaction(user, {trace, trace + 1, trace + 2, trace + 3});
-  if (!transaction.Began()) return 1;
-  const int errors = write();
-  if (errors != 0) {
-    transaction.Rollback();
-    return errors;
-  }
-  return transaction.Commit();
-}
 
 CString TrimmedBlanks(CString text) {
   text.Trim(" ");
@@ -44,7 +31,7 @@ TemplateLink LinkedTemplateOf(sqlite3* user, int ioId) {
 int CreateTemplate(sqlite3* user, const NewTemplate& request, int ioId, const std::vector<TemplateValue>& values,
                    int* templateId) {
   int newId = 0;
-  const int errors = InTransaction(user, kTrace + 20, [&] {
+  const int errors = RunAsOneChange(user, kTrace + 20, [&] {
     newId = configdb::SqlQueryInt(user, "SELECT MAX(TemplateID) AS MAXID FROM TempTemplates", kTrace + 12) + 1;
     int paramId = configdb::SqlQueryInt(user, "SELECT MAX(TemplateParamID) AS MAXID FROM TempTemplateParams", kTrace + 13) + 1;
     const CString head = IntToStr(request.systemId) + ", " + IntToStr(newId) + ", ?, ?, ?, ?";
@@ -75,7 +62,7 @@ int CreateTemplate(sqlite3* user, const NewTemplate& request, int ioId, const st
                                kTrace + 17, {row.value, row.description, row.paramName});
       ++paramId;
     }
-    return sum;
+    return sum == 0;
   });
   if (errors == 0 && templateId != nullptr) *templateId = newId;
   return errors;
@@ -83,7 +70,7 @@ int CreateTemplate(sqlite3* user, const NewTemplate& request, int ioId, const st
 
 int UpdateTemplate(sqlite3* user, int templateId, int ioId, const std::vector<TemplateValue>& values) {
   const CString id = IntToStr(templateId);
-  return InTransaction(user, kTrace + 30, [&] {
+  return RunAsOneChange(user, kTrace + 30, [&] {
     int sum = 0;
     for (const TemplateValue& row : values) {
       sum += configdb::SqlExec(user, "UPDATE TempTemplateParams SET Value =?, Description=? WHERE TemplateID=" + id +
@@ -97,7 +84,7 @@ int UpdateTemplate(sqlite3* user, int templateId, int ioId, const std::vector<Te
                                    id + " AND IOID!=" + IntToStr(ioId) + ") AND ParamName =?",
                                kTrace + 19, {row.value, row.description, row.paramName});
     }
-    return sum;
+    return sum == 0;
   });
 }
 

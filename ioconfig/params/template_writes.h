@@ -37,13 +37,12 @@ struct NewTemplate {
 // A new template with the next TemplateID of the whole table and one
 // parameter row per value, with consecutive TemplateParamIDs, copying data
 // type, access and storage from the I/O's own parameter of that name. 0 when
-// committed (and *templateId set), otherwise the error count and nothing
-// stays.
+// committed (and *templateId set), otherwise 1 and nothing stays.
 int CreateTemplate(sqlite3* user, const NewTemplate& request, int ioId, const std::vector<TemplateValue>& values,
                    int* templateId = nullptr);
 
 // The template's values and those of every other I/O linked to it (not
-// `ioId`, which OK writes). 0 when committed, else the error count.
+// `ioId`, which OK writes). 0 when committed, else 1 and nothing stays.
 int UpdateTemplate(sqlite3* user, int templateId, int ioId, const std::vector<TemplateValue>& values);
 
 // The I/O's link: NULL for 0. 0 when written.
