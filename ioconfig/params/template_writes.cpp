@@ -99,7 +99,8 @@ std::vector<TemplateValueRow> TemplateValueRows(sqlite3* user, int ioId, int tem
       user,
       "SELECT SysDB.IOParameters_View.ParamName, SysDB.IOParameters_View.IOType, SysDB.IOParameters_View.IOVersion, "
       "SysDB.IOParameters_View.Storage, TempIOParams.Value, TempTemplateParams.Value, TempIOParams.Description, "
-      "TempTemplateParams.Description, IOValuesView.MODBUSOffset, IOValuesView.Condition FROM SysDB.IOParameters_View "
+      "TempTemplateParams.Description, IOValuesView.MODBUSOffset, IOValuesView.Condition, "
+      "SysDB.IOParameters_View.Unit FROM SysDB.IOParameters_View "
       "INNER JOIN TempIOs ON TempIOs.IOType = SysDB.IOParameters_View.IOType AND TempIOs.Version = "
       "SysDB.IOParameters_View.IOVersion INNER JOIN TempIOParams ON TempIOParams.IOID = TempIOs.IOID AND "
       "TempIOParams.ParamName = SysDB.IOParameters_View.ParamName LEFT OUTER JOIN TempTemplates ON "
@@ -125,6 +126,7 @@ std::vector<TemplateValueRow> TemplateValueRows(sqlite3* user, int ioId, int tem
     row.templateDescription = rows.Text(7);
     row.modbusOffset = rows.IsNull(8) ? -1 : rows.Int(8);
     row.condition = rows.Text(9);
+    row.unit = rows.Text(10);
     result.push_back(row);
   }
   return result;

@@ -62,6 +62,7 @@ struct TemplateValueRow {
   CString templateDescription;
   int modbusOffset = -1;  // -1 when the value carries none
   CString condition;
+  CString unit;  // the parameter's measuring unit, as the catalogue stores it
 };
 std::vector<TemplateValueRow> TemplateValueRows(sqlite3* user, int ioId, int templateId);
 
