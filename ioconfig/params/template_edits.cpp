@@ -1,8 +1,8 @@
 #include "ioconfig/params/template_edits.h"
 
-#include "configdb/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
+#include "ioconfig/addressing/sql_batch.h"
 #include "ioconfig/params/template_lists.h"
 
 namespace ioconfig {
@@ -13,17 +13,13 @@ constexpr unsigned kTrace = 29140;
 }  // namespace
 
 int DeleteTemplate(sqlite3* user, int templateId) {
-  configdb::NestedTransaction transaction(user, {kTrace + 1, kTrace + 2, kTrace + 3, kTrace + 4});
-  if (!transaction.Began()) return 1;
   const CString id = configdb::IntToStr(templateId);
-  int errors = configdb::SqlExec(user, "DELETE FROM TempTemplates WHERE TemplateID=" + id, kTrace + 5);
-  errors += configdb::SqlExec(user, "DELETE FROM TempTemplateParams WHERE TemplateID=" + id, kTrace + 6);
-  errors += configdb::SqlExec(user, "UPDATE TempIOs SET TemplateID = Null WHERE TemplateID=" + id, kTrace + 7);
-  if (errors != 0) {
-    transaction.Rollback();
-    return errors;
-  }
-  return transaction.Commit();
+  return RunAsOneChange(user, kTrace + 1, [&] {
+    int errors = configdb::SqlExec(user, "DELETE FROM TempTemplates WHERE TemplateID=" + id, kTrace + 5);
+    errors += configdb::SqlExec(user, "DELETE FROM TempTemplateParams WHERE TemplateID=" + id, kTrace + 6);
+    errors += configdb::SqlExec(user, "UPDATE TempIOs SET TemplateID = Null WHERE TemplateID=" + id, kTrace + 7);
+    return errors == 0;
+  });
 }
 
 RenameResult RenameTemplate(sqlite3* user, int systemId, const CString& oldName, const CString& newName,

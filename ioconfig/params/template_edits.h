@@ -8,8 +8,7 @@ struct sqlite3;
 
 namespace ioconfig {
 
-// One transaction; 0 when committed, otherwise the error count (nothing
-// changed).
+// One transaction; 0 when committed, otherwise 1 (nothing changed).
 int DeleteTemplate(sqlite3* user, int templateId);
 
 enum class RenameResult { kRenamed, kEmptyName, kNameTaken, kFailed };

@@ -1,8 +1,8 @@
 #include "ioconfig/params/template_import.h"
 
-#include "configdb/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
+#include "ioconfig/addressing/sql_batch.h"
 #include "ioconfig/params/template_lists.h"
 
 namespace ioconfig {
@@ -47,34 +47,32 @@ std::vector<configdb::IdText> PlanTemplateImport(sqlite3* user, int systemId, co
 
 int CopyCatalogueTemplate(sqlite3* user, int systemId, int catalogueId, const CString& name) {
   using configdb::IntToStr;
-  configdb::NestedTransaction transaction(user, {kTrace + 2, kTrace + 3, kTrace + 4, kTrace + 5});
-  if (!transaction.Began()) return 1;
-  // The largest id of every system's templates, read inside the transaction
-  // that takes the next one.
-  const CString newId = IntToStr(configdb::SqlQueryInt(user, "SELECT MAX(TemplateID) FROM TempTemplates", kTrace + 1) + 1);
   const CString source = IntToStr(catalogueId);
-  int errors = configdb::SqlExec(
-      user,
-      "INSERT INTO TempTemplates (SystemID, TemplateID, TemplateName, TemplateType, Description, Version, Variation) "
-      "SELECT " +
-          IntToStr(systemId) + ", " + newId +
-          ", ?, TemplateType, Description, Version, Variation FROM SysDB.SysTemplates WHERE "
-          "SysDB.SysTemplates.TemplateID=" +
-          source,
-      kTrace + 6, {name});
-  errors += configdb::SqlExec(
-      user,
-      "INSERT INTO TempTemplateParams (TemplateID, ParamName, DataType, Access, Storage, Value, Description) SELECT " +
-          newId +
-          ", ParamName, DataType, Access, Storage, Value, Description FROM SysDB.SysTemplateParams WHERE "
-          "SysDB.SysTemplateParams.TemplateID = " +
-          source,
-      kTrace + 7);
-  if (errors != 0) {
-    transaction.Rollback();
-    return errors;
-  }
-  return transaction.Commit();
+  return RunAsOneChange(user, kTrace + 2, [&] {
+    // The largest id of every system's templates, read inside the transaction
+    // that takes the next one.
+    const CString newId =
+        IntToStr(configdb::SqlQueryInt(user, "SELECT MAX(TemplateID) FROM TempTemplates", kTrace + 1) + 1);
+    int errors = configdb::SqlExec(
+        user,
+        "INSERT INTO TempTemplates (SystemID, TemplateID, TemplateName, TemplateType, Description, Version, Variation) "
+        "SELECT " +
+            IntToStr(systemId) + ", " + newId +
+            ", ?, TemplateType, Description, Version, Variation FROM SysDB.SysTemplates WHERE "
+            "SysDB.SysTemplates.TemplateID=" +
+            source,
+        kTrace + 6, {name});
+    errors += configdb::SqlExec(
+        user,
+        "INSERT INTO TempTemplateParams (TemplateID, ParamName, DataType, Access, Storage, Value, Description) "
+        "SELECT " +
+            newId +
+            ", ParamName, DataType, Access, Storage, Value, Description FROM SysDB.SysTemplateParams WHERE "
+            "SysDB.SysTemplateParams.TemplateID = " +
+            source,
+        kTrace + 7);
+    return errors == 0;
+  });
 }
 
 TemplateCopyResult CopyTemplates(sqlite3* user, int systemId, const std::vector<configdb::IdText>& plan) {

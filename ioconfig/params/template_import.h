@@ -32,13 +32,13 @@ std::vector<configdb::IdText> PlanTemplateImport(sqlite3* user, int systemId, co
                                                  NameConflictResolver& resolver);
 
 // Copies one catalogue template with its parameters under the next
-// TemplateID of the whole table; the error count (0 committed, otherwise
-// nothing of it stays).
+// TemplateID of the whole table; 0 committed, otherwise 1 and nothing of it
+// stays.
 int CopyCatalogueTemplate(sqlite3* user, int systemId, int catalogueId, const CString& name);
 
 struct TemplateCopyResult {
   int copied = 0;  // templates that stayed copied
-  int errors = 0;  // error count of the ones that did not
+  int errors = 0;  // the ones that did not
 };
 // Copies every pair in order; a failing one does not stop the rest.
 TemplateCopyResult CopyTemplates(sqlite3* user, int systemId, const std::vector<configdb::IdText>& plan);

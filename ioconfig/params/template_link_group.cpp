@@ -22,15 +22,13 @@ namespace {
 
 constexpr unsigned kTrace = 29240;
 
-// A template's real values follow the port configuration it sets itself
-// unless the list already shows one.
-CString TemplatePortConfig(const std::vector<ParamRow>& rows, sqlite3* user, int templateId) {
+// A template's real values follow the port configuration the list already
+// shows, else the one the template stores.
+CString TemplatePortConfig(const std::vector<ParamRow>& rows, const CString& stored) {
   for (const ParamRow& row : rows) {
     if (row.name.EqualsNoCase("port_cfg")) return row.value;
   }
-  return configdb::SqlQueryText(user,
-                                "SELECT Value FROM TempTemplateParams WHERE TemplateID = ? AND ParamName = 'port_cfg'",
-                                kTrace + 1, {configdb::IntToStr(templateId)});
+  return stored;
 }
 
 class LinkedTemplateGroup final : public TemplateGroup {
@@ -154,6 +152,9 @@ std::vector<ParamRow> TemplateParamRows(const TemplateRowsSource& source) {
   sqlite3* user = source.user;
   const CString stem = BusStem(BusTypeOfIo(user, source.ioId));
   const bool general = stem != "ELGAL" && stem != "IVC_MUX";
+  const CString storedPortConfig = configdb::SqlQueryText(
+      user, "SELECT Value FROM TempTemplateParams WHERE TemplateID = ? AND ParamName = 'port_cfg'", kTrace + 1,
+      {configdb::IntToStr(source.templateId)});
   int functionOffset = -1;
   for (const TemplateValueRow& r : TemplateValueRows(user, source.ioId, source.templateId)) {
     if (general && !r.condition.IsEmpty() && !ConditionHolds(user, r.condition, source.templateId, -1)) continue;
@@ -166,7 +167,7 @@ std::vector<ParamRow> TemplateParamRows(const TemplateRowsSource& source) {
       if (!description.IsEmpty()) shown = description;
     }
     row.value = shown + RealValueSuffix(source.ioTypeDescription, row.name, shown,
-                                        TemplatePortConfig(rows, user, source.templateId));
+                                        TemplatePortConfig(rows, storedPortConfig));
     row.description = r.templateDescription;
     if (general) {
       if (row.name.EqualsNoCase("function")) functionOffset = r.modbusOffset;
@@ -174,9 +175,7 @@ std::vector<ParamRow> TemplateParamRows(const TemplateRowsSource& source) {
         row.value = DecorateAddress(shown, std::atoi(r.ioValue.GetString()), functionOffset);
       }
     }
-    CString unit = configdb::SqlQueryText(
-        user, "SELECT Unit FROM SysDB.IOParameters_View WHERE ParamName = ? AND IOType = ? AND IOVersion = ?",
-        kTrace + 2, {r.paramName, r.ioType, r.ioVersion});
+    CString unit = r.unit;
     unit.TrimLeft(" ");
     row.unit = unit;
     rows.push_back(row);

@@ -99,6 +99,12 @@ int TemplateManagerDlg::SingleSelection() const {
   return selected.size() == 1 ? selected[0] : -1;
 }
 
+int TemplateManagerDlg::SelectionOrComplain(const char* complaint) {
+  const int row = SingleSelection();
+  if (row < 0) ui::MessageBox(complaint, kSelectTemplateCaption, platform::kMbIconInformation, this);
+  return row;
+}
+
 void TemplateManagerDlg::UpdateButtons() {
   const int row = SingleSelection();
   const bool one = row >= 0;
@@ -113,22 +119,15 @@ void TemplateManagerDlg::OnOK() {
     EndDialog(ui::IDOK);
     return;
   }
-  const int row = SingleSelection();
-  if (row < 0) {
-    ui::MessageBox("You have not selected a template!", kSelectTemplateCaption, platform::kMbIconInformation, this);
-    return;
-  }
+  const int row = SelectionOrComplain("You have not selected a template!");
+  if (row < 0) return;
   selectedName = Report(kManagerList).GetItemText(row, 0);
   EndDialog(ui::IDOK);
 }
 
 void TemplateManagerDlg::OnViewLinked() {
-  const int row = SingleSelection();
-  if (row < 0) {
-    ui::MessageBox("You must select a template to view linked IOs!", kSelectTemplateCaption,
-                   platform::kMbIconInformation, this);
-    return;
-  }
+  const int row = SelectionOrComplain("You must select a template to view linked IOs!");
+  if (row < 0) return;
   LinkedIosDlg linked(this);
   linked.user = user;
   linked.templateName = Report(kManagerList).GetItemText(row, 0);
@@ -138,12 +137,8 @@ void TemplateManagerDlg::OnViewLinked() {
 }
 
 void TemplateManagerDlg::OnRename() {
-  const int row = SingleSelection();
-  if (row < 0) {
-    ui::MessageBox("You must select a template to rename!", kSelectTemplateCaption, platform::kMbIconInformation,
-                   this);
-    return;
-  }
+  const int row = SelectionOrComplain("You must select a template to rename!");
+  if (row < 0) return;
   TemplateRenameDlg rename(this);
   rename.oldName = Report(kManagerList).GetItemText(row, 0);
   rename.oldDescription = Report(kManagerList).GetItemText(row, 1);
@@ -158,12 +153,8 @@ void TemplateManagerDlg::OnRename() {
 }
 
 void TemplateManagerDlg::OnDelete() {
-  const int row = SingleSelection();
-  if (row < 0) {
-    ui::MessageBox("You must select a template to delete!", kSelectTemplateCaption, platform::kMbIconInformation,
-                   this);
-    return;
-  }
+  const int row = SelectionOrComplain("You must select a template to delete!");
+  if (row < 0) return;
   ui::ReportCtrl list = Report(kManagerList);
   const CString name = list.GetItemText(row, 0);
   const CString count = list.GetItemText(row, 2);

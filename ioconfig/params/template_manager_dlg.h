@@ -50,6 +50,8 @@ private:
   void UpdateButtons();
   // The one selected row, -1 when none or several.
   int SingleSelection() const;
+  // SingleSelection, telling the user `complaint` when there is none.
+  int SelectionOrComplain(const char* complaint);
   void OnViewLinked();
   void OnRename();
   void OnDelete();

@@ -1,8 +1,8 @@
 #include "ioconfig/params/template_writes.h"
 
-#include "configdb/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
+#include "ioconfig/addressing/sql_batch.h"
 
 namespace ioconfig {
 namespace {
@@ -11,30 +11,12 @@ constexpr unsigned kTrace = 29200;
 
 using configdb::IntToStr;
 
-// Runs `write` inside one transaction; 0 committed, else the error count.
-template <typename Write>
-int InTransaction(sqlite3* user, unsigned trace, Write write) {
-  configdb::NestedTransaction transaction(user, {trace, trace + 1, trace + 2, trace + 3});
-  if (!transaction.Began()) return 1;
-  const int errors = write();
-  if (errors != 0) {
-    transaction.Rollback();
-    return errors;
-  }
-  return transaction.Commit();
-}
-
 CString TrimmedBlanks(CString text) {
   text.Trim(" ");
   return text;
 }
 
 }  // namespace
-
-CString StripValueDecoration(const CString& text) {
-  const int bracket = text.Find(" (");
-  return bracket >= 0 ? text.Left(bracket) : text;
-}
 
 TemplateLink LinkedTemplateOf(sqlite3* user, int ioId) {
   TemplateLink link;
@@ -49,7 +31,7 @@ TemplateLink LinkedTemplateOf(sqlite3* user, int ioId) {
 int CreateTemplate(sqlite3* user, const NewTemplate& request, int ioId, const std::vector<TemplateValue>& values,
                    int* templateId) {
   int newId = 0;
-  const int errors = InTransaction(user, kTrace + 20, [&] {
+  const int errors = RunAsOneChange(user, kTrace + 20, [&] {
     newId = configdb::SqlQueryInt(user, "SELECT MAX(TemplateID) AS MAXID FROM TempTemplates", kTrace + 12) + 1;
     int paramId = configdb::SqlQueryInt(user, "SELECT MAX(TemplateParamID) AS MAXID FROM TempTemplateParams", kTrace + 13) + 1;
     const CString head = IntToStr(request.systemId) + ", " + IntToStr(newId) + ", ?, ?, ?, ?";
@@ -80,7 +62,7 @@ int CreateTemplate(sqlite3* user, const NewTemplate& request, int ioId, const st
                                kTrace + 17, {row.value, row.description, row.paramName});
       ++paramId;
     }
-    return sum;
+    return sum == 0;
   });
   if (errors == 0 && templateId != nullptr) *templateId = newId;
   return errors;
@@ -88,7 +70,7 @@ int CreateTemplate(sqlite3* user, const NewTemplate& request, int ioId, const st
 
 int UpdateTemplate(sqlite3* user, int templateId, int ioId, const std::vector<TemplateValue>& values) {
   const CString id = IntToStr(templateId);
-  return InTransaction(user, kTrace + 30, [&] {
+  return RunAsOneChange(user, kTrace + 30, [&] {
     int sum = 0;
     for (const TemplateValue& row : values) {
       sum += configdb::SqlExec(user, "UPDATE TempTemplateParams SET Value =?, Description=? WHERE TemplateID=" + id +
@@ -102,7 +84,7 @@ int UpdateTemplate(sqlite3* user, int templateId, int ioId, const std::vector<Te
                                    id + " AND IOID!=" + IntToStr(ioId) + ") AND ParamName =?",
                                kTrace + 19, {row.value, row.description, row.paramName});
     }
-    return sum;
+    return sum == 0;
   });
 }
 
@@ -117,7 +99,8 @@ std::vector<TemplateValueRow> TemplateValueRows(sqlite3* user, int ioId, int tem
       user,
       "SELECT SysDB.IOParameters_View.ParamName, SysDB.IOParameters_View.IOType, SysDB.IOParameters_View.IOVersion, "
       "SysDB.IOParameters_View.Storage, TempIOParams.Value, TempTemplateParams.Value, TempIOParams.Description, "
-      "TempTemplateParams.Description, IOValuesView.MODBUSOffset, IOValuesView.Condition FROM SysDB.IOParameters_View "
+      "TempTemplateParams.Description, IOValuesView.MODBUSOffset, IOValuesView.Condition, "
+      "SysDB.IOParameters_View.Unit FROM SysDB.IOParameters_View "
       "INNER JOIN TempIOs ON TempIOs.IOType = SysDB.IOParameters_View.IOType AND TempIOs.Version = "
       "SysDB.IOParameters_View.IOVersion INNER JOIN TempIOParams ON TempIOParams.IOID = TempIOs.IOID AND "
       "TempIOParams.ParamName = SysDB.IOParameters_View.ParamName LEFT OUTER JOIN TempTemplates ON "
@@ -143,6 +126,7 @@ std::vector<TemplateValueRow> TemplateValueRows(sqlite3* user, int ioId, int tem
     row.templateDescription = rows.Text(7);
     row.modbusOffset = rows.IsNull(8) ? -1 : rows.Int(8);
     row.condition = rows.Text(9);
+    row.unit = rows.Text(10);
     result.push_back(row);
   }
   return result;

@@ -20,10 +20,6 @@ struct TemplateValue {
   CString description;
 };
 
-// The displayed value cut before its first " (" (a real value or a bus
-// address in brackets).
-CString StripValueDecoration(const CString& text);
-
 struct TemplateLink {
   int templateId = 0;  // 0 when the I/O is linked to no template that exists
   CString name;
@@ -41,13 +37,12 @@ struct NewTemplate {
 // A new template with the next TemplateID of the whole table and one
 // parameter row per value, with consecutive TemplateParamIDs, copying data
 // type, access and storage from the I/O's own parameter of that name. 0 when
-// committed (and *templateId set), otherwise the error count and nothing
-// stays.
+// committed (and *templateId set), otherwise 1 and nothing stays.
 int CreateTemplate(sqlite3* user, const NewTemplate& request, int ioId, const std::vector<TemplateValue>& values,
                    int* templateId = nullptr);
 
 // The template's values and those of every other I/O linked to it (not
-// `ioId`, which OK writes). 0 when committed, else the error count.
+// `ioId`, which OK writes). 0 when committed, else 1 and nothing stays.
 int UpdateTemplate(sqlite3* user, int templateId, int ioId, const std::vector<TemplateValue>& values);
 
 // The I/O's link: NULL for 0. 0 when written.
@@ -67,6 +62,7 @@ struct TemplateValueRow {
   CString templateDescription;
   int modbusOffset = -1;  // -1 when the value carries none
   CString condition;
+  CString unit;  // the parameter's measuring unit, as the catalogue stores it
 };
 std::vector<TemplateValueRow> TemplateValueRows(sqlite3* user, int ioId, int templateId);
 

@@ -88,6 +88,9 @@ TEST(ParamDisplay, TargetTextsReadBack) {
   EXPECT_EQ(TargetText(2, 3, "flow"), "Card 2, IO 3 (flow)");
   EXPECT_EQ(CutDecoration("5 (40005)"), "5");
   EXPECT_EQ(CutDecoration(" (x) (y)", 1), " (x)");
+  EXPECT_EQ(CutDecoration("2730 (20.00mA)"), "2730");
+  EXPECT_EQ(CutDecoration("1(40001)"), "1(40001)");
+  EXPECT_EQ(CutDecoration(""), "");
 }
 
 TEST(ParamDisplay, NumbersFromTextRefuseOverflowAndJunk) {

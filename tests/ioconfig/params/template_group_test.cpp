@@ -4,6 +4,8 @@
 // template's values make.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "ioconfig/params/io_configuration_dlg.h"
 #include "ioconfig/params/io_parameter_dlg.h"
 #include "ioconfig/params/template_link_group.h"
@@ -283,6 +285,23 @@ TEST_F(TemplateGroupTest, TemplateRowsLeaveOutAFunctionWhoseConditionFails) {
   EXPECT_EQ(std::find(off.begin(), off.end(), "function"), off.end());
   EXPECT_EQ(off.size() + 1, on.size());
   EXPECT_TRUE(TemplateParamRows({f_.User(), f_.Db().Catalogue(), io, t + 5, ""}).empty());
+}
+
+TEST_F(TemplateGroupTest, TemplateRowsShowTheUnitsTheIosOwnRowsShow) {
+  const int t = f_.Import(kAi782, "Tank");
+  std::map<std::string, std::string> ownUnits;
+  for (const ParamRow& row : LoadParamRows({f_.User(), f_.Db().Catalogue(), f_.Ai1(), 0, ""})) {
+    ownUnits[row.name.str()] = row.unit.str();
+  }
+  const std::vector<ParamRow> rows = TemplateParamRows({f_.User(), f_.Db().Catalogue(), f_.Ai1(), t, ""});
+  ASSERT_FALSE(rows.empty());
+  int withUnit = 0;
+  for (const ParamRow& row : rows) {
+    ASSERT_EQ(ownUnits.count(row.name.str()), 1u) << row.name.str();
+    EXPECT_EQ(row.unit.str(), ownUnits[row.name.str()]) << row.name.str();
+    if (!row.unit.IsEmpty()) ++withUnit;
+  }
+  EXPECT_GT(withUnit, 0);
 }
 
 }  // namespace

@@ -350,7 +350,7 @@ TEST_F(TemplateWrites, UpdateRewritesTheOtherLinkedIosOnly) {
             "3000");
 }
 
-TEST_F(TemplateWrites, LinkValueRowsAndDecoration) {
+TEST_F(TemplateWrites, LinkAndValueRows) {
   const int t = f_.Import(kAi782);
   EXPECT_EQ(LinkedTemplateOf(f_.User(), f_.Ai1()).templateId, 0);
   ASSERT_EQ(SaveTemplateLink(f_.User(), f_.Ai1(), t), 0);
@@ -372,10 +372,6 @@ TEST_F(TemplateWrites, LinkValueRowsAndDecoration) {
   EXPECT_EQ(byName["cal_hi_raw"].ioType, "AI");
   EXPECT_EQ(byName.count("value"), 0u);
   EXPECT_TRUE(TemplateValueRows(f_.User(), f_.Ai1(), 0).empty());
-
-  EXPECT_EQ(StripValueDecoration("2730 (20.00mA)"), "2730");
-  EXPECT_EQ(StripValueDecoration("1(40001)"), "1(40001)");
-  EXPECT_EQ(StripValueDecoration(""), "");
 }
 
 }  // namespace
