@@ -156,12 +156,7 @@ protected:
     automation.unitData = &table;
     return automation;
   }
-  bool Transcribed(const std::string& text) {
-    for (const std::string& line : script_.Transcript()) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
+  bool Transcribed(const std::string& text) const { return script_.Transcribed(text); }
 
   editortest::ProgramFolder folder_;
   testsupport::ScriptedUi script_;

@@ -325,13 +325,8 @@ TEST_F(Editing, ARouteCycleBelowTheMinimumIsRaisedBeforeTheSave) {
                 c.cycle)
           << c.minimum;
     }
-    const std::vector<std::string> transcript = script_.Transcript();
-    EXPECT_NE(std::find_if(transcript.begin(), transcript.end(),
-                           [](const std::string& line) { return line.find("[Route Cycle was too small]") != std::string::npos; }),
-              transcript.end());
-    EXPECT_NE(std::find_if(transcript.begin(), transcript.end(),
-                           [](const std::string& line) { return line.find("[Route design cannot work]") != std::string::npos; }),
-              transcript.end());
+    EXPECT_TRUE(script_.Transcribed("[Route Cycle was too small]"));
+    EXPECT_TRUE(script_.Transcribed("[Route design cannot work]"));
   });
 }
 
@@ -347,12 +342,7 @@ TEST_F(Editing, AFailedSaveChangesNoSavedTableAndKeepsSaveEnabled) {
     script_.ExpectDialog("Saving System to database", [](ui::Dialog&) {});
     script_.ExpectBox("Error 16 ", ui::IDOK);
     ASSERT_TRUE(ui::user::Click(d, kSaveButton));
-    const std::vector<std::string> transcript = script_.Transcript();
-    EXPECT_NE(std::find_if(transcript.begin(), transcript.end(),
-                           [](const std::string& line) {
-                             return line.find("Errors occurred, no changes commited to database. ") != std::string::npos;
-                           }),
-              transcript.end());
+    EXPECT_TRUE(script_.Transcribed("Errors occurred, no changes commited to database. "));
     EXPECT_EQ(testsupport::DumpTables(Child(d), "%"), child);
     EXPECT_EQ(testsupport::DumpTables(Parent(d), "%"), parent);
     EXPECT_TRUE(d.Item(kSaveButton).IsEnabled());

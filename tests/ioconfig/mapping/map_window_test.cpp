@@ -39,12 +39,7 @@ class MapWindowTest : public MappingWindowTest {
 protected:
   int Param(int system, const std::string& ioType, const std::string& name) { return db_.ParamId(system, ioType, name); }
   // The boxes shown so far, as "box [caption] text -> answer".
-  bool Shown(const std::string& text) {
-    for (const std::string& line : script_.Transcript()) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
+  bool Shown(const std::string& text) const { return script_.Transcribed(text); }
   // Leaving after a change asks whether to save it.
   void ExpectLeaveUnsaved() { script_.ExpectBox("save before exit?", ui::IDNO); }
   // The remote unit's platform card (753) of a standard system.

@@ -19,6 +19,13 @@ ScriptedUi::~ScriptedUi() {
   for (const std::string& unused : Unused()) ADD_FAILURE() << "expected but never shown: " << unused;
 }
 
+bool ScriptedUi::Transcribed(const std::string& text) const {
+  for (const std::string& line : Transcript()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::vector<std::thread::id> ScriptedUi::BoxThreads() const {
   std::lock_guard lock(threadsMutex_);
   return boxThreads_;

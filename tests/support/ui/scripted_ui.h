@@ -17,6 +17,8 @@ public:
   ScriptedUi();
   ~ScriptedUi() override;
 
+  // Whether any line of the transcript holds the text.
+  bool Transcribed(const std::string& text) const;
   // Threads on which boxes were answered, in order.
   std::vector<std::thread::id> BoxThreads() const;
   int MessageBox(const platform::MessageBoxRequest& request) override;
