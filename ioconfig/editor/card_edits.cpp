@@ -15,7 +15,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 41100;
+constexpr unsigned kTrace = 41400;
 constexpr configdb::NestedTransaction::Traces kCardTraces{kTrace + 1, kTrace + 2, kTrace + 3, kTrace + 4};
 
 using configdb::IntToStr;

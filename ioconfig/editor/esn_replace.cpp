@@ -9,7 +9,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 41080;
+constexpr unsigned kTrace = 41220;
 constexpr configdb::NestedTransaction::Traces kEsnTraces{kTrace + 1, kTrace + 2, kTrace + 3, kTrace + 4};
 
 using configdb::IntToStr;

@@ -16,7 +16,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 41050;
+constexpr unsigned kTrace = 41280;
 
 using configdb::IntToStr;
 

@@ -14,7 +14,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 41040;
+constexpr unsigned kTrace = 41200;
 constexpr configdb::NestedTransaction::Traces kIoTraces{kTrace + 1, kTrace + 2, kTrace + 3, kTrace + 4};
 constexpr const char* kChoiceGap = "    ";
 

@@ -12,7 +12,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 41120;
+constexpr unsigned kTrace = 41440;
 constexpr configdb::NestedTransaction::Traces kPlatformTraces{kTrace + 1, kTrace + 2, kTrace + 3, kTrace + 4};
 
 using configdb::IntToStr;

@@ -16,7 +16,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 41060;
+constexpr unsigned kTrace = 41300;
 
 using configdb::IntToStr;
 using configdb::SqlExec;

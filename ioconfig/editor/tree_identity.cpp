@@ -8,7 +8,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 41020;
+constexpr unsigned kTrace = 41240;
 
 using configdb::IntToStr;
 

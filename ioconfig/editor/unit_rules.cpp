@@ -7,7 +7,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 41040;
+constexpr unsigned kTrace = 41260;
 
 using configdb::IntToStr;
 
