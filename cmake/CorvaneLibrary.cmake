@@ -47,18 +47,33 @@ function(corvane_include_root target folder)
   endif()
 endfunction()
 
-# corvane_library(<name> DEPENDS <targets...>)
+# The standard headers nearly every source file includes, compiled once for
+# all libraries instead of once per file: under the sanitizers parsing them
+# costs about a second of each small file's compile. The first library
+# (platform/) builds the header; the others reuse it, which needs the same
+# compile options, so a library that wants a header of its own says OWN_PCH.
+set(CORVANE_STD_PCH <algorithm> <array> <atomic> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <map> <memory> <mutex> <optional> <string> <string_view> <vector>)
+set(CORVANE_PCH_OWNER corvane_platform)
+
+# corvane_library(<name> DEPENDS <targets...> [OWN_PCH])
 # Builds every .cpp of the calling folder into one static library named
 # corvane_<name>. Sources are globbed so that parallel work on one folder never
-# collides in a hand-kept file list.
+# collides in a hand-kept file list. OWN_PCH: the library adds headers to a
+# precompiled header of its own instead of reusing the shared one.
 function(corvane_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(sources)
     add_library(corvane_${name} STATIC ${sources})
     target_link_libraries(corvane_${name} PUBLIC ${ARG_DEPENDS})
+    if(ARG_OWN_PCH OR corvane_${name} STREQUAL CORVANE_PCH_OWNER)
+      target_precompile_headers(corvane_${name} PRIVATE ${CORVANE_STD_PCH})
+    else()
+      target_precompile_headers(corvane_${name} REUSE_FROM ${CORVANE_PCH_OWNER})
+    endif()
   else()
     # A folder whose code has not been written yet still gives a target, so
     # the libraries above it link unchanged when it arrives.
@@ -66,6 +81,21 @@ function(corvane_library name)
     target_link_libraries(corvane_${name} INTERFACE ${ARG_DEPENDS})
   endif()
   corvane_include_root(corvane_${name} ${folder})
+endfunction()
+
+# corvane_test_code(<target>)
+# Compile options of the test programs' own code. It is built without
+# optimisation, which halves its compile time under the sanitizers while they
+# check it the same; the code under test keeps the build's own level. Every
+# test program reuses one precompiled header (GoogleTest's header alone costs
+# two seconds a file), made by the test main library.
+function(corvane_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  if(target STREQUAL "corvane_test_main")
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <chrono> <thread> ${CORVANE_STD_PCH})
+  else()
+    target_precompile_headers(${target} REUSE_FROM corvane_test_main)
+  endif()
 endfunction()
 
 # corvane_test_suite(<name> DEPENDS <targets...> [QT])
@@ -87,6 +117,7 @@ function(corvane_test_suite name)
     set(entry corvane_test_main)
   endif()
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} ${entry} GTest::gtest)
+  corvane_test_code(${name}_tests)
   # The test mains set QT_QPA_PLATFORM and CORVANE_BIN_DIR themselves: an
   # ENVIRONMENT list would be split apart by gtest_discover_tests.
   gtest_discover_tests(${name}_tests

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "resources/catalogue/catalogue_image.h"
+#include "tests/support/fixture_cache.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/userdb/working_copy_edits.h"
 
@@ -100,6 +101,22 @@ StandardFiles MakeStandardFiles() {
   return files;
 }
 
+// The standard files once the address-list builder has completed every bus
+// address list in them.
+StandardFiles WithAddressLists(StandardFiles built) {
+  TempFolder folder;
+  configdb::AddressListJob job;
+  job.userPath = folder.File(configdb::kUserDatabaseFileName);
+  job.cataloguePath = folder.File(configdb::kCatalogueFileName);
+  EXPECT_TRUE(platform::WriteFileAtomic(job.userPath.str(), built.user));
+  EXPECT_TRUE(platform::WriteFileAtomic(job.cataloguePath.str(), built.catalogue));
+  job.state.store(configdb::kAddressListRunning);
+  ioconfig::AddressListReport report;
+  EXPECT_EQ(ioconfig::BuildBusAddressLists(job, report), ioconfig::kBuildDone);
+  EXPECT_TRUE(platform::ReadWholeFile(job.userPath.str(), built.user));
+  return built;
+}
+
 }  // namespace
 
 const StandardSystem& StandardSystemOf(int systemId) {
@@ -111,23 +128,19 @@ const StandardSystem& StandardSystemOf(int systemId) {
 }
 
 const StandardFiles& StandardUserDbFiles() {
-  static const StandardFiles files = MakeStandardFiles();
+  static const StandardFiles files = [] {
+    StandardFiles made;
+    made.catalogue = std::string(resources::CatalogueImage());
+    made.user = CachedFixture("standard_user_db", [] { return MakeStandardFiles().user; });
+    return made;
+  }();
   return files;
 }
 
 const StandardFiles& StandardUserDbFilesWithAddressLists() {
   static const StandardFiles files = [] {
     StandardFiles built = StandardUserDbFiles();
-    TempFolder folder;
-    configdb::AddressListJob job;
-    job.userPath = folder.File(configdb::kUserDatabaseFileName);
-    job.cataloguePath = folder.File(configdb::kCatalogueFileName);
-    EXPECT_TRUE(platform::WriteFileAtomic(job.userPath.str(), built.user));
-    EXPECT_TRUE(platform::WriteFileAtomic(job.cataloguePath.str(), built.catalogue));
-    job.state.store(configdb::kAddressListRunning);
-    ioconfig::AddressListReport report;
-    EXPECT_EQ(ioconfig::BuildBusAddressLists(job, report), ioconfig::kBuildDone);
-    EXPECT_TRUE(platform::ReadWholeFile(job.userPath.str(), built.user));
+    built.user = CachedFixture("standard_user_db_with_lists", [&built] { return WithAddressLists(built).user; });
     return built;
   }();
   return files;
