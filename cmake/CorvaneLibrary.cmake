@@ -87,14 +87,16 @@ endfunction()
 # Compile options of the test programs' own code. It is built without
 # optimisation, which halves its compile time under the sanitizers while they
 # check it the same; the code under test keeps the build's own level. Every
-# test program reuses one precompiled header (GoogleTest's header alone costs
-# two seconds a file), made by the test main library.
+# test target that uses GoogleTest reuses one precompiled header (GoogleTest's
+# header alone costs two seconds a file), made by corvane_test_pch, which
+# defines nothing of its own: GCC refuses a header made with a definition the
+# reusing file lacks.
 function(corvane_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  if(target STREQUAL "corvane_test_main")
+  if(target STREQUAL "corvane_test_pch")
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <chrono> <thread> ${CORVANE_STD_PCH})
   else()
-    target_precompile_headers(${target} REUSE_FROM corvane_test_main)
+    target_precompile_headers(${target} REUSE_FROM corvane_test_pch)
   endif()
 endfunction()
 
