@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <strings.h>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -11,7 +10,14 @@
 namespace platform {
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+// Names compare without regard to the case of ASCII letters.
+std::string Folded(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
 
 std::string Trimmed(const std::string& text) {
   auto first = text.find_first_not_of(" \t\r\n");
@@ -27,6 +33,7 @@ Profile::Profile(std::string path) : path_(std::move(path)) {}
 void Profile::LoadLocked() {
   loaded_ = true;
   sections_.clear();
+  sectionIndex_.clear();
   std::string text;
   if (!ReadWholeFile(path_, text)) return;
   Section* current = nullptr;
@@ -38,26 +45,12 @@ void Profile::LoadLocked() {
     start = end + 1;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
-      std::string name = line.substr(1, line.size() - 2);
-      current = FindSection(name);
-      if (!current) {
-        sections_.push_back(Section{name, {}});
-        current = &sections_.back();
-      }
+      current = &FindOrAddSection(line.substr(1, line.size() - 2));
       continue;
     }
     auto eq = line.find('=');
     if (eq == std::string::npos || !current) continue;
-    std::string key = Trimmed(line.substr(0, eq));
-    std::string value = line.substr(eq + 1);
-    bool replaced = false;
-    for (Entry& e : current->entries) {
-      if (SameName(e.key, key)) {
-        e.value = value;
-        replaced = true;
-      }
-    }
-    if (!replaced) current->entries.push_back(Entry{key, value});
+    SetEntry(*current, Trimmed(line.substr(0, eq)), line.substr(eq + 1));
   }
 }
 
@@ -74,19 +67,30 @@ bool Profile::SaveLocked() {
 }
 
 Profile::Section* Profile::FindSection(const std::string& name) {
-  for (Section& s : sections_) {
-    if (SameName(s.name, name)) return &s;
-  }
-  return nullptr;
+  const auto found = sectionIndex_.find(Folded(name));
+  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+}
+
+Profile::Section& Profile::FindOrAddSection(const std::string& name) {
+  const auto [at, added] = sectionIndex_.try_emplace(Folded(name), sections_.size());
+  if (added) sections_.push_back(Section{name, {}, {}});
+  return sections_[at->second];
 }
 
 Profile::Entry* Profile::FindEntry(const std::string& section, const std::string& key) {
   Section* s = FindSection(section);
   if (!s) return nullptr;
-  for (Entry& e : s->entries) {
-    if (SameName(e.key, key)) return &e;
+  const auto found = s->keys.find(Folded(key));
+  return found == s->keys.end() ? nullptr : &s->entries[found->second];
+}
+
+void Profile::SetEntry(Section& section, const std::string& key, const std::string& value) {
+  const auto [at, added] = section.keys.try_emplace(Folded(key), section.entries.size());
+  if (added) {
+    section.entries.push_back(Entry{key, value});
+  } else {
+    section.entries[at->second].value = value;
   }
-  return nullptr;
 }
 
 std::string Profile::GetString(const std::string& section, const std::string& key, const std::string& fallback) {
@@ -119,16 +123,7 @@ bool Profile::WriteString(const std::string& section, const std::string& key, co
   }
   std::lock_guard lock(mutex_);
   if (!loaded_) LoadLocked();
-  if (Entry* e = FindEntry(section, key)) {
-    e->value = clean;
-  } else {
-    Section* s = FindSection(section);
-    if (!s) {
-      sections_.push_back(Section{section, {}});
-      s = &sections_.back();
-    }
-    s->entries.push_back(Entry{key, clean});
-  }
+  SetEntry(FindOrAddSection(section), key, clean);
   return SaveLocked();
 }
 
@@ -141,14 +136,22 @@ bool Profile::DeleteValue(const std::string& section, const std::string& key) {
   if (!loaded_) LoadLocked();
   Section* s = FindSection(section);
   if (!s) return true;
-  std::erase_if(s->entries, [&](const Entry& e) { return SameName(e.key, key); });
+  const auto found = s->keys.find(Folded(key));
+  if (found == s->keys.end()) return SaveLocked();
+  s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(found->second));
+  s->keys.clear();
+  for (std::size_t i = 0; i < s->entries.size(); ++i) s->keys.emplace(Folded(s->entries[i].key), i);
   return SaveLocked();
 }
 
 bool Profile::DeleteSection(const std::string& section) {
   std::lock_guard lock(mutex_);
   if (!loaded_) LoadLocked();
-  std::erase_if(sections_, [&](const Section& s) { return SameName(s.name, section); });
+  const auto found = sectionIndex_.find(Folded(section));
+  if (found == sectionIndex_.end()) return SaveLocked();
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(found->second));
+  sectionIndex_.clear();
+  for (std::size_t i = 0; i < sections_.size(); ++i) sectionIndex_.emplace(Folded(sections_[i].name), i);
   return SaveLocked();
 }
 

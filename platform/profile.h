@@ -4,6 +4,7 @@
 // write is saved at once, atomically.
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -34,19 +35,27 @@ private:
     std::string key;
     std::string value;
   };
+  // Names are looked up by their folded form, so that a profile of many
+  // keys loads and reads in time proportional to its size; the vectors keep
+  // the file's order for saving.
+  using NameIndex = std::unordered_map<std::string, std::size_t>;
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    NameIndex keys;
   };
 
   void LoadLocked();
   bool SaveLocked();
   Section* FindSection(const std::string& name);
+  Section& FindOrAddSection(const std::string& name);
   Entry* FindEntry(const std::string& section, const std::string& key);
+  static void SetEntry(Section& section, const std::string& key, const std::string& value);
 
   std::mutex mutex_;
   std::string path_;
   std::vector<Section> sections_;
+  NameIndex sectionIndex_;
   bool loaded_ = false;
 };
 

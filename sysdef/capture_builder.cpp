@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "devicelink/debug_log.h"
-#include "devicelink/transcript.h"
 #include "platform/paths.h"
+#include "sysdef/export_stamp.h"
 #include "sysdef/section_writer.h"
 #include "sysdef/system_compiler.h"
 
@@ -46,7 +46,9 @@ std::vector<uint8_t> SystemCompiler::BuildSystemBlock() {
   put.Text(systemName);
   put.Zeros(nameField - systemName.size() - 1);
   if (!loadExportStamp.empty()) put.Text("Export:" + loadExportStamp);
-  put.Text(std::string("Program:") + devicelink::kProgramVersionText);
+  // The program as the stamps name it, so that a host's capture made by this
+  // build compares as this program's (a tagged build's text carries its tag).
+  put.Text("Program:" + ProgramStampText());
   put.Text("Host:" + compile.hostVersion);
   return out;
 }

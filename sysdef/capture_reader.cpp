@@ -164,8 +164,12 @@ std::size_t JoinCaptureBlocks(const CaptureBlockList& blocks, std::vector<uint8_
   out->clear();
   out->reserve(total);
   for (const auto& block : blocks) {
+    // A block shorter than its head (kept in the read-everything mode) gives
+    // nothing, and no iterator is formed past its end.
+    const std::size_t length = dataLength(block);
+    if (length == 0) continue;
     const auto from = block.begin() + static_cast<std::ptrdiff_t>(kKeptBlockHeader);
-    out->insert(out->end(), from, from + static_cast<std::ptrdiff_t>(dataLength(block)));
+    out->insert(out->end(), from, from + static_cast<std::ptrdiff_t>(length));
   }
   return total;
 }

@@ -1,6 +1,7 @@
 // The configuration-file parser: reading the file, its two passes, the
 // statement dispatch, and the cards, networks and declaration stream.
 #include <cstring>
+#include <sys/stat.h>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -39,7 +40,15 @@ std::FILE* SystemCompiler::OpenLoadFile(const std::string& fileName, std::string
   const std::string full =
       loadFolder.empty() ? platform::ResolvePath(fileName) : platform::JoinInside(loadFolder, fileName);
   if (path) *path = full.empty() ? fileName : full;
-  return full.empty() ? nullptr : std::fopen(full.c_str(), "rbe");
+  if (full.empty()) return nullptr;
+  std::FILE* file = std::fopen(full.c_str(), "rbe");
+  // A folder opens for reading too, and reads as an empty file.
+  struct stat st{};
+  if (file && (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode))) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
 }
 
 int SystemCompiler::ParseConfigFile(const std::string& fileName, UnitRecord& record, HostRecord* host) {

@@ -5,6 +5,7 @@
 
 #include "devicelink/transcript.h"
 #include "sysdef/system_compiler.h"
+#include "sysdef/writer/file_head.h"
 
 namespace sysdef {
 
@@ -19,10 +20,11 @@ constexpr const char* kUnreadableShift = "20200202_120000";
 
 }  // namespace
 
-std::string ProgramStampText() {
-  // The program carries no build label; one would follow in parentheses.
-  return devicelink::kProgramVersionText;
-}
+// The writer names the program by the same version text the device link
+// reports.
+static_assert(std::string_view(kExportProgramVersion) == devicelink::kProgramVersionText);
+
+std::string ProgramStampText() { return ExportStampText(); }
 
 int CheckExportStamp(const char* text, bool remember) {
   std::lock_guard lock(g_lock);

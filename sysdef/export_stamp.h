@@ -17,7 +17,8 @@ enum ExportStampState : int {
 };
 constexpr int kEmptyStamp = 3;
 
-// This program's version text as the stamps give it.
+// This program's version text as the stamps give it, with the build tag
+// when there is one: the text the configuration-file writer stores.
 std::string ProgramStampText();
 
 // Null `text` forgets the remembered stamp and the state (0). Otherwise,

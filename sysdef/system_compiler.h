@@ -394,8 +394,8 @@ public:
   unsigned parsedFileCount = 0;
 
   // Opens a file of the folder being loaded (of the current folder while
-  // none is set); a name that would leave the folder opens nothing. `path`
-  // receives the path tried.
+  // none is set); a name that would leave the folder, or that names no plain
+  // file, opens nothing. `path` receives the path tried.
   std::FILE* OpenLoadFile(const std::string& fileName, std::string* path = nullptr) const;
 
 private:

@@ -24,6 +24,9 @@ const char* AutoMapRangeName(int kind);
 // The first address of a kind in Modbus numbering (1, 10001, 40001, 30001,
 // 40001, 30001); 0 for none.
 int AutoMapRangeFirst(int kind);
+// Every range holds 10,000 addresses: no group is planned beyond them, and
+// no size, in the range's units, is taken above them.
+inline constexpr int kAutoMapRangeAddresses = 10000;
 inline bool IsAutoMapBitKind(int kind) { return kind == 0 || kind == 1; }
 // The kinds the range combo offers a group: bit and word ranges. Byte kinds
 // are planned from addresses the map step cannot place, so they are never

@@ -125,9 +125,9 @@ void PlanAutoMapLayout(AutoMapGroupTable& table, const AutoMapRanges& ranges) {
       if (g.enabled) {
         cur += g.plannedSize;
         const int first = AutoMapRangeFirst(kind);
-        if (cur > first + 10000) {
-          g.plannedEnd = first + 9999;
-          overflow = g.plannedStart < first + 10000 ? Overflow::kPartial : Overflow::kFull;
+        if (cur > first + kAutoMapRangeAddresses) {
+          g.plannedEnd = first + kAutoMapRangeAddresses - 1;
+          overflow = g.plannedStart < first + kAutoMapRangeAddresses ? Overflow::kPartial : Overflow::kFull;
           if (g.numIos == 1) {
             overflow = Overflow::kFull;
             g.plannedStart += g.plannedSize;

@@ -38,13 +38,18 @@ std::string DoubleSpaced(const std::string& text) {
   return out;
 }
 
+// The leading decimal number of a field, 0 when there is none; a number
+// beyond the range of long long reads as its nearest end, which every
+// caller refuses.
+long long LeadingNumber(const std::string& field) { return std::strtoll(field.c_str(), nullptr, 10); }
+
 int ReadStart(const std::string& field) {
   if (CString(field).EqualsNoCase("Auto")) return -1;
   if (CString(field).EqualsNoCase("No")) return 0;
-  const int value = std::atoi(field.c_str());
+  const long long value = LeadingNumber(field);
   if (value == 0) return kStartUnreadable;
   if (value < 1 || value > 70000) return kStartOutOfRange;
-  return value;
+  return static_cast<int>(value);
 }
 
 }  // namespace
@@ -148,7 +153,7 @@ AutoMapFileContent ParseAutoMapSettingsText(const std::string& text, const AutoM
     const int kind = AutoMapKindByName(fields[2].c_str());
     // A range the map step cannot place (or no range at all) refuses the file.
     if (!IsOfferedAutoMapKind(kind)) {
-      content.unknownRange = true;
+      content.refused = true;
       return content;
     }
     rememberedKind = kind;
@@ -156,7 +161,14 @@ AutoMapFileContent ParseAutoMapSettingsText(const std::string& text, const AutoM
     if (CString(fields[3]).EqualsNoCase("Min")) {
       parsed.size = -1;
     } else {
-      parsed.size = std::atoi(fields[3].c_str()) * (rememberedKind >= 2 ? 16 : 1);
+      // A size no range can hold comes from damage or a hand edit, and would
+      // overflow the planner's addresses.
+      const long long units = LeadingNumber(fields[3]);
+      if (units > kAutoMapRangeAddresses || units < -kAutoMapRangeAddresses) {
+        content.refused = true;
+        return content;
+      }
+      parsed.size = static_cast<int>(units) * (rememberedKind >= 2 ? 16 : 1);
     }
     if (content.lines.size() < static_cast<std::size_t>(kAutoMapMaxGroups)) content.lines.push_back(parsed);
   }

@@ -33,7 +33,8 @@ enum class AutoMapFileCheck { kValid, kInvalid, kTooLong };
 AutoMapFileCheck CheckAutoMapSettingsText(const std::string& text);
 
 // One group line: the group's position (-1 names none), start (-1 "Auto",
-// 0 "No", -3 or -4 a start outside 1..70000), kind and size in bits (-1 "Min").
+// 0 "No", -3 or -4 a start outside 1..70000), kind and size in bits (-1 "Min";
+// never more than a range's addresses in its units).
 struct AutoMapFileLine {
   int position = -1;
   int start = 0;
@@ -45,7 +46,9 @@ struct AutoMapFileContent {
   std::vector<CString> infos;          // texts of "AutoMap Settings Info:" lines
   int missingLine = 0;                 // "missing data" at this line and column; 0 none
   int missingColumn = 0;
-  bool unknownRange = false;  // a range name no offered kind has
+  // Not a file the tool could have written: a range name no offered kind
+  // has, or a size beyond a range's addresses. The file is refused.
+  bool refused = false;
 };
 AutoMapFileContent ParseAutoMapSettingsText(const std::string& text, const AutoMapGroupTable& table);
 

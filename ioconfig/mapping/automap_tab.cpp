@@ -300,7 +300,7 @@ bool AutoMapTab::ImportSettingsFile(const std::string& path, bool quiet) {
                    static_cast<unsigned>(content.missingColumn));
     return fail(message);
   }
-  if (content.unknownRange) return fail(Named("File ", path, " is not a valid Automap file"));
+  if (content.refused) return fail(Named("File ", path, " is not a valid Automap file"));
   if (content.lines.empty()) return false;
   ApplyAutoMapFileLines(table_, content.lines);
   Replan();

@@ -1,14 +1,34 @@
 #include "sysdef/writer/file_head.h"
 
+#include <mutex>
+
 #include "sysdef/writer/config_lines.h"
 
 namespace sysdef {
 
-CString ExportStampLine(const char* buildTag) {
-  CString line = CString("// Exported: ") + kExportProgramVersion;
-  if (buildTag != nullptr && buildTag[0] != '\0') line += CString("(") + buildTag + ")";
-  return line;
+namespace {
+
+std::mutex g_tagLock;
+std::string g_buildTag;
+
+}  // namespace
+
+std::string ExportBuildTag() {
+  std::lock_guard lock(g_tagLock);
+  return g_buildTag;
 }
+
+void SetExportBuildTag(std::string tag) {
+  std::lock_guard lock(g_tagLock);
+  g_buildTag = std::move(tag);
+}
+
+std::string ExportStampText() {
+  const std::string tag = ExportBuildTag();
+  return tag.empty() ? std::string(kExportProgramVersion) : std::string(kExportProgramVersion) + "(" + tag + ")";
+}
+
+CString ExportStampLine() { return CString("// Exported: " + ExportStampText()); }
 
 CString PadAddress(long long address) {
   CString digits = CString::Printf("%lld", address);

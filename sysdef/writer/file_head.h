@@ -13,11 +13,19 @@ namespace sysdef {
 
 // The program that writes the files, as the export stamp names it.
 constexpr const char* kExportProgramVersion = "Corvane Version v3.26.52";
-// The build tag shown after the version in parentheses; empty in this release.
-constexpr const char* kExportBuildTag = "";
 
-// "// Exported: " + the program version (and "(" + tag + ")" when a tag is given).
-CString ExportStampLine(const char* buildTag = kExportBuildTag);
+// The build tag, shown after the version in parentheses; empty in this
+// release. Tests set one to stand in for a tagged build.
+std::string ExportBuildTag();
+void SetExportBuildTag(std::string tag);
+
+// This build's export stamp: the version, then "(" + tag + ")" when the build
+// has a tag. The writer stores it and the loader takes a file whose stamp
+// equals it for one of its own, so both sides compare the same text.
+std::string ExportStampText();
+
+// "// Exported: " + ExportStampText().
+CString ExportStampLine();
 
 // The decimal address with leading zeros to at least five digits: 42 gives
 // "00042", 123456 stays "123456".

@@ -164,4 +164,58 @@ TEST(ProfileTest, CaseInsensitiveNamesAtomicSaveAndReload) {
   EXPECT_EQ(entries.size(), 1u);
 }
 
+// A damaged profile of about a megabyte: 50,000 keys in one section and
+// 50,000 sections of one key, some named twice in another case. Read at
+// start-up, it must load in time proportional to its size: a lookup per
+// key through the keys before it takes over a minute.
+TEST(ProfileTest, AHundredThousandKeysLoadAndReadBack) {
+  constexpr int kKeys = 50000;
+  testsupport::TempFolder dir;
+  const std::string path = dir.File("Corvane.ini");
+  std::string text = "[Many]\n";
+  for (int i = 0; i < kKeys; ++i) text += "Key" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+  text += "KEY7=again\n";  // the later value of a key wins
+  for (int i = 0; i < kKeys; ++i) text += "[S" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  text += "[s9]\nk=nine\nother=1\n";  // a section named again goes on
+  ASSERT_TRUE(platform::WriteFileAtomic(path, text));
+
+  platform::Profile profile(path);
+  const std::vector<std::string> keys = profile.Keys("many");
+  ASSERT_EQ(keys.size(), static_cast<std::size_t>(kKeys));
+  EXPECT_EQ(keys.front(), "Key0");
+  EXPECT_EQ(keys.back(), "Key" + std::to_string(kKeys - 1));
+  EXPECT_EQ(profile.Sections().size(), static_cast<std::size_t>(kKeys) + 1);
+  int wrong = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string expected = i == 7 ? "again" : "v" + std::to_string(i);
+    if (profile.GetString("Many", "key" + std::to_string(i)) != expected) ++wrong;
+    if (i != 9 && profile.GetInt("s" + std::to_string(i), "K", -1) != i) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(profile.GetString("S9", "k"), "nine");
+  EXPECT_EQ(profile.Keys("S9"), (std::vector<std::string>{"k", "other"}));
+
+}
+
+// Deleting from the middle keeps every later key and section found.
+TEST(ProfileTest, DeletesKeepTheLaterNamesFound) {
+  testsupport::TempFolder dir;
+  const std::string path = dir.File("Corvane.ini");
+  ASSERT_TRUE(platform::WriteFileAtomic(path, "[A]\nk1=1\nk2=2\nk3=3\n[B]\nk=b\n[C]\nk=c\n"));
+  platform::Profile profile(path);
+  EXPECT_TRUE(profile.DeleteValue("a", "K2"));
+  EXPECT_TRUE(profile.DeleteSection("b"));
+  EXPECT_EQ(profile.GetString("A", "k3"), "3");
+  EXPECT_EQ(profile.GetString("c", "K"), "c");
+  EXPECT_TRUE(profile.WriteString("A", "K2", "again"));
+  EXPECT_TRUE(profile.WriteString("B", "k", "back"));
+  EXPECT_EQ(profile.Keys("a"), (std::vector<std::string>{"k1", "k3", "K2"}));
+  EXPECT_EQ(profile.Sections(), (std::vector<std::string>{"A", "C", "B"}));
+
+  platform::Profile reread(path);
+  EXPECT_EQ(reread.GetString("a", "k2"), "again");
+  EXPECT_EQ(reread.GetString("b", "K"), "back");
+  EXPECT_EQ(reread.GetString("C", "k"), "c");
+}
+
 }  // namespace

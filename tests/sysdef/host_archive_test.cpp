@@ -340,6 +340,11 @@ TEST_F(HostArchiveTest, OnlyALinkToAHostIsRead) {
   EXPECT_EQ(sysdef::JoinCaptureBlocks({}, nullptr), 0u);
   // A block whose head claims more data than it holds gives what it holds.
   EXPECT_EQ(sysdef::JoinCaptureBlocks({{'C', 7, 0x03, 0xFF, 0, 0, 0, 0, 9, 9}, {'E', 'r', 'r'}}, nullptr), 2u);
+  // Blocks kept in the read-everything mode may be empty or shorter than a
+  // head: they give nothing, and the join stays inside each of them.
+  std::vector<uint8_t> joined;
+  EXPECT_EQ(sysdef::JoinCaptureBlocks({{}, {'C', 1}, {'C', 7, 0x00, 0x02, 0, 0, 0, 0, 5, 6}}, &joined), 2u);
+  EXPECT_EQ(joined, (std::vector<uint8_t>{5, 6}));
 }
 
 class LookupStub final : public sysdef::HostSystemLookup {

@@ -9,6 +9,7 @@
 #include "sysdef/export_stamp.h"
 #include "sysdef/files_version_state.h"
 #include "sysdef/host_system_lookup.h"
+#include "sysdef/writer/file_head.h"
 #include "tests/support/scripted_message_boxes.h"
 
 namespace sysdeftest {
@@ -244,6 +245,33 @@ TEST_F(LoaderTest, ExportStampsDecideTheUpgradeQuestion) {
   EXPECT_EQ(model_.fileStateBits, 2);
   EXPECT_EQ(model_.loadQuestion, "Tavix system files should be upgraded.\n\nUpgrade files now?");
   EXPECT_EQ(model_.loadExportStamp, "Corvane Version v3.26.52") << "the first stamp";
+}
+
+// A build with a tag writes its files' stamps with the tag, and must take
+// them for its own on the next load: no upgrade question, the stamp state
+// "ours", and the host capture's program text its own as well.
+TEST_F(LoaderTest, ATaggedBuildTakesTheFilesItWroteForItsOwn) {
+  struct TagScope {
+    explicit TagScope(const char* tag) { sysdef::SetExportBuildTag(tag); }
+    ~TagScope() { sysdef::SetExportBuildTag(""); }
+  } tag("beta 2");
+  const std::string written = sysdef::ExportStampLine().str();
+  ASSERT_EQ(written, "// Exported: Corvane Version v3.26.52(beta 2)");
+  for (const char* name : {"Host.tavix", "nonDCP.tavix", "Base.tavix", "Pump North.tavix", "Pump West.tavix"})
+    Write(name, WithLine(Fixture(name), 5, written));
+  lookup_.answer = 0x70;  // the question would be asked
+  testsupport::ScriptedMessageBoxes boxes;
+  EXPECT_EQ(Load(), sysdef::kLoaded);
+  EXPECT_EQ(sysdef::ExportStampStateNow(), sysdef::kStampIsOurs);
+  EXPECT_EQ(sysdef::FilesVersionState(), sysdef::kFilesThisVersion);
+  EXPECT_EQ(model_.fileStateBits, 0);
+  EXPECT_EQ(model_.loadQuestion, "");
+  EXPECT_EQ(model_.loadExportStamp, "Corvane Version v3.26.52(beta 2)");
+  const std::vector<uint8_t> block = model_.BuildSystemBlock();
+  const std::string blockText(block.begin(), block.end());
+  EXPECT_NE(blockText.find(std::string("Program:Corvane Version v3.26.52(beta 2)") + '\0'), std::string::npos);
+  // The untagged release's files are another program's to this build.
+  EXPECT_EQ(sysdef::CheckExportStamp("Corvane Version v3.26.52", false), sysdef::kStampDiffers);
 }
 
 TEST(ExportStamps, CheckComparesWithTheProgramAndTheFirstStamp) {

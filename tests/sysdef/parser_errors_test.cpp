@@ -2,6 +2,7 @@
 // the loader reports it on.
 #include "tests/sysdef/sysdef_fixture.h"
 
+#include "platform/files.h"
 #include "sysdef/config_parser.h"
 
 namespace sysdeftest {
@@ -89,6 +90,10 @@ TEST(ParseErrors, FileThatCannotBeOpenedHasNoLine) {
             "Error 13 using Missing.tavix\n");
   // A name that leaves the folder being loaded is not opened either.
   EXPECT_EQ(load.model.ParseConfigFile("../Host.tavix", record, nullptr), sysdef::kErrFileOpen);
+  // Nor is a folder named like a unit file: it is no empty file.
+  ASSERT_TRUE(platform::CreateFolder(load.folder.File("X.tavix")));
+  EXPECT_EQ(load.model.ParseConfigFile("X.tavix", record, &load.model.host), sysdef::kErrFileOpen);
+  EXPECT_EQ(ParseErrorText(sysdef::kErrFileOpen, load.model.parseLine, "X.tavix"), "Error 13 using X.tavix\n");
 }
 
 TEST(ParseErrors, TheLogMapOfOneFileHolds256Entries) {

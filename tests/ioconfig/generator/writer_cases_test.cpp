@@ -157,7 +157,10 @@ TEST_F(WriterCasesTest, LineHelpers) {
   EXPECT_EQ(sysdef::PadAddress(123456), "123456");
   EXPECT_EQ(sysdef::ShownFolder("/p/Tavix_Systems/S/20240315_142210_TEMP"), "/p/Tavix_Systems/S/20240315_142210");
   EXPECT_EQ(sysdef::LineSafe("a\r\nPARVAL( x, 1 )\tb"), "a  PARVAL( x, 1 ) b");
-  EXPECT_EQ(sysdef::ExportStampLine("beta"), "// Exported: Corvane Version v3.26.52(beta)");
+  EXPECT_EQ(sysdef::ExportStampLine(), "// Exported: Corvane Version v3.26.52");
+  sysdef::SetExportBuildTag("beta");
+  EXPECT_EQ(sysdef::ExportStampLine(), "// Exported: Corvane Version v3.26.52(beta)");
+  sysdef::SetExportBuildTag("");
 }
 
 // Texts of the database that hold line breaks stay inside their line, so

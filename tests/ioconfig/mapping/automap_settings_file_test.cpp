@@ -159,9 +159,40 @@ TEST(AutoMapSettingsFile, BadLinesNameWhereDataIsMissing) {
     EXPECT_EQ(content.missingLine, c.line) << c.text;
     EXPECT_EQ(content.missingColumn, c.column) << c.text;
   }
-  EXPECT_TRUE(ioconfig::ParseAutoMapSettingsText("DI Value | Auto | Sideways | Min\n", table).unknownRange);
+  EXPECT_TRUE(ioconfig::ParseAutoMapSettingsText("DI Value | Auto | Sideways | Min\n", table).refused);
   // Byte ranges are never offered: the map step could not place them.
-  EXPECT_TRUE(ioconfig::ParseAutoMapSettingsText("DI Value | Auto | Byte Read | Min\n", table).unknownRange);
+  EXPECT_TRUE(ioconfig::ParseAutoMapSettingsText("DI Value | Auto | Byte Read | Min\n", table).refused);
+}
+
+TEST(AutoMapSettingsFile, SizesBeyondARangesAddressesRefuseTheFile) {
+  const AutoMapGroupTable table = CatalogueLikeTable();
+  struct Case {
+    const char* line;
+    bool refused;
+    int size;  // in bits, when read
+  };
+  const Case cases[] = {
+      {"DI Value | Auto | Word Read | 10000", false, 160000},
+      {"DI Value | Auto | Word Read | 10001", true, 0},
+      {"DI Value | Auto | Word Read | 134217728", true, 0},  // beyond an int in bits
+      {"DO Desired | 5 | Bit Write | 10000", false, 10000},
+      {"DO Desired | 5 | Bit Write | 2147483647", true, 0},  // beyond the planner's addresses
+      {"DO Desired | 5 | Bit Write | 99999999999999999999", true, 0},
+      {"DO Desired | 5 | Bit Write | -2147483648", true, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("DI Value | Auto | Bit Read | Min\n") + c.line + "\n";
+    const ioconfig::AutoMapFileContent content = ioconfig::ParseAutoMapSettingsText(text, table);
+    EXPECT_EQ(content.refused, c.refused) << c.line;
+    if (!c.refused) {
+      ASSERT_EQ(content.lines.size(), 2u) << c.line;
+      EXPECT_EQ(content.lines[1].size, c.size) << c.line;
+    }
+  }
+  // A start beyond the range of an int is out of range, not wrapped into it.
+  const auto far = ioconfig::ParseAutoMapSettingsText("DO Desired | 4294967297 | Bit Write | Min\n", table);
+  ASSERT_EQ(far.lines.size(), 1u);
+  EXPECT_EQ(far.lines[0].start, -4);
 }
 
 TEST(AutoMapSettingsFile, InfoLinesLongLinesAndLinesPastTheTwentieth) {

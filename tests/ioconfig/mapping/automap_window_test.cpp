@@ -143,6 +143,14 @@ TEST_F(AutoMapWindowTest, ExportWritesTheSealedFileAndImportRefusesAChangedOne) 
 TEST_F(AutoMapWindowTest, FilesThatCannotBeOpenedOrReadChangeNothing) {
   WriteBytes(Path("binary.txt"), std::string("AutoMap\0Settings\r\n\x01\x02", 21));
   WriteBytes(Path("long.txt"), std::string(3000, 'x'));
+  // Sealed, but with sizes no range holds: beyond an int once in bits, and
+  // at the int's limit already.
+  const std::string head = "AutoMap Settings for Damaged\n\n";
+  const std::string tail = "\n" + std::string(ioconfig::kAutoMapMarkerLine) + "\n  Generated ";
+  WriteBytes(Path("huge words.txt"),
+             ioconfig::ToDiskText(Resealed(head + " DI Value | Auto | Word Read | 134217728\n" + tail)));
+  WriteBytes(Path("huge bits.txt"),
+             ioconfig::ToDiskText(Resealed(head + " DO Desired | 5 | Bit Write | 2147483647\n" + tail)));
   script_.ExpectFile("Export", Path("no folder/North.txt"));
   script_.ExpectBox("Error opening file", ui::IDOK);
   script_.ExpectFile("Import", Path("missing.txt"));
@@ -151,6 +159,10 @@ TEST_F(AutoMapWindowTest, FilesThatCannotBeOpenedOrReadChangeNothing) {
   script_.ExpectBox("is not a valid Automap file", ui::IDOK);
   script_.ExpectFile("Import", Path("long.txt"));
   script_.ExpectBox("is not a valid Automap file\n or it is too long.", ui::IDOK);
+  for (const char* name : {"huge words.txt", "huge bits.txt"}) {
+    script_.ExpectFile("Import", Path(name));
+    script_.ExpectBox(std::string("File ") + Path(name) + " is not a valid Automap file", ui::IDOK);
+  }
   script_.ExpectBox("save before exit?", ui::IDNO);
   Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage& page) {
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kAutoMapExport));
@@ -158,7 +170,7 @@ TEST_F(AutoMapWindowTest, FilesThatCannotBeOpenedOrReadChangeNothing) {
     const Strings stored = UserRows(page, "SELECT * FROM TempAutomap ORDER BY ID");
     EXPECT_EQ(stored.size(), 16u);
     const Strings shown = Column(d, kLeft, 1);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ui::user::Click(d, ioconfig::kAutoMapImport));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(ui::user::Click(d, ioconfig::kAutoMapImport));
     EXPECT_EQ(Column(d, kLeft, 1), shown);
     EXPECT_EQ(UserRows(page, "SELECT * FROM TempAutomap ORDER BY ID"), stored);
   });

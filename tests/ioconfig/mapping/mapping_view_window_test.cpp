@@ -41,6 +41,22 @@ TEST_F(MappingWindowTest, MappingViewShowsBlocksFreeAddressesAndSortsMappedRowsF
   });
 }
 
+// The view's options change what is shown, nothing stored: Save stays as it
+// was, and leaving asks nothing (an unexpected "save before exit?" fails).
+TEST_F(MappingWindowTest, MappingViewOptionsAreNoChange) {
+  db_.AddMapping(db_.ParamId(userdb::kModbusDefault, "DO", "desired"), 40100, 'W');
+  Open("Modbus Default", "Mapping View", [](ui::Dialog& d, MappingPage&) {
+    ASSERT_FALSE(d.Item(ioconfig::kSaveButton).IsEnabled());
+    ASSERT_TRUE(ui::user::ChooseItemText(d, kBusCombo, "WORD    Output"));
+    ASSERT_TRUE(ui::user::Click(d, kUsedAddressOnly));
+    ASSERT_FALSE(d.Button(kUsedAddressOnly).GetCheck());
+    EXPECT_FALSE(d.Item(ioconfig::kSaveButton).IsEnabled()) << "unticked";
+    ASSERT_TRUE(ui::user::Click(d, kSortBy));
+    ASSERT_TRUE(ui::user::Click(d, kUsedAddressOnly));
+    EXPECT_FALSE(d.Item(ioconfig::kSaveButton).IsEnabled()) << "sorted and ticked again";
+  });
+}
+
 TEST_F(MappingWindowTest, DirectMappingViewListsTheSystemsLinks) {
   const int input = db_.ParamId(userdb::kModbusDefault, "DI", "value");
   const int output = db_.ParamId(userdb::kModbusDefault, "DO", "desired");

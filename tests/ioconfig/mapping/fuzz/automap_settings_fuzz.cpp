@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ioconfig/mapping/automap_planner.h"
 #include "ioconfig/mapping/automap_settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     g.display = display;
     g.name = display;
     g.rangeKind = 1;
+    g.minSizeBits = 8;
     table.groups.push_back(g);
   }
   const ioconfig::AutoMapFileContent content = ioconfig::ParseAutoMapSettingsText(text, table);
@@ -31,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int q = p + 1; q < table.Count(); ++q) {
       if (table.groups[p].name == table.groups[q].name) std::abort();
     }
+  }
+  // What a file may hold, the planner places inside each group's range.
+  ioconfig::PlanAutoMapLayout(table, ioconfig::AutoMapRanges::Defaults());
+  for (const ioconfig::AutoMapGroupRecord& g : table.groups) {
+    const int first = ioconfig::AutoMapRangeFirst(g.rangeKind);
+    if (g.enabled && (g.plannedEnd < first || g.plannedEnd >= first + ioconfig::kAutoMapRangeAddresses)) std::abort();
   }
   return 0;
 }
