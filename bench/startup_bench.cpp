@@ -1,6 +1,10 @@
 // Start-up of Corvane up to the main dialog shown, against a bare process
 // that only opens the same two databases. Both run as child processes of
-// this same program, so loading it costs the same on both sides.
+// this same program, so loading it costs the same on both sides. The user
+// database is the tests' prepared one, and a start only counts when it
+// succeeded: the activated system was found in that database and nothing
+// asked the user anything on the way (a start that cannot read the
+// database is quicker, and is not the one to time).
 //
 //   startup_bench                      the benchmarks
 //   startup_bench --child=app          the application start (hook ends it)
@@ -17,6 +21,8 @@
 #include <string>
 
 #include "app/corvane_app.h"
+#include "app/shell_state.h"
+#include "bench/support/run_times.h"
 #include "configdb/db_connections.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -24,6 +30,7 @@
 #include "platform/profile.h"
 #include "resources/catalogue/catalogue_image.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/userdb/standard_user_db.h"
 #include "ui/application.h"
 #include "ui/interaction.h"
 #include "ui/dialog.h"
@@ -32,6 +39,8 @@
 namespace {
 
 std::string g_self;
+std::string g_failure;  // the first failed start, for the summary
+std::string g_activated;  // the profile's lines naming the activated system
 testsupport::TempFolder* g_temp = nullptr;
 
 int BareChild() {
@@ -53,18 +62,27 @@ int BareChild() {
   return rows > 0 ? 0 : 4;
 }
 
-// Tells the parent the moment the main dialog is up, then ends it.
+// Tells the parent the moment the main dialog is up, or why the start
+// failed, then ends it.
 class ShownReporter final : public ui::ScriptHook {
 public:
   void ModalOpened(ui::Dialog& dialog) override {
     if (dialog.ClassName() == "CCorvaneDlg") {
-      std::fputs("shown\n", stdout);
+      std::string failure;
+      for (const std::string& line : Transcript()) failure += " " + line;
+      if (!app::Shell().activatedInDatabase) failure += " the activated system was not found in the user database";
+      succeeded_ = failure.empty();
+      std::fputs(succeeded_ ? "shown\n" : ("failed:" + failure + "\n").c_str(), stdout);
       std::fflush(stdout);
       dialog.EndDialog(ui::IDOK);
       return;
     }
     ScriptHook::ModalOpened(dialog);
   }
+  bool Succeeded() const { return succeeded_; }
+
+private:
+  bool succeeded_ = false;
 };
 
 int AppChild(int argc, char** argv) {
@@ -73,7 +91,7 @@ int AppChild(int argc, char** argv) {
   ui::SetInteractionHook(&hook);
   const int code = app::RunCorvane("");
   ui::SetInteractionHook(nullptr);
-  return code;
+  return code != 0 ? code : (hook.Succeeded() ? 0 : 5);
 }
 
 platform::SpawnOptions ChildEnv(bool lookUpCompliance) {
@@ -91,7 +109,8 @@ platform::SpawnOptions ChildEnv(bool lookUpCompliance) {
 // part of the measurement.
 void RunChild(benchmark::State& state, const char* mode, bool lookUpCompliance) {
   for (auto _ : state) {
-    if (lookUpCompliance) platform::DeleteFileQuiet(g_temp->File("fresh.ini"));
+    // Without a compliance scheme in the profile, the start looks it up.
+    if (lookUpCompliance) platform::WriteFileAtomic(g_temp->File("fresh.ini"), g_activated);
     platform::ChildProcess child;
     platform::SpawnOptions options = ChildEnv(lookUpCompliance);
     options.pipeStdout = true;
@@ -102,15 +121,16 @@ void RunChild(benchmark::State& state, const char* mode, bool lookUpCompliance) 
     }
     std::string out;
     char buffer[256];
-    while (out.find("shown\n") == std::string::npos) {
+    while (out.find('\n') == std::string::npos) {
       const ssize_t n = read(child.StdoutFd(), buffer, sizeof buffer);
       if (n <= 0) break;
       out.append(buffer, static_cast<std::size_t>(n));
     }
     const auto shown = std::chrono::steady_clock::now();
     int code = -1;
-    if (out.find("shown\n") == std::string::npos || !child.Wait(20000, &code) || code != 0) {
-      state.SkipWithError("child failed");
+    if (out != "shown\n" || !child.Wait(20000, &code) || code != 0) {
+      g_failure = out.empty() ? "the child ended without a word" : out.substr(0, out.find('\n'));
+      state.SkipWithError(g_failure.c_str());
       return;
     }
     state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
@@ -126,28 +146,42 @@ void BM_StartupToMainDialog(benchmark::State& state) { RunChild(state, "app", fa
 // writes the catalogue out.
 void BM_StartupWithCatalogueWriteOut(benchmark::State& state) { RunChild(state, "app", true); }
 
-BENCHMARK(BM_BareOpenTwoDatabases)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_StartupToMainDialog)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_StartupWithCatalogueWriteOut)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BareOpenTwoDatabases)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartupToMainDialog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartupWithCatalogueWriteOut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 bool Prepare() {
   const std::string home = g_temp->File("home");
   platform::CreateFolder(home);
-  platform::WriteFileAtomic(g_temp->File("script.txt"),
-                            "box User database has not been created => ok\ndialog Corvane ( => click 1\n");
+  platform::WriteFileAtomic(g_temp->File("script.txt"), "dialog Corvane ( => click 1\n");
   platform::WriteFileAtomic(platform::JoinPath(home, "TavixIOSysCopy.TVXSYS"),
                             std::string(resources::CatalogueImage()));
-  // A user database with a handful of systems, as a typical installation has.
+  // A prepared user database with a handful of systems, as a typical
+  // installation has; its first system is the activated one, at the
+  // version the database holds.
+  const testsupport::userdb::StandardFiles& files = testsupport::userdb::StandardUserDbFiles();
+  const std::string userPath = platform::JoinPath(home, configdb::kUserDatabaseFileName);
+  if (!platform::WriteFileAtomic(userPath, files.user)) return false;
+  const std::string name = testsupport::userdb::StandardSystemOf(testsupport::userdb::kModbusDefault).name;
+  std::string version;
   sqlite3* db = nullptr;
-  if (sqlite3_open(platform::JoinPath(home, configdb::kUserDatabaseFileName).c_str(), &db) != SQLITE_OK) return false;
-  sqlite3_exec(db,
-               "CREATE TABLE Systems (ID INTEGER PRIMARY KEY, SystemID INTEGER, SystemName TEXT, "
-               "LastModifyTime DATETIME, Description TEXT);"
-               "INSERT INTO Systems (SystemID, SystemName) VALUES (1,'North'),(2,'South'),(3,'East');",
-               nullptr, nullptr, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_open_v2(userPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db,
+                         "SELECT strftime('%Y%m%d_%H%M%S', LastModifyTime, 'localtime') FROM Systems WHERE "
+                         "SystemName = ?",
+                         -1, &stmt, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW) version = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
   sqlite3_close(db);
-  platform::WriteFileAtomic(g_temp->File("Corvane.ini"),
-                            "[Radio]\nCompliance=1\n[TavixDCP]\nCurrentSystem=North\nCurrentVersion=20240101_101010\n");
+  if (version.empty()) {
+    std::fprintf(stderr, "startup_bench: the prepared user database has no system %s\n", name.c_str());
+    return false;
+  }
+  g_activated = "[TavixDCP]\nCurrentSystem=" + name + "\nCurrentVersion=" + version + "\n";
+  platform::WriteFileAtomic(g_temp->File("Corvane.ini"), "[Radio]\nCompliance=1\n" + g_activated);
   return true;
 }
 
@@ -162,7 +196,20 @@ int main(int argc, char** argv) {
   if (!Prepare()) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  benchsupport::RunTimes times;
+  benchmark::RunSpecifiedBenchmarks(&times);
   benchmark::Shutdown();
+  if (!g_failure.empty()) {
+    std::printf("a start failed, so no ratio: %s\n", g_failure.c_str());
+    return 1;
+  }
+  // No target is set for start-up: the ratios are reported.
+  const double bare = times.Real("BM_BareOpenTwoDatabases");
+  if (bare > 0) {
+    std::printf("start-up to the main dialog: %.1f ms, %.2f x the bare open\n", times.Real("BM_StartupToMainDialog"),
+                times.Real("BM_StartupToMainDialog") / bare);
+    std::printf("  with the catalogue written out: %.1f ms, %.2f x the bare open\n",
+                times.Real("BM_StartupWithCatalogueWriteOut"), times.Real("BM_StartupWithCatalogueWriteOut") / bare);
+  }
   return 0;
 }

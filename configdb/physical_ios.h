@@ -28,10 +28,11 @@ void AddDefaultIOParams(sqlite3* db, int ioId, bool anyVersion);
 
 // Indexes that the calls above need to stay quick on a large working copy
 // (the duplicate check and the parameter ids of TempIOParams, the I/Os of a
-// card in TempIOs). They never outlive a preparation: made before a run of
-// calls and dropped before preparation ends (a working copy that preparation
-// rebuilds loses them anyway), so the stored file keeps its schema and
-// exports never carry them.
+// card in TempIOs). Preparation drops them before it ends; the editor keeps
+// them between fills of its tree, like the other indexes of a working copy,
+// until a save or an export drops them. So a saved or exported file keeps
+// the schema of a user database. Making them again when they exist is a
+// no-op that writes nothing.
 void AddIoLookupIndexes(sqlite3* db);
 void DropIoLookupIndexes(sqlite3* db);
 

@@ -81,7 +81,27 @@ void DeleteOrphanRows(sqlite3* db, sqlite3* catalogue) {
   SqlExec(db, "DELETE FROM TempPlayback WHERE IOID NOT IN (SELECT IOID FROM TempIOs)", kTrace + 11);
 }
 
+namespace {
+
+// Whether an I/O of the system lacks a catalogue parameter name, by the same
+// rule the insert below applies: the (IOID, ParamName) pair is absent. It
+// reads what the insert would, but writes nothing, so that a system with all
+// its parameters (nearly always) is not written on every fill of the tree.
+bool HasMissingIoParams(sqlite3* db, int systemId) {
+  return SqlQueryInt(db,
+                     "SELECT EXISTS (SELECT 1 FROM TempIOs AS i JOIN (SELECT DISTINCT IOType, ParamName FROM "
+                     "SysDB.IOParameters_View) AS d USING (IOType) WHERE i.UnitID IN (SELECT UnitID FROM TempBaseUnit "
+                     "WHERE SystemID = " +
+                         IntToStr(systemId) +
+                         ") AND NOT EXISTS (SELECT 1 FROM TempIOParams AS e WHERE e.IOID = i.IOID AND e.ParamName = "
+                         "d.ParamName))",
+                     kTrace + 26) != 0;
+}
+
+}  // namespace
+
 void AddMissingIoParams(sqlite3* db, int systemId) {
+  if (!HasMissingIoParams(db, systemId)) return;
   const int offset = SqlQueryInt(db, "SELECT MAX(IOParamID)-MAX(ID) FROM TempIOParams", kTrace + 12);
   SqlExec(db, "DROP TRIGGER IF EXISTS dup_params", kTrace + 13);
   SqlExec(db,

@@ -26,7 +26,9 @@ int NormaliseIsTemplate(sqlite3* db, const CString& table);
 void DeleteOrphanRows(sqlite3* db, sqlite3* catalogue);
 
 // Adds every catalogue default parameter an I/O of the system lacks (matched
-// by I/O type; a parameter name the I/O has is never added twice).
+// by I/O type; a parameter name the I/O has is never added twice). When none
+// is missing it only reads. Quick on a large system only with the I/O
+// lookup indexes (AddIoLookupIndexes).
 void AddMissingIoParams(sqlite3* db, int systemId);
 
 // Adds the last-programmed columns to Systems when missing (dropping the

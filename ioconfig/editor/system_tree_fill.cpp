@@ -108,10 +108,10 @@ std::vector<TreeSystemRow> ReadTreeSystems(sqlite3* db, const CString& systemNam
 void RepairSystemForTree(sqlite3* db, sqlite3* catalogue, const TreeSystemRow& system) {
   // Without the lookup indexes the search for missing parameters compares
   // every parameter of the working copy with every other: seconds on a
-  // system of a few hundred units instead of a tenth of one.
+  // system of a few hundred units. They stay on the working copy for the
+  // next fill; the save drops them with the other working-copy indexes.
   configdb::AddIoLookupIndexes(db);
   configdb::AddMissingIoParams(db, system.systemId);
-  configdb::DropIoLookupIndexes(db);
   FillMissingFirmwareVersions(db, system.systemId);
   configdb::EnsureSystemHost(db, catalogue, system.name, CString());
   configdb::AddHostUnit(db, system.systemId);

@@ -357,13 +357,17 @@ TEST_F(Editing, AFailedSaveChangesNoSavedTableAndKeepsSaveEnabled) {
   });
 }
 
-// The indexes made in a file, read from the file itself.
-std::vector<std::string> IndexesInFile(sqlite3* connection) {
+// The indexes made in a file, on its working copies ("Temp" + the name of
+// one of its tables) or on the rest, read from the file itself.
+std::vector<std::string> IndexesInFile(sqlite3* connection, bool onWorkingCopies) {
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(sqlite3_db_filename(connection, "main"), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  std::vector<std::string> names =
-      QueryRows(db, "SELECT tbl_name || '.' || name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER "
-                    "BY 1");
+  std::vector<std::string> names = QueryRows(
+      db, std::string("SELECT i.tbl_name || '.' || i.name FROM sqlite_master AS i WHERE i.type = 'index' AND i.sql IS "
+                      "NOT NULL AND ") +
+              (onWorkingCopies ? "" : "NOT ") +
+              "EXISTS (SELECT 1 FROM sqlite_master AS t WHERE t.type = 'table' AND 'Temp' || t.name = i.tbl_name) "
+              "ORDER BY 1");
   sqlite3_close(db);
   return names;
 }
@@ -371,20 +375,20 @@ std::vector<std::string> IndexesInFile(sqlite3* connection) {
 TEST_F(Editing, TheIndexesOfTheWorkingCopyAreNotSaved) {
   Run([&](IoConfigDlg& d) {
     Edit(d, "Zeta");
-    const std::vector<std::string> childSchema = IndexesInFile(Child(d));
-    const std::vector<std::string> parentSchema = IndexesInFile(Parent(d));
-    // The mapping pages and the lookups of long edits index the working
-    // copies of both files.
+    const std::vector<std::string> childSchema = IndexesInFile(Child(d), false);
+    const std::vector<std::string> parentSchema = IndexesInFile(Parent(d), false);
+    // The mapping pages, the tree's repairs and the lookups of long edits
+    // index the working copies of both files.
     for (sqlite3* db : {Child(d), Parent(d)}) {
       ASSERT_EQ(EnsureMappingListIndexes(db), 0);
       configdb::AddIoLookupIndexes(db);
+      ASSERT_GT(IndexesInFile(db, true).size(), 4u);
     }
-    ASSERT_GT(IndexesInFile(Child(d)).size(), childSchema.size() + 4);
-    ASSERT_GT(IndexesInFile(Parent(d)).size(), parentSchema.size() + 4);
     Change(d, "UPDATE TempSystems SET LastModifyTime = datetime('now')");
     Save(d);
-    EXPECT_EQ(IndexesInFile(Child(d)), childSchema);
-    EXPECT_EQ(IndexesInFile(Parent(d)), parentSchema);
+    for (sqlite3* db : {Child(d), Parent(d)}) EXPECT_EQ(IndexesInFile(db, true), std::vector<std::string>{});
+    EXPECT_EQ(IndexesInFile(Child(d), false), childSchema);
+    EXPECT_EQ(IndexesInFile(Parent(d), false), parentSchema);
   });
 }
 

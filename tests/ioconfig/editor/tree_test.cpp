@@ -2,6 +2,10 @@
 // resolved back to its system, unit, card and I/O.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "configdb/record_lookups.h"
 #include "ioconfig/editor/system_tree_fill.h"
 #include "ioconfig/editor/tree_identity.h"
@@ -9,6 +13,8 @@
 #include "ioconfig/jobs/firmware_versions.h"
 #include "ioconfig/jobs/unit_type_counts.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/support/userdb/query.h"
+#include "tests/support/userdb/user_db_fixture.h"
 
 namespace {
 
@@ -141,6 +147,95 @@ TEST_F(SystemTree, UnitTypeCountsByPlatform) {
                nullptr, nullptr, nullptr);
   EXPECT_EQ(UnitTypeCountsText(db, 1), "Part def=1, 753=2");
   EXPECT_EQ(UnitTypeCountsText(db, 99), "");
+}
+
+// The repairs of a fill on the standard user database (a prepared file).
+// Filling the tree again must cost a read, not a write, when nothing is
+// missing; a missing parameter still comes back.
+class TreeRepairs : public ::testing::Test {
+protected:
+  void Repair(int systemId) {
+    const CString name = testsupport::userdb::StandardSystemOf(systemId).name;
+    RepairSystemForTree(db_.User(), db_.Catalogue(), ReadTreeSystems(db_.User(), name).at(0));
+  }
+  // Changes committed to the file by any other connection move this.
+  long long FileVersion() { return testsupport::QueryInt(reader_, "PRAGMA data_version"); }
+  long long Count(const std::string& sql) { return testsupport::QueryInt(db_.User(), sql); }
+
+  void SetUp() override {
+    ASSERT_EQ(sqlite3_open_v2(db_.UserPath().c_str(), &reader_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  }
+  void TearDown() override { sqlite3_close(reader_); }
+
+  testsupport::UserDbFixture db_;
+  sqlite3* reader_ = nullptr;
+};
+
+// The statements run on a connection that write parameter rows, each once.
+class ParamWrites {
+public:
+  explicit ParamWrites(sqlite3* db) : db_(db) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &ParamWrites::Seen, this); }
+  ~ParamWrites() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  const std::set<std::string>& Statements() const { return statements_; }
+
+private:
+  static int Seen(unsigned, void* self, void* stmt, void*) {
+    const std::string sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    const bool writes = sql.rfind("INSERT", 0) == 0 || sql.rfind("UPDATE", 0) == 0 || sql.rfind("DELETE", 0) == 0;
+    if (writes && sql.find("TempIOParams") != std::string::npos) static_cast<ParamWrites*>(self)->statements_.insert(sql);
+    return 0;
+  }
+  sqlite3* db_;
+  std::set<std::string> statements_;
+};
+
+TEST_F(TreeRepairs, ACompleteSystemIsOnlyRead) {
+  Repair(testsupport::userdb::kModbusDefault);  // the first fill makes the lookup indexes
+  const long long version = FileVersion();
+  const int changes = sqlite3_total_changes(db_.User());
+  ParamWrites writes(db_.User());
+  Repair(testsupport::userdb::kModbusDefault);
+  Repair(testsupport::userdb::kModbusDefault);
+  EXPECT_EQ(FileVersion(), version);
+  EXPECT_EQ(sqlite3_total_changes(db_.User()), changes);
+  EXPECT_EQ(writes.Statements(), std::set<std::string>{});
+  // Kept for the next fill.
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'TempIOParams_ByIOAndName'"), 1);
+}
+
+TEST_F(TreeRepairs, AMissingParameterComesBackOnTheNextFill) {
+  Repair(testsupport::userdb::kModbusDefault);
+  const int value = db_.ParamId(testsupport::userdb::kModbusDefault, "DI", "value");
+  const std::string io = std::to_string(db_.IoId(testsupport::userdb::kModbusDefault, "DI"));
+  const std::string row = "SELECT ParamName, DataType, Access, Storage, Value FROM TempIOParams WHERE IOID = " + io +
+                          " AND ParamName = 'value'";
+  const std::vector<std::string> before = testsupport::QueryRows(db_.User(), row);
+  ASSERT_EQ(before.size(), 1u);
+  const long long params = Count("SELECT COUNT(*) FROM TempIOParams");
+  const long long highest = Count("SELECT MAX(IOParamID) FROM TempIOParams");
+  db_.Exec("DELETE FROM TempIOParams WHERE IOParamID = " + std::to_string(value));
+  const long long version = FileVersion();
+
+  Repair(testsupport::userdb::kModbusDefault);
+  EXPECT_EQ(testsupport::QueryRows(db_.User(), row), before);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TempIOParams"), params);
+  // A fresh id, after every other.
+  EXPECT_GT(Count("SELECT IOParamID FROM TempIOParams WHERE IOID = " + io + " AND ParamName = 'value'"), highest);
+  EXPECT_NE(FileVersion(), version);
+}
+
+TEST_F(TreeRepairs, AParameterMissingInAnotherSystemIsLeftToItsOwnFill) {
+  db_.Exec("DELETE FROM TempIOParams WHERE IOParamID = " +
+           std::to_string(db_.ParamId(testsupport::userdb::kIvcMux, "DI", "value")));
+  const long long params = Count("SELECT COUNT(*) FROM TempIOParams");
+  {
+    ParamWrites writes(db_.User());
+    Repair(testsupport::userdb::kModbusDefault);
+    EXPECT_EQ(writes.Statements(), std::set<std::string>{});
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TempIOParams"), params);
+  Repair(testsupport::userdb::kIvcMux);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM TempIOParams"), params + 1);
 }
 
 }  // namespace
