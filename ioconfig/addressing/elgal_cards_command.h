@@ -17,13 +17,6 @@ public:
   virtual bool Run(sqlite3* catalogue, sqlite3* user, int systemId) = 0;
 };
 
-// Stands in for the cards dialog until it exists: shows nothing and
-// answers "changed", so the command's follow-up always runs.
-class ChangedElgalCardsDialog final : public ElgalCardsDialog {
-public:
-  bool Run(sqlite3*, sqlite3*, int) override { return true; }
-};
-
 // True when the dialog reported a change: the point list was rebuilt and the
 // system stamped, and the caller enables Save.
 bool OnConfigElgalCards(const Connections& db, ElgalCardsDialog& dialog, int systemId);

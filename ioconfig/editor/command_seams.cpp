@@ -9,7 +9,6 @@
 #include "ioconfig/editor/tree_identity.h"
 #include "ioconfig/jobs/unit_names.h"
 #include "ioconfig/params/io_configuration_dlg.h"
-#include "ioconfig/params/template_commands.h"
 
 namespace ioconfig {
 namespace {
@@ -18,6 +17,7 @@ constexpr unsigned kTrace = 41070;
 
 using configdb::IntToStr;
 
+// Least form: replaced by route planning.
 class LeastRouteUnits final : public RouteUnits {
 public:
   explicit LeastRouteUnits(IoConfigDlg& dialog) : dialog_(dialog) {}
@@ -54,58 +54,7 @@ private:
   IoConfigDlg& dialog_;
 };
 
-class LeastStructureCommands final : public StructureCommands {
-public:
-  void NewPlatform() override {}
-  void NewCard() override {}
-  void MoveCard() override {}
-  void ChangeCard() override {}
-  void DeleteCard() override {}
-  void DeletePlatform() override {}
-  void ChangePlatform() override {}
-  void ChangeFirmware() override {}
-  void ReplaceEsn() override {}
-  void NewScript() override {}
-  void NewSerialArray() override {}
-  void DeleteIO(int) override {}
-};
-
-class LeastMappingCommands final : public MappingCommands {
-public:
-  explicit LeastMappingCommands(IoConfigDlg& dialog) : dialog_(dialog) {}
-  bool IsPlaybackEnabled(int systemId) override {
-    return configdb::SqlQueryInt(User(), "SELECT Playback FROM TempSystems WHERE SystemID = " + IntToStr(systemId),
-                                 kTrace + 5) != 0;
-  }
-  void ClearSystemPlayback(int systemId) override {
-    configdb::SqlExec(User(),
-                      "DELETE FROM TempPlayback WHERE IOID IN (SELECT IOID FROM TempIOs INNER JOIN TempBaseUnit ON "
-                      "TempIOs.UnitID = TempBaseUnit.UnitID WHERE TempBaseUnit.SystemID = " +
-                          IntToStr(systemId) + ")",
-                      kTrace + 6);
-  }
-  void PlaybackSupport(int) override {}
-  void MapFixedBlockParams(int, int) override {}
-  void ClearMap(const CString&) override { dialog_.OnClearMap(); }
-  void ConfigElgalCards(int) override {}
-  void ConvertMappingToModbus(int systemId, const CString& target) override {
-    dialog_.Mapping().ConvertMappingToModbus(systemId, target);
-  }
-  void ManageTemplates() override { RunForSelectedSystem(ManageSystemTemplates); }
-  void ImportTemplates() override { RunForSelectedSystem(ImportSystemTemplates); }
-
-private:
-  sqlite3* User() { return dialog_.Connections().CurrentUser(); }
-  // The system of combo 1086; Save is offered when the templates changed.
-  void RunForSelectedSystem(bool (*run)(sqlite3*, int, ui::Dialog*)) {
-    ui::ComboCtrl systems = dialog_.Combo(kSystemsCombo);
-    const int selected = systems.GetCurSel();
-    const CString name = selected >= 0 ? CString(systems.GetItemText(selected)) : CString();
-    if (run(User(), configdb::GetSystemId(User(), name), &dialog_)) dialog_.Item(kSaveButton).Enable(true);
-  }
-  IoConfigDlg& dialog_;
-};
-
+// Least form: replaced by the copy commands and the host configuration.
 class LeastLaunchCommands final : public LaunchCommands {
 public:
   void CopySystem() override {}
@@ -128,7 +77,8 @@ public:
   }
 };
 
-class PromptAliasModeDialog final : public AliasModeDialog {
+// Least form: replaced by the MODBUS aliases dialog of the system settings.
+class LeastAliasModeDialog final : public AliasModeDialog {
 public:
   int Choose(sqlite3* catalogue, sqlite3*, int currentMode) override {
     dialogs::PromptDlg prompt;
@@ -151,12 +101,8 @@ public:
 }  // namespace
 
 std::unique_ptr<RouteUnits> MakeLeastRouteUnits(IoConfigDlg& dialog) { return std::make_unique<LeastRouteUnits>(dialog); }
-std::unique_ptr<StructureCommands> MakeLeastStructureCommands() { return std::make_unique<LeastStructureCommands>(); }
-std::unique_ptr<MappingCommands> MakeLeastMappingCommands(IoConfigDlg& dialog) {
-  return std::make_unique<LeastMappingCommands>(dialog);
-}
 std::unique_ptr<LaunchCommands> MakeLeastLaunchCommands() { return std::make_unique<LeastLaunchCommands>(); }
 std::unique_ptr<IoConfigDialogs> MakeIoConfigDialogs() { return std::make_unique<IoConfigurationDialogs>(); }
-std::unique_ptr<AliasModeDialog> MakeLeastAliasModeDialog() { return std::make_unique<PromptAliasModeDialog>(); }
+std::unique_ptr<AliasModeDialog> MakeLeastAliasModeDialog() { return std::make_unique<LeastAliasModeDialog>(); }
 
 }  // namespace ioconfig

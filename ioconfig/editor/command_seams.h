@@ -1,12 +1,13 @@
 #pragma once
-// What the structural commands of the tree need of features built later, as
-// interfaces those features implement: the route functions, the card,
-// platform, I/O, firmware and ESN commands, the mapping, playback and
-// template commands, the copy and host launchers, the IO Configuration
-// dialog and the MODBUS alias-mode choice of the new-system dialog. The
-// least forms made here answer from the working copy where one query does
-// (the route functions, the playback flag and rows), and otherwise change
-// nothing: their menu items are offered and dispatched, and do nothing yet.
+// What the structural commands of the tree need of other features, as
+// interfaces: the route functions, the card, platform, I/O, firmware and ESN
+// commands, the mapping, playback and template commands, the copy and host
+// launchers, the IO Configuration dialog and the MODBUS alias-mode choice of
+// the new-system dialog. The window makes the real ones where the feature
+// exists; a feature still to come has a least form here ("MakeLeast..."),
+// which answers from the working copy where one query does (the route
+// functions) and otherwise changes nothing: its menu items are offered and
+// dispatched, and do nothing yet. The README lists what is still least.
 #include <memory>
 
 #include "platform/cstring.h"
@@ -62,10 +63,12 @@ class MappingCommands {
 public:
   virtual ~MappingCommands() = default;
   virtual bool IsPlaybackEnabled(int systemId) = 0;
-  // Removes every playback row of the system.
+  // Removes every playback row of the system; Save on.
   virtual void ClearSystemPlayback(int systemId) = 0;
-  // Switches the system's playback on or off.
-  virtual void PlaybackSupport(int systemId) = 0;
+  // Switches the playback of the selected tree item's system on or off.
+  virtual void PlaybackSupport() = 0;
+  // The fixed map rows of drilldown and avail_units for the system's bus and
+  // alias mode.
   virtual void MapFixedBlockParams(int systemId, int aliasMode) = 0;
   // The system of the selected tree item, or the systems list's when empty.
   virtual void ClearMap(const CString& systemName) = 0;
@@ -112,13 +115,20 @@ public:
   virtual int Choose(sqlite3* catalogue, sqlite3* user, int currentMode) = 0;
 };
 
+// Least form until route planning is built: the room, base, parents and
+// ESNs from the working copy; "Goto" on the Route tab does nothing.
 std::unique_ptr<RouteUnits> MakeLeastRouteUnits(IoConfigDlg& dialog);
-std::unique_ptr<StructureCommands> MakeLeastStructureCommands();
-std::unique_ptr<MappingCommands> MakeLeastMappingCommands(IoConfigDlg& dialog);
+// The mapping workspace's commands (ioconfig/mapping, through the window's
+// mapping pages), the fixed map entries (ioconfig/addressing) and the
+// template commands (ioconfig/params).
+std::unique_ptr<MappingCommands> MakeMappingCommands(IoConfigDlg& dialog);
+// Least form until the copy commands (Copy System, Copy Unit) and the host
+// configuration are built: each does nothing.
 std::unique_ptr<LaunchCommands> MakeLeastLaunchCommands();
 // Runs the IO Configuration dialog (ioconfig/params).
 std::unique_ptr<IoConfigDialogs> MakeIoConfigDialogs();
-// Offers the catalogue's alias modes in the prompt dialog.
+// Least form until the MODBUS aliases dialog of the system settings is
+// built: offers the catalogue's alias modes in the prompt dialog.
 std::unique_ptr<AliasModeDialog> MakeLeastAliasModeDialog();
 
 }  // namespace ioconfig

@@ -1,10 +1,12 @@
 #pragma once
 // What the configuration tool's frame needs of the features that fill its
 // views, write and read systems' files and edit settings, as interfaces those
-// features implement. Until they do, the least forms made here give every
-// view its column headings and no rows, so that the frame's switching and
-// layout work on every tab; export nothing, import nothing and change no
-// settings.
+// features implement. The mapping workspace (mapping_pages_link.h) and the
+// configuration files (generated_system_files.cpp) are real; until the
+// others are built, the least forms made here give the Route tab
+// its column headings and no rows, so that the frame's switching and layout
+// work on every tab; export nothing, import nothing and change no settings.
+// The README lists what is still least.
 #include <memory>
 
 #include "ioconfig/editor/tree_identity.h"
@@ -16,8 +18,8 @@ namespace ioconfig {
 
 class IoConfigDlg;
 
-// Waits for the bus address model's list pages and the mapping workspace:
-// the three mapping lists of Mapping Edit, Playback and AutoMap, the
+// The mapping workspace in the window (MappingPagesLink): the three mapping
+// lists of Mapping Edit, Playback and AutoMap, the
 // Mapping View and the Direct Mapping View in list 1004, the range and
 // channel combos, and the first mapped row of a tree item.
 class MappingPages {
@@ -53,13 +55,13 @@ public:
   // Tree commands: "Playback Support" of the selected item's system, "Config
   // Elgal Cards" of a system, and the playback links a change of bus type
   // drops.
-  virtual void OnPlaybackSupport() {}
-  virtual void OnConfigElgalCards(int /*systemId*/) {}
-  virtual void ClearSystemPlayback(int /*systemId*/) {}
+  virtual void OnPlaybackSupport() = 0;
+  virtual void OnConfigElgalCards(int systemId) = 0;
+  virtual void ClearSystemPlayback(int systemId) = 0;
   // Stores the system's AutoMap settings before a save.
-  virtual void SaveAutoMapSettings(int /*systemId*/) {}
+  virtual void SaveAutoMapSettings(int systemId) = 0;
   // Tree command "Convert Mapping to Modbus" of a system.
-  virtual void ConvertMappingToModbus(int /*systemId*/, const CString& /*target*/) {}
+  virtual void ConvertMappingToModbus(int systemId, const CString& target) = 0;
 };
 
 // Waits for route planning: the Route tab's unit list, route tree, cycle
@@ -123,12 +125,21 @@ public:
   virtual ~SettingsDialogs() = default;
   virtual bool EditRadioCompliance(int systemId, sqlite3* user, sqlite3* catalogue) = 0;
   virtual bool EditUnitSetup(int unitId, sqlite3* scratch, sqlite3* user, sqlite3* catalogue) = 0;
+  // The Elgal slots of a system (TempELGALCards), for "Config Elgal Cards":
+  // true when a card changed, whichever button closed the dialog.
+  virtual bool EditElgalCards(int systemId, sqlite3* user, sqlite3* catalogue) = 0;
 };
 
-std::unique_ptr<MappingPages> MakeLeastMappingPages(IoConfigDlg& dialog);
+// Least form until route planning is built: the unit list's columns and the
+// cycle choices, no route tree, no cycle known to be too small.
 std::unique_ptr<RoutePage> MakeLeastRoutePage(IoConfigDlg& dialog);
-std::unique_ptr<SystemFiles> MakeLeastSystemFiles();
+// The configuration files of the generator (ioconfig/generator); the export
+// of a saved system and the manifest are least forms until they are built.
+std::unique_ptr<SystemFiles> MakeSystemFiles(IoConfigDlg& dialog);
+// Least form until the import and export of systems is built: nothing imported.
 std::unique_ptr<SystemImport> MakeLeastSystemImport();
+// Least form until the system and unit settings dialogs are built: nothing
+// shown, nothing changed.
 std::unique_ptr<SettingsDialogs> MakeLeastSettingsDialogs();
 
 }  // namespace ioconfig

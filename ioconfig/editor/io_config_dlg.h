@@ -68,14 +68,17 @@ public:
   int SettleTimer() const { return settleTimer_; }
   const CString& CurrentSystem() const { return currentSystem_; }
   const CString& CurrentBusType() const { return currentBusType_; }
+  // The catalogue's v1-compatible MODBUS alias mode.
+  int V1CompatMode() const { return v1CompatMode_; }
   EditorView CurrentView() const;
-  // Replaces the least forms of the views (the mapping workspace, the route planner).
+  // The features behind the seams; each replaces what the window made (a test puts its own in place).
   void SetMappingPages(std::unique_ptr<MappingPages> pages) { mapping_ = std::move(pages); }
   MappingPages& Mapping() { return *mapping_; }
   void SetRoutePage(std::unique_ptr<RoutePage> page) { route_ = std::move(page); }
   void SetSystemFiles(std::unique_ptr<SystemFiles> files) { files_ = std::move(files); }
   void SetSystemImport(std::unique_ptr<SystemImport> import) { import_ = std::move(import); }
   void SetSettingsDialogs(std::unique_ptr<SettingsDialogs> settings) { settings_ = std::move(settings); }
+  SettingsDialogs& Settings() { return *settings_; }
   void SetRouteUnits(std::unique_ptr<RouteUnits> route) { routeUnits_ = std::move(route); }
   void SetStructureCommands(std::unique_ptr<StructureCommands> commands) { structure_ = std::move(commands); }
   void SetMappingCommands(std::unique_ptr<MappingCommands> commands) { mappingCommands_ = std::move(commands); }
@@ -197,7 +200,6 @@ protected:
   bool OnCommand(int id, int code) override;
 
 private:
-  friend class LeastMappingPages;
   friend class MappingPagesLink;
   friend class LeastRoutePage;
   friend class SystemsListRows;

@@ -57,7 +57,8 @@ TreeMenuFacts IoConfigDlg::GatherMenuFacts(ui::TreeItem item) {
   f.proOr64 = bus == "IVC PRO" || bus == "IVC 64";
   f.parallel = bus.Find("Parallel") >= 0;
   if (f.kind == 1) {
-    if (f.parallel && mappingCommands_->IsPlaybackEnabled(systemId)) mappingCommands_->PlaybackSupport(systemId);
+    // A parallel controller plays nothing back: what the working copy holds is switched off.
+    if (f.parallel && mappingCommands_->IsPlaybackEnabled(systemId)) mappingCommands_->PlaybackSupport();
     f.playbackOn = mappingCommands_->IsPlaybackEnabled(systemId);
   }
 
@@ -165,9 +166,7 @@ bool IoConfigDlg::DispatchMenuCommand(int id) {
       return true;
     case kCmdNewScript:
       if (text == "IMPORT SYSTEM") import_->ImportSystem(CString(), CString());
-      if (text == "PLAYBACK SUPPORT") {
-        mappingCommands_->PlaybackSupport(configdb::GetSystemId(user, ItemSystemName(selected)));
-      }
+      if (text == "PLAYBACK SUPPORT") mappingCommands_->PlaybackSupport();
       if (text == "UNIT SETUP") EditUnitSetup();
       if (text == "MOVE CARD") structure_->MoveCard();
       if (text == "NEW SCRIPT") structure_->NewScript();

@@ -10,6 +10,7 @@
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/layout_rules.h"
 #include "ioconfig/jobs/unit_type_counts.h"
+#include "ioconfig/mapping/playback_links.h"
 
 namespace ioconfig {
 namespace {
@@ -567,9 +568,7 @@ void IoConfigDlg::UpdateCurrentBusType(ui::TreeItem item) {
 }
 
 bool IoConfigDlg::IsPlaybackEnabled(int systemId) const {
-  return configdb::SqlQueryInt(db_.CurrentUser(),
-                               "SELECT Playback FROM TempSystems WHERE SystemID = " + configdb::IntToStr(systemId),
-                               kTrace + 3) != 0;
+  return ioconfig::IsPlaybackEnabled(db_.CurrentUser(), systemId);
 }
 
 void IoConfigDlg::LoadBusTypes() {

@@ -14,12 +14,16 @@ namespace ioconfig {
 
 MappingPagesLink::MappingPagesLink(IoConfigDlg& dialog)
     : d_(dialog),
-      least_(MakeLeastMappingPages(dialog)),
+      elgalCards_(dialog),
       page_(*this),
       view_(*this, page_, [&dialog] { dialog.Builder().Stop(); }),
       autoMap_(*this, page_) {
   page_.SetAutoMapGroupShow([this] { autoMap_.ShowAutoMapGroup(); });
   page_.SetRangeMapping(std::make_unique<RangeMapping>(*this, page_));
+}
+
+bool SettingsElgalCards::Run(sqlite3* catalogue, sqlite3* user, int systemId) {
+  return d_.Settings().EditElgalCards(systemId, user, catalogue);
 }
 
 ConvertResult MappingPagesLink::OnConvertMappingToModbus(int systemId, const CString& target) {

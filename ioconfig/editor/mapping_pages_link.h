@@ -14,6 +14,16 @@
 
 namespace ioconfig {
 
+// "Config Elgal Cards" edits the Elgal slots in the window's settings dialogs.
+class SettingsElgalCards final : public ElgalCardsDialog {
+public:
+  explicit SettingsElgalCards(IoConfigDlg& dialog) : d_(dialog) {}
+  bool Run(sqlite3* catalogue, sqlite3* user, int systemId) override;
+
+private:
+  IoConfigDlg& d_;
+};
+
 class MappingPagesLink final : public MappingPages, public MappingFrame {
 public:
   explicit MappingPagesLink(IoConfigDlg& dialog);
@@ -71,8 +81,7 @@ public:
 
 private:
   IoConfigDlg& d_;
-  std::unique_ptr<MappingPages> least_;
-  ChangedElgalCardsDialog elgalCards_;
+  SettingsElgalCards elgalCards_;
   MappingPage page_;
   MappingViewPage view_;
   AutoMapTab autoMap_;

@@ -66,6 +66,8 @@ void TreeStructureCommands::ChangePlatform() {
     return;
   }
   const CString unit = configdb::IntToStr(unitId);
+  // A partly defined unit's card 1 is a blank row: no platform to lose, but
+  // the row the chosen one goes into, which completes the unit.
   const bool hasPlatform =
       !configdb::SqlQueryText(User(), "SELECT CardType FROM TempCards WHERE CardNumber = 1 AND UnitID = " + unit,
                               kTrace + 1)
@@ -80,8 +82,11 @@ void TreeStructureCommands::ChangePlatform() {
   const int systemId = configdb::GetUnitSystemId(User(), unitId);
   PlatformSpec spec;
   if (!AskPlatform(unitId, true, "Change platform", spec)) return;
-  // A unit without a platform has none to change.
-  if (!hasPlatform) return;
+  // A unit without a card-1 row has no platform item to change.
+  if (configdb::SqlQueryInt(User(), "SELECT COUNT(*) FROM TempCards WHERE CardNumber = 1 AND UnitID = " + unit,
+                            kTrace + 2) == 0) {
+    return;
+  }
   const PlatformFirmware firmware = NewestPlatformFirmware(Catalogue(), spec.type, spec.version);
   int newParent = 0;
   if (dialog_.routeUnits_->HasChildUnits(unitId) && firmware.saf == 0) {

@@ -13,8 +13,7 @@
 
 namespace ioconfig {
 
-TreeStructureCommands::TreeStructureCommands(IoConfigDlg& dialog)
-    : dialog_(dialog), later_(MakeLeastStructureCommands()) {}
+TreeStructureCommands::TreeStructureCommands(IoConfigDlg& dialog) : dialog_(dialog) {}
 
 sqlite3* TreeStructureCommands::User() { return dialog_.Connections().CurrentUser(); }
 sqlite3* TreeStructureCommands::Catalogue() { return dialog_.Connections().Catalogue(); }
@@ -62,8 +61,6 @@ void TreeStructureCommands::Reveal(const CString& systemName, int unitId, int ca
     }
   }
 }
-
-void TreeStructureCommands::ChangeFirmware() { later_->ChangeFirmware(); }
 
 std::unique_ptr<StructureCommands> MakeTreeStructureCommands(IoConfigDlg& dialog) {
   return std::make_unique<TreeStructureCommands>(dialog);

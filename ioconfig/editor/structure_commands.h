@@ -24,7 +24,8 @@ public:
   void DeleteCard() override;
   void DeletePlatform() override;
   void ChangePlatform() override;
-  void ChangeFirmware() override;
+  // Least form: replaced by the firmware change of a unit; does nothing.
+  void ChangeFirmware() override {}
   void ReplaceEsn() override;
   void NewScript() override;
   void NewSerialArray() override;
@@ -48,7 +49,6 @@ private:
   bool AskPlatform(int unitId, bool oncePerType, const char* caption, PlatformSpec& spec);
 
   IoConfigDlg& dialog_;
-  std::unique_ptr<StructureCommands> later_;  // the firmware change, built later
 };
 
 std::unique_ptr<StructureCommands> MakeTreeStructureCommands(IoConfigDlg& dialog);

@@ -145,23 +145,29 @@ TEST_F(ElgalPointsTest, ChannelFilterListsTheCataloguesChannelsAndOtherBusesHave
 }
 
 TEST_F(ElgalPointsTest, TheCardsCommandRebuildsOnlyAfterAChange) {
-  class UnchangedDialog final : public ElgalCardsDialog {
+  // The cards dialog answering as a person who changed nothing, or something.
+  class AnsweringDialog final : public ElgalCardsDialog {
   public:
+    explicit AnsweringDialog(bool changed) : changed_(changed) {}
     bool Run(sqlite3*, sqlite3*, int systemId) override {
       shownFor = systemId;
-      return false;
+      return changed_;
     }
     int shownFor = 0;
+
+  private:
+    bool changed_;
   };
   db_.Exec("UPDATE TempSystems SET LastModifyTime = '2001-01-01 00:00:00'");
-  UnchangedDialog unchanged;
+  AnsweringDialog unchanged(false);
   EXPECT_FALSE(OnConfigElgalCards(Db(), unchanged, userdb::kElgal));
   EXPECT_EQ(unchanged.shownFor, userdb::kElgal);
   EXPECT_FALSE(testsupport::TableExists(db_.Scratch(), "ELGALAddrList"));
   EXPECT_EQ(QueryText(db_.User(), "SELECT LastModifyTime FROM TempSystems WHERE SystemID = 7"), "2001-01-01 00:00:00");
 
-  ChangedElgalCardsDialog changed;
+  AnsweringDialog changed(true);
   EXPECT_TRUE(OnConfigElgalCards(Db(), changed, userdb::kElgal));
+  EXPECT_EQ(changed.shownFor, userdb::kElgal);
   EXPECT_EQ(QueryInt(db_.Scratch(), "SELECT COUNT(*) FROM ELGALAddrList"), 576);
   EXPECT_NE(QueryText(db_.User(), "SELECT LastModifyTime FROM TempSystems WHERE SystemID = 7"), "2001-01-01 00:00:00");
   EXPECT_EQ(QueryText(db_.User(), "SELECT LastModifyTime FROM TempSystems WHERE SystemID = 1"), "2001-01-01 00:00:00");

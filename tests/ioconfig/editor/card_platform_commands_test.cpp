@@ -14,6 +14,7 @@
 #include "ioconfig/editor/structure_commands.h"
 #include "ioconfig/editor/unit_rules.h"
 #include "sysdef/automation.h"
+#include "tests/ioconfig/editor/structure_session.h"
 #include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/userdb/query.h"
 
@@ -433,6 +434,31 @@ TEST_F(CardPlatformCommands, PlatformsComeAndGoWithTheirUnitLevelIOsAndABasePlat
               "Base|1|0|0|TavixBase");
     EXPECT_NE(Unit(d, "Base"), ui::kNoItem);
     EXPECT_EQ(Cards("Base"), (Strings{"0|742|0", "1|764|0"}));
+  });
+}
+
+// A partly defined unit has a blank card 1 and no firmware; choosing its
+// platform completes it.
+TEST_F(CardPlatformCommands, ChangePlatformOnAPartlyDefinedUnitCompletesIt) {
+  Run([&](IoConfigDlg& d, sqlite3* db) {
+    ui::TreeCtrl tree = d.Tree(kSystemTree);
+    script_.ExpectDialog("New Partly Defined Unit", editortest::FillUnit("Later", "7421000000000970"));
+    Choose(d, tree.GetChild(tree.GetRoot()), "Add Partly Defined Unit");
+    ASSERT_EQ(Children(d, Unit(d, "Later")), (Strings{"742 Card 0 (Part Defined)", " Card 1"}));
+
+    script_.ExpectDialog("Select platform", Pick("753 (Radio remote with IO)"));
+    Choose(d, Child(d, Unit(d, "Later"), " Card 1"), "Change Platform");
+    const ui::TreeItem unit = Unit(d, "Later");
+    ASSERT_NE(unit, ui::kNoItem);
+    EXPECT_EQ(tree.GetItemText(unit), "Unit 7421000000000970    Later");
+    // The 753's newest version is 3; its newest firmware there TavixRemoteTot 2.80.
+    EXPECT_EQ(ToolSession::Labels(d, unit), (Strings{"742 Card 0 Firmware TavixRemoteTot v2.80", "753 Card 1",
+                                                     "  IO1: DI    DI1", "  IO2: DI    DI2", "  IO3: DO    DO3"}));
+    EXPECT_EQ(QueryText(db, "SELECT FirmwareName || ' ' || FirmwareVersion || ' ' || CanBeSAF FROM TempBaseUnit WHERE "
+                            "Description = 'Later'"),
+              "TavixRemoteTot 2.80 1");
+    EXPECT_EQ(Cards("Later"), (Strings{"0|742|0", "1|753|3"}));
+    EXPECT_TRUE(d.Item(kSaveButton).IsEnabled());
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "configdb/address_list_job.h"
 #include "ioconfig/editor/tree_menu.h"
+#include "ioconfig/mapping/convert_to_modbus.h"
 #include "tests/ioconfig/editor/recording_commands.h"
 #include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/userdb/query.h"
@@ -314,7 +315,7 @@ TEST_F(ContextMenu, CommandsGoByTheChosenItemsTextAndEnterNeverCloses) {
               (std::vector<std::string>{"radio compliance " + std::to_string(systemId),
                                         "unit setup " + std::to_string(rtu1Id), "replace esn", "change firmware",
                                         "new card", "move card", "delete card", "change platform",
-                                        "playback support " + std::to_string(systemId), "clear map Zeta",
+                                        "playback support", "clear map Zeta",
                                         "manage templates"}));
     session_.calls->Clear();
 
@@ -368,8 +369,9 @@ TEST_F(ContextMenu, CatalogueIOItemsOfACardFollowTheFirmwaresPlatformVersion) {
   });
 }
 
-// The system item of each bus family, each opened for editing in turn: the
-// family's own items, and where it has one, that item dispatched.
+// The system item of each bus family, each opened for editing in turn, with
+// the window's own mapping commands: the family's own items, and where it has
+// one, that item chosen.
 class BusFamilyMenus : public ContextMenu {
 protected:
   void SetUp() override {
@@ -377,50 +379,66 @@ protected:
                    editortest::TwoWire("Sixty", "IVC 64", 1), editortest::Radio("Elgal", "ELGAL", 1),
                    editortest::Radio("Parallel", "Parallel Controller", 1)});
   }
+  void Run(const std::function<void(IoConfigDlg&)>& body) {
+    session_.Run(body, [this](IoConfigDlg& d) {
+      recorders_ = editortest::InstallCommandRecorders(d, session_.calls);
+      d.SetMappingCommands(MakeMappingCommands(d));
+    });
+  }
 };
 
 TEST_F(BusFamilyMenus, EachFamilysSystemItemOnTheRealTree) {
   const std::string head = "Collapse | - | New Unit | Import Unit (g) | ";
   struct Case {
     const char* system;
+    bool playbackBefore;  // the working copy holds playback support
     std::string expected;
-    const char* choose;  // nullptr: nothing of its own
-    std::string call;    // what is reached, "#" standing for the system's id; "" nothing
+    const char* choose;    // nullptr: nothing of its own
+    const char* question;  // what choosing it asks, answered No; nullptr nothing
+    std::string call;      // the settings dialog reached, "#" standing for the system's id; "" none
+    int playbackAfter;
   };
   const Case cases[] = {
-      {"Mux", head + "Playback Support | Copy System (g) | Edit Name && Controller (g) | Delete System (g)" + kTail,
-       nullptr, ""},
-      {"Pro", head + "Playback Support | Copy System (g) | Edit Name && Controller (g) | Convert Mapping to Modbus" + kTail,
-       "Convert Mapping to Modbus", "convert # MODBUS"},
-      {"Sixty",
+      {"Mux", false, head + "Playback Support | Copy System (g) | Edit Name && Controller (g) | Delete System (g)" + kTail,
+       nullptr, nullptr, "", 0},
+      {"Pro", true,
+       head + "Playback Support (c) | Copy System (g) | Edit Name && Controller (g) | Convert Mapping to Modbus" + kTail,
+       "Convert Mapping to Modbus", kConvertQuestion, "", 1},
+      {"Sixty", false,
        head + "Playback Support | Copy System (g) | Edit Name && Controller (g) | Convert Mapping to Modbus" + kTail,
-       "Convert Mapping to Modbus", "convert # MODBUS"},
-      {"Elgal",
+       "Convert Mapping to Modbus", kConvertQuestion, "", 0},
+      // The cards dialog belongs to the system settings.
+      {"Elgal", false,
        head + "Playback Support | Copy System (g) | Config Elgal Cards | Edit Name && Controller (g) | Delete System (g)" +
            kTail,
-       "Config Elgal Cards", "elgal cards #"},
+       "Config Elgal Cards", nullptr, "elgal cards #", 0},
       // A parallel controller has no playback: the menu switches off what
-      // the working copy holds (the stand-in only records that) and offers
-      // it greyed.
-      {"Parallel",
-       head + "Playback Support (g) (c) | Copy System (g) | Edit Name && Controller (g) | Delete System (g)" + kTail,
-       nullptr, "playback support #"},
+      // the working copy holds, offers the item greyed and unchecked, and
+      // the change waits to be saved.
+      {"Parallel", true,
+       head + "Playback Support (g) | Copy System (g) | Edit Name && Controller (g) | Delete System (g)" + kTail, nullptr,
+       nullptr, "", 0},
   };
   Run([&](IoConfigDlg& d) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.system);
       session_.Edit(d, c.system);
+      sqlite3* child = ToolSession::Child(d);
       const ui::TreeItem system = ToolSession::Find(d, {c.system});
-      const std::string id =
-          std::to_string(QueryInt(ToolSession::Child(d), std::string("SELECT SystemID FROM TempSystems WHERE "
-                                                                     "SystemName = '") + c.system + "'"));
-      if (c.call.rfind("playback", 0) == 0) editortest::Exec(ToolSession::Child(d), "UPDATE TempSystems SET Playback = 1");
+      const std::string where = std::string(" FROM TempSystems WHERE SystemName = '") + c.system + "'";
+      const std::string id = std::to_string(QueryInt(child, "SELECT SystemID" + where));
+      if (c.playbackBefore) editortest::Exec(child, "UPDATE TempSystems SET Playback = 1");
       session_.calls->Clear();
       EXPECT_EQ(MenuOf(d, system), c.expected);
+      if (c.question != nullptr) script_.ExpectBox(c.question, ui::IDNO);
       if (c.choose != nullptr) Choose(d, system, c.choose);
       std::vector<std::string> calls;
       if (!c.call.empty()) calls.push_back(std::string(c.call).replace(c.call.find('#'), 1, id));
       EXPECT_EQ(session_.calls->Calls(), calls);
+      EXPECT_EQ(QueryInt(child, "SELECT Playback" + where), c.playbackAfter);
+      const bool changed = c.playbackBefore != (c.playbackAfter != 0);
+      EXPECT_EQ(d.Item(kSaveButton).IsEnabled(), changed);
+      if (changed) script_.ExpectBox("Save before exit?", ui::IDNO);
       ASSERT_TRUE(ui::user::Click(d, kExitButton));
       ASSERT_TRUE(d.Item(kSystemsList).IsVisible());
     }

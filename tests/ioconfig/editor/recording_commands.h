@@ -3,8 +3,8 @@
 // every call in the session's log: the card, platform, I/O, firmware and ESN
 // commands, the mapping, playback and template commands, the launchers, the
 // IO Configuration dialog and the route functions. The playback flag and
-// rows and the route functions answer from the working copy as the least
-// forms do; the route room can be set.
+// rows answer as the window's own commands do, and the route functions as
+// their least form does; the route room can be set.
 #include <memory>
 #include <string>
 
@@ -38,13 +38,13 @@ private:
 class RecordingMapping final : public ioconfig::MappingCommands {
 public:
   RecordingMapping(std::shared_ptr<CallLog> log, ioconfig::IoConfigDlg& dlg)
-      : log_(std::move(log)), least_(ioconfig::MakeLeastMappingCommands(dlg)) {}
-  bool IsPlaybackEnabled(int id) override { return least_->IsPlaybackEnabled(id); }
+      : log_(std::move(log)), real_(ioconfig::MakeMappingCommands(dlg)) {}
+  bool IsPlaybackEnabled(int id) override { return real_->IsPlaybackEnabled(id); }
   void ClearSystemPlayback(int id) override {
     log_->Add("clear playback " + std::to_string(id));
-    least_->ClearSystemPlayback(id);
+    real_->ClearSystemPlayback(id);
   }
-  void PlaybackSupport(int id) override { log_->Add("playback support " + std::to_string(id)); }
+  void PlaybackSupport() override { log_->Add("playback support"); }
   void MapFixedBlockParams(int id, int mode) override {
     log_->Add("fixed blocks " + std::to_string(id) + " " + std::to_string(mode));
   }
@@ -58,7 +58,7 @@ public:
 
 private:
   std::shared_ptr<CallLog> log_;
-  std::unique_ptr<ioconfig::MappingCommands> least_;
+  std::unique_ptr<ioconfig::MappingCommands> real_;
 };
 
 class RecordingLaunch final : public ioconfig::LaunchCommands {

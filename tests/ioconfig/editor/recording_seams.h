@@ -119,6 +119,11 @@ public:
     log_->Add("unit setup " + std::to_string(id));
     return true;
   }
+  bool EditElgalCards(int id, sqlite3*, sqlite3*) override {
+    log_->Add("elgal cards " + std::to_string(id));
+    return elgalCardsChanged;
+  }
+  bool elgalCardsChanged = false;
 
 private:
   std::shared_ptr<CallLog> log_;
