@@ -96,6 +96,7 @@ class EditCtrl : public Control {
 public:
   using Control::Control;
   void SetReadOnly(bool on);
+  // Lines as shown: a multi-line edit that wraps counts each wrapped line.
   int GetLineCount() const;
   // Positions are byte offsets into the UTF-8 text the control shows (as
   // GetWindowText returns it), so an offset counted on that text lands where

@@ -111,7 +111,13 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
         auto* edit = new QPlainTextEdit(window);
         edit->setPlainText(caption);
         edit->setReadOnly(t.style & kReadOnly);
-        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        if (t.style & kAutoHScroll) {
+          edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        } else {
+          edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+          edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+          edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
         if (!(t.style & kVScroll)) edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { RaiseNotify(edit, EN_CHANGE); });
         widget = edit;
@@ -326,6 +332,7 @@ bool Dialog::BuildWindow() {
   font.setPointSize(template_.fontPoints > 0 ? template_.fontPoints : 8);
   w->setFont(font);
   w->setWindowTitle(ToQ(template_.caption));
+  if (!template_.systemMenu) w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   const DialogUnits units = template_.pixels ? DialogUnits{4, 8} : UnitsFor(font);
   QButtonGroup* group = nullptr;
   for (const ControlTemplate& t : template_.controls) {

@@ -191,4 +191,22 @@ TEST(Controls, EditSelectionInBytesOfTheText) {
   }
 }
 
+// A multi-line edit wraps its lines at words unless it scrolls sideways.
+TEST(Controls, MultiLineEditWrapsUnlessItScrollsSideways) {
+  enum : int { kWrapped = 60, kScrolled = 61 };
+  Dialog d(DialogTemplate{932, "Wrapping", 8, 200, 90,
+                          {Ctl(kWrapped, ControlKind::Edit, "", 5, 5, 120, 36, kMultiLine | kReadOnly),
+                           Ctl(kScrolled, ControlKind::Edit, "", 5, 45, 120, 36, kMultiLine | kAutoHScroll)}},
+           nullptr, "Wrapping");
+  ASSERT_TRUE(d.Create());
+  d.ShowWindow(true);
+  const std::string text = "one two three four five six seven eight nine ten eleven";
+  for (int id : {kWrapped, kScrolled}) d.SetItemText(id, text);
+  EXPECT_GE(d.Edit(kWrapped).GetLineCount(), 2);
+  EXPECT_FALSE(d.Item(kWrapped).CaptionClipped());
+  EXPECT_EQ(d.Edit(kScrolled).GetLineCount(), 1);
+  EXPECT_TRUE(d.Item(kScrolled).CaptionClipped()) << "its line runs past the right edge";
+  EXPECT_EQ(d.GetItemText(kWrapped), text) << "wrapping shows the text, it does not change it";
+}
+
 }  // namespace
