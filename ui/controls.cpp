@@ -112,6 +112,14 @@ void Control::SetFont(int points, int weight) {
   w_->setFont(font);
 }
 
+void Control::SetDesignFont(int points, int weight) {
+  if (!w_) return;
+  QFont font = w_->font();
+  font.setPointSizeF(points * static_cast<double>(kDesignBaseX) / DialogBaseX8());
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  w_->setFont(font);
+}
+
 void Control::SetFontPixels(int pixels, int weight) {
   if (!w_) return;
   QFont font = w_->font();

@@ -59,6 +59,16 @@ DialogUnits UnitsFor(const QFont& font) {
   return DialogUnits{(width / 26 + 1) / 2, metrics.height()};
 }
 
+}  // namespace
+
+int DialogBaseX8() {
+  QFont font = QApplication::font();
+  font.setPointSize(8);
+  return UnitsFor(font).baseX;
+}
+
+namespace {
+
 QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGroup*& group) {
   const QString caption = ToQ(t.caption);
   QWidget* widget = nullptr;
@@ -461,6 +471,8 @@ Rect Dialog::GetWindowRect() const { return window_ ? FromQRect(window_->geometr
 void Dialog::Resize(int clientWidth, int clientHeight) {
   if (window_) window_->resize(clientWidth, clientHeight);
 }
+
+int Dialog::DesignWidth(int pixels) const { return pixels * DialogBaseX8() / kDesignBaseX; }
 
 void Dialog::Move(int x, int y) {
   if (window_) window_->move(x, y);

@@ -209,4 +209,22 @@ TEST(Controls, MultiLineEditWrapsUnlessItScrollsSideways) {
   EXPECT_EQ(d.GetItemText(kWrapped), text) << "wrapping shows the text, it does not change it";
 }
 
+// A point size from the design, set through SetDesignFont, makes a text as
+// much wider or narrower than plain points as this platform's dialog font
+// is against the classic one (DesignWidth tells by how much).
+TEST(Controls, DesignFontScalesWithTheDialogFontsMetrics) {
+  enum : int { kHeader = 70 };
+  Dialog d(DialogTemplate{933, "Design font", 8, 200, 40, {Ctl(kHeader, ControlKind::Static, "", 5, 5, 190, 20)}},
+           nullptr, "DesignFont");
+  ASSERT_TRUE(d.Create());
+  Control header = d.Item(kHeader);
+  const std::string text = "Addr: 40001, Name: MODBUS Output 1";
+  header.SetFont(12, 700);
+  const int plain = header.TextWidth(text);
+  header.SetDesignFont(12, 700);
+  const int design = header.TextWidth(text);
+  EXPECT_EQ(header.FontWeight(), 700);
+  EXPECT_NEAR(design, plain * 600.0 / d.DesignWidth(600), plain * 0.05);
+}
+
 }  // namespace
