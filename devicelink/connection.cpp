@@ -1,11 +1,14 @@
 #include "devicelink/connection.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <grp.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -140,6 +143,25 @@ bool ParseLineSettings(const std::string& text, platform::LineSettings& out) {
 
 std::string PortDevicePath(const std::string& portName) { return platform::ResolvePortName(DisplayName(portName)); }
 
+std::string OpenPortErrorText(const std::string& devicePath, int error) {
+  std::string text = std::strerror(error);
+  if (error != EACCES && error != EPERM) return text;
+  // Serial devices belong to a group (Debian's is dialout); its members may
+  // open them, everyone else is refused.
+  std::string groupName = "dialout";
+  struct stat st{};
+  if (::stat(devicePath.c_str(), &st) == 0) {
+    std::vector<char> buffer(16384);
+    struct group entry{};
+    struct group* found = nullptr;
+    if (::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name &&
+        std::strcmp(found->gr_name, "root") != 0)
+      groupName = found->gr_name;
+  }
+  return text + ". Opening " + devicePath + " needs membership of the group " + groupName + ": sudo usermod -aG " +
+         groupName + " $USER, then log in again";
+}
+
 bool CommsPortIsOpen() { return LinkPortOpen(); }
 
 int CommsOpenPort(uint32_t baud) {
@@ -175,7 +197,7 @@ int CommsOpenPort(uint32_t baud) {
       return 0;
     }
     link.port.Close();
-    const std::string reason = std::strerror(error);
+    const std::string reason = OpenPortErrorText(path, error);
     const std::string text = Format("Error %u.%lu opening comm port %s : %s", static_cast<unsigned>(step),
                                     static_cast<unsigned long>(error), DisplayName(link.portName).c_str(),
                                     reason.c_str());

@@ -66,6 +66,11 @@ bool ParseLineSettings(const std::string& text, platform::LineSettings& out);
 // Device path of a port name: "COMn" through the port table, a path as it is.
 std::string PortDevicePath(const std::string& portName);
 
+// The reason shown when a port will not open: the system's text for the
+// error, and for a refused permission what grants it, membership of the
+// group that owns the device (usually dialout).
+std::string OpenPortErrorText(const std::string& devicePath, int error);
+
 bool CommsPortIsOpen();
 // 0 when the port is open and configured, -1 when the user cancelled after
 // an error. baud 0 takes the rate of the line settings.

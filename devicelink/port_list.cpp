@@ -43,13 +43,17 @@ int ListSerialPorts(const platform::PortDiscoveryRoots& roots, const std::string
     if (static_cast<int>(g_entries.size()) >= kMaxPortEntries) break;
     const std::string com = "COM" + std::to_string(port.number);
     std::string text;
-    if (port.description.empty() && port.driver.empty()) {
+    if (port.fromEnvironment) {
+      // The user's own table names the port by its number alone.
       text = "FriendlyName=" + com + "\r\n";
     } else {
-      const std::string label = port.description.empty() ? port.driver : port.description;
+      // A driver's name ("port", "serial8250") tells a person nothing about
+      // which connector it is: the by-id name does, and the device path at
+      // least names the device.
+      const std::string label = port.description.empty() ? port.path : port.description;
       text = "FriendlyName=" + label + " (" + com + ")\r\n";
-      if (!port.driver.empty()) text += "DriverDesc=" + port.driver + "\r\n";
     }
+    if (!port.driver.empty()) text += "DriverDesc=" + port.driver + "\r\n";
     text += "DevicePath=" + port.path + "\r\n";
     g_entries.push_back({port.number, text});
   }

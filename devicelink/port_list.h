@@ -2,7 +2,9 @@
 // The serial ports of this PC as the connection settings and the firmware
 // manager list them: one text per port made of "name=value" lines
 // (FriendlyName, DriverDesc, DevicePath), sorted by COM number; and the
-// user's country code. Used on the UI thread.
+// user's country code. Used on the UI thread. A port's FriendlyName is its
+// /dev/serial/by-id name, else its device path, followed by " (COMn)"; an
+// entry of CORVANE_PORTS is named "COMn" alone.
 #include <string>
 #include <vector>
 

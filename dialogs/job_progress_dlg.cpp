@@ -6,11 +6,13 @@ using ui::ControlKind;
 using ui::Ctl;
 
 ui::DialogTemplate JobProgressDlg::MakeTemplate() {
-  return ui::DialogTemplate{kJobProgressDlgId, "Saving", 8, 230, 74,
-                            {Ctl(kJobProgressStatus, ControlKind::Static, "Saving system to database. Please wait", 7, 6,
-                                 216, 22, ui::kCenter),
-                             Ctl(kJobProgressBar, ControlKind::Progress, "", 7, 32, 216, 12),
-                             Ctl(kJobProgressCancel, ControlKind::PushButton, "Cancel", 90, 52, 50, 14)}};
+  ui::DialogTemplate t{kJobProgressDlgId, "Saving", 8, 230, 74,
+                       {Ctl(kJobProgressStatus, ControlKind::Static, "Saving system to database. Please wait", 7, 6,
+                            216, 22, ui::kCenter),
+                        Ctl(kJobProgressBar, ControlKind::Progress, "", 7, 32, 216, 12),
+                        Ctl(kJobProgressCancel, ControlKind::PushButton, "Cancel", 90, 52, 50, 14)}};
+  t.systemMenu = false;
+  return t;
 }
 
 JobProgressDlg::JobProgressDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "CProgressDlg") {

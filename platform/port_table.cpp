@@ -139,7 +139,6 @@ std::vector<PortEntry> DiscoverPorts(const PortDiscoveryRoots& roots, const std:
     for (const auto& [device, label] : byId) {
       if (device == name) e.description = label;
     }
-    if (e.description.empty()) e.description = ReadFirstLine(sys + "/device/../product");
     ports.push_back(e);
   }
   for (const PortEntry& o : ParsePortOverrides(overrides)) {

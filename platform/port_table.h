@@ -1,6 +1,6 @@
 #pragma once
 // The one table that maps "COMn" names to serial device paths: the ports
-// found under /dev (described from /sys/class/tty and /dev/serial/by-id),
+// found under /dev (described by their /dev/serial/by-id names),
 // numbered stably by kind and index, plus entries from CORVANE_PORTS
 // ("3=/dev/pts/7,9=/tmp/unit9") that take precedence. A name that starts
 // with "/" is a path and is used as it is.
@@ -12,7 +12,7 @@ namespace platform {
 struct PortEntry {
   unsigned number = 0;      // n of "COMn"
   std::string path;         // device path
-  std::string description;  // from /dev/serial/by-id or the sysfs product, "" when none
+  std::string description;  // the port's /dev/serial/by-id name, "" when it has none
   std::string driver;       // the sysfs driver name, "" when none
   bool fromEnvironment = false;
 };

@@ -16,7 +16,9 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,6 +112,14 @@ void Control::SetFont(int points, int weight) {
   w_->setFont(font);
 }
 
+void Control::SetDesignFont(int points, int weight) {
+  if (!w_) return;
+  QFont font = w_->font();
+  font.setPointSizeF(points * static_cast<double>(kDesignBaseX) / DialogBaseX8());
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  w_->setFont(font);
+}
+
 void Control::SetFontPixels(int pixels, int weight) {
   if (!w_) return;
   QFont font = w_->font();
@@ -196,10 +206,15 @@ bool Control::CaptionClipped() const {
   if (auto* x = qobject_cast<QGroupBox*>(w_)) return fm.horizontalAdvance(x->title()) + 16 > width;
   if (qobject_cast<QLineEdit*>(w_)) return fm.height() + 2 > height;
   if (auto* x = qobject_cast<QPlainTextEdit*>(w_)) {
+    const int frame = 2 * x->frameWidth() + 2 * static_cast<int>(x->document()->documentMargin());
+    if (x->lineWrapMode() != QPlainTextEdit::NoWrap) {
+      // Wrapped at words: only the height can fall short.
+      const QRect needed = fm.boundingRect(QRect(0, 0, width - frame, 100000), Qt::TextWordWrap, x->toPlainText());
+      return needed.height() + frame > height;
+    }
     const QStringList lines = x->toPlainText().split(QLatin1Char('\n'));
     int widest = 0;
     for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
-    const int frame = 2 * x->frameWidth() + 2 * static_cast<int>(x->document()->documentMargin());
     return widest + frame > width || static_cast<int>(lines.size()) * fm.lineSpacing() + frame > height;
   }
   return false;
@@ -236,8 +251,16 @@ void EditCtrl::SetReadOnly(bool on) {
 }
 
 int EditCtrl::GetLineCount() const {
-  if (auto* x = qobject_cast<QPlainTextEdit*>(w_)) return x->document()->blockCount();
-  return w_ ? 1 : 0;
+  auto* x = qobject_cast<QPlainTextEdit*>(w_);
+  if (!x) return w_ ? 1 : 0;
+  // The lines as shown: a wrapped paragraph counts each of its lines.
+  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(x->document()->documentLayout());
+  int lines = 0;
+  for (QTextBlock block = x->document()->begin(); block.isValid(); block = block.next()) {
+    if (layout) layout->ensureBlockLayout(block);
+    lines += block.layout() ? std::max(1, block.layout()->lineCount()) : 1;
+  }
+  return lines;
 }
 
 namespace {

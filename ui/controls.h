@@ -43,6 +43,11 @@ public:
   void Invalidate();
   // Point size and weight (400 normal, 600 semibold, 700 bold).
   void SetFont(int points, int weight = 400);
+  // Point size as a design measured it against the classic 8-point dialog
+  // font, in this platform's metrics: scaled by how much wider this
+  // platform's 8-point font is, so the text takes the room the design gave
+  // it.
+  void SetDesignFont(int points, int weight = 400);
   // Font by character height in pixels, as a dialog asks for "16 units high".
   void SetFontPixels(int pixels, int weight = 400);
   // Font by cell height: the largest whose line (ascent and descent) is at
@@ -96,6 +101,7 @@ class EditCtrl : public Control {
 public:
   using Control::Control;
   void SetReadOnly(bool on);
+  // Lines as shown: a multi-line edit that wraps counts each wrapped line.
   int GetLineCount() const;
   // Positions are byte offsets into the UTF-8 text the control shows (as
   // GetWindowText returns it), so an offset counted on that text lands where

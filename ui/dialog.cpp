@@ -59,6 +59,16 @@ DialogUnits UnitsFor(const QFont& font) {
   return DialogUnits{(width / 26 + 1) / 2, metrics.height()};
 }
 
+}  // namespace
+
+int DialogBaseX8() {
+  QFont font = QApplication::font();
+  font.setPointSize(8);
+  return UnitsFor(font).baseX;
+}
+
+namespace {
+
 QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGroup*& group) {
   const QString caption = ToQ(t.caption);
   QWidget* widget = nullptr;
@@ -111,7 +121,13 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
         auto* edit = new QPlainTextEdit(window);
         edit->setPlainText(caption);
         edit->setReadOnly(t.style & kReadOnly);
-        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        if (t.style & kAutoHScroll) {
+          edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        } else {
+          edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+          edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+          edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
         if (!(t.style & kVScroll)) edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { RaiseNotify(edit, EN_CHANGE); });
         widget = edit;
@@ -326,6 +342,7 @@ bool Dialog::BuildWindow() {
   font.setPointSize(template_.fontPoints > 0 ? template_.fontPoints : 8);
   w->setFont(font);
   w->setWindowTitle(ToQ(template_.caption));
+  if (!template_.systemMenu) w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   const DialogUnits units = template_.pixels ? DialogUnits{4, 8} : UnitsFor(font);
   QButtonGroup* group = nullptr;
   for (const ControlTemplate& t : template_.controls) {
@@ -454,6 +471,8 @@ Rect Dialog::GetWindowRect() const { return window_ ? FromQRect(window_->geometr
 void Dialog::Resize(int clientWidth, int clientHeight) {
   if (window_) window_->resize(clientWidth, clientHeight);
 }
+
+int Dialog::DesignWidth(int pixels) const { return pixels * DialogBaseX8() / kDesignBaseX; }
 
 void Dialog::Move(int x, int y) {
   if (window_) window_->move(x, y);

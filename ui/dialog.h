@@ -61,6 +61,12 @@ public:
   void CenterWindow();
   // The smallest client size the user can resize the window to.
   void SetMinClientSize(int width, int height);
+  // A width in pixels measured for the classic 8-point dialog font (a
+  // horizontal dialog base unit of 6 pixels), scaled to this platform's
+  // 8-point font: the same text fits in it here. Pixel widths a design
+  // fixes (list columns) go through it; the template's own rectangles
+  // scale by themselves.
+  int DesignWidth(int pixels) const;
 
   const DialogTemplate& Template() const { return template_; }
   // The window as an opaque handle for the framework; nullptr without one.

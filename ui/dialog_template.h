@@ -48,6 +48,7 @@ enum ControlStyle : unsigned {
   kEditable = 1u << 14,      // combo: drop-down with an edit field (CBN_EDITCHANGE)
   kEditLabels = 1u << 15,    // tree: F2 edits the selected item's label
   kDragDrop = 1u << 16,      // tree: items can be dragged onto others (TVN_BEGINDRAG, TVN_DROPITEM)
+  kAutoHScroll = 1u << 17,   // multi-line edit: long lines scroll sideways; without it they wrap at words
 };
 
 // Ids below 0 (and 0xFFFF) name static texts and frames that code never
@@ -70,6 +71,9 @@ struct DialogTemplate {
   int height = 0;
   std::vector<ControlTemplate> controls;
   bool pixels = false;  // rectangles and size are pixels, not dialog units
+  // false: a caption bar without a system menu, so no close box either; the
+  // window goes only when its code ends it.
+  bool systemMenu = true;
 };
 
 // What is wrong with a template, one line a fault (an id held twice); empty

@@ -36,6 +36,11 @@ QPixmap PixmapOf(const Image& image);
 // Qt key codes and the VirtualKey codes dialog code uses (0 when none).
 int VirtualKeyOf(int qtKey);
 int QtKeyOf(int virtualKey);
+// The horizontal dialog base unit, in pixels, of this platform's 8-point
+// dialog font, and that of the classic 8-point dialog font the designs
+// were measured with: the ratio of the two scales designed sizes.
+int DialogBaseX8();
+inline constexpr int kDesignBaseX = 6;
 
 inline constexpr const char* kIdProperty = "corvaneControlId";
 

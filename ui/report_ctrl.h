@@ -39,6 +39,9 @@ public:
   // changes nothing else (width, rows); false for a column the list lacks.
   std::string GetColumnHeading(int column) const;
   bool SetColumnHeading(int column, const std::string& heading);
+  // The column is narrower than its heading's text in the header's font; a
+  // column of width 0 (kept hidden) shows nothing and clips nothing.
+  bool HeadingClipped(int column) const;
   void DeleteAllColumns();
   // The arrow in a column's header that shows how the owner sorted the
   // rows; column -1 shows none. Clicking a header raises LVN_COLUMNCLICK and

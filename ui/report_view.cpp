@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -258,6 +259,17 @@ std::string ReportCtrl::GetColumnHeading(int column) const {
   ReportView* v = View(w_);
   if (!v || column < 0 || column >= static_cast<int>(v->model.columns.size())) return {};
   return v->model.columns[static_cast<std::size_t>(column)].heading;
+}
+
+bool ReportCtrl::HeadingClipped(int column) const {
+  ReportView* v = View(w_);
+  if (!v || column < 0 || column >= static_cast<int>(v->model.columns.size())) return false;
+  QHeaderView* header = v->header();
+  const int width = header->sectionSize(column);
+  if (width == 0 || header->isSectionHidden(column)) return false;
+  const QString text = ToQ(v->model.columns[static_cast<std::size_t>(column)].heading);
+  const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  return header->fontMetrics().horizontalAdvance(text) + 2 * margin > width;
 }
 
 bool ReportCtrl::SetColumnHeading(int column, const std::string& heading) {

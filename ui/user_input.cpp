@@ -234,6 +234,10 @@ bool DragSplitter(Dialog& dialog, int id, int pos) {
 bool PressCloseBox(Dialog& dialog) {
   QWidget* window = dialog.Window();
   if (!window) return false;
+  // A window that chose its own caption-bar buttons has a close box only
+  // when it asked for one.
+  const Qt::WindowFlags flags = window->windowFlags();
+  if ((flags & Qt::CustomizeWindowHint) && !(flags & Qt::WindowCloseButtonHint)) return false;
   window->close();
   return true;
 }

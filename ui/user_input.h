@@ -37,7 +37,7 @@ bool EditTreeLabel(Dialog& dialog, int id, TreeItem item, const std::string& lab
 bool PressKey(Dialog& dialog, int id, int virtualKey, bool shift = false, bool control = false);
 bool ToggleCheckItem(Dialog& dialog, int id, int index);           // check list: CLBN_CHKCHANGE
 bool DragSplitter(Dialog& dialog, int id, int pos);                // SPN_MOVED
-bool PressCloseBox(Dialog& dialog);                                  // OnClose
+bool PressCloseBox(Dialog& dialog);                                  // OnClose; false when the window has no close box
 bool PressEscape(Dialog& dialog);                                    // the Cancel command
 
 }  // namespace ui::user

@@ -162,7 +162,9 @@ void IoConfigDlg::PrepareControls() {
   routeTreeWidth_ = routeArea_.Width() * 4 / 10;
   Splitter(kSplitter).SetPanes({kRouteTree}, {kRouteList});
 
-  Item(kStatusText).SetFont(12, 700);
+  // 12 points bold as designed, in this platform's wider font: the unit
+  // counts and the Mapping Edit header keep to one line beside the tabs.
+  Item(kStatusText).SetDesignFont(12, 700);
   Button(kReverseView).SetCheck(false);
   Button(kDisplayEsn).SetCheck(true);
   Button(kSupportedParams).SetCheck(true);

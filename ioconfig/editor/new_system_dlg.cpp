@@ -1,5 +1,7 @@
 #include "ioconfig/editor/new_system_dlg.h"
 
+#include <algorithm>
+
 #include "configdb/catalogue_lookups.h"
 #include "configdb/esn.h"
 #include "configdb/sql_helpers.h"
@@ -32,7 +34,7 @@ ui::DialogTemplate NewSystemDlg::MakeTemplate() {
       "New System",
       8,
       312,
-      190,
+      179,
       {Ctl(kNsSystemTypeLabel, ControlKind::Static, "System Type", kLabelLeft, 9, 66, 10),
        Ctl(kNsSystemType, ControlKind::Combo, "", kFieldLeft, 7, kFieldWidth, 13),
        Ctl(kNsNameLabel, ControlKind::Static, "System Name:", kLabelLeft, 27, 66, 10),
@@ -53,8 +55,8 @@ ui::DialogTemplate NewSystemDlg::MakeTemplate() {
        Ctl(kNsPlatform, ControlKind::Combo, "", kFieldLeft, 115, kFieldWidth, 13),
        Ctl(kNsFirmwareLabel, ControlKind::Static, "Firmware:", kLabelLeft, 135, 66, 10),
        Ctl(kNsFirmware, ControlKind::Combo, "", kFieldLeft, 133, kFieldWidth, 13),
-       Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 96, 165, 50, 14),
-       Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 166, 165, 50, 14)}};
+       Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 96, 158, 50, 14),
+       Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 166, 158, 50, 14)}};
 }
 
 NewSystemDlg::NewSystemDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, "CNewSystemDlg") {
@@ -159,8 +161,12 @@ void NewSystemDlg::ShowRows() {
     gridTop_ = Item(kNsSystemType).GetRect().top;
     gridStep_ = Item(kNsName).GetRect().top - gridTop_;
     if (gridStep_ <= 0) gridStep_ = kRowHeight;
+    const ui::Rect ok = Item(ui::IDOK).GetRect();
+    buttonsGap_ = ok.top - Item(kNsFirmware).GetRect().bottom;
+    bottomMargin_ = GetClientRect().Height() - ok.bottom;
   }
   int y = gridTop_;
+  int lastBottom = gridTop_;
   for (int row = 0; row < kRowCount; ++row) {
     for (int id : rows[static_cast<std::size_t>(row)]) {
       bool show = shown[row];
@@ -173,9 +179,22 @@ void NewSystemDlg::ShowRows() {
       rect.top = y + (id == rows[static_cast<std::size_t>(row)][0] && id != kNsByteMapping ? 2 : 0);
       rect.bottom = rect.top + height;
       control.Move(rect);
+      lastBottom = std::max(lastBottom, rect.bottom);
     }
     if (shown[row]) y += gridStep_;
   }
+  // The window ends under the rows it shows: OK and Cancel keep their
+  // distance from the last shown row, as from the full grid's.
+  int buttonsBottom = 0;
+  for (int id : {ui::IDOK, ui::IDCANCEL}) {
+    ui::Rect rect = Item(id).GetRect();
+    const int height = rect.Height();
+    rect.top = lastBottom + buttonsGap_;
+    rect.bottom = rect.top + height;
+    Item(id).Move(rect);
+    buttonsBottom = rect.bottom;
+  }
+  Resize(GetClientRect().Width(), buttonsBottom + bottomMargin_);
   // Narrowed beside the unit id of a two-wire unit.
   ui::Rect esnRect = Item(kNsEsn).GetRect();
   esnRect.right = twoWireUnit ? Item(kNsUnitIdLabel).GetRect().left - 4 : Item(kNsName).GetRect().right;

@@ -84,6 +84,8 @@ private:
   int systemTypeId_ = 0;
   int gridTop_ = -1;  // the first row's top and the rows' spacing, in pixels
   int gridStep_ = 0;
+  int buttonsGap_ = 0;    // from the last row's bottom to OK's top, in pixels
+  int bottomMargin_ = 0;  // below OK
 };
 
 }  // namespace ioconfig

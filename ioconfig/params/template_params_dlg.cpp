@@ -28,7 +28,10 @@ bool TemplateParamsDlg::OnInitDialog() {
   ui::ReportCtrl list = Report(kParamsList);
   const std::vector<TemplateViewerColumn> columns = TemplateViewerColumns(user);
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    list.InsertColumn(static_cast<int>(i), columns[i].heading.str(), ui::ReportCtrl::kAlignLeft, columns[i].width);
+    // The widths were measured on the classic dialog font; this platform's
+    // is wider, and "Description/Comment" would lose its last letters.
+    list.InsertColumn(static_cast<int>(i), columns[i].heading.str(), ui::ReportCtrl::kAlignLeft,
+                      DesignWidth(columns[i].width));
   }
   SetItemText(kParamsName, name.str());
   SetItemText(kParamsDescription, description.str());

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <grp.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "tests/devicelink/link_fixture.h"
+#include "platform/files.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recording_modem_lines.h"
+#include "tests/support/temp_folder.h"
 
 namespace devicelink {
 namespace {
@@ -183,6 +189,25 @@ TEST_F(ConnectionTest, MissingPortReportsTheStepAndTheSystemsReason) {
   EXPECT_EQ(CommsConnect(), -1);
   EXPECT_EQ(boxes_.Shown().back().text, "Error 1.2 opening comm port COM9 : No such file or directory");
   ::unsetenv("CORVANE_PORTS");
+}
+
+// Refused permission is the usual first-day failure on Linux: the text says
+// which group grants it and how to join. Other errors keep the system's text.
+TEST(OpenPortErrorTextTest, PermissionNamesTheDevicesGroup) {
+  testsupport::TempFolder temp;
+  const std::string device = temp.Path() + "/ttyS0";
+  ASSERT_TRUE(platform::WriteFileAtomic(device, ""));
+  const group* dialout = ::getgrnam("dialout");
+  ASSERT_NE(dialout, nullptr) << "Debian has the dialout group";
+  ASSERT_EQ(::chown(device.c_str(), static_cast<uid_t>(-1), dialout->gr_gid), 0);
+
+  const std::string text = OpenPortErrorText(device, EACCES);
+  EXPECT_EQ(text, std::string(std::strerror(EACCES)) + ". Opening " + device +
+                      " needs membership of the group dialout: sudo usermod -aG dialout $USER, then log in again");
+  EXPECT_NE(OpenPortErrorText("/dev/corvane-no-such-port", EACCES).find("group dialout"), std::string::npos)
+      << "a device it cannot look at is taken to be the usual group's";
+  EXPECT_EQ(OpenPortErrorText(device, ENOENT), std::strerror(ENOENT));
+  EXPECT_EQ(OpenPortErrorText(device, EBUSY), std::strerror(EBUSY));
 }
 
 TEST_F(ConnectionTest, PortNamesMapThroughThePortTable) {

@@ -171,11 +171,13 @@ TEST(PortListTest, ListsPortsInNumberOrderWithTheirTexts) {
   testsupport::TempFolder temp;
   const std::string root = temp.Path();
   platform::PortDiscoveryRoots roots{root + "/dev", root + "/sys", root + "/byid"};
-  for (const char* d : {"/dev", "/sys/ttyUSB1/device", "/sys/ttyS0", "/drivers/ftdi_sio", "/byid"})
+  for (const char* d : {"/dev", "/sys/ttyUSB1/device", "/sys/ttyS0/device", "/drivers/ftdi_sio", "/drivers/port", "/byid"})
     platform::CreateFolder(root + d);
   for (const char* f : {"/dev/ttyUSB1", "/dev/ttyS0"}) platform::WriteFileAtomic(root + f, "");
   platform::WriteFileAtomic(root + "/sys/ttyS0/type", "4\n");
   ::symlink((root + "/drivers/ftdi_sio").c_str(), (root + "/sys/ttyUSB1/device/driver").c_str());
+  // The legacy port's driver is called "port": a name, not a description.
+  ::symlink((root + "/drivers/port").c_str(), (root + "/sys/ttyS0/device/driver").c_str());
   ::symlink("../dev/ttyUSB1", (root + "/byid/usb-FTDI_FT232R_A1-if00-port0").c_str());
 
   ASSERT_EQ(ListSerialPorts(roots, "7=/tmp/unit7"), 0);
@@ -185,6 +187,9 @@ TEST(PortListTest, ListsPortsInNumberOrderWithTheirTexts) {
   EXPECT_EQ(PortListNumber(2), 34u);
   EXPECT_EQ(PortListFind(7), 1);
   EXPECT_EQ(PortListFind(2), -1);
+  EXPECT_EQ(PortListText(0), "FriendlyName=" + root + "/dev/ttyS0 (COM1)\r\nDriverDesc=port\r\nDevicePath=" + root +
+                                 "/dev/ttyS0\r\n")
+      << "no by-id name: the device path describes it";
   EXPECT_STREQ(PortListValue(1, "FriendlyName"), "COM7\r\nDevicePath=/tmp/unit7\r\n");
   EXPECT_EQ(PortListText(2), "FriendlyName=usb-FTDI_FT232R_A1-if00-port0 (COM34)\r\nDriverDesc=ftdi_sio\r\nDevicePath=" +
                                  root + "/dev/ttyUSB1\r\n");

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "dialogs/action_choice_dlg.h"
+#include "dialogs/job_progress_dlg.h"
 #include "dialogs/progress_box.h"
 #include "dialogs/saving_dlg.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -112,6 +113,19 @@ TEST(ActionChoiceDlg, ThreeChoicesHideFiveButtonsAndShrinkTheWindow) {
   EXPECT_EQ(dlg.GetClientRect().Height(), fullHeight - 5 * rowStep);
   EXPECT_EQ(dlg.Item(ui::IDOK).GetRect().top, fullOkTop - 5 * rowStep);
   testsupport::CheckReadableScreenshot(dlg, "ActionChoiceDlg");
+}
+
+// The situation is one sentence longer than the box is wide: it wraps onto
+// further lines instead of running out of sight behind a scroll bar.
+TEST(ActionChoiceDlg, ALongSituationWrapsAtWords) {
+  ActionChoiceDlg dlg;
+  dlg.situationText = "Tavix Host has no capture. You cannot use the radio system without a capture in the host.";
+  dlg.AddChoice("Open the editor");
+  ASSERT_TRUE(dlg.Create());
+  dlg.ShowWindow(true);
+  EXPECT_GE(dlg.Edit(kChoiceSituationText).GetLineCount(), 2);
+  EXPECT_TRUE(dlg.ClippedControls().empty());
+  testsupport::CheckReadableScreenshot(dlg, "ActionChoiceDlg_Wrapped");
 }
 
 TEST(ActionChoiceDlg, OkWaitsForAChoiceAndCancelLeavesMinusOne) {
@@ -261,6 +275,17 @@ TEST(SavingDlg, NoAnswerKeepsRunning) {
   dlg.DoModal();
   EXPECT_FALSE(flag);
   EXPECT_TRUE(enabled);
+}
+
+// The job's window goes only when its job ends it: the caption bar offers
+// no close box.
+TEST(JobProgressDlg, HasNoCloseBox) {
+  JobProgressDlg dlg;
+  dlg.title = "Saving System to database";
+  ASSERT_TRUE(dlg.Create());
+  dlg.ShowWindow(true);
+  EXPECT_FALSE(ui::user::PressCloseBox(dlg));
+  EXPECT_TRUE(dlg.IsWindowVisible());
 }
 
 }  // namespace

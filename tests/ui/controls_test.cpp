@@ -191,4 +191,40 @@ TEST(Controls, EditSelectionInBytesOfTheText) {
   }
 }
 
+// A multi-line edit wraps its lines at words unless it scrolls sideways.
+TEST(Controls, MultiLineEditWrapsUnlessItScrollsSideways) {
+  enum : int { kWrapped = 60, kScrolled = 61 };
+  Dialog d(DialogTemplate{932, "Wrapping", 8, 200, 90,
+                          {Ctl(kWrapped, ControlKind::Edit, "", 5, 5, 120, 36, kMultiLine | kReadOnly),
+                           Ctl(kScrolled, ControlKind::Edit, "", 5, 45, 120, 36, kMultiLine | kAutoHScroll)}},
+           nullptr, "Wrapping");
+  ASSERT_TRUE(d.Create());
+  d.ShowWindow(true);
+  const std::string text = "one two three four five six seven eight nine ten eleven";
+  for (int id : {kWrapped, kScrolled}) d.SetItemText(id, text);
+  EXPECT_GE(d.Edit(kWrapped).GetLineCount(), 2);
+  EXPECT_FALSE(d.Item(kWrapped).CaptionClipped());
+  EXPECT_EQ(d.Edit(kScrolled).GetLineCount(), 1);
+  EXPECT_TRUE(d.Item(kScrolled).CaptionClipped()) << "its line runs past the right edge";
+  EXPECT_EQ(d.GetItemText(kWrapped), text) << "wrapping shows the text, it does not change it";
+}
+
+// A point size from the design, set through SetDesignFont, makes a text as
+// much wider or narrower than plain points as this platform's dialog font
+// is against the classic one (DesignWidth tells by how much).
+TEST(Controls, DesignFontScalesWithTheDialogFontsMetrics) {
+  enum : int { kHeader = 70 };
+  Dialog d(DialogTemplate{933, "Design font", 8, 200, 40, {Ctl(kHeader, ControlKind::Static, "", 5, 5, 190, 20)}},
+           nullptr, "DesignFont");
+  ASSERT_TRUE(d.Create());
+  Control header = d.Item(kHeader);
+  const std::string text = "Addr: 40001, Name: MODBUS Output 1";
+  header.SetFont(12, 700);
+  const int plain = header.TextWidth(text);
+  header.SetDesignFont(12, 700);
+  const int design = header.TextWidth(text);
+  EXPECT_EQ(header.FontWeight(), 700);
+  EXPECT_NEAR(design, plain * 600.0 / d.DesignWidth(600), plain * 0.05);
+}
+
 }  // namespace

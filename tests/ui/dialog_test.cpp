@@ -169,6 +169,34 @@ TEST(Dialog, EditableComboCloseBoxAndEscape) {
   EXPECT_EQ(d.cancels, 2);
 }
 
+// A window without a system menu offers no close box: nothing the user can
+// press there reaches OnClose or the Cancel command.
+TEST(Dialog, WithoutSystemMenuThereIsNoCloseBox) {
+  class Counting : public Dialog {
+  public:
+    explicit Counting(DialogTemplate t) : Dialog(std::move(t)) {}
+    int closes = 0;
+    void OnClose() override {
+      ++closes;
+      Dialog::OnClose();
+    }
+  };
+  DialogTemplate t = TestTemplate();
+  t.systemMenu = false;
+  Counting bare(t);
+  ASSERT_TRUE(bare.Create());
+  bare.ShowWindow(true);
+  EXPECT_FALSE(user::PressCloseBox(bare));
+  EXPECT_EQ(bare.closes, 0);
+  EXPECT_TRUE(bare.IsWindowVisible());
+
+  Counting usual(TestTemplate());
+  ASSERT_TRUE(usual.Create());
+  usual.ShowWindow(true);
+  EXPECT_TRUE(user::PressCloseBox(usual));
+  EXPECT_EQ(usual.closes, 1);
+}
+
 TEST(Dialog, RefusedTimerIdIsRetriedWithTheStep) {
   Recorder d;
   ASSERT_TRUE(d.Create());

@@ -206,4 +206,20 @@ TEST_F(OwnerDataList, SelectionStyleAndHeadingsChangeAtRunTime) {
   EXPECT_EQ(list.GetColumnHeading(-1), "");
 }
 
+// A heading wider than its column is clipped; a column kept at width 0
+// shows nothing. A width designed for the classic dialog font, taken
+// through DesignWidth, holds the same heading in this platform's font.
+TEST_F(OwnerDataList, HeadingsClippedByNarrowColumnsAndDesignWidths) {
+  Open(5);
+  list.InsertColumn(2, "Description/Comment", ReportCtrl::kAlignLeft, 40);
+  list.InsertColumn(3, "Hidden", ReportCtrl::kAlignLeft, 0);
+  EXPECT_TRUE(list.HeadingClipped(2));
+  EXPECT_FALSE(list.HeadingClipped(3));
+  EXPECT_FALSE(list.HeadingClipped(7)) << "no such column";
+  list.SetColumnWidth(2, d.DesignWidth(120));
+  EXPECT_FALSE(list.HeadingClipped(2)) << list.GetColumnWidth(2) << " pixels";
+  EXPECT_EQ(d.DesignWidth(0), 0);
+  EXPECT_EQ(d.DesignWidth(600), 5 * d.DesignWidth(120));
+}
+
 }  // namespace

@@ -362,6 +362,13 @@ TEST_F(StructurePaths, TheNewSystemDialogInEachModeShowsItsRowsReadably) {
         }
       }
       EXPECT_EQ(rows, c.rows);
+      // The window ends under the rows it shows: no empty band above OK and
+      // Cancel, whichever rows the mode hides.
+      const ui::Rect ok = d.Item(ui::IDOK).GetRect();
+      EXPECT_EQ(d.Item(ui::IDCANCEL).GetRect().top, ok.top);
+      EXPECT_GE(ok.top, row.bottom);
+      EXPECT_LT(ok.top - row.bottom, 2 * ok.Height()) << "an empty band above the buttons";
+      EXPECT_LT(d.GetClientRect().Height() - ok.bottom, ok.Height());
       EXPECT_EQ(d.GetItemText(kNsName), c.name);
       if (c.mode == NewSystemMode::kNewBaseunit) {
         // The base's name cannot be typed over.

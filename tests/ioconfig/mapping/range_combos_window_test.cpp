@@ -27,6 +27,10 @@ TEST_F(MappingWindowTest, ModbusWithoutByteRangesOffersBitsWordsAndDirectIo) {
     EXPECT_EQ(d.Report(kLeft).GetSelectedRows(), std::vector<int>{0});
     EXPECT_EQ(Column(d, kLeft, 0, 0, 3), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(d.GetItemText(ioconfig::kStatusText).rfind("Addr: 1, Name: ", 0), 0u) << d.GetItemText(ioconfig::kStatusText);
+    // The header is bold and keeps to one line beside the tabs.
+    const ui::Control header = d.Item(ioconfig::kStatusText);
+    EXPECT_EQ(header.FontWeight(), 700);
+    EXPECT_LE(header.TextWidth(header.GetText()), header.GetRect().Width()) << header.GetText();
     for (int id : {ioconfig::kMapButton, ioconfig::kUnmapButton, ioconfig::kIoButton}) {
       EXPECT_EQ(d.Item(id).FontWeight(), 700) << id;
       EXPECT_LE(d.Item(id).FontHeight(), 16) << id;

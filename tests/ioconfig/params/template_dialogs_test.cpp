@@ -282,6 +282,13 @@ TEST_F(TemplateDialogs, ImportWithConflictsAndTheViewer) {
     EXPECT_EQ(d.Report(kParamsList).GetItemText(hi, 1), "2730 (20.00mA)");
     EXPECT_EQ(d.Report(kParamsList).GetItemText(lo, 1), "546 (4.00mA)");
     EXPECT_EQ(d.Report(kParamsList).GetColumnHeading(3), "Description/Comment");
+    // Every heading whole, and the columns side by side within the list.
+    int columnsWidth = 0;
+    for (int c = 0; c < d.Report(kParamsList).GetColumnCount(); ++c) {
+      EXPECT_FALSE(d.Report(kParamsList).HeadingClipped(c)) << d.Report(kParamsList).GetColumnHeading(c);
+      columnsWidth += d.Report(kParamsList).GetColumnWidth(c);
+    }
+    EXPECT_LT(columnsWidth, d.Item(kParamsList).GetRect().Width());
     testsupport::CheckReadableScreenshot(d, "TemplateParamsDlg");
     ui::user::Click(d, ui::IDOK);
   });
