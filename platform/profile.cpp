@@ -19,6 +19,15 @@ std::string Folded(const std::string& name) {
   return folded;
 }
 
+// The folded names of the items, each to its position: rebuilt after an
+// erase moves the later items down.
+template <typename Item>
+std::unordered_map<std::string, std::size_t> IndexOf(const std::vector<Item>& items, std::string Item::*name) {
+  std::unordered_map<std::string, std::size_t> index;
+  for (std::size_t i = 0; i < items.size(); ++i) index.emplace(Folded(items[i].*name), i);
+  return index;
+}
+
 std::string Trimmed(const std::string& text) {
   auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
@@ -139,8 +148,7 @@ bool Profile::DeleteValue(const std::string& section, const std::string& key) {
   const auto found = s->keys.find(Folded(key));
   if (found == s->keys.end()) return SaveLocked();
   s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(found->second));
-  s->keys.clear();
-  for (std::size_t i = 0; i < s->entries.size(); ++i) s->keys.emplace(Folded(s->entries[i].key), i);
+  s->keys = IndexOf(s->entries, &Entry::key);
   return SaveLocked();
 }
 
@@ -150,8 +158,7 @@ bool Profile::DeleteSection(const std::string& section) {
   const auto found = sectionIndex_.find(Folded(section));
   if (found == sectionIndex_.end()) return SaveLocked();
   sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(found->second));
-  sectionIndex_.clear();
-  for (std::size_t i = 0; i < sections_.size(); ++i) sectionIndex_.emplace(Folded(sections_[i].name), i);
+  sectionIndex_ = IndexOf(sections_, &Section::name);
   return SaveLocked();
 }
 
