@@ -76,8 +76,10 @@ int ChildProcess::Start(const std::vector<std::string>& argv, const SpawnOptions
     if (options.mergeStderr) posix_spawn_file_actions_adddup2(&actions, outPipe[1], 2);
   } else if (options.stdoutFd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, 1);
-    posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, 2);
+    if (!options.keepStderr) posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, 2);
   }
+  // A dup2 onto itself clears close-on-exec in the child only.
+  for (int fd : options.passFds) posix_spawn_file_actions_adddup2(&actions, fd, fd);
   if (errPipe[1] >= 0) posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   if (!options.workingFolder.empty())
     posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
@@ -141,6 +143,8 @@ bool ChildProcess::Wait(int timeoutMs, int* exitCode) {
   if (exitCode) *exitCode = ToExitCode(status_);
   return true;
 }
+
+bool ChildProcess::EndedBySignal() const { return reaped_ && WIFSIGNALED(status_); }
 
 bool ChildProcess::Running() { return pid_ > 0 && !Wait(0, nullptr); }
 

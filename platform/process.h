@@ -18,6 +18,10 @@ struct SpawnOptions {
   bool pipeStderr = false;   // a pipe of its own (ignored when merged)
   int stdinFd = -1;          // an existing descriptor as stdin (e.g. a pty)
   int stdoutFd = -1;         // ... as stdout and stderr
+  bool keepStderr = false;   // stdoutFd is stdout only: stderr stays ours
+  // More of our descriptors the child keeps, under the same numbers (a
+  // private channel it is told about, e.g. through its environment).
+  std::vector<int> passFds;
 };
 
 class ChildProcess {
@@ -41,6 +45,8 @@ public:
   // exitCode is its exit status, or 128 + the signal that ended it.
   bool Wait(int timeoutMs, int* exitCode);
   bool Running();
+  // True once the child was reaped after a signal ended it.
+  bool EndedBySignal() const;
   // Sends a signal to the child's process group.
   void Signal(int signal);
   // SIGTERM, a short grace, then SIGKILL; reaps the child.

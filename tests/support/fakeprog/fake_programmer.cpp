@@ -1,0 +1,107 @@
+// A stand-in device programmer. It prints texts on its standard output, one
+// write each (C escapes decoded: \r \n \e \b \t \xNN), waits, and exits with
+// the value it is told. Options come from its arguments or, when it is run
+// under a programmer's name with that programmer's own arguments, from the
+// environment:
+//   --delay-ms N / FAKE_PROGRAMMER_DELAY_MS   pause before each text (50)
+//   --exit N     / FAKE_PROGRAMMER_EXIT       exit value (0)
+//   --hold-ms N  / FAKE_PROGRAMMER_HOLD_MS    wait after the texts; -1 for ever
+//   --repeat N                                print the texts N times, no pause
+//   --ignore-term / FAKE_PROGRAMMER_IGNORE_TERM=1   SIGTERM does nothing
+//   --stderr TEXT                             written to standard error
+//   FAKE_PROGRAMMER_TEXT                      one more text (escapes decoded)
+//   FAKE_PROGRAMMER_RECORD=path               its arguments, one a line
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string Decode(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    switch (c) {
+      case 'r': out += '\r'; break;
+      case 'n': out += '\n'; break;
+      case 'e': out += '\x1b'; break;
+      case 'b': out += '\b'; break;
+      case 't': out += '\t'; break;
+      case 'x':
+        if (i + 2 < text.size()) {
+          out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+          i += 2;
+        }
+        break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+int EnvInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+void WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int delayMs = EnvInt("FAKE_PROGRAMMER_DELAY_MS", 50);
+  int exitValue = EnvInt("FAKE_PROGRAMMER_EXIT", 0);
+  int holdMs = EnvInt("FAKE_PROGRAMMER_HOLD_MS", 0);
+  bool ignoreTerm = EnvInt("FAKE_PROGRAMMER_IGNORE_TERM", 0) == 1;
+  int repeat = 1;
+  std::vector<std::string> texts;
+  std::string errText;
+  if (const char* record = std::getenv("FAKE_PROGRAMMER_RECORD")) {
+    if (FILE* f = std::fopen(record, "w")) {
+      for (int i = 1; i < argc; ++i) std::fprintf(f, "%s\n", argv[i]);
+      std::fclose(f);
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--delay-ms" && more) delayMs = std::atoi(argv[++i]);
+    else if (a == "--exit" && more) exitValue = std::atoi(argv[++i]);
+    else if (a == "--hold-ms" && more) holdMs = std::atoi(argv[++i]);
+    else if (a == "--repeat" && more) repeat = std::atoi(argv[++i]);
+    else if (a == "--stderr" && more) errText = Decode(argv[++i]);
+    else if (a == "--ignore-term") ignoreTerm = true;
+    else if (a.rfind("--", 0) != 0 && a.rfind("-", 0) != 0) texts.push_back(Decode(a));
+  }
+  if (const char* t = std::getenv("FAKE_PROGRAMMER_TEXT")) texts.push_back(Decode(t));
+  if (ignoreTerm) std::signal(SIGTERM, SIG_IGN);
+  if (!errText.empty()) WriteAll(2, errText);
+  for (int r = 0; r < repeat; ++r) {
+    for (const std::string& t : texts) {
+      if (repeat == 1 && delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      WriteAll(1, t);
+    }
+  }
+  if (holdMs < 0) {
+    for (;;) ::pause();
+  }
+  if (holdMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  return exitValue;
+}
