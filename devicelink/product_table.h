@@ -10,6 +10,12 @@ namespace devicelink {
 struct ProductRow {
   const char* filePrefix;
   int family;  // 0 Miscellaneous, 1 radio system, 2 two-wire system
+  int category;  // 1 Remote, 2 Base, 3 Host, 4 Registered, 5 Unidentified
+  unsigned platform;  // platform model number, 0 none
+  // Characters of the prefix that are version: 3 when the prefix holds "_v"
+  // and the first version digit (the v1 and v3 host programmers).
+  int prefixVersionChars;
+  unsigned speeds[3];  // programmer speeds for High, Normal, Low; 0 no speed
   const char* name[2];
 };
 
@@ -25,7 +31,11 @@ enum ProductRowIndex : int {
   kProductHostV1 = 9,
   kProductHostV3 = 10,
   kProductKestrum = 12,
+  kProductUnregistered = 13,
 };
+// The category names ("Remote" ... "Unidentified") for categories 1 to 5;
+// "" otherwise.
+const char* CategoryName(int category);
 // Row `index`; the last ("Unregistered") row for an index out of range.
 const ProductRow& ProductAt(int index);
 const char* FamilyName(int family, int appearance);
