@@ -28,6 +28,7 @@
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
 #include "unitsetup/comm_cfg_dlg.h"
+#include "unitsetup/firmware_manager_dlg.h"
 
 namespace app {
 
@@ -485,7 +486,13 @@ void CorvaneDlg::OnAbout() {
 }
 
 void CorvaneDlg::OnFirmware() {
-  LaunchFeatureDialog(this, "FirmwareManagerDlg", "OnFirmware");
+  unitsetup::FirmwareManagerDlg firmware(this);
+  const devicelink::CommsSettings& comms = devicelink::Comms();
+  firmware.portText = "com" + std::to_string(comms.comPort);
+  firmware.productText = comms.unitProductIndex >= 0 ? devicelink::ProductAt(comms.unitProductIndex).filePrefix
+                                                      : devicelink::DialectOf(devicelink::LinkDeviceType()).firmwarePrefix;
+  firmware.connected = devicelink::CommsIsConnected();
+  firmware.DoModal();
   UpdateConnectionState();
 }
 

@@ -7,9 +7,11 @@
 //   --exit N     / FAKE_PROGRAMMER_EXIT       exit value (0)
 //   --hold-ms N  / FAKE_PROGRAMMER_HOLD_MS    wait after the texts; -1 for ever
 //   --repeat N                                print the texts N times, no pause
+//   --progress N                              "Writing block k of N\r", k = 1..N, no pause
 //   --ignore-term / FAKE_PROGRAMMER_IGNORE_TERM=1   SIGTERM does nothing
 //   --stderr TEXT                             written to standard error
 //   FAKE_PROGRAMMER_TEXT                      one more text (escapes decoded)
+//   FAKE_PROGRAMMER_TICKS=N                   then "tick k\r" N times, a pause before each
 //   FAKE_PROGRAMMER_RECORD=path               its arguments, one a line
 #include <chrono>
 #include <csignal>
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
   int holdMs = EnvInt("FAKE_PROGRAMMER_HOLD_MS", 0);
   bool ignoreTerm = EnvInt("FAKE_PROGRAMMER_IGNORE_TERM", 0) == 1;
   int repeat = 1;
+  int progress = 0;
   std::vector<std::string> texts;
   std::string errText;
   if (const char* record = std::getenv("FAKE_PROGRAMMER_RECORD")) {
@@ -86,8 +89,12 @@ int main(int argc, char** argv) {
     else if (a == "--exit" && more) exitValue = std::atoi(argv[++i]);
     else if (a == "--hold-ms" && more) holdMs = std::atoi(argv[++i]);
     else if (a == "--repeat" && more) repeat = std::atoi(argv[++i]);
+    else if (a == "--progress" && more) progress = std::atoi(argv[++i]);
     else if (a == "--stderr" && more) errText = Decode(argv[++i]);
     else if (a == "--ignore-term") ignoreTerm = true;
+    // A programmer's own options (under a programmer's name) are taken, not printed.
+    else if ((a == "-port" || a == "-speed") && more) ++i;
+    else if (a.rfind("\\\\.\\", 0) == 0) continue;
     else if (a.rfind("--", 0) != 0 && a.rfind("-", 0) != 0) texts.push_back(Decode(a));
   }
   if (const char* t = std::getenv("FAKE_PROGRAMMER_TEXT")) texts.push_back(Decode(t));
@@ -98,6 +105,13 @@ int main(int argc, char** argv) {
       if (repeat == 1 && delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
       WriteAll(1, t);
     }
+  }
+  for (int k = 1; k <= progress; ++k)
+    WriteAll(1, "Writing block " + std::to_string(k) + " of " + std::to_string(progress) + "\r");
+  const int ticks = EnvInt("FAKE_PROGRAMMER_TICKS", 0);
+  for (int k = 1; k <= ticks; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs > 0 ? delayMs : 50));
+    WriteAll(1, "tick " + std::to_string(k) + "\r");
   }
   if (holdMs < 0) {
     for (;;) ::pause();
