@@ -8,6 +8,8 @@
 //   --hold-ms N  / FAKE_PROGRAMMER_HOLD_MS    wait after the texts; -1 for ever
 //   --repeat N                                print the texts N times, no pause
 //   --progress N                              "Writing block k of N\r", k = 1..N, no pause
+//   --report-time                             "elapsed_us=N\n" on standard error at the
+//                                             end: from its first write to its last
 //   --ignore-term / FAKE_PROGRAMMER_IGNORE_TERM=1   SIGTERM does nothing
 //   --stderr TEXT                             written to standard error
 //   FAKE_PROGRAMMER_TEXT                      one more text (escapes decoded)
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   bool ignoreTerm = EnvInt("FAKE_PROGRAMMER_IGNORE_TERM", 0) == 1;
   int repeat = 1;
   int progress = 0;
+  bool reportTime = false;
   std::vector<std::string> texts;
   std::string errText;
   if (const char* record = std::getenv("FAKE_PROGRAMMER_RECORD")) {
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
     else if (a == "--progress" && more) progress = std::atoi(argv[++i]);
     else if (a == "--stderr" && more) errText = Decode(argv[++i]);
     else if (a == "--ignore-term") ignoreTerm = true;
+    else if (a == "--report-time") reportTime = true;
     // A programmer's own options (under a programmer's name) are taken, not printed.
     else if ((a == "-port" || a == "-speed") && more) ++i;
     else if (a.rfind("\\\\.\\", 0) == 0) continue;
@@ -106,8 +110,13 @@ int main(int argc, char** argv) {
       WriteAll(1, t);
     }
   }
+  const auto started = std::chrono::steady_clock::now();
   for (int k = 1; k <= progress; ++k)
     WriteAll(1, "Writing block " + std::to_string(k) + " of " + std::to_string(progress) + "\r");
+  if (reportTime) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    WriteAll(2, "elapsed_us=" + std::to_string(us.count()) + "\n");
+  }
   const int ticks = EnvInt("FAKE_PROGRAMMER_TICKS", 0);
   for (int k = 1; k <= ticks; ++k) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs > 0 ? delayMs : 50));
