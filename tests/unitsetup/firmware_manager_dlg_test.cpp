@@ -172,6 +172,21 @@ TEST_F(FirmwareManagerTest, AnEmptyFolderKeepsTheHintsAndAProgramCannotStart) {
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
 }
 
+TEST_F(FirmwareManagerTest, ARelayThatCannotStartReturnsToIdleAtOnce) {
+  // A file where OSRFW should be: the relay cannot be written out.
+  std::filesystem::remove(Osrfw());
+  std::ofstream(Osrfw()) << "x";
+  script_.ExpectDialog(kCaption, [&](ui::Dialog& d) {
+    ASSERT_TRUE(ui::user::Click(d, kFwProgramId));
+    EXPECT_TRUE(Idle(d)) << "no run started that the timer could wait for";
+    EXPECT_EQ(static_cast<FirmwareManagerDlg&>(d).LogText(), " \r\n \r\nCannot start programming.\r\n");
+    ASSERT_TRUE(ui::user::Click(d, kFwExitId));
+  });
+  FirmwareManagerDlg dlg;
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+  std::filesystem::remove(Osrfw());
+}
+
 TEST_F(FirmwareManagerTest, StopMidRunFailsTheRunAndFreesThePort) {
   AddProgrammer("TavixRemote_v275");
   ::setenv("FAKE_PROGRAMMER_TEXT", "Erasing\\r", 1);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/files.h"
 #include "resources/conrelay/relay_image.h"
 #include "tests/support/own_processes.h"
 #include "tests/unitsetup/firmware/osrfw_fixture.h"
@@ -130,6 +133,41 @@ TEST_F(RunnerTest, KillRelaysEndsARunningRelayAndItsProgrammer) {
   ASSERT_TRUE(Ended());
   EXPECT_NE(Log().find("Terminate application succeeded\r\n"), std::string::npos);
   ExpectNothingLeft();
+}
+
+TEST_F(RunnerTest, ARelayThatIgnoresSigtermIsKilledAfterTheGrace) {
+  // A stand-in for a relay that will not go: the stand-in programmer's own
+  // image, ignoring SIGTERM.
+  std::string image;
+  ASSERT_TRUE(platform::ReadWholeFile(osrfw.File("fake_programmer"), image));
+  RelayRunner stubborn(osrfw.Path(), image);
+  stubborn.SetKillGraceMs(300);
+  stubborn.SetLogSink([this](const firmware::ChunkOutcome& out) {
+    std::lock_guard<std::mutex> lock(mutex);
+    log.Apply(out);
+  });
+  ::setenv("FAKE_PROGRAMMER_TEXT", "ignoring SIGTERM now", 1);
+  ::setenv("FAKE_PROGRAMMER_IGNORE_TERM", "1", 1);
+  ::setenv("FAKE_PROGRAMMER_HOLD_MS", "-1", 1);
+  const int started = stubborn.RunThroughRelay({"x"});
+  for (const char* v : {"FAKE_PROGRAMMER_TEXT", "FAKE_PROGRAMMER_IGNORE_TERM", "FAKE_PROGRAMMER_HOLD_MS"}) ::unsetenv(v);
+  ASSERT_EQ(started, 0);
+  ASSERT_TRUE(WaitFor([&] { return Log().find("ignoring SIGTERM now") != std::string::npos; }));
+  const auto start = std::chrono::steady_clock::now();
+  stubborn.KillRelays();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_TRUE(WaitFor([&] { return stubborn.RunState() == firmware::kRunEnded; }));
+  EXPECT_TRUE(testsupport::ProcessesRunningFrom(osrfw.Path()).empty());
+}
+
+TEST(RelayRunner, ARelayThatCannotBeWrittenIsReportedAndNothingRuns) {
+  testsupport::TempFolder home;
+  std::ofstream(home.File("OSRFW")) << "a file where the folder should be";
+  RelayRunner runner(home.File("OSRFW"), resources::RelayImage());
+  EXPECT_EQ(runner.RunThroughRelay({"TavixRemote_v275.exe"}), -1);
+  EXPECT_EQ(runner.RunState(), firmware::kRunIdle);
+  RelayRunner empty(home.File("other"), std::string_view());
+  EXPECT_EQ(empty.RunThroughRelay({"TavixRemote_v275.exe"}), -1);
 }
 
 TEST_F(RunnerTest, SearchModeCapturesTheBannerWithoutALog) {
