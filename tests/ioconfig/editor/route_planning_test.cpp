@@ -4,18 +4,21 @@
 // cycle is too short for its route tree.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
 #include "app/feature_launcher.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/route_planning_link.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/structure_session.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
+#include "ui/interaction.h"
 #include "ui/user_input.h"
 
 namespace {
@@ -112,6 +115,37 @@ TEST_F(PlannedRoutes, TheAddUnitCheckRefusesAUnitWhileTheRouteTreeIsInvalid) {
     editortest::Exec(child, "UPDATE TempBaseUnit SET ParentID = UnitID WHERE UnitID = (SELECT UnitID FROM TempBaseUnit "
                             "WHERE IsBase = 0 AND IsHost = 0 ORDER BY UnitID LIMIT 1 OFFSET 2)");
     EXPECT_EQ(d.CheckAddUnit(systemId, "", "", ""), 2);
+  });
+}
+
+// A save job's worker asks for the system of the systems combo: the window
+// answers through its JobOwner while the UI thread serves events.
+TEST_F(PlannedRoutes, AnOptimisationOnAJobsWorkerReadsTheSystemsComboThroughTheWindow) {
+  BuildCreek();
+  Launch([&](IoConfigDlg& d) {
+    Edit(d, "Creek");
+    sqlite3* child = d.Connections().CurrentUser();
+    editortest::Exec(child, "UPDATE TempRouteCycles SET Cycle = 8");
+    std::unique_ptr<ioconfig::RoutePage> page = ioconfig::MakePlannedRoutePage(d, d.Jobs().Owner());
+    ui::ComboCtrl systems = d.Combo(ioconfig::kSystemsCombo);
+    const auto onWorker = [&] {
+      std::atomic<int> result{99};
+      std::atomic<bool> done{false};
+      std::thread worker([&] {
+        result = page->OptimiseRoute(0);
+        done = true;
+      });
+      while (!done) ui::PumpEvents(5);
+      worker.join();
+      return result.load();
+    };
+    ASSERT_GE(systems.SelectString("(System Name)"), 0);
+    EXPECT_EQ(onWorker(), -1);
+    EXPECT_EQ(QueryText(child, "SELECT COUNT(RouteGroupNum) FROM TempBaseUnit"), "0");
+    ASSERT_GE(systems.SelectString("Creek"), 0);
+    EXPECT_EQ(onWorker(), 0);
+    EXPECT_EQ(QueryRows(child, "SELECT RouteGroupNum FROM TempBaseUnit WHERE IsBase = 0 AND IsHost = 0 ORDER BY UnitID"),
+              (Strings{"1", "2", "3", "4", "5"}));
   });
 }
 
