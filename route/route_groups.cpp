@@ -1,8 +1,7 @@
 #include "route/route_groups.h"
 
-#include <sqlite3.h>
-
 #include "configdb/sql_helpers.h"
+#include "configdb/statement_cache.h"
 #include "configdb/text_utils.h"
 
 namespace route {
@@ -90,47 +89,30 @@ int AssignRouteGroups(sqlite3* db, const RouteGroupTable* table, int /*cycleInde
   if (table == nullptr) return -1;
   if (table->slack < 0 || table->freeGroups < 0) return -2;
   const bool writing = systemId != 0;
-  sqlite3_stmt* assign = nullptr;
+  configdb::StatementCache statements(db);
   if (writing) {
     if (configdb::SqlExec(db, "UPDATE TempBaseUnit SET RouteGroupNum = NULL WHERE SystemID = ?", kTrace + 1,
                           {configdb::IntToStr(systemId)}) != 0) {
       return 2;
     }
-    if (configdb::SqlPrepare(db, kAssignGroup, -1, kTrace + 2, &assign, nullptr, configdb::kKindExecPrepare) !=
-            SQLITE_OK ||
-        assign == nullptr) {
-      sqlite3_finalize(assign);
-      return 3;
-    }
-    if (sqlite3_bind_int(assign, 4, systemId) != SQLITE_OK) {
-      sqlite3_finalize(assign);
-      return 4;
-    }
+    if (statements.Get(kAssignGroup, kTrace + 2) == nullptr) return 3;
   }
-  int result = 0;
   int group = 0;
-  for (int i = 0; i < table->entryCount && result == 0; ++i) {
+  for (int i = 0; i < table->entryCount; ++i) {
     const RouteGroupEntry& e = table->entries[i];
-    if (writing && sqlite3_bind_int(assign, 2, e.unitId) != SQLITE_OK) result = 4;
     const int n = e.groupCount;
     const int c = e.childCount;
-    for (int j = 0; j < n && result == 0; ++j) {
+    for (int j = 0; j < n; ++j) {
       const int units = (c + j) / n;
       if (units < 1) continue;
       if (group >= kMaxRouteGroups) break;
       ++group;
-      if (!writing) continue;
-      if (sqlite3_bind_int(assign, 1, group) != SQLITE_OK || sqlite3_bind_int(assign, 3, units) != SQLITE_OK) {
-        result = 4;
-        break;
+      if (writing && statements.Exec(kAssignGroup, kTrace + 3, {group, static_cast<int>(e.unitId), units, systemId}) != 0) {
+        return 4;
       }
-      const int step = configdb::SqlStep(assign, kTrace + 3, configdb::kKindExecStep);
-      sqlite3_reset(assign);
-      if (step != SQLITE_DONE && step != SQLITE_ROW) result = 4;
     }
   }
-  sqlite3_finalize(assign);
-  return result;
+  return 0;
 }
 
 }  // namespace route

@@ -1,7 +1,5 @@
 #include "route/route_tree_load.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -13,6 +11,10 @@ namespace route {
 namespace {
 
 constexpr unsigned kTrace = 44200;
+// SQLite's result codes the load tells apart: the rows ran out, and the
+// general error reported when no other code is known.
+constexpr int kRowsDone = 101;
+constexpr int kGeneralError = 1;
 
 // One row per parent: its own parent, whether it is the base, its id and
 // how many routed children it has. The base's row comes first.
@@ -91,7 +93,7 @@ int LoadRouteGroupTable(sqlite3* db, int systemId, RouteGroupTable& table) {
   table.Clear();
   {
     configdb::SqlRows rows(db, kParentRows, kTrace + 1, {configdb::IntToStr(systemId)});
-    if (!rows.Prepared()) return Fail(table, rows.PrepareResult() != 0 ? rows.PrepareResult() : SQLITE_ERROR);
+    if (!rows.Prepared()) return Fail(table, rows.PrepareResult() != 0 ? rows.PrepareResult() : kGeneralError);
     while (rows.Next()) {
       const int grandparent = rows.Int(0);
       const bool isBase = rows.Int(1) != 0;
@@ -117,7 +119,7 @@ int LoadRouteGroupTable(sqlite3* db, int systemId, RouteGroupTable& table) {
       entry.childCount = static_cast<uint16_t>(children);
       entry.groupCount = static_cast<uint16_t>(GroupsForChildren(children));
     }
-    if (rows.LastStep() != SQLITE_DONE) return Fail(table, rows.LastStep());
+    if (rows.LastStep() != kRowsDone) return Fail(table, rows.LastStep());
   }
   if (!EveryEntryReachesTheRoot(table) || !ParentsFirst(table)) return Fail(table, kInconsistentRoute);
 
