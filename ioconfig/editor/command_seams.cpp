@@ -17,43 +17,6 @@ constexpr unsigned kTrace = 41070;
 
 using configdb::IntToStr;
 
-// Least form: replaced by route planning.
-class LeastRouteUnits final : public RouteUnits {
-public:
-  explicit LeastRouteUnits(IoConfigDlg& dialog) : dialog_(dialog) {}
-  RouteRoom LoadRouteRoom(int systemId) override {
-    sqlite3* db = User();
-    RouteRoom room;
-    room.storedCycle =
-        configdb::SqlQueryInt(db, "SELECT Cycle FROM TempRouteCycles WHERE SystemID = " + IntToStr(systemId), kTrace + 1);
-    const int free = kMaxOrdinaryUnits - CountSystemUnits(db, systemId);
-    room.unitsFree = free > 0 ? free : 0;
-    return room;
-  }
-  int BaseUnitId(int systemId) override {
-    configdb::SqlRows rows(User(), "SELECT UnitID FROM TempBaseUnit WHERE SystemID = " + IntToStr(systemId) +
-                                       " AND IsBase = 1",
-                           kTrace + 2);
-    return rows.Next() ? rows.Int(0) : -1;
-  }
-  int ParentUnitId(int unitId) override {
-    return configdb::SqlQueryInt(User(), "SELECT ParentID FROM TempBaseUnit WHERE UnitID = " + IntToStr(unitId),
-                                 kTrace + 3);
-  }
-  bool HasChildUnits(int unitId) override {
-    configdb::SqlRows rows(User(), "SELECT ParentID FROM TempBaseUnit WHERE ParentID = " + IntToStr(unitId), kTrace + 4);
-    return rows.Next();
-  }
-  int UnitIdByEsn(int systemId, const CString& esn) override {
-    return ioconfig::UnitIdByEsn(User(), systemId, esn);
-  }
-  void ChangeParent() override {}
-
-private:
-  sqlite3* User() { return dialog_.Connections().CurrentUser(); }
-  IoConfigDlg& dialog_;
-};
-
 // Least form: replaced by the copy commands and the host configuration.
 class LeastLaunchCommands final : public LaunchCommands {
 public:
@@ -100,7 +63,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<RouteUnits> MakeLeastRouteUnits(IoConfigDlg& dialog) { return std::make_unique<LeastRouteUnits>(dialog); }
 std::unique_ptr<LaunchCommands> MakeLeastLaunchCommands() { return std::make_unique<LeastLaunchCommands>(); }
 std::unique_ptr<IoConfigDialogs> MakeIoConfigDialogs() { return std::make_unique<IoConfigurationDialogs>(); }
 std::unique_ptr<AliasModeDialog> MakeLeastAliasModeDialog() { return std::make_unique<LeastAliasModeDialog>(); }

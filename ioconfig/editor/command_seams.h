@@ -4,10 +4,10 @@
 // commands, the mapping, playback and template commands, the copy and host
 // launchers, the IO Configuration dialog and the MODBUS alias-mode choice of
 // the new-system dialog. The window makes the real ones where the feature
-// exists; a feature still to come has a least form here ("MakeLeast..."),
-// which answers from the working copy where one query does (the route
-// functions) and otherwise changes nothing: its menu items are offered and
-// dispatched, and do nothing yet. The README lists what is still least.
+// exists (the route functions are the route planner's, route_planning_link.h);
+// a feature still to come has a least form here ("MakeLeast..."), which
+// changes nothing: its menu items are offered and dispatched, and do nothing
+// yet. The README lists what is still least.
 #include <memory>
 
 #include "platform/cstring.h"
@@ -18,7 +18,7 @@ namespace ioconfig {
 
 class IoConfigDlg;
 
-// Route planning, for the unit commands.
+// Route planning, for the unit commands (route/ behind route_planning_link.h).
 struct RouteRoom {
   int result = 0;       // of loading the route-group table: 0 fits, -cycle needed, > 0 cannot be built
   int storedCycle = 0;  // the cycle the loaded table records as stored
@@ -115,9 +115,6 @@ public:
   virtual int Choose(sqlite3* catalogue, sqlite3* user, int currentMode) = 0;
 };
 
-// Least form until route planning is built: the room, base, parents and
-// ESNs from the working copy; "Goto" on the Route tab does nothing.
-std::unique_ptr<RouteUnits> MakeLeastRouteUnits(IoConfigDlg& dialog);
 // The mapping workspace's commands (ioconfig/mapping, through the window's
 // mapping pages), the fixed map entries (ioconfig/addressing) and the
 // template commands (ioconfig/params).

@@ -35,7 +35,7 @@ std::vector<Column> Weighted(ui::ReportCtrl list, const std::vector<std::pair<st
 
 }  // namespace
 
-// Least form: replaced by route planning. The unit list's columns, an empty tree.
+// Least form: replaced by the Route tab. The unit list's columns, an empty tree.
 class LeastRoutePage final : public RoutePage {
 public:
   explicit LeastRoutePage(IoConfigDlg& dialog) : d_(dialog) {}

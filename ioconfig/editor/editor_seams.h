@@ -64,8 +64,10 @@ public:
   virtual void ConvertMappingToModbus(int systemId, const CString& target) = 0;
 };
 
-// Waits for route planning: the Route tab's unit list, route tree, cycle
-// summary and optimisation, and the route file.
+// The Route tab's unit list, route tree, cycle summary and optimisation, and
+// the route file. Its planner half (OptimiseRoute, MinRouteCycle,
+// LoadRouteGroupTable) is route/'s planner (route_planning_link.h); the tab
+// itself waits for the Route tab.
 class RoutePage {
 public:
   virtual ~RoutePage() = default;
@@ -130,8 +132,9 @@ public:
   virtual bool EditElgalCards(int systemId, sqlite3* user, sqlite3* catalogue) = 0;
 };
 
-// Least form until route planning is built: the unit list's columns and the
-// cycle choices, no route tree, no cycle known to be too small.
+// Least form until the Route tab is built: the unit list's columns and the
+// cycle choices, no route tree. Its planner half answers nothing (no cycle
+// known to be too small); the window puts the planner in front of it.
 std::unique_ptr<RoutePage> MakeLeastRoutePage(IoConfigDlg& dialog);
 // The configuration files of the generator (ioconfig/generator); the export
 // of a saved system and the manifest are least forms until they are built.

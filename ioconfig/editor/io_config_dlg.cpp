@@ -13,6 +13,7 @@
 #include "ioconfig/addressing/modbus_alias_modes.h"
 #include "ioconfig/addressing/range_tables.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/route_planning_link.h"
 #include "ioconfig/editor/mapping_pages_link.h"
 #include "ioconfig/editor/structure_commands.h"
 #include "ioconfig/editor/system_records.h"
@@ -41,11 +42,11 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       progress_(this),
       jobs_(progress_, *this),
       mapping_(MakeMappingPages(*this)),
-      route_(MakeLeastRoutePage(*this)),
+      route_(MakePlannedRoutePage(*this, *this)),
       files_(MakeSystemFiles(*this)),
       import_(MakeLeastSystemImport()),
       settings_(MakeLeastSettingsDialogs()),
-      routeUnits_(MakeLeastRouteUnits(*this)),
+      routeUnits_(MakeRouteUnits(*this)),
       structure_(MakeTreeStructureCommands(*this)),
       mappingCommands_(MakeMappingCommands(*this)),
       launch_(MakeLeastLaunchCommands()),

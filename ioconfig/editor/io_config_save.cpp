@@ -90,6 +90,9 @@ bool IoConfigDlg::CheckRouteCycle(int systemId) {
     return false;
   }
   change.Commit();
+  // The optimisation above found the stored cycle too short and numbered no
+  // group: number them at the raised cycle, before the save copies them.
+  route_->OptimiseRoute(systemId);
   if (CurrentView() == EditorView::kRoute) {
     route_->RefreshRouteChildList();
     route_->FillCycleCombo();

@@ -4,6 +4,7 @@
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/tree_labels.h"
+#include "route/unit_queries.h"
 
 namespace ioconfig {
 namespace {
@@ -22,12 +23,7 @@ CString SystemNameOfPath(const ItemPath& path) {
 int UnitIdOfPath(sqlite3* db, const ItemPath& path) {
   if (PathDepth(path) < 2) return -1;
   const int systemId = configdb::GetSystemId(db, SystemNameOfPath(path));
-  return UnitIdByEsn(db, systemId, ParseUnitLabel(path[2]).esn);
-}
-
-int UnitIdByEsn(sqlite3* db, int systemId, const CString& esn) {
-  return configdb::SqlQueryInt(db, "SELECT UnitID FROM TempBaseUnit WHERE ESN = ? AND SystemID = " + IntToStr(systemId),
-                               kTrace + 1, {esn});
+  return route::UnitIdByEsn(db, ParseUnitLabel(path[2]).esn, systemId);
 }
 
 int CardIdOfPath(sqlite3* db, const ItemPath& path) {

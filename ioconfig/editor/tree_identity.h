@@ -20,8 +20,6 @@ inline int PathDepth(const ItemPath& path) { return path.empty() ? 0 : static_ca
 CString SystemNameOfPath(const ItemPath& path);
 // -1 above unit level; 0 when the working copy has no such unit.
 int UnitIdOfPath(sqlite3* db, const ItemPath& path);
-// The system's unit with that ESN; 0 when there is none.
-int UnitIdByEsn(sqlite3* db, int systemId, const CString& esn);
 // -1 above card level; 0 when there is none.
 int CardIdOfPath(sqlite3* db, const ItemPath& path);
 // 0 for an item that is not an I/O, or when there is none.

@@ -11,6 +11,7 @@
 #include "configdb/sql_helpers.h"
 #include "ioconfig/editor/command_seams.h"
 #include "ioconfig/editor/io_config_dlg.h"
+#include "ioconfig/editor/route_planning_link.h"
 #include "tests/ioconfig/editor/recording_seams.h"
 
 namespace editortest {
@@ -86,10 +87,10 @@ private:
   std::shared_ptr<CallLog> log_;
 };
 
-// The least route functions, with the room reported settable.
+// The route planner's route functions, with the room reported settable.
 class RecordingRouteUnits final : public ioconfig::RouteUnits {
 public:
-  explicit RecordingRouteUnits(ioconfig::IoConfigDlg& dlg) : least_(ioconfig::MakeLeastRouteUnits(dlg)) {}
+  explicit RecordingRouteUnits(ioconfig::IoConfigDlg& dlg) : least_(ioconfig::MakeRouteUnits(dlg)) {}
   ioconfig::RouteRoom LoadRouteRoom(int id) override {
     ioconfig::RouteRoom room = least_->LoadRouteRoom(id);
     if (unitsFree >= 0) room.unitsFree = unitsFree;

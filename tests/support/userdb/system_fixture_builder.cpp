@@ -94,18 +94,21 @@ void AddCards(Builder& b, const SystemShape& shape, int unitId, const std::strin
   }
 }
 
-int AddUnit(Builder& b, const SystemShape& shape, int systemId, int index, int parentId) {
+int AddUnit(Builder& b, const SystemShape& shape, int systemId, int index, int parentId,
+            const std::string& givenEsn = std::string(), bool canBeSaf = true) {
   const int unitId = configdb::MaxUnitId(b.Db()) + 1;
   const bool twoWire = shape.systemTypeId == 2;
   const bool base = !twoWire && index == 0;
   std::string description = base ? "Base" : "RTU" + Num(index);
   std::string esn = twoWire ? Num(79700000LL + unitId % 10000) : Num(7421000000000000LL + unitId);
+  if (!givenEsn.empty()) esn = givenEsn;
   const std::string unitType = twoWire ? "797" : "742";
   const std::string firmware = twoWire ? "2-WireRTU" : base ? "TavixBase" : "TavixRemote";
   b.Exec("INSERT INTO TempBaseUnit (UnitID, SystemID, UnitType, ESN, Description, Version, ParentID, IsBase, CanBeSAF, "
          "FirmwareName, FirmwareVersion, ScriptSupport, CreatedBy, IsTemplate, IsHost, W2sID) VALUES (" +
-         Num(unitId) + ", " + Num(systemId) + ", '" + unitType + "', '" + esn + "', " + Quoted(description) + ", '0', " +
-         (parentId > 0 ? Num(parentId) : "NULL") + ", " + (base ? "1" : "0") + ", " + (base || twoWire ? "0" : "1") +
+         Num(unitId) + ", " + Num(systemId) + ", '" + unitType + "', " + Quoted(esn) + ", " + Quoted(description) +
+         ", '0', " + (parentId > 0 ? Num(parentId) : "NULL") + ", " + (base ? "1" : "0") + ", " +
+         (base || twoWire || !canBeSaf ? "0" : "1") +
          ", '" + firmware + "', " + LatestFirmware(firmware) + ", 0, 0, 0, 0, " + (twoWire ? Num(index) : "NULL") + ")");
   if (twoWire) {
     AddCards(b, shape, unitId, unitType, "", "");
@@ -140,6 +143,53 @@ int AddSystem(sqlite3* user, sqlite3* catalogue, const SystemShape& shape, std::
   }
   b.Exec("RELEASE add_system");
   return b.Ok() ? systemId : 0;
+}
+
+int AddRoutedUnit(sqlite3* user, int systemId, int parentId, const std::string& esn, bool canBeSaf,
+                  std::string* error) {
+  Builder b(user, error);
+  SystemShape shape;
+  const int index = QueryIntOrZero(user, "SELECT COUNT(*) FROM TempBaseUnit WHERE SystemID = " + Num(systemId));
+  const int unitId = AddUnit(b, shape, systemId, index, parentId, esn, canBeSaf);
+  return b.Ok() ? unitId : 0;
+}
+
+int AddPartlyDefinedUnit(sqlite3* user, int systemId, int parentId, const std::string& esn, std::string* error) {
+  Builder b(user, error);
+  const int unitId = configdb::MaxUnitId(user) + 1;
+  b.Exec("INSERT INTO TempBaseUnit (UnitID, SystemID, UnitType, ESN, Description, Version, ParentID, IsBase, CanBeSAF, "
+         "ScriptSupport, CreatedBy, IsTemplate, IsHost) VALUES (" + Num(unitId) + ", " + Num(systemId) + ", '742', " +
+         Quoted(esn.empty() ? Num(7429000000000000LL + unitId) : esn) + ", 'Partly " + Num(unitId) + "', '0', " +
+         (parentId > 0 ? Num(parentId) : "NULL") + ", 0, 0, 0, 0, 0, 0)");
+  AddCard(b, unitId, 0, "742", "0");
+  AddCard(b, unitId, 1, "", "");
+  return b.Ok() ? unitId : 0;
+}
+
+bool SetRouteCycle(sqlite3* user, int systemId, std::optional<int> cycle, std::optional<int> optimisation,
+                   std::string* error) {
+  Builder b(user, error);
+  b.Exec("DELETE FROM TempRouteCycles WHERE SystemID = " + Num(systemId));
+  b.Exec("INSERT INTO TempRouteCycles (SystemID, Cycle, Optimisation) VALUES (" + Num(systemId) + ", " +
+         (cycle ? Num(*cycle) : "NULL") + ", " + (optimisation ? Num(*optimisation) : "NULL") + ")");
+  return b.Ok();
+}
+
+bool RemoveRouteCycle(sqlite3* user, int systemId, std::string* error) {
+  Builder b(user, error);
+  b.Exec("DELETE FROM TempRouteCycles WHERE SystemID = " + Num(systemId));
+  return b.Ok();
+}
+
+bool SetRouteGroup(sqlite3* user, int unitId, std::optional<int> group, std::string* error) {
+  Builder b(user, error);
+  b.Exec("UPDATE TempBaseUnit SET RouteGroupNum = " + (group ? Num(*group) : std::string("NULL")) +
+         " WHERE UnitID = " + Num(unitId));
+  return b.Ok();
+}
+
+int BaseUnitOf(sqlite3* user, int systemId) {
+  return QueryIntOrZero(user, "SELECT UnitID FROM TempBaseUnit WHERE IsBase = 1 AND SystemID = " + Num(systemId));
 }
 
 std::vector<int> AddSystemsOfEachBus(sqlite3* user, sqlite3* catalogue, int perBus, const SystemShape& shape,

@@ -5,6 +5,7 @@
 // their cards and I/Os with their default parameters. For tests and
 // benchmarks of the editor and everything after it.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,24 @@ struct SystemShape {
 // SysDB) in one transaction; its SystemID, 0 when a statement failed (the
 // message in *error).
 int AddSystem(sqlite3* user, sqlite3* catalogue, const SystemShape& shape, std::string* error = nullptr);
+
+// Route structures of a radio system, for the route planner's tests.
+// A radio unit (742 on a 753 platform, its physical I/Os) routed through
+// `parentId` (the base's UnitID for one routed to the base, 0 for none); an
+// empty ESN takes one made from its UnitID; its UnitID, 0 on failure.
+int AddRoutedUnit(sqlite3* user, int systemId, int parentId, const std::string& esn = std::string(),
+                  bool canBeSaf = true, std::string* error = nullptr);
+// A partly defined unit, as the editor adds one: no firmware, card 1 without a type.
+int AddPartlyDefinedUnit(sqlite3* user, int systemId, int parentId, const std::string& esn = std::string(),
+                         std::string* error = nullptr);
+// The system's one TempRouteCycles row with these values (none: NULL).
+bool SetRouteCycle(sqlite3* user, int systemId, std::optional<int> cycle, std::optional<int> optimisation,
+                   std::string* error = nullptr);
+bool RemoveRouteCycle(sqlite3* user, int systemId, std::string* error = nullptr);
+// A stored route group (none: NULL).
+bool SetRouteGroup(sqlite3* user, int unitId, std::optional<int> group, std::string* error = nullptr);
+// The UnitID of the system's base; 0 when none.
+int BaseUnitOf(sqlite3* user, int systemId);
 
 // `perBus` systems of each bus family of the catalogue, named "<bus> <n>",
 // each shaped like `shape`; their SystemIDs.

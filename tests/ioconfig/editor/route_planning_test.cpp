@@ -1,0 +1,205 @@
+// The route planner behind the configuration tool, tried as a user would:
+// the tool as the main dialog's "Edit Systems in Corvane" launches it, with
+// nothing installed behind its seams, on a radio system whose stored route
+// cycle is too short for its route tree.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "app/corvane_dlg.h"
+#include "app/feature_launcher.h"
+#include "app/shell_state.h"
+#include "devicelink/comms_settings.h"
+#include "devicelink/connection.h"
+#include "devicelink/link_state.h"
+#include "platform/profile.h"
+#include "sysdef/system_compiler.h"
+#include "ioconfig/editor/io_config_dlg.h"
+#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/route_planning_link.h"
+#include "sysdef/activated_system.h"
+#include "sysdef/automation.h"
+#include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/ioconfig/editor/structure_session.h"
+#include "tests/support/ui/scripted_ui.h"
+#include "tests/support/userdb/query.h"
+#include "ui/interaction.h"
+#include "ui/user_input.h"
+
+namespace {
+
+using ioconfig::IoConfigDlg;
+using testsupport::QueryRows;
+using testsupport::QueryText;
+using Strings = std::vector<std::string>;
+
+class PlannedRoutes : public ::testing::Test {
+protected:
+  void TearDown() override { sysdef::Activated() = sysdef::ActivatedSystem(); }
+
+  // "Creek": the base and five radio units in a chain, base -> 1 -> 2 -> 3
+  // -> 4 -> 5: groups at depths 0 to 4 take 4 + 6 + 8 + 10 + 12 = 40 slots,
+  // more than the 28 of 4 s; the stored cycle is 4.
+  void BuildCreek() {
+    folder_.Build({editortest::Radio("Creek", "MODBUS", 5)});
+    sqlite3* db = folder_.User();
+    editortest::Exec(db, "UPDATE BaseUnit SET ParentID = (SELECT MAX(p.UnitID) FROM BaseUnit p WHERE p.SystemID = "
+                         "BaseUnit.SystemID AND p.UnitID < BaseUnit.UnitID AND p.IsHost = 0) WHERE IsBase = 0 AND "
+                         "IsHost = 0");
+    editortest::Exec(db, "INSERT INTO RouteCycles (SystemID, Cycle, Optimisation) SELECT SystemID, 4, 0 FROM Systems "
+                         "WHERE SystemName = 'Creek'");
+    folder_.CloseUser();
+  }
+  void Launch(const std::function<void(IoConfigDlg&)>& inWindow) {
+    sysdef::ResetEditTargets();
+    sysdef::Activated().name = "Creek";
+    sysdef::Activated().version = "19990101_000000";
+    script_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
+    script_.ExpectDialog("TavixIOConfig", [&](ui::Dialog& window) {
+      auto& d = static_cast<IoConfigDlg&>(window);
+      d.FireTimer(d.PollTimer());
+      inWindow(d);
+      for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
+        if (!ui::user::Click(d, ioconfig::kExitButton)) break;
+      }
+      if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
+    });
+    script_.ExpectBox("Re-load Modified System?", ui::IDNO);
+    app::LaunchIoConfigTool(nullptr, 0);
+  }
+  void Edit(IoConfigDlg& d, const std::string& name) {
+    script_.ExpectDialog("Loading System", [](ui::Dialog&) {});
+    ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, name)));
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
+  }
+  void ChooseOnSystem(IoConfigDlg& d, const std::string& choose) {
+    ui::TreeCtrl tree = d.Tree(ioconfig::kSystemTree);
+    menus_.choose = choose;
+    EXPECT_TRUE(ui::user::RightClickTreeItem(d, ioconfig::kSystemTree, tree.GetChild(tree.GetRoot())));
+  }
+  static sqlite3* Parent(IoConfigDlg& d) { return d.Connections().UserOf(configdb::DbPair::kParent); }
+
+  editortest::ProgramFolder folder_;
+  testsupport::ScriptedUi script_;
+  editortest::MenuRecorder menus_;
+};
+
+TEST_F(PlannedRoutes, SavingRaisesACycleTooShortForTheRouteTreeAndWritesTheGroups) {
+  BuildCreek();
+  Launch([&](IoConfigDlg& d) {
+    Edit(d, "Creek");
+    ChooseOnSystem(d, "Playback Support");  // a change: Save is offered
+    ASSERT_TRUE(d.Item(ioconfig::kSaveButton).IsEnabled());
+    script_.ExpectBox("Route cycle time was too small and has been increased.", ui::IDOK);
+    script_.ExpectDialog("Saving System to database", [](ui::Dialog&) {});
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kSaveButton));
+    EXPECT_TRUE(script_.Transcribed("[Route Cycle was too small]"));
+    EXPECT_EQ(QueryText(Parent(d), "SELECT Cycle FROM RouteCycles JOIN Systems USING (SystemID) WHERE SystemName = "
+                                   "'Creek'"),
+              "8");
+    // The groups were numbered at the raised cycle before the save copied
+    // them: each parent's one child in a group of its own, the base's first.
+    EXPECT_EQ(QueryRows(Parent(d), "SELECT u.RouteGroupNum FROM BaseUnit u JOIN Systems USING (SystemID) WHERE "
+                                   "SystemName = 'Creek' AND u.IsBase = 0 AND u.IsHost = 0 ORDER BY u.UnitID"),
+              (Strings{"1", "2", "3", "4", "5"}));
+  });
+}
+
+// The add-unit check reads the room the planner's table leaves: a tree the
+// planner cannot evaluate refuses a new unit.
+TEST_F(PlannedRoutes, TheAddUnitCheckRefusesAUnitWhileTheRouteTreeIsInvalid) {
+  BuildCreek();
+  Launch([&](IoConfigDlg& d) {
+    Edit(d, "Creek");
+    sqlite3* child = d.Connections().CurrentUser();
+    const int systemId = static_cast<int>(testsupport::QueryInt(child, "SELECT SystemID FROM TempSystems WHERE "
+                                                                       "SystemName = 'Creek'"));
+    editortest::Exec(child, "UPDATE TempRouteCycles SET Cycle = 8");
+    EXPECT_EQ(d.CheckAddUnit(systemId, "", "", ""), 0);
+    // The third unit of the chain its own parent: the tree no longer reaches the base.
+    editortest::Exec(child, "UPDATE TempBaseUnit SET ParentID = UnitID WHERE UnitID = (SELECT UnitID FROM TempBaseUnit "
+                            "WHERE IsBase = 0 AND IsHost = 0 ORDER BY UnitID LIMIT 1 OFFSET 2)");
+    EXPECT_EQ(d.CheckAddUnit(systemId, "", "", ""), 2);
+  });
+}
+
+// A save job's worker asks for the system of the systems combo: the window
+// answers through its JobOwner while the UI thread serves events.
+TEST_F(PlannedRoutes, AnOptimisationOnAJobsWorkerReadsTheSystemsComboThroughTheWindow) {
+  BuildCreek();
+  Launch([&](IoConfigDlg& d) {
+    Edit(d, "Creek");
+    sqlite3* child = d.Connections().CurrentUser();
+    editortest::Exec(child, "UPDATE TempRouteCycles SET Cycle = 8");
+    std::unique_ptr<ioconfig::RoutePage> page = ioconfig::MakePlannedRoutePage(d, d.Jobs().Owner());
+    ui::ComboCtrl systems = d.Combo(ioconfig::kSystemsCombo);
+    const auto onWorker = [&] {
+      std::atomic<int> result{99};
+      std::atomic<bool> done{false};
+      std::thread worker([&] {
+        result = page->OptimiseRoute(0);
+        done = true;
+      });
+      while (!done) ui::PumpEvents(5);
+      worker.join();
+      return result.load();
+    };
+    ASSERT_GE(systems.SelectString("(System Name)"), 0);
+    EXPECT_EQ(onWorker(), -1);
+    EXPECT_EQ(QueryText(child, "SELECT COUNT(RouteGroupNum) FROM TempBaseUnit"), "0");
+    ASSERT_GE(systems.SelectString("Creek"), 0);
+    EXPECT_EQ(onWorker(), 0);
+    EXPECT_EQ(QueryRows(child, "SELECT RouteGroupNum FROM TempBaseUnit WHERE IsBase = 0 AND IsHost = 0 ORDER BY UnitID"),
+              (Strings{"1", "2", "3", "4", "5"}));
+  });
+}
+
+// The same from the main dialog's "Edit Systems in Corvane", as a user
+// reaches it: a Tavix v3 system, nothing activated yet.
+TEST_F(PlannedRoutes, FromTheMainDialogASaveRaisesTheCycle) {
+  BuildCreek();
+  platform::Profile profile(folder_.Path() + "/Corvane.ini");
+  platform::SetAppProfile(&profile);
+  profile.WriteString("Comms", "System", "TavixV3");
+  profile.WriteString("Comms", "Device", "Host unit");
+  profile.WriteInt("Radio", "Compliance", 0);
+  devicelink::ResetLinkState();
+  app::Shell() = app::ShellState{};
+  devicelink::Comms() = devicelink::CommsSettings{};
+  app::Shell().programFolder = folder_.Path();
+  {
+    app::CorvaneDlg main;
+    ASSERT_TRUE(main.Create());
+    main.ShowWindow(true);
+    script_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
+    script_.ExpectDialog("TavixIOConfig", [&](ui::Dialog& window) {
+      auto& d = static_cast<IoConfigDlg&>(window);
+      d.FireTimer(d.PollTimer());
+      Edit(d, "Creek");
+      ChooseOnSystem(d, "Playback Support");
+      script_.ExpectBox("Route cycle time was too small and has been increased.", ui::IDOK);
+      script_.ExpectDialog("Saving System to database", [](ui::Dialog&) {});
+      ASSERT_TRUE(ui::user::Click(d, ioconfig::kSaveButton));
+      EXPECT_EQ(QueryText(Parent(d), "SELECT Cycle FROM RouteCycles JOIN Systems USING (SystemID) WHERE SystemName = "
+                                     "'Creek'"),
+                "8");
+      for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
+        if (!ui::user::Click(d, ioconfig::kExitButton)) break;
+      }
+      if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
+    });
+    // Nothing is activated yet: the tool says so when it opens.
+    script_.ExpectBox("Please activate or create an tavix system.", ui::IDOK);
+    ASSERT_TRUE(main.Item(app::kEditSystemsId).IsVisible());
+    ASSERT_TRUE(ui::user::Click(main, app::kEditSystemsId));
+    EXPECT_TRUE(script_.Transcribed("[Route Cycle was too small]"));
+    main.DestroyWindow();
+  }
+  devicelink::CommsClosePort();
+  platform::SetAppProfile(nullptr);
+  sysdef::DeleteAllModels();
+}
+
+}  // namespace
