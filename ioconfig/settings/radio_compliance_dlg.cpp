@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ioconfig/settings/design_layout.h"
 #include "ui/interaction.h"
 
 namespace ioconfig::settings {
@@ -18,7 +19,8 @@ void Fill(ui::ComboCtrl combo, const std::vector<std::string>& texts, int select
 
 }  // namespace
 
-// Five rows in pixels, every control 20 high.
+// Five rows in pixels, every control 20 high. No default button: Enter is
+// then the OK command, which closes without saving.
 ui::DialogTemplate RadioComplianceDlg::MakeTemplate() {
   using ui::ControlKind;
   using ui::Ctl;
@@ -38,8 +40,7 @@ ui::DialogTemplate RadioComplianceDlg::MakeTemplate() {
       Ctl(1345, ControlKind::Static, "Netword ID:", 20, 180, 60, 20),
       Ctl(kRcNetwork, ControlKind::Combo, "", 80, 180, 310, 20),
       Ctl(kRcSave, ControlKind::PushButton, "OK", 230, 225, 75, 23),
-      Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 315, 225, 75, 23),
-      Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 0, 225, 10, 10, ui::kHidden)}};
+      Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 315, 225, 75, 23)}};
   t.pixels = true;
   return t;
 }
@@ -54,6 +55,7 @@ RadioComplianceDlg::RadioComplianceDlg(int systemId, sqlite3* user, sqlite3* cat
 }
 
 bool RadioComplianceDlg::OnInitDialog() {
+  PlaceAtDesignWidths(*this);
   model_.Open();
   ShowLists();
   Item(kRcSave).Enable(false);

@@ -1,6 +1,6 @@
 #pragma once
 // Dialog 157 "Radio Compliance": the thin window over RadioComplianceModel.
-// "OK" (1300) saves and closes; the hidden default button (Enter) and
+// "OK" (1300) saves and closes; Enter (the OK command) and
 // Cancel close without writing. The opener reads Changed() afterwards.
 #include <sqlite3.h>
 

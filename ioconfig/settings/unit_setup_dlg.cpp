@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ioconfig/settings/design_layout.h"
 #include "ui/interaction.h"
 
 namespace ioconfig::settings {
@@ -11,7 +12,8 @@ ui::DialogTemplate UnitSetupDlg::MakeTemplate() {
   using ui::ControlKind;
   using ui::Ctl;
   std::vector<ui::ControlTemplate> c;
-  // First, so that it lies below every other control.
+  // No default button: Enter is then the OK command, which closes without
+  // saving. The tab control first, so that it lies below every other control.
   c.push_back(Ctl(kUsTabs, ControlKind::Tab, "", 10, 10, 290, 220));
   c.push_back(Ctl(kUsCaption, ControlKind::Static, "", 30, 50, 250, 20));
   for (int n = 0; n < 4; ++n) {
@@ -23,7 +25,6 @@ ui::DialogTemplate UnitSetupDlg::MakeTemplate() {
   c.push_back(Ctl(kUsTicks, ControlKind::CheckList, "", 20, 75, 270, 145, ui::kHidden | ui::kVScroll));
   c.push_back(Ctl(kUsSave, ControlKind::PushButton, "OK", 130, 240, 80, 23));
   c.push_back(Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 220, 240, 80, 23));
-  c.push_back(Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 0, 240, 10, 10, ui::kHidden));
   ui::DialogTemplate t{158, "Setup Tavix Unit", 8, 310, 275, std::move(c)};
   t.pixels = true;
   return t;
@@ -42,6 +43,7 @@ UnitSetupDlg::UnitSetupDlg(int unitId, const Connections& connections, ui::Dialo
 }
 
 bool UnitSetupDlg::OnInitDialog() {
+  PlaceAtDesignWidths(*this);
   model_.Open();
   if (model_.Kind() == UnitKind::kNone) {
     ui::MessageBox("The unit is not in the working copy of its system; there is nothing to set up.",

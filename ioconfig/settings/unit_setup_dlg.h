@@ -1,7 +1,7 @@
 #pragma once
 // Dialog 158 "Setup Tavix Unit": the thin window over UnitSetupModel, one
 // tab per tab of the unit's kind, four rows of lists or the tick list.
-// "OK" (1300) saves and closes; Enter (the hidden default button), Cancel,
+// "OK" (1300) saves and closes; Enter (the OK command), Cancel,
 // Escape and the close box close without saving. Every way out drops the
 // tick tables. The opener reads Modified() afterwards.
 #include <sqlite3.h>
