@@ -2,10 +2,10 @@
 // Dialog 157 "Radio Compliance": the thin window over RadioComplianceModel.
 // "OK" (1300) saves and closes; Enter (the OK command) and
 // Cancel close without writing. The opener reads Changed() afterwards.
-#include <sqlite3.h>
-
 #include "ioconfig/settings/radio_compliance_model.h"
 #include "ui/dialog.h"
+
+struct sqlite3;
 
 namespace ioconfig::settings {
 

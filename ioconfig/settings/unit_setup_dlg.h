@@ -4,7 +4,6 @@
 // "OK" (1300) saves and closes; Enter (the OK command), Cancel,
 // Escape and the close box close without saving. Every way out drops the
 // tick tables. The opener reads Modified() afterwards.
-#include <sqlite3.h>
 
 #include "ioconfig/settings/unit_setup_model.h"
 #include "ui/dialog.h"

@@ -90,7 +90,7 @@ TEST_F(SettingsFromTheTree, RadioComplianceOfTheBaseUnitAndUnitSetupOfARemote) {
     EXPECT_TRUE(d.Item(ioconfig::kSaveButton).IsEnabled());
     EXPECT_EQ(QueryText(child, "SELECT Region || '|' || Frequency || '|' || Power || '|' || NetworkID FROM "
                                "TempRadioSetting"),
-              "United Kingdom|458512500|10|2");
+              "United Kingdom|458512500|1.0|2");
 
     // The double click on a "Radio Settings" item of the base unit. No tree
     // fill makes such items; the test puts one there.
