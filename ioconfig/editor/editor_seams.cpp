@@ -5,6 +5,8 @@
 
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/settings/radio_compliance_dlg.h"
+#include "ioconfig/settings/unit_setup_dlg.h"
 
 namespace ioconfig {
 namespace {
@@ -80,13 +82,16 @@ public:
   void ExportElgalConfigText(const CString& /*systemName*/) override {}
 };
 
-// Least form: replaced by the system and unit settings dialogs (radio
-// compliance, unit setup, Elgal slots). Nothing is shown or changed.
+// Radio compliance and unit setup run their dialogs (ioconfig/settings/).
+// Least form for the Elgal slots: replaced by the system settings dialogs;
+// nothing is shown or changed.
 class LeastSettingsDialogs final : public SettingsDialogs {
 public:
-  bool EditRadioCompliance(int /*systemId*/, sqlite3* /*user*/, sqlite3* /*catalogue*/) override { return false; }
-  bool EditUnitSetup(int /*unitId*/, sqlite3* /*scratch*/, sqlite3* /*user*/, sqlite3* /*catalogue*/) override {
-    return false;
+  bool EditRadioCompliance(int systemId, sqlite3* user, sqlite3* catalogue) override {
+    return settings::EditRadioCompliance(systemId, user, catalogue);
+  }
+  bool EditUnitSetup(int unitId, sqlite3* scratch, sqlite3* user, sqlite3* catalogue) override {
+    return settings::EditUnitSetup(unitId, Connections{catalogue, user, scratch});
   }
   bool EditElgalCards(int /*systemId*/, sqlite3* /*user*/, sqlite3* /*catalogue*/) override { return false; }
 };
