@@ -212,9 +212,10 @@ Outcome CategoryRead::Line(const std::string& line) {
         for (int v = 0; v < 2; ++v)
           if (tree_.items[static_cast<std::size_t>(v)] != 0)
             e_.InsertNetworkItem(v, tree_.items[static_cast<std::size_t>(v)], listedId);
+        // A new network has units nobody has read yet.
+        e_.networksChanged = 0;
+        e_.unitsChanged = 1;
       }
-      e_.networksChanged = 0;
-      e_.unitsChanged = 1;
       rejected_ = false;
     } else if (netHeader) {
       rejected_ = true;
@@ -293,8 +294,12 @@ Outcome CategoryRead::UnitLine(const std::string& line, std::size_t unitPos, int
     if (unit->id != unitNumber) {
       // The host numbers its units: the unit takes the number it is listed
       // with, and whichever unit of its network had that number takes its old one.
+      // A unit listed under another network than its own cannot swap there:
+      // when its own network has that number taken, the pictures disagree.
       NetNode* owner = unit->Owner();
-      if (UnitNode* holder = owner->FindUnitById(unitNumber); holder && holder != unit) holder->id = unit->id;
+      UnitNode* holder = owner->FindUnitById(unitNumber);
+      if (holder && holder != unit && owner != current_) return Outcome::Conflict;
+      if (holder && holder != unit) holder->id = unit->id;
       unit->id = static_cast<uint8_t>(unitNumber);
     }
     if (category_ == kCatCards && unit->CardCount() == 0) {
