@@ -1,5 +1,6 @@
 #include "tests/support/simunit/monitor_host_rules.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -65,6 +66,12 @@ void SimMonitorHost::SetPending(uint16_t mask, uint16_t then) {
   std::lock_guard lock(mutex_);
   pending_ = mask;
   pendingAfter_ = then;
+}
+
+void SimMonitorHost::SetPollSequence(std::vector<int> answers) {
+  std::lock_guard lock(mutex_);
+  sequence_ = std::move(answers);
+  std::reverse(sequence_.begin(), sequence_.end());
 }
 
 std::string SimMonitorHost::CaptureListing() const {
@@ -176,6 +183,11 @@ RuleTable SimMonitorHost::Rules() {
   t.AddFunction("poll", SimRule::Match::Exact, [this](SimUnit&, const std::string&) {
     std::lock_guard lock(mutex_);
     ++polls_;
+    if (!sequence_.empty()) {
+      const int answer = sequence_.back();
+      sequence_.pop_back();
+      return answer < 0 ? std::string() : Printf("Pending=0x%04X\r\nok\r\n", answer);
+    }
     const uint16_t mask = pending_;
     pending_ = pendingAfter_;
     return Printf("Pending=0x%04X\r\nok\r\n", mask);

@@ -53,6 +53,9 @@ public:
   void ClearListing(const std::string& command);
   // The mask the next polls report (after each poll it falls back to `then`).
   void SetPending(uint16_t mask, uint16_t then = 0);
+  // The answers of the next polls in order, -1 for a poll left unanswered;
+  // after them the host answers as SetPending says.
+  void SetPollSequence(std::vector<int> answers);
   int Polls() const { return polls_.load(); }
 
   // The texts the host sends.
@@ -71,6 +74,7 @@ private:
   std::vector<std::pair<std::string, std::string>> listings_;
   uint16_t pending_ = 0;
   uint16_t pendingAfter_ = 0;
+  std::vector<int> sequence_;
   std::atomic<int> polls_{0};
 };
 
