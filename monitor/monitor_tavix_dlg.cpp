@@ -85,6 +85,7 @@ MonitorTavixDlg::MonitorTavixDlg(ui::Dialog* parent, MonitorContext context, boo
   OnMessage(kMsgWorkerEnded, [this](ui::WParam, ui::LParam) {
     // The abort that hurried the worker's last exchanges was this monitor's.
     devicelink::CommsAbortFlag() = 0;
+    workerEnded_ = true;
     EndDialog(ui::IDCANCEL);
     return ui::LResult{0};
   });

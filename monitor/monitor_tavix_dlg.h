@@ -57,6 +57,8 @@ public:
   int CurrentTab() const { return tab_; }
   // The menu the last right-click opened (empty when none).
   const ui::Menu& LastMenu() const { return lastMenu_; }
+  // The worker has said it ended (the dialog then closes).
+  bool WorkerEnded() const { return workerEnded_; }
 
 protected:
   bool OnInitDialog() override;
@@ -97,6 +99,7 @@ private:
   // The item of the last right-click.
   ItemRecord* clicked_ = nullptr;
   ui::Menu lastMenu_;
+  bool workerEnded_ = false;
 };
 
 }  // namespace monitor
