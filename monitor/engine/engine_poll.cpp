@@ -114,7 +114,7 @@ int SystemMonitorEngine::SendUiCommand(const std::string& text) {
   }
   {
     LinkSession link;
-    devicelink::LogText(text + "\r\n");
+    devicelink::ConsoleWrite(text + "\r\n");
     if (link.Send(text, SendFlag::Echo) != LinkResult::Ok) failed = 1;
   }
   pollAnswered = 0;

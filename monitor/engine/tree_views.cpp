@@ -102,7 +102,7 @@ TreeItem SystemMonitorEngine::InsertUnitItem(int view, TreeItem parent, UnitNode
                                          "Unit " + unit.esnText, std::move(record));
   unit.items[static_cast<std::size_t>(view)] = item;
   if (view == kLiveView) {
-    devicelink::LogText(Format("ESN %s=%lX\r\n", unit.esnText.c_str(), static_cast<unsigned long>(item)));
+    devicelink::ConsoleWrite(Format("ESN %s=%lX\r\n", unit.esnText.c_str(), static_cast<unsigned long>(item)));
     return item;  // the live view shows no cards
   }
   for (int c = 0; c < unit.CardCount() && c < 256; ++c) InsertCardItem(item, *unit.CardAt(c));

@@ -14,12 +14,10 @@
 namespace monitor {
 namespace {
 
-class CaptureWalkTest : public devicelink::LinkTest {
+// On the program's own clock: the debug log's writer (a thread that sleeps
+// on the clock) must not move a driven clock under the link's waits.
+class CaptureWalkOnRealClock : public devicelink::LinkTest {
 protected:
-  void SetUp() override {
-    LinkTest::SetUp();
-    clock_.SetRealPollSlice(5);
-  }
   // One network (id 3), one unit (id 1), one card of two I/Os (a 753's DI,
   // DI, DO trimmed to DI and DO), mapped 5 and 0.
   static sysdef::SystemTree* OneUnitTree(bool via = false) {
@@ -59,11 +57,20 @@ protected:
     return out;
   }
 
-  testsupport::FakeClock clock_;
-  testsupport::ScopedClock scoped_{clock_};
   testsupport::ScriptedMessageBoxes boxes_;
   std::function<void(testsupport::SimUnit&)> prepare_;
   int unitsChanged_ = 0;
+};
+
+// Hosts that stay silent cost no real time on a driven clock.
+class CaptureWalkTest : public CaptureWalkOnRealClock {
+protected:
+  void SetUp() override {
+    CaptureWalkOnRealClock::SetUp();
+    clock_.SetRealPollSlice(100);
+  }
+  testsupport::FakeClock clock_;
+  testsupport::ScopedClock scoped_{clock_};
 };
 
 TEST_F(CaptureWalkTest, OneNetworkUnitAndCardAtV150) {
@@ -96,11 +103,13 @@ TEST_F(CaptureWalkTest, PlaybackModeSendsOnlyThePlaybackMapAndTheFirstMatchingSl
   EXPECT_EQ(unitsChanged_, 1);
 }
 
-TEST_F(CaptureWalkTest, AMissingOkEndsTheWalkWithTheFailureBox) {
+TEST_F(CaptureWalkOnRealClock, AMissingOkEndsTheWalkWithTheFailureBox) {
   testsupport::TempFolder logFolder;
   devicelink::LogSetPaths(logFolder.File("corvane_debug.txt"), logFolder.File("corvane_debug_prev.txt"));
   devicelink::LogStart();
-  prepare_ = [](testsupport::SimUnit& unit) { unit.Add("hsu 1,0826000000000301", ""); };
+  // The host goes away instead of acknowledging the unit (a silent host is
+  // the restart test's, on the driven clock).
+  prepare_ = [](testsupport::SimUnit& unit) { unit.DropLineOn("hsu 1,0826000000000301"); };
   boxes_.Expect("Capture failed!");
   const std::vector<std::string> sent = Run("v1.50", OneUnitTree(), false, nullptr, 1);
   EXPECT_EQ(sent.back(), "hsu 1,0826000000000301");

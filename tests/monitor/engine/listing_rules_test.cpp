@@ -264,5 +264,28 @@ TEST_F(ListingRules, ANodeThatCannotJoinIsAConflict) {
   EXPECT_EQ(boxes_.Shown().size(), 1u);
 }
 
+TEST_F(ListingRules, UnitFilterAndIgnoreUnusedApplyToTheirInsertion) {
+  LinesListing source(kCapture);
+  ASSERT_EQ(engine_->ReadCaptureListing(source), 0);
+  // A unit the host reports that the capture lacks.
+  sysdef::UnitNode* extra = sysdef::AddUnit(*engine_->Tree()->FindNetwork(1), 9);
+  extra->esnText = "0753000000000109";
+  engine_->unitFilterMask = 2;
+  engine_->unitFilterValue = 2;
+  engine_->ignoreUnused = 1;
+  engine_->InsertSystemTree(kCapturedView, "first");
+  EXPECT_EQ(captured_.Find("Unit 0753000000000109"), 0u);
+  EXPECT_NE(captured_.Find("Unit 0753000000000102"), 0u);
+  EXPECT_EQ(captured_.Find("I/O 1 [DI] = Unused"), 0u);
+  EXPECT_EQ(engine_->ignoreUnused, 0);
+  engine_->unitFilterMask = 0;
+  engine_->unitFilterValue = 0;
+  engine_->InsertSystemTree(kLiveView, "second");
+  EXPECT_NE(live_.Find("Unit 0753000000000109"), 0u);
+  engine_->ClearSystemTree(kCapturedView);
+  engine_->InsertSystemTree(kCapturedView, "third");
+  EXPECT_NE(captured_.Find("I/O 1 [DI] = Unused"), 0u);
+}
+
 }  // namespace
 }  // namespace monitor
