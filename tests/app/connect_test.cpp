@@ -186,7 +186,10 @@ TEST(CorvaneProgram, MonitorOfAV1HostTabByTab) {
   for (int tab = 0; tab < 6; ++tab)
     monitor += "; tab 4049 " + std::to_string(tab) + "; wait 300; shot 0 monitor_tab" + std::to_string(tab);
   monitor += "; click 3501; wait 1500; click 3486\n";
-  platform::WriteFileAtomic(temp.File("script.txt"), "dialog Corvane ( => click 3022; click 3028; click 1\n" + monitor);
+  // The "Connecting" window shows when the connection takes a moment: it
+  // stays until the connection is made.
+  platform::WriteFileAtomic(temp.File("script.txt"), "dialog Corvane ( => click 3022; click 3028; click 1\n"
+                                                     "dialog Connecting => wait 0\n" + monitor);
   const char* bin = std::getenv("CORVANE_BIN_DIR");
   platform::SpawnOptions options;
   options.setEnv = {{"CORVANE_HOME", home},
@@ -201,7 +204,7 @@ TEST(CorvaneProgram, MonitorOfAV1HostTabByTab) {
   EXPECT_FALSE(r.timedOut) << "the program hung";
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::string log = testsupport::ReadFileText(home + "/corvane_debug.txt");
-  EXPECT_NE(log.find("[[[Dialog MonitorTavixDlg "), std::string::npos) << log;
+  EXPECT_NE(log.find("[[[Dialog MonitorTavixDlg "), std::string::npos) << log << r.err;
   const std::vector<std::string> commands = unit.Commands();
   EXPECT_NE(std::find(commands.begin(), commands.end(), "show capture"), commands.end());
   EXPECT_NE(std::find(commands.begin(), commands.end(), "host ctrl=test"), commands.end());
