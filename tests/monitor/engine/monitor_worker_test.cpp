@@ -164,18 +164,25 @@ TEST_F(MonitorWorkerTest, AFailedPollAfterAGoodOneReopensAndGoesOn) {
 }
 
 TEST_F(MonitorWorkerTest, AFirstPollThatFailsEndsTheMonitorWithTheWarning) {
-  testsupport::SimMonitorHost host;
-  testsupport::SimUnit unit(host.Rules());
-  host.SetPollSequence({-1});
-  boxes_.Expect("Communications error detected");
-  Start(unit);
-  ASSERT_TRUE(WaitFor([&] { return sink_.ended.load(); }));
-  worker_.join();
-  ASSERT_EQ(boxes_.Shown().size(), 1u);
-  EXPECT_EQ(boxes_.Shown()[0].text,
-            "WARNING !\n\nCommunications error detected.\nWindow closed to ensure data integrity.\n\nPlease reopen "
-            "Monitor window");
-  EXPECT_EQ(host.Polls(), 1);
+  // Unanswered, and answered with a mask that is not hexadecimal.
+  for (const char* answer : {"", "Pending=0xZZ12\r\nok\r\n"}) {
+    SCOPED_TRACE(answer);
+    testsupport::SimMonitorHost host;
+    testsupport::SimUnit unit(host.Rules());
+    unit.AddRule({"poll", answer, testsupport::SimRule::Match::Exact, nullptr, 1});
+    testsupport::ScriptedMessageBoxes boxes;
+    boxes.Expect("Communications error detected");
+    Start(unit);
+    ASSERT_TRUE(WaitFor([&] { return sink_.ended.load(); }));
+    worker_.join();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "WARNING !\n\nCommunications error detected.\nWindow closed to ensure data integrity.\n\nPlease reopen "
+              "Monitor window");
+    EXPECT_EQ(unit.CountCommand("poll"), 1);
+    devicelink::CommsClosePort();
+    sink_.ended = false;
+  }
 }
 
 TEST_F(MonitorWorkerTest, KeepAliveBeforeTheFirstPollThenEveryThreeSeconds) {
