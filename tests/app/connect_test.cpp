@@ -164,6 +164,7 @@ namespace {
 
 // The v1 monitor as a new user reaches it: the program started as the run
 // command starts it, the simulated v1 host on its port, a UI script that
+// configures the connection ("Tavix System v1", "Host unit", its port),
 // connects, opens "&Monitor", goes through every tab taking a screenshot of
 // each, switches "&Test" on and closes the monitor, then exits.
 TEST(CorvaneProgram, MonitorOfAV1HostTabByTab) {
@@ -175,7 +176,6 @@ TEST(CorvaneProgram, MonitorOfAV1HostTabByTab) {
   platform::WriteFileAtomic(home + "/TavixIOUser.TVX", "");
   {
     platform::Profile profile(temp.File("Corvane.ini"));
-    ChooseHostV1OnUnitPort(profile);
     profile.WriteInt("Radio", "Compliance", 0);
   }
   testsupport::SimMonitorHost host;
@@ -188,8 +188,11 @@ TEST(CorvaneProgram, MonitorOfAV1HostTabByTab) {
   monitor += "; click 3501; wait 1500; click 3486\n";
   // The "Connecting" window shows when the connection takes a moment: it
   // stays until the connection is made.
-  platform::WriteFileAtomic(temp.File("script.txt"), "dialog Corvane ( => click 3022; click 3028; click 1\n"
-                                                     "dialog Connecting => wait 0\n" + monitor);
+  platform::WriteFileAtomic(temp.File("script.txt"),
+                            "dialog Corvane ( => click 3021; click 3022; click 3028; click 1\n"
+                            "dialog Connect a Device => click 3167; click 3180; choose 4444 com7; click 1\n"
+                            "dialog Connecting => wait 0\n"
+                            "dialog SyncTimeDlg => end 2\n" + monitor);
   const char* bin = std::getenv("CORVANE_BIN_DIR");
   platform::SpawnOptions options;
   options.setEnv = {{"CORVANE_HOME", home},
@@ -204,6 +207,8 @@ TEST(CorvaneProgram, MonitorOfAV1HostTabByTab) {
   EXPECT_FALSE(r.timedOut) << "the program hung";
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::string log = testsupport::ReadFileText(home + "/corvane_debug.txt");
+  EXPECT_EQ(r.err.find("UI script:"), std::string::npos) << r.err;
+  EXPECT_NE(log.find("[[init comms for device 0 (Tavix Host v1) on COM7"), std::string::npos) << log;
   EXPECT_NE(log.find("[[[Dialog MonitorTavixDlg "), std::string::npos) << log << r.err;
   const std::vector<std::string> commands = unit.Commands();
   EXPECT_NE(std::find(commands.begin(), commands.end(), "show capture"), commands.end());
