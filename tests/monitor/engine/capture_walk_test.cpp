@@ -67,7 +67,7 @@ class CaptureWalkTest : public CaptureWalkOnRealClock {
 protected:
   void SetUp() override {
     CaptureWalkOnRealClock::SetUp();
-    clock_.SetRealPollSlice(100);
+    clock_.SetRealPollSlice(5);
   }
   testsupport::FakeClock clock_;
   testsupport::ScopedClock scoped_{clock_};
@@ -130,6 +130,31 @@ TEST_F(CaptureWalkTest, TheRestartIsOfferedOnlyAfterTheHostTookTheCapture) {
   boxes_.Expect("restart the host", platform::kIdNo);
   boxes_.Expect("Please check and adjust");
   Run("v1.86", OneUnitTree());
+  EXPECT_TRUE(boxes_.Unused().empty());
+}
+
+TEST_F(CaptureWalkTest, TheDcpColumnOfTheWalk) {
+  testsupport::SimMonitorHost host;
+  testsupport::SimUnit unit(host.Rules());
+  Open(unit, devicelink::DeviceType::HostV1);
+  std::unique_ptr<sysdef::SystemTree> tree(OneUnitTree(true));
+  MonitorContext c;
+  c.unitVersion = "v3.10";
+  std::array<PlaybackSlot, kPlaybackSlots> slots{};
+  std::atomic<int> stop{0};
+  int unitsChanged = 0;
+  CaptureWalk walk{&stop, true, &slots, nullptr, &c, &unitsChanged};
+  // No clear, no "ps map clear" from v3.00, no restart offer; the mapping
+  // advice after the run, and no failure box of its own.
+  boxes_.Expect("Please check and adjust");
+  EXPECT_EQ(ProgramCaptureWalk(tree.get(), CaptureFlavour::Dcp, walk), 0);
+  std::vector<std::string> sent;
+  for (const std::string& command : unit.Commands())
+    if (!command.empty() && command != "hello") sent.push_back(command);
+  EXPECT_EQ(sent, (std::vector<std::string>{"global", "hss n=1", "hsn 3,u=1", "hsn 3,via 1 0753000000000102",
+                                            "hsu 1,0826000000000301", "hsu 1,c=1", "hsc 0=758,i=2", "hsm 1=5",
+                                            "hsm 2=0", "host set capture write"}));
+  EXPECT_EQ(unitsChanged, 1);
   EXPECT_TRUE(boxes_.Unused().empty());
 }
 
