@@ -31,6 +31,8 @@ private:
 
 // Runs the feature's dialog modally; returns what the dialog returned.
 int LaunchFeature(ui::Dialog* parent, RoleAction action);
+// The v1 system monitor (MonitorTavixDlg) on the connected v1 host.
+int RunV1Monitor(ui::Dialog* parent);
 // The same for commands that are not role buttons ("FirmwareManagerDlg").
 int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const std::string& actionName);
 

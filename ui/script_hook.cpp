@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ui/dialog.h"
+#include "ui/interaction.h"
 #include "ui/user_input.h"
 
 namespace ui {
@@ -76,6 +77,23 @@ bool ParseDialogActions(const std::string& text, std::function<void(Dialog&)>* a
       steps.push_back([id, on](Dialog& d) { return d.Button(id).GetCheck() == on || user::Click(d, id); });
     } else if (verb == "choose") {
       steps.push_back([id, rest](Dialog& d) { return user::ChooseItemText(d, id, rest); });
+    } else if (verb == "tab") {
+      int index = 0;
+      if (!ParseInt(rest, &index)) index = -1;
+      steps.push_back([id, index](Dialog& d) { return user::SelectTab(d, id, index); });
+    } else if (verb == "wait") {
+      // "wait <ms>": the dialog goes on handling events (a worker's updates).
+      steps.push_back([id](Dialog&) {
+        PumpUntil([] { return false; }, id);
+        return true;
+      });
+    } else if (verb == "shot") {
+      // "shot 0 <name>": <name>.png in $CORVANE_SCREENSHOT_DIR (else the
+      // current folder).
+      steps.push_back([rest](Dialog& d) {
+        const char* dir = std::getenv("CORVANE_SCREENSHOT_DIR");
+        return d.SaveScreenshot(std::string(dir && *dir ? dir : ".") + "/" + rest + ".png");
+      });
     } else if (verb == "end") {
       steps.push_back([id](Dialog& d) {
         d.EndDialog(id);

@@ -16,7 +16,10 @@
 #include "platform/process.h"
 #include "tests/app/main_program_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/simunit/identification_rules.h"
+#include "tests/support/simunit/monitor_host_rules.h"
 #include "tests/support/simunit/sim_unit.h"
+#include "tests/support/temp_folder.h"
 #include "ui/interaction.h"
 #include "ui/user_input.h"
 #include "unitsetup/connect_dlg.h"
@@ -155,3 +158,70 @@ TEST(CorvaneProgram, ConnectAndCancelAsAChildProcess) {
 }
 
 }  // namespace
+
+namespace app {
+namespace {
+
+// The v1 monitor as a new user reaches it: the program started as the run
+// command starts it, the simulated v1 host on its port, a UI script that
+// configures the connection ("Tavix System v1", "Host unit", its port),
+// connects, opens "&Monitor", goes through every tab taking a screenshot of
+// each, switches "&Test" on and closes the monitor, then exits.
+TEST(CorvaneProgram, MonitorOfAV1HostTabByTab) {
+  testsupport::TempFolder temp;
+  const std::string home = temp.File("home");
+  const std::string shots = temp.File("shots");
+  platform::CreateFolder(home);
+  platform::CreateFolder(shots);
+  platform::WriteFileAtomic(home + "/TavixIOUser.TVX", "");
+  {
+    platform::Profile profile(temp.File("Corvane.ini"));
+    profile.WriteInt("Radio", "Compliance", 0);
+  }
+  testsupport::SimMonitorHost host;
+  testsupport::HostIdentity identity;
+  identity.version = "v1.86";
+  testsupport::SimUnit unit(host.Rules().Merge(testsupport::RadioHostIdentRules(identity)));
+  std::string monitor = "dialog Monitor Tavix System => wait 3000";
+  for (int tab = 0; tab < 6; ++tab)
+    monitor += "; tab 4049 " + std::to_string(tab) + "; wait 300; shot 0 monitor_tab" + std::to_string(tab);
+  monitor += "; click 3501; wait 1500; click 3486\n";
+  // The "Connecting" window shows when the connection takes a moment: it
+  // stays until the connection is made.
+  platform::WriteFileAtomic(temp.File("script.txt"),
+                            "dialog Corvane ( => click 3021; click 3022; click 3028; click 1\n"
+                            "dialog Connect a Device => click 3167; click 3180; choose 4444 com7; click 1\n"
+                            "dialog Connecting => wait 0\n"
+                            "dialog SyncTimeDlg => end 2\n" + monitor);
+  const char* bin = std::getenv("CORVANE_BIN_DIR");
+  platform::SpawnOptions options;
+  options.setEnv = {{"CORVANE_HOME", home},
+                    {"CORVANE_PROFILE", temp.File("Corvane.ini")},
+                    {"CORVANE_UI_SCRIPT", temp.File("script.txt")},
+                    {"CORVANE_PORTS", std::to_string(kUnitPort) + "=" + unit.Path()},
+                    {"CORVANE_SCREENSHOT_DIR", shots},
+                    {"QT_QPA_PLATFORM", "offscreen"}};
+  const platform::RunResult r =
+      platform::RunProcess({std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/Corvane"}, "", 90000, options);
+  ASSERT_EQ(r.startError, 0);
+  EXPECT_FALSE(r.timedOut) << "the program hung";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string log = testsupport::ReadFileText(home + "/corvane_debug.txt");
+  EXPECT_EQ(r.err.find("UI script:"), std::string::npos) << r.err;
+  EXPECT_NE(log.find("[[init comms for device 0 (Tavix Host v1) on COM7"), std::string::npos) << log;
+  EXPECT_NE(log.find("[[[Dialog MonitorTavixDlg "), std::string::npos) << log << r.err;
+  const std::vector<std::string> commands = unit.Commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "show capture"), commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "host ctrl=test"), commands.end());
+  for (int tab = 0; tab < 6; ++tab)
+    EXPECT_TRUE(platform::FileExists(shots + "/monitor_tab" + std::to_string(tab) + ".png")) << tab;
+  // Copies for a person to look at, beside the other screenshots.
+  const std::string keep = std::string(CORVANE_BUILT_BIN_DIR) + "/screenshots";
+  platform::CreateFolder(keep);
+  for (int tab = 0; tab < 6; ++tab)
+    platform::WriteFileAtomic(keep + "/program_monitor_tab" + std::to_string(tab) + ".png",
+                              testsupport::ReadFileText(shots + "/monitor_tab" + std::to_string(tab) + ".png"));
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,96 @@
+// Loading a 600-unit capture ("show capture") from the simulated v1 host
+// with the line modelled at its real rate: 38400 baud, 10 bits a byte, so at
+// most 3840 bytes a second reach the program. "x_line_limit" is the bytes
+// the monitor took off the wire per second over that limit (target at least
+// 0.8: the reader keeps the line busy); "x_writer" the same against the rate
+// the simulated line achieved in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+#include "devicelink/connection.h"
+#include "devicelink/link_state.h"
+#include "monitor/engine/system_monitor_engine.h"
+#include "tests/support/simunit/monitor_host_rules.h"
+
+namespace {
+
+constexpr double kLineBytesPerSecond = 38400.0 / 10.0;
+using Clock = std::chrono::steady_clock;
+
+std::vector<testsupport::SimMonitorUnit> Units(int count) {
+  std::vector<testsupport::SimMonitorUnit> units;
+  for (int i = 0; i < count; ++i) {
+    testsupport::SimMonitorUnit u;
+    u.network = 1 + i / 150;
+    u.id = 1 + i % 150;
+    char esn[17];
+    std::snprintf(esn, sizeof esn, "0753%012d", i + 1);
+    u.esn = esn;
+    u.cards = {753, i % 3 == 0 ? 826 : 0, 0, 0, 0, 0};
+    units.push_back(u);
+  }
+  return units;
+}
+
+void BM_LoadCaptureAtLineRate(benchmark::State& state) {
+  testsupport::SimMonitorHost host;
+  host.SetSystem({{1, 0, ""}, {2, 0, ""}, {3, 0, ""}, {4, 0, ""}}, Units(600));
+  const std::string listing = host.CaptureListing();
+  std::atomic<double> writerSeconds{0};
+  std::thread pacer;
+  testsupport::SimUnit unit(testsupport::HostRules());
+  // The listing goes out at the line's rate, after the command's echo.
+  unit.AddRule({"show capture", "", testsupport::SimRule::Match::Exact,
+                [&](testsupport::SimUnit& u, const std::string&) {
+                  if (pacer.joinable()) pacer.join();
+                  pacer = std::thread([&u, &listing, &writerSeconds] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    const Clock::time_point start = Clock::now();
+                    for (std::size_t at = 0; at < listing.size(); at += 64) {
+                      const auto due = start + std::chrono::duration<double>(static_cast<double>(at) / kLineBytesPerSecond);
+                      std::this_thread::sleep_until(due);
+                      u.Send(listing.substr(at, 64));
+                    }
+                    writerSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+                  });
+                  return std::string();
+                },
+                -1});
+  devicelink::ConnectionSettings s;
+  s.port = unit.Path();
+  s.deviceType = devicelink::DeviceType::HostV1;
+  s.linkType = devicelink::DeviceType::HostV1;
+  s.baud = 38400;
+  devicelink::ApplyConnectionSettings(s);
+  if (devicelink::CommsOpenPort(0) != 0) {
+    state.SkipWithError("port did not open");
+    return;
+  }
+  double seconds = 0;
+  int units = 0;
+  for (auto _ : state) {
+    monitor::MonitorContext context;
+    context.unitVersion = "v1.86";
+    monitor::SystemMonitorEngine engine(new sysdef::SystemTree, context);
+    const Clock::time_point start = Clock::now();
+    if (engine.ReadCapture() != 0) state.SkipWithError("capture not read");
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    units = 0;
+    for (int n = 0; n < engine.Tree()->NetworkCount(); ++n) units += engine.Tree()->NetworkAt(n)->UnitCount();
+    if (pacer.joinable()) pacer.join();
+  }
+  devicelink::CommsClosePort();
+  const double bytes = static_cast<double>(listing.size()) * static_cast<double>(state.iterations());
+  const double rate = bytes / seconds;
+  state.counters["units"] = units;
+  state.counters["bytes_per_s"] = rate;
+  state.counters["x_line_limit"] = rate / kLineBytesPerSecond;
+  state.counters["x_writer"] = rate / (static_cast<double>(listing.size()) / writerSeconds.load());
+}
+BENCHMARK(BM_LoadCaptureAtLineRate)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
