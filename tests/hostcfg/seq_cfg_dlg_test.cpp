@@ -80,6 +80,8 @@ TEST_F(SeqCfg, OpensOnTheHigherSequenceAndUpdateWritesOnlyWhatChanged) {
     EXPECT_EQ(d.GetItemText(kSeqStart2), "06:00");
     EXPECT_EQ(d.GetItemText(kSeqStart3), "");
     EXPECT_FALSE(d.Item(kSeqCycleStart).IsEnabled());
+    EXPECT_EQ(d.GetCheckedRadio(kSeqDaysSelected), 1);
+    EXPECT_EQ(d.GetCheckedRadio(kSeqCyclic), 1);
     EXPECT_EQ(d.GetItemText(kSeqInterval), "2");
     EXPECT_EQ(d.GetItemText(kSeqMasterName), "Main");
     EXPECT_EQ(d.CheckList(kSeqValves).GetItemText(0), " * Main (N:1, U:4, O:1, Water:20, Fert:0)");
