@@ -126,9 +126,26 @@ TEST_F(SeqCfg, AHostWithoutSequencesOpensANewOne) {
     EXPECT_EQ(d.GetItemText(kSeqPeriod), "01:00");
     EXPECT_EQ(d.GetItemText(kSeqRuns), "5");
     EXPECT_EQ(d.GetItemText(kSeqNextRun), "Invalid sequence");
+    // Typed entries the host would refuse are not taken.
+    ASSERT_TRUE(ui::user::FocusControl(d, kSeqRuns));
+    ASSERT_TRUE(ui::user::TypeText(d, kSeqRuns, "300"));
+    ui::user::FocusControl(d, kSeqStartDate);
+    const SequenceBlock& work = static_cast<SeqCfgDlg&>(d).Editor()->Work();
+    EXPECT_EQ(work.repeats, 5);
+    ASSERT_TRUE(ui::user::TypeText(d, kSeqRuns, "7"));
+    ASSERT_TRUE(ui::user::FocusControl(d, kSeqRuns));
+    ASSERT_TRUE(ui::user::FocusControl(d, kSeqStartDate));
+    EXPECT_EQ(work.repeats, 7);
+    ASSERT_TRUE(ui::user::TypeText(d, kSeqStartDate, "31/04"));
+    ui::user::FocusControl(d, kSeqEndDate);
+    EXPECT_EQ(work.startDay, 1);
+    EXPECT_EQ(work.startMonth, 1);
+    ASSERT_TRUE(ui::user::TypeText(d, kSeqStartDate, "01/01"));
     ASSERT_TRUE(ui::user::Click(d, kSeqUpdate));
     ASSERT_TRUE(ui::user::Click(d, ui::IDCANCEL));
   });
+  ui_.ExpectBox("Please enter an integer between 1 and 255.", ui::IDOK);
+  ui_.ExpectBox("Invalid start date", ui::IDOK);
   ui_.ExpectBox("No days selected", ui::IDOK);
   ui_.ExpectBox("Sequences not updated.\nLose changes?", ui::IDYES);
   const std::size_t before = unit_.Commands().size();
