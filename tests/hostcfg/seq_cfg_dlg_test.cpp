@@ -179,6 +179,18 @@ TEST_F(SeqCfg, ValveRules) {
     ASSERT_TRUE(ui::user::Click(d, kSeqValveAdd));
     ASSERT_EQ(d.CheckList(kSeqValves).GetCount(), 18);
     EXPECT_EQ(d.CheckList(kSeqValves).GetItemText(17), "   Side (N:1, U:21, O:1, Water:1, Fert:0)");
+
+    // The unused V0 goes; the valves after it move up a line.
+    ASSERT_EQ(d.CheckList(kSeqValves).GetCurSel(), 0);
+    ASSERT_TRUE(ui::user::Click(d, kSeqValveDelete));
+    ASSERT_EQ(d.CheckList(kSeqValves).GetCount(), 17);
+    EXPECT_EQ(d.CheckList(kSeqValves).GetItemText(0).substr(0, 5), " * V1");
+    EXPECT_EQ(d.GetItemText(kSeqMasterNumber), "0");
+
+    // The slider steps to the sequence it is moved to.
+    ASSERT_TRUE(ui::user::MoveSlider(d, kSeqSlider, 2));
+    EXPECT_EQ(d.GetItemText(kSeqPosition), "2 of 2");
+    EXPECT_EQ(d.GetItemText(kSeqMasterName), "Extra");
     ASSERT_TRUE(ui::user::Click(d, ui::IDCANCEL));
   });
   ui_.ExpectBox("Only 16 valves per sequence", ui::IDOK);
@@ -207,6 +219,7 @@ TEST_F(SeqCfg, ValveRules) {
   });
   ui_.ExpectBox("between 1 and 8", ui::IDOK);
   ui_.ExpectBox("Valve names can't have spaces", ui::IDOK);
+  ui_.ExpectBox("Delete definition for valve: V0\nAre you sure?", ui::IDYES);
   ui_.ExpectBox("Sequences not updated.\nLose changes?", ui::IDYES);
   EXPECT_EQ(SeqCfgDlg().DoModal(), ui::IDCANCEL);
 }
@@ -276,7 +289,13 @@ TEST_F(SeqCfg, AHostThatDoesNotKeepTheWriteIsASaveError) {
 TEST_F(SeqCfg, DeletingTheOnlySequenceTellsTheHostAndCloses) {
   host_.Store(4, OnMondays({{"Main", 1, 4, 0, 20, 0}}));
   Connect();
-  ui_.ExpectDialog("Irrigator Sequences", [&](ui::Dialog& d) { ASSERT_TRUE(ui::user::Click(d, kSeqDelete)); });
+  ui_.ExpectDialog("Irrigator Sequences", [&](ui::Dialog& d) {
+    ASSERT_TRUE(ui::user::Click(d, kSeqAbort));
+    EXPECT_EQ(host_.Aborts(), 1);
+    ASSERT_TRUE(ui::user::Click(d, kSeqDelete));
+  });
+  ui_.ExpectBox("Abort Active Sequence\nAre you sure?", ui::IDYES);
+  ui_.ExpectBox("Active sequence (if any) aborted", ui::IDOK);
   ui_.ExpectBox("Delete sequence\nAre you sure?", ui::IDYES);
   EXPECT_EQ(SeqCfgDlg().DoModal(), ui::IDCANCEL);
   EXPECT_EQ(unit_.CountCommand("irrigate seq del 4"), 1);
