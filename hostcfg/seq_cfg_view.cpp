@@ -1,4 +1,6 @@
 // What the sequence editor shows: the view refreshed from the working copy.
+#include <algorithm>
+
 #include "hostcfg/logic/field_text.h"
 #include "hostcfg/logic/next_irrigation.h"
 #include "hostcfg/seq_cfg_dlg.h"
@@ -43,7 +45,7 @@ void SeqCfgDlg::Refresh() {
     SetItemInt(kSeqMasterNumber, master);
     Spin(kSeqMasterSpin).SetPos(master);
   }
-  const bool anyTicked = master >= 0 || std::any_of(w.slots.begin(), w.slots.end(), [](int32_t s) { return s >= 0; });
+  const bool anyTicked = std::any_of(w.slots.begin(), w.slots.end(), [](int32_t s) { return s >= 0; });
   const bool masterUsable = !editor_->Valves().empty() && anyTicked;
   Item(kSeqMasterNumber).Enable(masterUsable);
   SetItemText(kSeqMasterName, masterUsable ? editor_->MasterName() : std::string());

@@ -250,14 +250,7 @@ void SequenceEditor::DeleteValve(int valve) {
   disagreements_.erase(std::remove(disagreements_.begin(), disagreements_.end(), valve), disagreements_.end());
   for (int& d : disagreements_)
     if (d > valve) --d;
-  const bool hadSequences = position_ > 0;
   LoadWork();
-  if (!hadSequences) {
-    for (int32_t& slot : work_.slots) {
-      if (slot == valve) slot = kNoValve;
-      else if (slot > valve) --slot;
-    }
-  }
   MarkChanged();
 }
 
