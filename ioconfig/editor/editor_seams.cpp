@@ -5,6 +5,7 @@
 
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/settings_openers.h"
 
 namespace ioconfig {
 namespace {
@@ -88,7 +89,9 @@ public:
   bool EditUnitSetup(int /*unitId*/, sqlite3* /*scratch*/, sqlite3* /*user*/, sqlite3* /*catalogue*/) override {
     return false;
   }
-  bool EditElgalCards(int /*systemId*/, sqlite3* /*user*/, sqlite3* /*catalogue*/) override { return false; }
+  bool EditElgalCards(int systemId, sqlite3* user, sqlite3* catalogue) override {
+    return EditElgalCardsOfSystem(systemId, user, catalogue);
+  }
 };
 
 std::unique_ptr<RoutePage> MakeLeastRoutePage(IoConfigDlg& dialog) { return std::make_unique<LeastRoutePage>(dialog); }

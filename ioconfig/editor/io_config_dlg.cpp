@@ -13,6 +13,7 @@
 #include "ioconfig/addressing/modbus_alias_modes.h"
 #include "ioconfig/addressing/range_tables.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/settings_openers.h"
 #include "ioconfig/editor/mapping_pages_link.h"
 #include "ioconfig/editor/structure_commands.h"
 #include "ioconfig/editor/system_records.h"
@@ -48,9 +49,9 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       routeUnits_(MakeLeastRouteUnits(*this)),
       structure_(MakeTreeStructureCommands(*this)),
       mappingCommands_(MakeMappingCommands(*this)),
-      launch_(MakeLeastLaunchCommands()),
+      launch_(MakeLaunchCommands(*this)),
       ioConfig_(MakeIoConfigDialogs()),
-      aliasDialog_(MakeLeastAliasModeDialog()),
+      aliasDialog_(MakeAliasModeDialog()),
       menu_(MakeTreePopup()) {
   progress_.SetRunner(&jobs_);
   builder_.SetBuilder(std::make_shared<BusAddressListBuilder>());
