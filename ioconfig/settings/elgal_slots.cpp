@@ -1,7 +1,5 @@
 #include "ioconfig/settings/elgal_slots.h"
 
-#include <sqlite3.h>
-
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/sql_batch.h"
@@ -100,7 +98,7 @@ bool ElgalSlots::Save(bool* modified) const {
         continue;
       }
       if (rc != 0) return false;
-      if (sqlite3_changes(user_) > 0) changed = true;
+      if (configdb::SqlQueryInt(user_, "SELECT changes()", kTrace + 9) > 0) changed = true;
     }
     return true;
   });
