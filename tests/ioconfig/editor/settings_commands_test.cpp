@@ -55,14 +55,11 @@ protected:
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
     ASSERT_TRUE(d.Item(ioconfig::kSystemTree).IsVisible());
   }
-  // The tree shows no host unit and no "System Settings" item (host and
-  // template units never appear in it), so the item the host commands are
-  // offered on is put under the edited system here, labelled as the
-  // commands expect; everything from the click on is the tool's own.
+  // The edited system's host item, as the tree shows it: its first child.
   static ui::TreeItem HostItem(IoConfigDlg& d) {
     ui::TreeCtrl tree = d.Tree(ioconfig::kSystemTree);
     const ui::TreeItem system = tree.GetChild(tree.GetRoot());
-    return system == ui::kNoItem ? ui::kNoItem : tree.InsertItem("Host", system);
+    return system == ui::kNoItem ? ui::kNoItem : tree.GetChild(system);
   }
   static sqlite3* Child(IoConfigDlg& d) { return d.Connections().UserOf(configdb::DbPair::kChild); }
 
@@ -77,6 +74,7 @@ TEST_F(SettingsFromTheTool, ConfigureHostOnARadioSystemsHostItem) {
     Edit(d, "Creek");
     const ui::TreeItem host = HostItem(d);
     ASSERT_NE(host, ui::kNoItem);
+    EXPECT_EQ(d.Tree(ioconfig::kSystemTree).GetItemText(host), "Host    MODBUS");
     script_.ExpectDialog("Host Configurations - MODBUS", [](ui::Dialog& dlg) {
       EXPECT_EQ(dlg.GetClientRect().Width(), 480);
       EXPECT_TRUE(ui::user::ChooseItemText(dlg, ioconfig::kHcRefresh, "60"));
@@ -88,6 +86,12 @@ TEST_F(SettingsFromTheTool, ConfigureHostOnARadioSystemsHostItem) {
                                "SystemName = 'Creek')");
     menus_.choose = "Configure host";
     ASSERT_TRUE(ui::user::RightClickTreeItem(d, ioconfig::kSystemTree, host));
+    ASSERT_FALSE(menus_.menus.empty());
+    // Nothing but the host configuration is offered on the host item.
+    EXPECT_NE(menus_.menus.back().find("Configure host | Unit Setup (g) | Copy Unit (g) | Rename Unit (g) | Replace "
+                                       "ESN (g) | Delete Unit (g)"),
+              std::string::npos)
+        << menus_.menus.back();
     EXPECT_TRUE(d.Item(ioconfig::kSaveButton).IsEnabled());
     EXPECT_EQ(QueryText(Child(d), "SELECT RefreshRemotes FROM TempHost WHERE BusType = 'MODBUS' AND SystemID = "
                                   "(SELECT SystemID FROM TempSystems WHERE SystemName = 'Creek')"),
@@ -102,6 +106,7 @@ TEST_F(SettingsFromTheTool, ADoubleClickOnATwoWireSystemsHostShowsItsTwoWireSett
     Edit(d, "Pipe");
     const ui::TreeItem host = HostItem(d);
     ASSERT_NE(host, ui::kNoItem);
+    EXPECT_EQ(d.Tree(ioconfig::kSystemTree).GetItemText(host), "Host    MODBUS");
     ASSERT_TRUE(ui::user::ClickTreeItem(d, ioconfig::kSystemTree, host));
     script_.ExpectDialog("Host Configurations - MODBUS", [](ui::Dialog& dlg) {
       EXPECT_EQ(dlg.GetClientRect().Width(), 720);
