@@ -14,6 +14,7 @@
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/settings/modbus_aliases_dlg.h"
 #include "platform/paths.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
@@ -153,9 +154,9 @@ TEST_F(LaunchedTool, ANewV1CompatibleModbusSystemHasItsFixedBlockRows) {
     form.name = "Delta";
     form.esn = "7421000000000901";
     script_.ExpectDialog("New System", editortest::FillSystem(form));
-    script_.ExpectDialog("MODBUS Aliases", [](ui::Dialog& prompt) {
-      EXPECT_TRUE(ui::user::ChooseItemText(prompt, dialogs::kPromptChoices, "Tavix v1 System Compatible"));
-      EXPECT_TRUE(ui::user::Click(prompt, ui::IDOK));
+    script_.ExpectDialog("MODBUS Aliases", [](ui::Dialog& aliases) {
+      EXPECT_TRUE(ui::user::ChooseItemText(aliases, ioconfig::kAliasModeList, "Tavix v1 System Compatible"));
+      EXPECT_TRUE(ui::user::Click(aliases, ui::IDOK));
     });
     ui::ReportCtrl list = d.Report(ioconfig::kSystemsList);
     list.SetSelected(editortest::RowOf(d, "Creek"), true);
