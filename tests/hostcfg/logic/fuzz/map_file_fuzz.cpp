@@ -1,11 +1,13 @@
 // Fuzz target: the map-file loader. The first byte picks the control mode
-// and playback; the rest is the file. Whatever the file, every pass ends,
-// every point value left in the held or built system names a point of the
-// mode, and no name outgrows its slot.
+// and playback; the rest is the file, and also one "show units" reply line.
+// Whatever the bytes, every pass ends, every point value left in the held or
+// built system names a point of the mode, no name outgrows its slot and no
+// live base ESN outgrows its 16 characters.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "hostcfg/logic/live_base.h"
 #include "hostcfg/logic/map_file.h"
 
 namespace {
@@ -42,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   hostcfg::PointNames names;
   names.FillDefaults(d.Mode());
   hostcfg::MapFileLoader loader(d, hostcfg::SplitFileLines(text));
+  // The same bytes as a "show units" reply line.
+  if (hostcfg::IsLiveBaseLine(text) && hostcfg::ParseLiveBase(text).esn.size() > 16) std::abort();
   if (playback) {
     hostcfg::PlaybackTable slots{};
     loader.LoadPlayback(slots);
