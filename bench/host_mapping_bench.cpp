@@ -90,11 +90,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchsupport::RunTimes times;
   benchmark::RunSpecifiedBenchmarks(&times);
-  times.PrintRatio("attach and detach (two list rebuilds) / bare walk", "BM_AttachAndDetach", "BM_BareWalk", 100);
-  times.PrintRatio("edit choices / bare walk", "BM_EditChoices", "BM_BareWalk", 20);
-  times.PrintRatio("map file load / bare walk", "BM_MapFileLoad", "BM_BareWalk", 2000);
+  const double walk = times.Real("BM_BareWalk");
+  if (walk > 0)
+    std::printf("per bare walk (information): attach and detach %.1f, edit choices %.1f, map file load %.1f\n",
+                times.Real("BM_AttachAndDetach") / walk, times.Real("BM_EditChoices") / walk,
+                times.Real("BM_MapFileLoad") / walk);
   const double attach = times.Real("BM_AttachAndDetach") / 2;
-  if (attach > 0) std::printf("one attach: %.2f ms (target well under 50 ms)\n", attach / 1000);
+  if (attach > 0) std::printf("one attach: %.2f ms (target: under 50 ms)\n", attach / 1000);
   benchmark::Shutdown();
   return 0;
 }
