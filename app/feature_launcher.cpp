@@ -1,18 +1,13 @@
 #include "app/feature_launcher.h"
 
 #include "app/about_dlg.h"
-#include "app/identification.h"
-#include "app/shell_state.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
-#include "hostcfg/logic/controller_dispatch.h"
 #include "hostcfg/seq_cfg_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "platform/paths.h"
-#include "ui/interaction.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
-#include "sysdef/control_mode.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
 
@@ -73,32 +68,8 @@ int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const
   return dlg.DoModal();
 }
 
-namespace {
-
-// "Con&figure Controller" and "&Playback": the dialog of the control mode.
-// Least form: the dialogs named here are still the stand-ins of FeatureDlg.
-int LaunchController(ui::Dialog* parent, RoleAction action) {
-  const bool playback = action == RoleAction::ConfigurePlayback;
-  const hostcfg::ControllerChoice choice = hostcfg::ChooseControllerDialog(
-      GetControlMode(), devicelink::LinkLinkType() == devicelink::DeviceType::TwoWireHost, playback);
-  if (choice.dialog == hostcfg::ControllerDialog::NoMode) {
-    ui::MessageBox(hostcfg::kNoControlModeText, "Corvane", platform::kMbOk | platform::kMbIconWarning, parent);
-    return 0;
-  }
-  if (choice.ivcVariant >= 0) Shell().ivcDialogVariant = choice.ivcVariant;
-  std::atomic<bool>& flag = sysdef::ControlModes().playbackSetupFlag;
-  flag.store(choice.playbackFlag);
-  const int result = LaunchFeatureDialog(parent, choice.name, RoleActionName(action));
-  flag.store(false);
-  return result;
-}
-
-}  // namespace
-
 int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::None) return 0;
-  if (action == RoleAction::ConfigureController || action == RoleAction::ConfigurePlayback)
-    return LaunchController(parent, action);
   if (action == RoleAction::OnMonitorHost) return RunV1Monitor(parent);
   if (action == RoleAction::OpenIrrigatorSequences) {
     hostcfg::SeqCfgDlg sequences(parent);

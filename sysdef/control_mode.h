@@ -24,8 +24,6 @@ struct ControlModeWords {
   std::atomic<int> controlMode{kControlNone};
   std::atomic<int> hostControlMode{kControlNone};
   std::atomic<int> hostCtrlKind{kControlNone};
-  // Set while "&Playback" has the controller dialog open.
-  std::atomic<bool> playbackSetupFlag{false};
 };
 
 // The one set of words; any thread may read them.
