@@ -226,6 +226,20 @@ TEST(MapFile, NameLinesOutsideTheTableAreSkipped) {
   EXPECT_EQ(names.Name(kPageInputs, 1), "IVC 1 Input 1");
 }
 
+TEST(MapFile, LinesAreReadWholePastEightyCharacters) {
+  MappingDesigner d(MakeMapMode(4, false, 0, false));
+  PointNames names;
+  const std::string pad(100, ' ');
+  MapFileLoader loader(d, SplitFileLines("Tavix Modbus config\r\n\r\nNetwork 1\r\nUnit 0000000000000A01\r\n"
+                                         "Card 0 - 826\r\nI/O 2 [DO]" + pad + "= Modbus Output 6\r\n"
+                                         "Network 2" + pad + "(from Network 1, Unit 0000000000000A01)\r\nEnd\r\n"));
+  LoadOutcome outcome;
+  std::unique_ptr<sysdef::SystemTree> built = loader.Build(names, false, "", outcome);
+  ASSERT_TRUE(built);
+  EXPECT_EQ(PointValue(built->FindNetwork(1)->UnitAt(0)->FindCard(0)->Io(1)), 6);
+  EXPECT_EQ(built->FindNetwork(2)->baseEsnText, maptest::kEsnA);
+}
+
 TEST(MapFile, PlaybackFileRoundTripAndOutOfOrderSlot) {
   auto tree = MakeSystem();
   sysdef::TreeIoEntry& di = IoOf(*tree, 2, maptest::kEsnD, 1, 2);
