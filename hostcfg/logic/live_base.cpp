@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "devicelink/link_session.h"
+#include "hostcfg/logic/text_format.h"
+
 namespace hostcfg {
 
 bool IsLiveBaseLine(const std::string& line) {
@@ -25,6 +28,26 @@ LiveBase ParseLiveBase(const std::string& line) {
     if (any) base.state = value;
   }
   return base;
+}
+
+std::string ReadLiveBase(const std::function<int(int)>& stateProgress, std::vector<std::string>& log) {
+  using devicelink::LinkResult;
+  using devicelink::SendFlag;
+  devicelink::LinkSession link;
+  const SendFlag flags = SendFlag::Echo | SendFlag::Playback;
+  if (link.Send("net 1", flags) != LinkResult::Ok || link.Send("show units", flags) != LinkResult::Ok) return {};
+  std::string line;
+  while (link.ReadLine(line, 128, 3500) == LinkResult::Ok) {
+    if (!IsLiveBaseLine(line)) continue;
+    LiveBase base = ParseLiveBase(line);
+    if (base.state && stateProgress && stateProgress(*base.state) < 1) {
+      log.push_back(FormatText("[[Live base %s not present (%d)]]", base.esn.c_str(), *base.state));
+      base.esn.clear();
+    }
+    if (!base.esn.empty()) log.push_back(FormatText("[[Detected live base %s]]", base.esn.c_str()));
+    return base.esn;
+  }
+  return {};
 }
 
 }  // namespace hostcfg
