@@ -68,7 +68,7 @@ TEST_F(SettingsFromTheTree, RadioComplianceOfTheBaseUnitAndUnitSetupOfARemote) {
   Launch([&](IoConfigDlg& d) {
     ui::TreeCtrl tree = d.Tree(ioconfig::kSystemTree);
     const ui::TreeItem system = editortest::ToolSession::Find(d, {"Creek"});
-    const ui::TreeItem base = tree.GetChild(system);
+    const ui::TreeItem base = tree.GetNextSibling(tree.GetChild(system));  // after the host item
     const ui::TreeItem rtu1 = tree.GetNextSibling(base);
     ASSERT_NE(rtu1, ui::kNoItem);
     sqlite3* child = Child(d);
