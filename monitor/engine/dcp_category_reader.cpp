@@ -309,14 +309,10 @@ DcpListing::Line DcpListing::UnitLine(const std::string& line, int n) {
       Initialise(net, *unit, esn, n);
     } else if (unit->id != n) {
       // A unit that came back under another id is renumbered, not doubled:
-      // the holder of that id takes the unit's old one.
-      const int oldId = unit->id;
-      UnitNode* holder = net.FindUnitById(n);
-      // 255 is the one id several units may share while they swap.
-      if (holder && !(holder = Renumber(net, *holder, 255))) return Line::Abandon;
+      // the holder of that id moves to the lowest free id.
+      if (!FreeId(net, n)) return Line::Abandon;
       unit = Renumber(net, *unit, n);
       if (!unit) return Line::Abandon;
-      if (holder && !Renumber(net, *holder, oldId)) return Line::Abandon;
     }
   }
   // The common tail.
@@ -337,7 +333,9 @@ DcpListing::Line DcpListing::UnitLine(const std::string& line, int n) {
     if (!Has(line, "FW=") && !Has(line, "ESN=")) return Line::Next;
     skip_ = false;
     if (index_ == kDcpUnits) ReadUnitFacts(line, net, *unit, n);
-  } else if (index_ != kDcpCards) {
+  } else if (index_ == kDcpCards) {
+    skip_ = !haveCodes;
+  } else {
     // Least form: the value lines of the other categories are matched to
     // their unit but their values are not parsed yet.
     skip_ = false;
