@@ -22,6 +22,17 @@ namespace {
 constexpr int kSilenceLimit = 70;
 constexpr int kReopenEvery = 32;
 constexpr int kLowMemory = 4096;
+
+// A blank line, or the echo of a command the monitor sends without waiting
+// for its echo: no sign of life from the host.
+bool OwnEcho(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(" \r\n");
+  if (first == std::string::npos) return true;
+  const std::string_view text = std::string_view(line).substr(first);
+  for (std::string_view own : {"poll", "base poll 3", "host monitor = ", "host ctrl=test"})
+    if (text.substr(0, own.size()) == own && !Has(text, "Pending=")) return true;
+  return false;
+}
 }  // namespace
 
 void DcpMonitorEngine::KeepAlive() {
@@ -64,6 +75,7 @@ uint16_t DcpMonitorEngine::Poll() {
       }
       return 0;
     }
+    if (link.LastFrameLength() == 0 && OwnEcho(line)) continue;
     silenceCount = 0;
     if (link.LastFrameLength() > 0) {
       HandleBinaryFrame();

@@ -73,6 +73,7 @@ private:
   uint32_t RoundMask();
   void Categories(uint32_t mask);
   void Tail();
+  void OpenWindow();
 
   DcpThreadParams& p_;
   DcpMonitorEngine& e_;
@@ -215,10 +216,12 @@ void DcpRun::Categories(uint32_t mask) {
   }
   // Least form: the allowed-units list of the request word waits for the
   // dialog's issue.
-  if (AtLeast("v3.27")) {
-    (void)e_.SendNextQueuedFrame(true, -1);
-    (void)devicelink::PassThroughH2p();
-  }
+}
+
+void DcpRun::OpenWindow() {
+  if (!AtLeast("v3.27") || p_.stop.load() != 0) return;
+  (void)e_.SendNextQueuedFrame(true, -1);
+  (void)devicelink::PassThroughH2p();
 }
 
 void DcpRun::Tail() {
@@ -238,7 +241,10 @@ void DcpRun::Round() {
   e_.keepAliveEnable = p_.keepAlive.load();
   if (PassThroughWindow()) return;
   Categories(RoundMask());
+  // Tasks and the dialogs' commands go before the host-to-PC window opens:
+  // with the window opened every round they would otherwise never go.
   Tail();
+  OpenWindow();
 }
 
 void DcpRun::StopSequence(int framesBefore) {
