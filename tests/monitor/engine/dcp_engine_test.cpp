@@ -6,6 +6,7 @@
 #include "devicelink/network_cycle.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
+#include "sysdef/system_compiler.h"
 #include "sysdef/unit_frames.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/engine/memory_tree_view.h"
@@ -196,6 +197,35 @@ TEST_F(DcpLinkTest, DirectReadsOfTheBaseStoreCycleAndFrequency) {
             (std::vector<std::string>{"global", "net 1", "unit 1", "host unsol = 1", "cycle get", "host unsol = 0"}));
   SetBaseStartupStep(0);
   devicelink::NetworkCycle() = 0;
+}
+
+TEST_F(DcpLinkTest, ValuesFramesReachADataCollectionUnitsImageBoundedByWhatCame) {
+  sysdef::SystemCompiler model;
+  sysdef::UnitRecord record;
+  record.esn = {0x07, 0x76, 0, 0, 0, 0, 0x01, 0x23};
+  record.cards[1].cardKind = sysdef::kCardKindDcp;
+  record.valueImage.assign(16, 0);
+  model.units.push_back(record);
+  DcpMonitorEngine e;
+  e.SetModel(&model);
+  std::vector<uint8_t> frame = {0xB0, 0x07, 0x76, 0, 0, 0, 0, 0x01, 0x23};
+  std::vector<uint8_t> packed;
+  const std::vector<uint8_t> selectors = {0x05};
+  const std::vector<uint8_t> values = {0x5A, 0, 0x33, 0, 0, 0, 0, 0};
+  ASSERT_GT(sysdef::PackUnitValues(selectors, values, packed), 0u);
+  // Cut short, the packed values change nothing; a frame shorter than its
+  // ESN is ignored; both are still acknowledged.
+  std::vector<uint8_t> cut = frame;
+  cut.insert(cut.end(), packed.begin(), packed.end() - 1);
+  EXPECT_EQ(e.HandleFrame(cut.data(), static_cast<int>(cut.size()), 3), 14);
+  EXPECT_EQ(e.HandleFrame(frame.data(), 5, 4), 14);
+  EXPECT_EQ(model.units[0].valueImage[0], 0);
+  EXPECT_EQ(e.refreshViews, 0);
+  frame.insert(frame.end(), packed.begin(), packed.end());
+  EXPECT_EQ(e.HandleFrame(frame.data(), static_cast<int>(frame.size()), 5), 14);
+  EXPECT_EQ(model.units[0].valueImage[0], 0x5A);
+  EXPECT_EQ(model.units[0].valueImage[2], 0x33);
+  EXPECT_EQ(e.refreshViews, 1);
 }
 
 // ---- tasks without the wire ----
