@@ -218,7 +218,8 @@ TEST_F(DcpLinkTest, ValuesFramesReachADataCollectionUnitsImageBoundedByWhatCame)
   std::vector<uint8_t> cut = frame;
   cut.insert(cut.end(), packed.begin(), packed.end() - 1);
   EXPECT_EQ(e.HandleFrame(cut.data(), static_cast<int>(cut.size()), 3), 14);
-  EXPECT_EQ(e.HandleFrame(frame.data(), 5, 4), 14);
+  const std::vector<uint8_t> shortFrame(frame.begin(), frame.begin() + 5);
+  EXPECT_EQ(e.HandleFrame(shortFrame.data(), 5, 4), 14);
   EXPECT_EQ(model.units[0].valueImage[0], 0);
   EXPECT_EQ(e.refreshViews, 0);
   frame.insert(frame.end(), packed.begin(), packed.end());
