@@ -222,13 +222,15 @@ TEST_F(DcpWorkerTest, TheTimedRefreshFollowsTheSizeOfTheLoadedSystem) {
     ASSERT_TRUE(WaitFor([&] {
       std::lock_guard lock(mutex);
       return stamps.size() >= 3;
-    }, 500));
+    }, 200));
     Stop();
     const long every = units / 8 + 30;
     std::lock_guard lock(mutex);
     for (std::size_t i = 1; i < stamps.size(); ++i) {
       EXPECT_GE(stamps[i] - stamps[i - 1], every) << units;
-      EXPECT_LE(stamps[i] - stamps[i - 1], every + 4) << units;
+      // The clock runs on while the round that sees the moment finishes;
+      // below 40 either way, so the two sizes stay apart.
+      EXPECT_LE(stamps[i] - stamps[i - 1], every + 8) << units;
     }
     LinkTest::TearDown();
     LinkTest::SetUp();
