@@ -11,8 +11,10 @@
 
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
+#include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/system_monitor_engine.h"
 #include "tests/support/simunit/monitor_host_rules.h"
+#include "tests/support/simunit/sim_host_v3_monitor.h"
 
 namespace {
 
@@ -90,6 +92,96 @@ void BM_LoadCaptureAtLineRate(benchmark::State& state) {
   state.counters["x_writer"] = rate / (static_cast<double>(listing.size()) / writerSeconds.load());
 }
 BENCHMARK(BM_LoadCaptureAtLineRate)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The DCP monitor's initial reads of a v3 system of 2 networks and 600 units
+// from the simulated v3 host at 38400 baud, every listing paced at the
+// line's rate: the same two ratios as above, over the bytes of all listings.
+std::string DcpListing(const char* kind, int networks, int perNetwork) {
+  std::string out;
+  char line[160];
+  for (int n = 1; n <= networks; ++n) {
+    for (int i = 0; i < perNetwork; ++i) {
+      const int id = i % 254 + 1;
+      const long long esn = n * 100000LL + i + 1;
+      if (std::string(kind) == "show units")
+        std::snprintf(line, sizeof line, "Net %d Unit %d FW=3.35 via %d state=%d ESN=%016lld\r\n", n, id, id > 1 ? 1 : 0,
+                      n == 1 && id == 1 ? 129 : 128, esn);
+      else
+        std::snprintf(line, sizeof line, "Net %d Unit %d Cards 776|000|000|000|000|000 ESN=%016lld\r\n", n, id, esn);
+      out += line;
+    }
+  }
+  return out + "Total=" + std::to_string(networks * perNetwork) + "\r\nok\r\n";
+}
+
+void BM_DcpInitialReadsAtLineRate(benchmark::State& state) {
+  testsupport::SimHostV3Monitor host;
+  const std::vector<std::pair<std::string, std::string>> listings = {
+      {"show nets", "Network 2 Gateway\r\nTotal=1\r\nok\r\n"},
+      {"show cards", DcpListing("show cards", 2, 300)},
+      {"show units", DcpListing("show units", 2, 300)}};
+  std::size_t listingBytes = 0;
+  for (const auto& l : listings) listingBytes += l.second.size();
+  std::atomic<double> writerSeconds{0};
+  std::thread pacer;
+  testsupport::SimUnit unit(testsupport::HostRules());
+  host.Attach(unit);
+  for (const auto& l : listings) {
+    const std::string* text = &l.second;
+    unit.AddRule({l.first, "", testsupport::SimRule::Match::Exact,
+                  [&, text](testsupport::SimUnit& u, const std::string&) {
+                    if (pacer.joinable()) pacer.join();
+                    pacer = std::thread([&u, text, &writerSeconds] {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      const Clock::time_point start = Clock::now();
+                      for (std::size_t at = 0; at < text->size(); at += 64) {
+                        const auto due =
+                            start + std::chrono::duration<double>(static_cast<double>(at) / kLineBytesPerSecond);
+                        std::this_thread::sleep_until(due);
+                        u.Send(text->substr(at, 64));
+                      }
+                      writerSeconds = writerSeconds + std::chrono::duration<double>(Clock::now() - start).count();
+                    });
+                    return std::string();
+                  },
+                  -1});
+  }
+  devicelink::ConnectionSettings s;
+  s.port = unit.Path();
+  s.deviceType = devicelink::DeviceType::HostV3;
+  s.linkType = devicelink::DeviceType::HostV3;
+  s.baud = 38400;
+  devicelink::ApplyConnectionSettings(s);
+  if (devicelink::CommsOpenPort(0) != 0) {
+    state.SkipWithError("port did not open");
+    return;
+  }
+  double seconds = 0;
+  int units = 0;
+  for (auto _ : state) {
+    writerSeconds = 0;
+    auto* tree = new sysdef::SystemTree;
+    sysdef::AddNetwork(*tree, 1);
+    sysdef::AddNetwork(*tree, 2);
+    monitor::DcpMonitorEngine engine(tree);
+    engine.SetVersion("v3.29", 204033);
+    const Clock::time_point start = Clock::now();
+    for (int category : {monitor::kDcpNets, monitor::kDcpCards, monitor::kDcpUnits})
+      if (engine.ReadCategory(category) & monitor::kReadFailed) state.SkipWithError("listing not read");
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (pacer.joinable()) pacer.join();
+    units = 0;
+    for (int n = 0; n < tree->NetworkCount(); ++n) units += tree->NetworkAt(n)->UnitCount();
+  }
+  devicelink::CommsClosePort();
+  const double bytes = static_cast<double>(listingBytes) * static_cast<double>(state.iterations());
+  const double rate = bytes / seconds;
+  state.counters["units"] = units;
+  state.counters["bytes_per_s"] = rate;
+  state.counters["x_line_limit"] = rate / kLineBytesPerSecond;
+  state.counters["x_writer"] = rate / (static_cast<double>(listingBytes) / writerSeconds.load());
+}
+BENCHMARK(BM_DcpInitialReadsAtLineRate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -180,6 +180,15 @@ int NetNode::FirstFreeUnitId() const {
 
 bool NetNode::RemoveUnit(UnitNode* unit) { return Erase(units_, unit); }
 
+std::unique_ptr<UnitNode> NetNode::DetachUnit(UnitNode* unit) {
+  const auto at = std::find_if(units_.begin(), units_.end(), [unit](const auto& p) { return p.get() == unit; });
+  if (at == units_.end()) return nullptr;
+  std::unique_ptr<UnitNode> out = std::move(*at);
+  units_.erase(at);
+  out->owner_ = nullptr;
+  return out;
+}
+
 TreeControl* NetNode::GetTreeCtrl() const { return owner_ ? owner_->GetTreeCtrl() : nullptr; }
 
 // ---- SystemTree -------------------------------------------------------------

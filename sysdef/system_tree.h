@@ -152,6 +152,9 @@ public:
   // more.
   int FirstFreeUnitId() const;
   bool RemoveUnit(UnitNode* unit);
+  // Takes the unit out of the list whole (its cards stay with it); null
+  // when it is not this network's. A monitor renumbers a unit this way.
+  std::unique_ptr<UnitNode> DetachUnit(UnitNode* unit);
   int UnitCount() const { return static_cast<int>(units_.size()); }
   UnitNode* UnitAt(int position) const { return units_[static_cast<std::size_t>(position)].get(); }
   TreeControl* GetTreeCtrl() const;

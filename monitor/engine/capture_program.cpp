@@ -164,14 +164,13 @@ int ProgramCaptureWalk(sysdef::SystemTree* root, CaptureFlavour flavour, const C
   if (v1) {
     if (!playbackOnly && ok && ctx.autoUpdateState != 9)
       platform::ShowMessageBox(kMappingAdviceText, "Warning", platform::kMbOk);
-  } else if (!playbackOnly) {
+  } else if (!playbackOnly && ok) {
+    // Mapping advice after a capture that did not happen would mislead.
     platform::ShowMessageBox(kMappingAdviceText, "Warning", platform::kMbOk);
   }
   if (walk.progress) walk.progress->Finish();
-  if (v1) {
-    devicelink::LogText(ok ? "[Captured]" : "[*Capture failed]");
-    if (!ok) platform::ShowMessageBox(kCaptureFailedText, "Warning", platform::kMbOk | platform::kMbIconWarning);
-  }
+  if (v1) devicelink::LogText(ok ? "[Captured]" : "[*Capture failed]");
+  if (!ok) platform::ShowMessageBox(kCaptureFailedText, "Warning", platform::kMbOk | platform::kMbIconWarning);
   return ok ? 0 : 1;
 }
 

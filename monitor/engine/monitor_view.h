@@ -74,6 +74,12 @@ public:
   virtual TreeItem FirstChild(TreeItem item) = 0;
   virtual TreeItem NextSibling(TreeItem item) = 0;
   virtual ItemRecord* Record(TreeItem item) = 0;
+  // A new label for an item (the DCP monitor's network labels carry the
+  // base's cycle and frequency).
+  virtual void SetText(TreeItem item, const std::string& text) {
+    (void)item;
+    (void)text;
+  }
 };
 
 // The modeless progress box (the dialog's BusyDlg; tests count steps).

@@ -17,7 +17,9 @@ namespace {
 using sysdef::AddCard;
 using sysdef::AddNetwork;
 using sysdef::AddUnit;
+using sysdef::NetNode;
 using sysdef::SystemTree;
+using sysdef::UnitNode;
 
 TEST(SystemTree, NetworksInIdOrderAndEachIdOnce) {
   SystemTree tree;
@@ -66,6 +68,24 @@ TEST(SystemTree, UnitIdsAndTheFirstFreeOne) {
   EXPECT_EQ(net.FindUnitByEsnTail("745", 0), nullptr) << "'2' has low bits 2";
   EXPECT_EQ(net.FindUnitByEsnTail("745", 2), net.UnitAt(1));
   EXPECT_TRUE(net.RemoveUnit(net.UnitAt(0)));
+  EXPECT_EQ(net.FirstFreeUnitId(), 1);
+}
+
+TEST(SystemTree, ADetachedUnitKeepsItsCardsAndGoesBackUnderANewId) {
+  NetNode net(1);
+  std::unique_ptr<UnitNode> a = std::make_unique<UnitNode>(3), b = std::make_unique<UnitNode>(5);
+  ASSERT_TRUE(net.InsertUnit(a) && net.InsertUnit(b));
+  UnitNode* moved = net.FindUnitById(3);
+  ASSERT_NE(AddCard(*moved, 0, 753, true), nullptr);
+  std::unique_ptr<UnitNode> out = net.DetachUnit(moved);
+  ASSERT_EQ(out.get(), moved);
+  EXPECT_EQ(out->Owner(), nullptr);
+  EXPECT_EQ(net.DetachUnit(moved), nullptr);
+  out->id = 7;
+  ASSERT_TRUE(net.InsertUnit(out));
+  EXPECT_EQ(net.UnitAt(1), moved);
+  EXPECT_EQ(moved->Owner(), &net);
+  EXPECT_EQ(moved->CardCount(), 1);
   EXPECT_EQ(net.FirstFreeUnitId(), 1);
 }
 

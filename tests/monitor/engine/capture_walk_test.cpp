@@ -158,6 +158,25 @@ TEST_F(CaptureWalkTest, TheDcpColumnOfTheWalk) {
   EXPECT_TRUE(boxes_.Unused().empty());
 }
 
+TEST_F(CaptureWalkTest, AFailedDcpPassShowsTheFailureBoxNotTheMappingAdvice) {
+  testsupport::SimMonitorHost host;
+  testsupport::SimUnit unit(host.Rules());
+  unit.Add("host set capture write", "");
+  Open(unit, devicelink::DeviceType::HostV1);
+  std::unique_ptr<sysdef::SystemTree> tree(OneUnitTree());
+  MonitorContext c;
+  c.unitVersion = "v3.10";
+  std::array<PlaybackSlot, kPlaybackSlots> slots{};
+  std::atomic<int> stop{0};
+  int unitsChanged = 0;
+  CaptureWalk walk{&stop, true, &slots, nullptr, &c, &unitsChanged};
+  boxes_.Expect("Capture failed!");
+  EXPECT_EQ(ProgramCaptureWalk(tree.get(), CaptureFlavour::Dcp, walk), 1);
+  ASSERT_EQ(boxes_.Shown().size(), 1u);
+  EXPECT_EQ(boxes_.Shown()[0].text, kCaptureFailedText);
+  EXPECT_EQ(unitsChanged, 0);
+}
+
 TEST_F(CaptureWalkTest, PlaybackMapAlone) {
   testsupport::SimMonitorHost host;
   testsupport::SimUnit unit(host.Rules());

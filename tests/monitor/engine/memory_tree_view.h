@@ -56,6 +56,9 @@ public:
     return at == s.end() || at + 1 == s.end() ? 0 : *(at + 1);
   }
   ItemRecord* Record(TreeItem item) override { return nodes_.count(item) ? nodes_[item].record : nullptr; }
+  void SetText(TreeItem item, const std::string& text) override {
+    if (nodes_.count(item)) nodes_[item].text = text;
+  }
 
   std::size_t Size() const { return nodes_.size(); }
   std::string Text(TreeItem item) const { return nodes_.count(item) ? nodes_.at(item).text : std::string(); }

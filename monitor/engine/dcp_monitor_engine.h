@@ -1,0 +1,266 @@
+#pragma once
+// The engine of the live monitor of v3 radio systems (a host v3 with a base,
+// remote units and data-collection units): the poll, the structure reads of
+// the host's reply categories, the queue of unit frames the host relays and
+// the tasks it carries to single units. The worker of dcp_worker.h drives
+// it; the loader, the main dialog's route check, the capture transfer and
+// the route-table dialog use it without a worker.
+//
+// Threads: the worker writes the model; the dialog reads it while the worker
+// waits on a report (DcpReport). The frame queue and the task queue are
+// filled by the UI thread and drained by the worker, each under its own lock
+// held only for the pointer updates. Model words that dialog commands change
+// go under modelLock.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "monitor/engine/listing_source.h"
+#include "monitor/engine/monitor_view.h"
+#include "monitor/engine/system_monitor_engine.h"
+#include "sysdef/system_tree.h"
+
+namespace sysdef {
+class SystemCompiler;
+}
+
+namespace monitor {
+
+// The target code of a text task to the base radio, and of one to a
+// data-collection unit (their platforms' card type codes).
+constexpr uint8_t BaseTargetCode = 0xF8;
+constexpr uint8_t DcpTargetCode = 0xF5;
+// Target codes of the other unit platforms.
+constexpr uint8_t kSensorTargetCode = 244;
+constexpr uint8_t kRemoteTargetCode = 246;
+// The host packet type that carries a task.
+constexpr uint8_t kTaskPacketType = 153;
+
+// Platform flags of a unit.
+constexpr uint8_t kPlatformOther = 0x1;
+constexpr uint8_t kPlatformDcp = 0x2;
+constexpr uint8_t kPlatformSensor = 0x4;
+
+// The categories the host replies with, by index.
+constexpr int kDcpCategoryCount = 20;
+const char* DcpCategoryCommand(int index);  // "" outside 0..19
+enum DcpCategory : int {
+  kDcpNets = 0, kDcpUnits = 1, kDcpRssi = 2, kDcpTemp = 3, kDcpVbatt = 4, kDcpDiag = 5, kDcpArecs = 6,
+  kDcpCards = 7, kDcpDi = 8, kDcpDo = 9, kDcpAi = 10, kDcpAo = 11, kDcpHailers = 12, kDcpStats = 13,
+  kDcpRoute = 14, kDcpCfg = 15, kDcpCycle = 16, kDcpFree = 17, kDcpFreq = 18, kDcpPower = 19,
+};
+// Result bits of ReadCategory.
+constexpr int kReadFailed = 1;
+constexpr int kReadStructure = 2;
+constexpr int kReadEvents = 4;
+
+// The root text of both trees.
+extern const char* const kDcpRootText;
+// The box of a host that stays silent.
+extern const char* const kHostSilentText;
+
+// The worker's messages to its dialog. All but WorkerEnded wait until the
+// dialog has handled them.
+class DcpReport {
+public:
+  virtual ~DcpReport() = default;
+  virtual void RefreshViews() {}   // views show the model again
+  virtual void TreeChanged() {}    // tree structure changed
+  virtual void EventsChanged() {}  // event list changed
+  virtual void TreesRebuilt() {}   // the base appeared and both trees were built afresh
+  virtual void WorkerEnded() {}    // posted, last
+};
+
+// What the host says about a unit beyond the tree's node fields.
+struct DcpUnitFacts {
+  uint16_t firmware = 0;      // major << 8 | minor; 0 unknown
+  uint8_t platform = 0;       // kPlatform...
+  uint8_t via = 0;            // parent unit id
+  uint8_t routeKind = 0;      // 0 direct, 1 routed, 2 orphan, 3 rogue
+  uint8_t state = 0;
+  uint8_t power = 0;
+  uint8_t powerDecimal = 255;
+};
+
+// The facts of a network the base reports.
+struct DcpNetFacts {
+  int cycle = 0;
+  unsigned long frequency = 0;
+  int power = 0;
+};
+
+// One unit frame waiting to go to the host: 0x1F 0xD8, the sequence byte
+// (bit 7 once written), then the rest as the frame builder made it.
+struct DcpFrame {
+  std::vector<uint8_t> bytes;
+  int writes = 0;
+};
+
+// One task: a host packet's type and payload, and the caller's value.
+struct DcpTask {
+  uint8_t type = kTaskPacketType;
+  int value = 0;
+  std::vector<uint8_t> payload;
+};
+
+// Frames and tasks (dcp_frames.cpp, dcp_tasks.cpp).
+// A frame written this many times without acknowledgement is dropped.
+constexpr int kFrameWriteLimit = 10;
+// Results of SendBinaryTask.
+constexpr int kTaskNoAnswer = 0;
+constexpr int kTaskUnableToSend = 1;
+constexpr int kTaskSent = 2;
+constexpr int kTaskNoUnit = 3;
+constexpr int kTaskNoBase = 4;
+constexpr int kTaskNoPacket = -1;
+// The outcome of a host's reply line to a task; -1 when it carries none.
+int TaskOutcome(const std::string& line);
+
+class DcpMonitorEngine {
+public:
+  // Without a tree the engine serves tasks and direct reads only. The tree
+  // is deleted with the engine unless `systemIsV3` (then the loaded system
+  // owns it).
+  explicit DcpMonitorEngine(sysdef::SystemTree* tree = nullptr, bool systemIsV3 = false);
+  virtual ~DcpMonitorEngine();
+  DcpMonitorEngine(const DcpMonitorEngine&) = delete;
+  DcpMonitorEngine& operator=(const DcpMonitorEngine&) = delete;
+
+  void SetViews(MonitorTreeView* captured, MonitorTreeView* live) { views_ = {captured, live}; }
+  void SetReport(DcpReport* report) { report_ = report; }
+  void SetVersion(std::string versionText, uint32_t versionNumber) {
+    versionText_ = std::move(versionText);
+    versionNumber_ = versionNumber;
+  }
+  const std::string& VersionText() const { return versionText_; }
+  uint32_t VersionNumber() const { return versionNumber_; }
+  sysdef::SystemTree* Tree() const { return tree_; }
+  bool OwnsTree() const { return ownsTree_; }
+  // The compiled system whose unit records the frames and value reads use.
+  void SetModel(sysdef::SystemCompiler* model) { model_ = model; }
+
+  // ---- poll (dcp_poll.cpp) ----
+  uint16_t Poll();
+  void KeepAlive();
+  int SendUiCommand(const std::string& text);
+  // The capture walk of the tree, DCP column; 0 success, 1 failure.
+  int ProgramCapture();
+
+  // ---- category reads (dcp_category_reader.cpp) ----
+  int ReadCategory(int index);
+  // The lines of a listing category after its command went out.
+  int ReadCategoryListing(int index, ListingSource& source);
+  // The reply of a direct unit read (16..19) after its commands went out.
+  int ReadDirectReply(int index, ListingSource& source);
+  // Puts or takes the unseen mark on every unit (`set`); taking it, a unit
+  // still marked loses its live mark.
+  void MarkUnits(bool set);
+
+  // ---- trees (dcp_trees.cpp) ----
+  TreeItem InsertRoot(int view);
+  void ClearTree(int view);
+  // Both roots and every network and unit under them.
+  void RebuildTrees();
+  DcpUnitFacts& Facts(const sysdef::UnitNode& unit) { return facts_[&unit]; }
+  const DcpUnitFacts* FindFacts(const sysdef::UnitNode& unit) const;
+  DcpNetFacts& NetFacts(int network) { return netFacts_[network]; }
+  // The label of a network's captured item, as the base's reports give it.
+  std::string NetworkLabel(int network) const;
+
+  // ---- frames (dcp_frames.cpp) ----
+  int QueueFrame(std::unique_ptr<DcpFrame> frame);
+  int SendNextQueuedFrame(bool enabled, int sequence);
+  // The frame the link holds, when one is ready.
+  void HandleBinaryFrame();
+  // One received frame: its payload and sequence. Returns the count of
+  // acknowledge bytes written (0 none).
+  int HandleFrame(const uint8_t* payload, int length, uint8_t sequence);
+  std::size_t QueuedFrames() const;
+  // The head frame's bytes (empty when none).
+  std::vector<uint8_t> HeadFrame() const;
+
+  // ---- tasks (dcp_tasks.cpp) ----
+  int QueueTask(uint8_t type, const uint8_t* data, std::size_t length, int value);
+  int SendQueuedTask();
+  int QueuedTasks() const;
+  void ClearTasks();
+  // Builds a task for one unit and sends or queues it, then sleeps `sleepMs`.
+  // A binary task's block length is the first byte of `command`; a block
+  // longer than `parameter` or the packet's room is refused (0). 1 otherwise.
+  int BuildTask(int network, int unit, uint8_t code, const std::string& command, const std::string& parameter,
+                bool text, uint32_t sleepMs, bool queue);
+  int SendTextTask(uint8_t code, const std::string& command, const std::string& parameter, uint32_t sleepMs);
+  int QueueTextTask(int network, int unit, uint8_t code, const std::string& command, const std::string& parameter,
+                    bool text, uint32_t sleepMs);
+  // The target code a task gets.
+  uint8_t TaskTarget(int network, int unit, uint8_t code, bool text) const;
+
+  // The engine record.
+  std::atomic<int>* stop;
+  std::atomic<int> failed{0};
+  int reopenPort = 0;
+  int linkAnswered = 0;
+  int busy = 0;
+  int networksChanged = 0;
+  int unitsChanged = 0;
+  int statusRecords = 0;
+  int hideUncaptured = 0;
+  int hostPcModeNeeded = 0;
+  int keepAliveEnable = 0;
+  int refreshViews = 0;
+  std::atomic<int> refreshNow{0};
+  int freeMemoryRefresh = 0;
+  uint32_t keepAliveClock = 0;
+  int baseUnitId = 1;
+  uint8_t treeChanged = 1;
+  int silenceCount = 0;
+  int freeMemory = 0;
+  int frameCountdown = 0;
+  int lastFrameSequence = 10;
+  std::time_t lastFrameSend = 0;
+  // The frames handled since the worker last asked (the stop sequence sends
+  // one more "host monitor = 0" for each).
+  int framesHandled = 0;
+  std::array<PlaybackSlot, kPlaybackSlots> playback{};
+  std::mutex modelLock;
+
+  bool Stopped() const { return stop->load() != 0; }
+
+private:
+  friend class DcpListing;
+  TreeItem InsertNetworkItems(sysdef::NetNode& network);
+  void InsertUnitItems(sysdef::NetNode& network, sysdef::UnitNode& unit);
+  void DeleteUnitItems(sysdef::UnitNode& unit);
+  void DeleteChildren(int view, TreeItem item);
+  void ExpandAll(int view, TreeItem item);
+  void Report(void (DcpReport::*message)()) {
+    if (report_) (report_->*message)();
+  }
+  // A frame write; false when the link refused it.
+  bool WriteFrame(const std::vector<uint8_t>& bytes);
+
+  sysdef::SystemTree* tree_;
+  bool ownsTree_;
+  sysdef::SystemCompiler* model_ = nullptr;
+  std::string versionText_;
+  uint32_t versionNumber_ = 0;
+  std::array<MonitorTreeView*, 2> views_{nullptr, nullptr};
+  DcpReport* report_ = nullptr;
+  std::map<const sysdef::UnitNode*, DcpUnitFacts> facts_;
+  std::map<int, DcpNetFacts> netFacts_;
+  std::array<std::map<TreeItem, std::unique_ptr<ItemRecord>>, 2> records_;
+
+  mutable std::mutex frameLock_;
+  std::deque<std::unique_ptr<DcpFrame>> frames_;
+  mutable std::mutex taskLock_;
+  std::deque<DcpTask> tasks_;
+};
+
+}  // namespace monitor

@@ -1,0 +1,296 @@
+// The DCP monitor worker against the simulated v3 host on a pseudo-terminal
+// and a driven clock: set-up by firmware, initial reads, the timed refresh,
+// a silent host, tasks in the rounds and the stop sequence.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "devicelink/debug_log.h"
+#include "monitor/engine/dcp_globals.h"
+#include "monitor/engine/dcp_worker.h"
+#include "tests/devicelink/link_fixture.h"
+#include "tests/monitor/engine/memory_tree_view.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/simunit/sim_host_v3_monitor.h"
+
+namespace monitor {
+namespace {
+
+class RecordingReport final : public DcpReport {
+public:
+  explicit RecordingReport(DcpThreadParams& p) : params_(p) {}
+  void RefreshViews() override {
+    std::lock_guard lock(mutex_);
+    pendingAtRefresh.push_back(params_.pending.load());
+  }
+  void WorkerEnded() override { ended = true; }
+  std::vector<uint32_t> PendingAtRefresh() {
+    std::lock_guard lock(mutex_);
+    return pendingAtRefresh;
+  }
+  std::atomic<bool> ended{false};
+
+private:
+  DcpThreadParams& params_;
+  std::mutex mutex_;
+  std::vector<uint32_t> pendingAtRefresh;
+};
+
+class ConsoleText final : public devicelink::ConsoleSink {
+public:
+  void Open(const std::string&) override {}
+  void Close() override {}
+  void Write(const std::string& text) override {
+    std::lock_guard lock(mutex_);
+    text_ += text;
+  }
+  int Count(const std::string& what) {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (std::size_t at = text_.find(what); at != std::string::npos; at = text_.find(what, at + 1)) ++n;
+    return n;
+  }
+
+private:
+  std::mutex mutex_;
+  std::string text_;
+};
+
+struct Firmware {
+  const char* text;
+  uint32_t number;
+  int word;
+};
+constexpr Firmware k3291{"v3.29", 204033, 0x031D};
+
+class DcpWorkerTest : public devicelink::LinkTest {
+protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    clock_.SetRealPollSlice(5);
+    SetBaseStartupStep(0);
+  }
+  void TearDown() override {
+    Stop();
+    LinkMonitorMode() = false;
+    devicelink::SetConsoleSink(nullptr);
+    devicelink::SetConsoleState(0);
+    LinkTest::TearDown();
+  }
+  void Start(testsupport::SimUnit& unit, testsupport::SimHostV3Monitor& host, Firmware fw = k3291) {
+    host.Attach(unit);
+    Open(unit, devicelink::DeviceType::HostV3);
+    params_.capturedView = &captured_;
+    params_.liveView = &live_;
+    params_.report = &report_;
+    params_.unitVersionText = fw.text;
+    params_.unitVersionNumber = fw.number;
+    params_.unitVersionWord = fw.word;
+    worker_ = std::thread([this] { DcpMonitorThread(params_); });
+  }
+  void Stop() {
+    params_.stop = 1;
+    if (worker_.joinable()) worker_.join();
+  }
+  // Moves the driven clock on while waiting (really) for the condition.
+  bool WaitFor(const std::function<bool()>& condition, uint32_t stepMs = 0, int realMs = 20000) {
+    for (int i = 0; i < realMs / 2; ++i) {
+      if (condition()) return true;
+      if (stepMs) clock_.Advance(stepMs);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
+  }
+  static std::vector<std::string> Sent(const testsupport::SimUnit& unit) {
+    std::vector<std::string> out;
+    for (const std::string& c : unit.Commands())
+      if (!c.empty() && c != "hello") out.push_back(c);
+    return out;
+  }
+  // The commands before the first "global" (the set-up).
+  static std::vector<std::string> SetUpCommands(const testsupport::SimUnit& unit) {
+    std::vector<std::string> out;
+    for (const std::string& c : Sent(unit)) {
+      if (c == "global") break;
+      out.push_back(c);
+    }
+    return out;
+  }
+
+  testsupport::FakeClock clock_;
+  testsupport::ScopedClock scoped_{clock_};
+  testsupport::ScriptedMessageBoxes boxes_;
+  MemoryTreeView captured_, live_;
+  DcpThreadParams params_;
+  RecordingReport report_{params_};
+  std::thread worker_;
+};
+
+TEST_F(DcpWorkerTest, SetUpAndThePeriodicMonitorCommandFollowTheFirmware) {
+  struct Case {
+    Firmware fw;
+    std::vector<std::string> setUp;
+    std::string periodic;  // "" none
+  };
+  const std::vector<std::string> full = {"host monitor = 0", "host monitor = 0", "host monitor = 1", "host monitor = 1",
+                                         "base poll 3"};
+  std::vector<std::string> withP2h = full;
+  withP2h.insert(withP2h.begin(), "p2h");
+  const std::vector<std::string> noBasePoll(full.begin(), full.end() - 1);
+  for (const Case& c : {Case{k3291, withP2h, "host monitor = 32652"},
+                        Case{{"v3.29", 204032, 0x031D}, withP2h, "host monitor = 326"},
+                        Case{{"v3.26", 203264, 0x031A}, full, "host monitor = 326"},
+                        Case{{"v3.11", 199424, 0x030B}, full, "host monitor = 2"},
+                        Case{{"v3.10", 199168, 0x030A}, noBasePoll, "host monitor = 2"},
+                        Case{{"v3.00", 196608, 0x0300}, noBasePoll, ""}}) {
+    testsupport::SimUnit unit(testsupport::HostRules());
+    testsupport::SimHostV3Monitor host;
+    Start(unit, host, c.fw);
+    if (!c.periodic.empty()) {
+      EXPECT_TRUE(unit.WaitForCommand(c.periodic, 20000)) << c.fw.text;
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return host.Polls() >= 2; }, 100)) << c.fw.text;
+    }
+    Stop();
+    EXPECT_EQ(SetUpCommands(unit), c.setUp) << c.fw.text << " " << c.fw.number;
+    const std::vector<std::string> sent = Sent(unit);
+    const bool periodicSent =
+        std::any_of(sent.begin(), sent.end(), [](const std::string& s) { return s.rfind("host monitor = ", 0) == 0 && s.back() != '0' && s.back() != '1'; });
+    EXPECT_EQ(periodicSent, !c.periodic.empty()) << c.fw.text;
+    LinkTest::TearDown();
+    LinkTest::SetUp();
+    params_.stop = 0;
+  }
+}
+
+TEST_F(DcpWorkerTest, InitialReadsInOrderThenTheLoadedMask) {
+  testsupport::SimUnit unit(testsupport::HostRules());
+  testsupport::SimHostV3Monitor host;
+  Start(unit, host);
+  ASSERT_TRUE(unit.WaitForCommand("host monitor = 32652", 20000));
+  Stop();
+  std::vector<std::string> reads;
+  bool started = false;
+  for (const std::string& c : Sent(unit)) {
+    if (c == "host monitor = 32652") break;
+    started = started || c == "global";
+    if (started && c != "global") reads.push_back(c);
+  }
+  EXPECT_EQ(reads, (std::vector<std::string>{"show nets", "show cards", "show units", "show rssi", "show vbatt",
+                                             "show temp", "show di", "show do", "show ai", "show diag"}));
+  const std::vector<uint32_t> pending = report_.PendingAtRefresh();
+  ASSERT_FALSE(pending.empty());
+  EXPECT_EQ(pending.front(), kDcpLoadedMask);
+  EXPECT_TRUE(report_.ended);
+  EXPECT_EQ(params_.engine.load(), nullptr);
+}
+
+TEST_F(DcpWorkerTest, AFailingShowNetsSkipsTheOtherReadsAndTheRoundsStillRun) {
+  testsupport::SimUnit unit(testsupport::HostRules());
+  testsupport::SimHostV3Monitor host;
+  host.SetReply("show nets", "");
+  Start(unit, host);
+  ASSERT_TRUE(WaitFor([&] { return host.Polls() >= 3; }, 200));
+  Stop();
+  const std::vector<std::string> sent = Sent(unit);
+  const auto nets = std::find(sent.begin(), sent.end(), "show nets");
+  ASSERT_NE(nets, sent.end());
+  EXPECT_EQ(*(nets + 1), "host monitor = 32652");
+  // No initial read refreshed the views, and the first round read the
+  // categories of the start mask.
+  EXPECT_TRUE(report_.PendingAtRefresh().empty() || report_.PendingAtRefresh().front() != kDcpLoadedMask);
+  EXPECT_NE(std::find(nets, sent.end(), "show diag"), sent.end());
+}
+
+TEST_F(DcpWorkerTest, TheTimedRefreshFollowsTheSizeOfTheLoadedSystem) {
+  for (int units : {80, 0}) {
+    testsupport::SimUnit unit(testsupport::HostRules());
+    testsupport::SimHostV3Monitor host;
+    std::mutex mutex;
+    std::vector<std::time_t> stamps;
+    params_.loadedUnits = units;
+    Start(unit, host);
+    // Over the host's own rule: the first stamp may be missed, the gaps count.
+    unit.AddRule({"host monitor = 32652", "", testsupport::SimRule::Match::Exact,
+                  [&](testsupport::SimUnit&, const std::string&) {
+                    std::lock_guard lock(mutex);
+                    stamps.push_back(clock_.Now());
+                    return std::string();
+                  },
+                  -1});
+    ASSERT_TRUE(WaitFor([&] {
+      std::lock_guard lock(mutex);
+      return stamps.size() >= 3;
+    }, 200));
+    Stop();
+    const long every = units / 8 + 30;
+    std::lock_guard lock(mutex);
+    for (std::size_t i = 1; i < stamps.size(); ++i) {
+      EXPECT_GE(stamps[i] - stamps[i - 1], every) << units;
+      // The clock runs on while the round that sees the moment finishes;
+      // below 40 either way, so the two sizes stay apart.
+      EXPECT_LE(stamps[i] - stamps[i - 1], every + 8) << units;
+    }
+    LinkTest::TearDown();
+    LinkTest::SetUp();
+    params_.stop = 0;
+  }
+}
+
+TEST_F(DcpWorkerTest, ASilentHostIsReopenedTwiceThenGivenUpWithTheStopSequence) {
+  ConsoleText console;
+  devicelink::SetConsoleSink(&console);
+  devicelink::SetConsoleState(1);
+  testsupport::SimUnit unit(testsupport::HostRules());
+  testsupport::SimHostV3Monitor host;
+  host.SetSilent(true);
+  // The monitor holds the console, so reopening the port keeps it.
+  params_.consoleOpen = true;
+  boxes_.Expect("Cannot communicate with host");
+  Start(unit, host);
+  ASSERT_TRUE(WaitFor([&] { return report_.ended.load(); }, 0, 60000)) << [&] {
+    std::string all;
+    for (const std::string& c : Sent(unit)) all += c + " | ";
+    return all + " reO " + std::to_string(console.Count("[*reO]"));
+  }();
+  worker_.join();
+  ASSERT_EQ(boxes_.Shown().size(), 1u);
+  EXPECT_EQ(boxes_.Shown()[0].text, "PROBLEM !\n\nCannot communicate with host.\n\nPlease check and retry");
+  EXPECT_EQ(console.Count("[*reO]"), 2);
+  EXPECT_EQ(console.Count("[*noC]"), 1);
+  // The stop sequence after the last poll: three "host monitor = 0", then "p2h".
+  std::vector<std::string> sent = Sent(unit);
+  const auto lastPoll = std::find(sent.rbegin(), sent.rend(), "poll").base();
+  std::vector<std::string> tail(lastPoll, sent.end());
+  ASSERT_GE(tail.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(tail.begin(), tail.begin() + 4),
+            (std::vector<std::string>{"host monitor = 0", "host monitor = 0", "host monitor = 0", "p2h"}));
+  EXPECT_LE(std::count_if(tail.begin(), tail.end(), [](const std::string& s) { return s.find('\x03') != std::string::npos; }), 4);
+}
+
+TEST_F(DcpWorkerTest, QueuedTasksGoOutInTheRoundsAndTheHostsOutcomeDecides) {
+  testsupport::SimUnit unit(testsupport::HostRules());
+  testsupport::SimHostV3Monitor host;
+  host.SetTaskReply("Binary_task ");
+  Start(unit, host);
+  ASSERT_TRUE(unit.WaitForCommand("host monitor = 32652", 20000));
+  DcpMonitorEngine* engine = params_.engine.load();
+  ASSERT_NE(engine, nullptr);
+  engine->QueueTextTask(3, 5, 0, "hibernate", "1", true, 0);
+  ASSERT_TRUE(WaitFor([&] { return !host.Tasks().empty(); }, 100)) << [&] {
+    std::string all;
+    for (const std::string& c : Sent(unit)) all += c + " | ";
+    return all;
+  }();
+  ASSERT_TRUE(WaitFor([&] { return engine->QueuedTasks() == 0; }, 100));
+  Stop();
+  const std::vector<uint8_t> payload = host.Tasks()[0].payload;
+  ASSERT_GE(payload.size(), 7u);
+  EXPECT_EQ(payload[0], kTaskPacketType);
+  EXPECT_EQ(payload[1], 3);
+  EXPECT_EQ(payload[2], 5);
+}
+
+}  // namespace
+}  // namespace monitor

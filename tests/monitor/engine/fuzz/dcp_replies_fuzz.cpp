@@ -1,0 +1,82 @@
+// What a v3 host sends its DCP monitor: the first byte picks a structure
+// listing (0..19), a direct reply of the base (cycle, free memory,
+// frequency, power) or a received frame; the rest are its lines or the
+// frame's payload. A model with one data-collection unit lets values frames
+// reach the unpacking.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "monitor/engine/dcp_globals.h"
+#include "monitor/engine/dcp_monitor_engine.h"
+#include "platform/message_box.h"
+#include "sysdef/system_compiler.h"
+#include "tests/monitor/engine/memory_tree_view.h"
+
+namespace {
+
+class QuietBoxes final : public platform::MessageBoxHook {
+public:
+  int Show(const platform::MessageBoxRequest&) override { return platform::kIdOk; }
+};
+
+std::vector<std::string> Lines(const uint8_t* data, std::size_t size) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') lines.emplace_back();
+    else if (data[i] != '\r') lines.back().push_back(static_cast<char>(data[i]));
+  }
+  return lines;
+}
+
+sysdef::SystemCompiler& Model() {
+  static sysdef::SystemCompiler* model = [] {
+    auto* m = new sysdef::SystemCompiler;
+    sysdef::UnitRecord record;
+    record.esn = {0x07, 0x76, 0, 0, 0, 0, 0x01, 0x23};
+    record.cards[1].cardKind = sysdef::kCardKindDcp;
+    record.valueImage.assign(64, 0);
+    m->units.push_back(record);
+    return m;
+  }();
+  return *model;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  static QuietBoxes boxes;
+  platform::SetMessageBoxHook(&boxes);
+  monitor::MemoryTreeView captured, live;
+  auto* tree = new sysdef::SystemTree;
+  sysdef::AddNetwork(*tree, 1);
+  sysdef::AddNetwork(*tree, 2);
+  monitor::DcpMonitorEngine engine(tree);
+  engine.SetViews(&captured, &live);
+  engine.SetModel(&Model());
+  engine.statusRecords = 1;
+  engine.RebuildTrees();
+  monitor::SetBaseStartupStep(data[0] & 7);
+  const int kind = data[0] >> 3;
+  if (kind < monitor::kDcpCategoryCount) {
+    monitor::LinesListing lines(Lines(data + 1, size - 1));
+    // Twice, so the second read meets the units the first one made.
+    engine.ReadCategoryListing(kind, lines);
+    monitor::LinesListing again(Lines(data + 1, size - 1));
+    engine.ReadCategoryListing(kind, again);
+  } else if (kind < monitor::kDcpCategoryCount + 4) {
+    monitor::LinesListing lines(Lines(data + 1, size - 1));
+    engine.ReadDirectReply(monitor::kDcpCycle + kind - monitor::kDcpCategoryCount, lines);
+  } else {
+    monitor::LinkMonitorMode() = true;
+    engine.HandleFrame(data + 1, static_cast<int>(size - 1), data[0]);
+    monitor::LinkMonitorMode() = false;
+  }
+  engine.ClearTree(monitor::kCapturedView);
+  engine.ClearTree(monitor::kLiveView);
+  monitor::SetBaseStartupStep(0);
+  platform::SetMessageBoxHook(nullptr);
+  return 0;
+}
