@@ -9,7 +9,8 @@
 #include "devicelink/host_queries.h"
 #include "devicelink/link_session.h"
 #include "monitor/logs/master_scan.h"
-#include "sysdef/file_search.h"
+#include "platform/files.h"
+#include "monitor/logs/folder_names.h"
 
 namespace hostlogs {
 namespace {
@@ -19,27 +20,10 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
-  FileHandle in(std::fopen(from.c_str(), "rb"));
-  if (!in) return false;
-  FileHandle out(std::fopen(to.c_str(), "wb"));
-  if (!out) return false;
-  char buffer[8192];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;)
-    if (std::fwrite(buffer, 1, n, out.get()) != n) return false;
-  if (std::ferror(in.get())) return false;
-  return std::fclose(out.release()) == 0;
-}
-
 // Log files kept in the log folder before there was a download folder.
 void MoveOldLogs(const std::string& folder, const std::string& download) {
-  for (const char* pattern : {"/TavixHostLog*.txt", "/TavixHostLog*.bak"}) {
-    std::vector<std::string> names;
-    std::string name;
-    for (int found = sysdef::FindFileNext(folder + pattern, &name); found; found = sysdef::FindFileNext("", &name))
-      names.push_back(name);
-    sysdef::FindFileNext("", nullptr);
-    for (const std::string& n : names) std::rename((folder + "/" + n).c_str(), (download + "/" + n).c_str());
+  for (const char* suffix : {".txt", ".bak"}) {
+    for (const std::string& n : NamesLike(folder, kBaseName, suffix)) std::rename((folder + "/" + n).c_str(), (download + "/" + n).c_str());
   }
 }
 
@@ -93,7 +77,7 @@ int PrepareDownload(HostLogState& state, const std::string& folder, const std::s
       return -scan.page;
     }
     state.LastMasterPage = scan.page;
-    if (!CopyFile(master, temporary)) {
+    if (!platform::CopyFile(master, temporary, false)) {
       out.errorText = ">Error: Cannot create temporary file\r\n";
       return 20;
     }

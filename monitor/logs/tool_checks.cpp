@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "monitor/logs/log_files.h"
+#include "platform/files.h"
 #include "platform/process.h"
-#include "sysdef/file_search.h"
+#include "monitor/logs/folder_names.h"
 
 namespace hostlogs {
 namespace {
@@ -31,15 +32,6 @@ std::string WithoutTrailingSlash(std::string folder) {
   return folder;
 }
 
-std::vector<std::string> Matching(const std::string& pattern) {
-  std::vector<std::string> names;
-  std::string name;
-  for (int found = sysdef::FindFileNext(pattern, &name); found; found = sysdef::FindFileNext("", &name))
-    names.push_back(name);
-  sysdef::FindFileNext("", nullptr);
-  return names;
-}
-
 std::string FileBytes(const std::string& path, bool& ok) {
   std::string bytes;
   ok = false;
@@ -52,22 +44,13 @@ std::string FileBytes(const std::string& path, bool& ok) {
 }
 
 bool CopyExecutable(const std::string& from, const std::string& to) {
-  bool ok = false;
-  std::string bytes = FileBytes(from, ok);
-  if (!ok) return false;
-  const std::string part = to + ".part";
-  {
-    FileHandle out(std::fopen(part.c_str(), "wb"));
-    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) return false;
-    if (std::fclose(out.release()) != 0) return false;
-  }
-  ::chmod(part.c_str(), 0755);
-  return std::rename(part.c_str(), to.c_str()) == 0;
+  if (!platform::CopyFile(from, to, false)) return false;
+  return ::chmod(to.c_str(), 0755) == 0;
 }
 
 // The viewer walk of one folder: flags 4 and 0x20, the version and path.
 void CheckViewers(ToolFolderState& state) {
-  for (const std::string& name : Matching(state.folder + "/" + kViewerBase + "*")) {
+  for (const std::string& name : NamesLike(state.folder, kViewerBase, "")) {
     const int version = ViewerVersion(name.substr(std::string(kViewerBase).size()));
     if (version == 0) {
       state.flags |= kUnversionedViewer;
@@ -159,7 +142,7 @@ ToolFolderState CheckLogFolderTools(const std::string& logFolder, const ToolFold
   }
   if ((state.flags & kNoViewer) && Lacks(installed, kNoViewer)) status += "Viewer is missing\n";
   if (installed.flags >= 0 && state.viewerVersion < installed.viewerVersion) state.flags |= kOlderViewer;
-  if (Matching(state.folder + "/EventTavixHostLog-*.csv").empty()) {
+  if (NamesLike(state.folder, "EventTavixHostLog-", ".csv").empty()) {
     status += "No logs in folder yet\n";
     state.flags |= kNoEventCsv;
   }
