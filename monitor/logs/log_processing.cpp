@@ -13,7 +13,7 @@ std::string ImportDate(const std::tm& today) {
   int month = today.tm_mon + 1;
   int day = today.tm_mday;
   if (month == 2 && day == 29) day = 28;
-  char text[16];
+  char text[48];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   return text;
 }
