@@ -70,6 +70,7 @@ int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const
 int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::None) return 0;
   if (action == RoleAction::OnMonitorHost) return RunV1Monitor(parent);
+  if (action == RoleAction::OpenSystemLogs) return RunHostLogs(parent);
   return LaunchFeatureDialog(parent, FeatureDialogName(action), RoleActionName(action));
 }
 
