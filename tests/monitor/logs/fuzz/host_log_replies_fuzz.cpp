@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "monitor/logs/log_list_text.h"
 #include "monitor/logs/log_replies.h"
 #include "monitor/logs/master_scan.h"
 
@@ -26,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string digits;
   if (hostlogs::TakeDataLine(text, digits) && digits.size() != 32) std::abort();
   if (hostlogs::IsValidMasterLine(text) && text.size() != hostlogs::kPageLineLength) std::abort();
+  (void)hostlogs::IsValidListStamp(text);
+  const std::string floats = hostlogs::FloatWordsToText(text);
+  if (!floats.empty() && floats.back() != ',') std::abort();
+  (void)hostlogs::DigitalListLine(text);
   // The same bytes as a master file.
   char path[] = "/tmp/host_log_fuzz_XXXXXX";
   int fd = mkstemp(path);
