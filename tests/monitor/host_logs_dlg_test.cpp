@@ -36,6 +36,9 @@ class HostLogsDlgTest : public devicelink::LinkTest {
 protected:
   void SetUp() override {
     LinkTest::SetUp();
+    // The program folder and profile of this test, not the user's.
+    setenv("CORVANE_HOME", install_.Path().c_str(), 1);
+    setenv("CORVANE_PROFILE", install_.File("Corvane.ini").c_str(), 1);
     osrfw_ = install_.File("OSRFW");
     ::mkdir(osrfw_.c_str(), 0777);
     ::mkdir(logs_.File("download").c_str(), 0777);
@@ -46,6 +49,8 @@ protected:
   void TearDown() override {
     dlg_.reset();
     unsetenv("LOG_STUB_RECORD");
+    unsetenv("CORVANE_HOME");
+    unsetenv("CORVANE_PROFILE");
     LinkTest::TearDown();
   }
   void InstallTools() {
