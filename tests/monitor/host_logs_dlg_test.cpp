@@ -162,7 +162,7 @@ TEST_F(HostLogsDlgTest, ReadableScreenshot) {
 }
 
 TEST(DownloadTime, EstimateFromPagesRead) {
-  EXPECT_EQ(DownloadSecondsLeft(12, 0, 0), 6u);      // (12 * 5 + 11) / 12
+  EXPECT_EQ(DownloadSecondsLeft(12, 0, 0), 5u);      // (12 * 5 + 11) / 12
   EXPECT_EQ(DownloadSecondsLeft(100, 4, 2000), 50u);  // 500 ms a page
   EXPECT_EQ(DownloadSecondsLeft(-3, 5, 1000), 0u);
 }
