@@ -102,6 +102,23 @@ std::string SimLogHost::PageReply(unsigned page) {
   return reply + "ok\r\n";
 }
 
+void SimLogHost::SetConfig(int slot, Config config) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  configs_[slot] = config;
+}
+std::map<int, SimLogHost::Config> SimLogHost::Configs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return configs_;
+}
+void SimLogHost::RefuseAdds(bool refuse) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refuseAdds_ = refuse;
+}
+void SimLogHost::SetListLines(std::vector<std::string> lines) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  listLines_ = std::move(lines);
+}
+
 RuleTable SimLogHost::Rules() {
   RuleTable t = HostRules();
   t.AddFunction("show ESN", SimRule::Match::Exact, [this](SimUnit&, const std::string&) {
@@ -119,6 +136,37 @@ RuleTable SimLogHost::Rules() {
                   dotZero_ ? ".0 " : " ", pageCount_, wrapped_);
     return std::string(text);
   });
+  t.AddFunction("log config list", SimRule::Match::Exact, [this](SimUnit&, const std::string&) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string reply = "Log configs\r\n";
+    for (const auto& [slot, c] : configs_) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d\r\n", slot, c.kind, c.unit, c.days, c.hours, c.minutes);
+      reply += text;
+    }
+    return reply + "ok\r\n";
+  });
+  t.AddFunction("log config del ", SimRule::Match::Prefix, [this](SimUnit&, const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    configs_.erase(std::atoi(line.c_str() + 15));
+    return std::string("ok\r\n");
+  });
+  t.AddFunction("log config add ", SimRule::Match::Prefix, [this](SimUnit&, const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int slot, kind, unit, days, hours, minutes, mask, last;
+    if (refuseAdds_ || std::sscanf(line.c_str() + 15, "%d,%d,%d,%d,%d,%d,%d,%d", &slot, &kind, &unit, &days, &hours,
+                                   &minutes, &mask, &last) != 8)
+      return std::string("Error\r\n");
+    configs_[slot] = {kind, unit, days, hours, minutes, mask};
+    return std::string("ok\r\n");
+  });
+  t.AddFunction("log list", SimRule::Match::Prefix, [this](SimUnit&, const std::string&) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string reply = "Log list\r\n";
+    for (const std::string& l : listLines_) reply += l + "\r\n";
+    return reply + "ok\r\n";
+  });
+  t.Add("log stop", "ok\r\n");
   return t;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "tests/support/simunit/sim_unit.h"
 
@@ -35,6 +36,18 @@ public:
   void GrowAfter(int pageRequests, int nextLog);
   int PageRequests() const { return pageRequests_.load(); }
 
+  // Logging configurations: "log config list" lists them ("slot,kind,unit,
+  // days,hours,minutes"), "del" drops one, "add" keeps one unless refused.
+  struct Config {
+    int kind, unit, days, hours, minutes, mask;
+  };
+  void SetConfig(int slot, Config config);
+  std::map<int, Config> Configs() const;
+  void RefuseAdds(bool refuse);
+  // The record lines "log list ..." sends before its "ok" ("tick" lines
+  // included as given).
+  void SetListLines(std::vector<std::string> lines);
+
   RuleTable Rules();
 
 private:
@@ -53,6 +66,9 @@ private:
   int garble_ = 0;
   int growAfter_ = -1, growTo_ = 0;
   std::atomic<int> pageRequests_{0};
+  std::map<int, Config> configs_;
+  bool refuseAdds_ = false;
+  std::vector<std::string> listLines_;
 };
 
 }  // namespace testsupport

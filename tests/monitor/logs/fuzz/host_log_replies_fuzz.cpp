@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "monitor/logs/log_config.h"
 #include "monitor/logs/log_list_text.h"
 #include "monitor/logs/log_replies.h"
 #include "monitor/logs/master_scan.h"
@@ -31,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string floats = hostlogs::FloatWordsToText(text);
   if (!floats.empty() && floats.back() != ',') std::abort();
   (void)hostlogs::DigitalListLine(text);
+  hostlogs::LogConfigEntry entry;
+  if (hostlogs::ParseLogConfigLine(text, entry) &&
+      (entry.slot < 0 || entry.slot > 15 || entry.unit < 1 || entry.unit > 255 || entry.minutes > 255))
+    std::abort();
   // The same bytes as a master file.
   char path[] = "/tmp/host_log_fuzz_XXXXXX";
   int fd = mkstemp(path);
