@@ -58,6 +58,8 @@ TEST(CorvaneProgram, SystemLogsDownloadAndProcessing) {
       "dialog Connect a Device => click 3183; click 3180; choose 4444 com7; click 1\n"
       "dialog Connecting => wait 0\n"
       "dialog SyncTimeDlg => end 2\n"
+      // The host keeps no system yet: the user leaves its options for later.
+      "dialog Host has no Capture => end 2\n"
       "folder Select Folder to store Host Logs => " + logs + "\n"
       "box Log Processing => ok\n"
       "dialog System Logs => wait 500; click 3; wait 500; shot 0 program_host_logs; click 5175; wait 8000; click 1\n");

@@ -147,6 +147,20 @@ TEST_F(LogDialogsTest, ListingSinceTheLastStampWritesBothFiles) {
   EXPECT_EQ(unit_.Commands().size(), before);
 }
 
+TEST_F(LogDialogsTest, AnOutputFileThatCannotBeOpenedStopsTheListing) {
+  Open(unit_, devicelink::DeviceType::HostV3);
+  LogListDlg dlg(nullptr, "2.19");
+  ASSERT_TRUE(dlg.Create());
+  script_.ExpectFile("Digital", home_.File("missing/dig.csv"));
+  ui::user::Click(dlg, kListDigitalFile);
+  script_.ExpectFile("Analog", home_.File("ana.csv"));
+  ui::user::Click(dlg, kListAnalogFile);
+  script_.ExpectBox("Error opening file " + home_.File("missing/dig.csv"), platform::kIdOk);
+  const std::size_t before = unit_.Commands().size();
+  dlg.OnGo();
+  EXPECT_EQ(unit_.Commands().size(), before);
+}
+
 TEST_F(LogDialogsTest, ReadableScreenshots) {
   host_.SetConfig(0, {0, 0, 0, 0, 30, 255});
   OpenConfig();
