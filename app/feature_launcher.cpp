@@ -71,6 +71,7 @@ int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const
 int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::None) return 0;
   if (action == RoleAction::OnMonitorHost) return RunV1Monitor(parent);
+  if (action == RoleAction::OpenSystemLogs) return RunHostLogs(parent);
   if (action == RoleAction::OpenIrrigatorSequences) {
     hostcfg::SeqCfgDlg sequences(parent);
     return sequences.DoModal();

@@ -33,6 +33,8 @@ private:
 int LaunchFeature(ui::Dialog* parent, RoleAction action);
 // The v1 system monitor (MonitorTavixDlg) on the connected v1 host.
 int RunV1Monitor(ui::Dialog* parent);
+// "System &Logs" (host_logs_action.cpp).
+int RunHostLogs(ui::Dialog* parent);
 // The same for commands that are not role buttons ("FirmwareManagerDlg").
 int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const std::string& actionName);
 

@@ -1,0 +1,68 @@
+#include "monitor/log_upld_dlg.h"
+
+#include "devicelink/debug_log.h"
+
+namespace monitor {
+
+using ui::ControlKind;
+using ui::Ctl;
+
+ui::DialogTemplate LogUpldDlg::MakeTemplate() {
+  ui::DialogTemplate t{kLogUpldDlgId, "Log Upload", 8, 200, 74, {}};
+  t.controls = {
+      Ctl(kUpldIcon, ControlKind::Picture, "", 10, 10, 20, 20),
+      Ctl(-1, ControlKind::Static, "Please wait while log is being uploaded to the PC.", 38, 10, 154, 18),
+      Ctl(kUpldStatus, ControlKind::Static, "status", 38, 32, 154, 10),
+      Ctl(kUpldCancel, ControlKind::PushButton, "Cancel", 75, 52, 50, 14),
+  };
+  return t;
+}
+
+LogUpldDlg::LogUpldDlg(hostlogs::SharedStatus& status, ui::Dialog* parent)
+    : Dialog(MakeTemplate(), parent, "LogUpldDlg"), status_(status) {
+  On(ui::BN_CLICKED, kUpldCancel, [this] { stop_ = 1; });
+}
+
+int& LogUpldDlg::IconStep() {
+  static int step = 1;
+  return step;
+}
+
+bool LogUpldDlg::OnInitDialog() {
+  devicelink::LogStamp("Dialog LogUpldDlg");
+  timer_ = StartTimerFrom(100, 100, 29);
+  stop_ = 0;
+  ready_ = true;
+  return true;
+}
+
+void LogUpldDlg::OnTimer(int) {
+  int& s = IconStep();
+  // Least form: the four animation frames are not among the program's
+  // pictures yet; the step counter keeps their rhythm and the icon stays
+  // empty.
+  if (s > 9) {
+    s = 0;
+    return;
+  }
+  ++s;
+  SetItemText(kUpldStatus, status_.Get());
+}
+
+void LogUpldDlg::RequestClose() {
+  Post([this] { EndDialog(ui::IDOK); });
+}
+
+// Escape closes the window; the worker sees the stop request.
+void LogUpldDlg::OnCancel() {
+  stop_ = 1;
+  EndDialog(ui::IDCANCEL);
+}
+
+void LogUpldDlg::OnDestroy() {
+  if (timer_) KillTimer(timer_);
+  timer_ = 0;
+  ready_ = false;
+}
+
+}  // namespace monitor

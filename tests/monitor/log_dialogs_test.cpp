@@ -1,0 +1,181 @@
+// The log configuration, listing and upload dialogs offscreen against the
+// simulated log host on a pseudo-terminal: what the user sees and what the
+// unit receives, and readable screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "monitor/log_cfg_dlg.h"
+#include "monitor/log_list_dlg.h"
+#include "monitor/log_upld_dlg.h"
+#include "platform/profile.h"
+#include "tests/devicelink/link_fixture.h"
+#include "tests/support/simunit/host_log_rules.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/ui/scripted_ui.h"
+#include "ui/interaction.h"
+#include "ui/user_input.h"
+
+namespace monitor {
+namespace {
+
+using testsupport::ReadFileText;
+
+class LogDialogsTest : public devicelink::LinkTest {
+protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    setenv("CORVANE_HOME", home_.Path().c_str(), 1);
+    setenv("CORVANE_PROFILE", home_.File("Corvane.ini").c_str(), 1);
+  }
+  void TearDown() override {
+    cfg_.reset();
+    unsetenv("CORVANE_HOME");
+    unsetenv("CORVANE_PROFILE");
+    LinkTest::TearDown();
+  }
+  void OpenConfig() {
+    Open(unit_, devicelink::DeviceType::HostV3);
+    cfg_ = std::make_unique<LogCfgDlg>();
+    cfg_->SetTimings({500});
+    ASSERT_TRUE(cfg_->Create());
+    cfg_->ShowWindow(true);
+  }
+  std::vector<std::string> SentSince(std::size_t from) const {
+    const std::vector<std::string> all = unit_.Commands();
+    return {all.begin() + static_cast<long>(from), all.end()};
+  }
+
+  testsupport::ScriptedUi script_;
+  testsupport::TempFolder home_;
+  testsupport::SimLogHost host_;
+  testsupport::SimUnit unit_{host_.Rules()};
+  std::unique_ptr<LogCfgDlg> cfg_;
+};
+
+TEST_F(LogDialogsTest, AUnitWithoutConfigurationsStartsWithOneToWrite) {
+  OpenConfig();
+  EXPECT_EQ(cfg_->GetItemText(kCfgPosition), "1/1");
+  EXPECT_EQ(cfg_->GetItemText(kCfgUnit), "1");
+  EXPECT_EQ(cfg_->GetItemText(kCfgMinutes), "30");
+  EXPECT_TRUE(cfg_->Item(kCfgUpdate).IsEnabled());
+  const std::size_t before = unit_.Commands().size();
+  ui::user::Click(*cfg_, kCfgUpdate);
+  EXPECT_EQ(SentSince(before), (std::vector<std::string>{"log config del 0", "log config add 0,0,0,0,0,30,255,255",
+                                                         "log config list"}));
+  EXPECT_FALSE(cfg_->Item(kCfgUpdate).IsEnabled());
+  ASSERT_EQ(host_.Configs().count(0), 1u);
+  EXPECT_EQ(host_.Configs().at(0).minutes, 30);
+}
+
+TEST_F(LogDialogsTest, AddTakesTheFreeSlotAndChecksGuardTheSteps) {
+  for (int slot : {0, 1, 3}) host_.SetConfig(slot, {2, slot + 5, 0, 1, 0, 255});
+  OpenConfig();
+  EXPECT_EQ(cfg_->GetItemText(kCfgPosition), "1/3");
+  EXPECT_FALSE(cfg_->Item(kCfgUpdate).IsEnabled());
+  ui::user::Click(*cfg_, kCfgAdd);
+  EXPECT_EQ(cfg_->GetItemText(kCfgPosition), "4/4");
+  EXPECT_EQ(cfg_->Model().Current()->slot, 2);
+  // The new entry names unit 5, which slot 0 already logs.
+  ui::user::TypeText(*cfg_, kCfgUnit, "5");
+  script_.ExpectBox("Unit already selected", platform::kIdOk);
+  ui::user::Click(*cfg_, kCfgPrevious);
+  EXPECT_EQ(cfg_->GetItemText(kCfgPosition), "4/4");
+  ui::user::TypeText(*cfg_, kCfgUnit, "7");
+  ui::user::TypeText(*cfg_, kCfgMinutes, "0");
+  script_.ExpectBox("Invalid logging interval", platform::kIdOk);
+  ui::user::Click(*cfg_, kCfgUpdate);
+  ui::user::TypeText(*cfg_, kCfgMinutes, "15");
+  const std::size_t before = unit_.Commands().size();
+  ui::user::Click(*cfg_, kCfgUpdate);
+  EXPECT_EQ(SentSince(before), (std::vector<std::string>{"log config del 2", "log config add 2,2,7,0,0,15,255,255",
+                                                         "log config list"}));
+  while (cfg_->Model().Entries().size() < 16) ui::user::Click(*cfg_, kCfgAdd);
+  EXPECT_FALSE(cfg_->Item(kCfgAdd).IsEnabled());
+  script_.ExpectBox("Ignore changes?", platform::kIdNo);
+  ui::user::PressEscape(*cfg_);
+  EXPECT_TRUE(cfg_->IsWindowVisible());
+}
+
+TEST_F(LogDialogsTest, ARefusedConfigurationIsReportedAndStaysMarked) {
+  host_.SetConfig(0, {0, 0, 0, 0, 30, 255});
+  OpenConfig();
+  ui::user::TypeText(*cfg_, kCfgMinutes, "45");
+  host_.RefuseAdds(true);
+  script_.ExpectBox("did not keep log config 1", platform::kIdOk);
+  ui::user::Click(*cfg_, kCfgUpdate);
+  EXPECT_TRUE(cfg_->Item(kCfgUpdate).IsEnabled());
+}
+
+TEST_F(LogDialogsTest, RemovingTheLastConfigurationAsksAndCloses) {
+  host_.SetConfig(4, {0, 0, 0, 0, 30, 255});
+  OpenConfig();
+  script_.ExpectBox("Delete last config?", platform::kIdYes);
+  ui::user::Click(*cfg_, kCfgRemove);
+  EXPECT_TRUE(host_.Configs().empty());
+  EXPECT_FALSE(cfg_->HasWindow() && cfg_->IsWindowVisible());
+}
+
+TEST_F(LogDialogsTest, ListingSinceTheLastStampWritesBothFiles) {
+  platform::AppProfile().WriteString("log", "LastList", "05/03/07 14:30");
+  host_.SetListLines({"05/03/07,14:31,1,3,digital,1,0,0,0", "06/03/07,09:05,1,2,analog,11,12"});
+  Open(unit_, devicelink::DeviceType::HostV3);
+  LogListDlg dlg(nullptr, "2.19");
+  dlg.SetTimings({500});
+  ASSERT_TRUE(dlg.Create());
+  dlg.ShowWindow(true);
+  script_.ExpectFile("Digital", home_.File("dig"));
+  ui::user::Click(dlg, kListDigitalFile);
+  script_.ExpectFile("Analog", home_.File("ana.csv"));
+  ui::user::Click(dlg, kListAnalogFile);
+  EXPECT_FALSE(dlg.Item(kListFromDate).IsEnabled());
+  script_.ExpectDialog("Log Upload", [](ui::Dialog&) {});
+  script_.ExpectBox("Done", platform::kIdOk);
+  dlg.OnGo();
+  EXPECT_EQ(dlg.LastResult(), 0);
+  const std::vector<std::string> sent = unit_.Commands();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "log list 05/03/07 14:30 -"), sent.end());
+  EXPECT_EQ(ReadFileText(home_.File("dig.csv")), std::string(hostlogs::kDigitalHeader) + "05/03/07,14:31,1,3,1,0,0,0\n");
+  EXPECT_EQ(ReadFileText(home_.File("ana.csv")), std::string(hostlogs::kAnalogHeader) + "06/03/07,09:05,1,2,11,12\n");
+  EXPECT_EQ(StoredListStamp(), "06/03/07 09:05");
+  // A period without dates is refused before anything is sent.
+  ui::user::Click(dlg, kListPeriodRadio);
+  EXPECT_TRUE(dlg.Item(kListToDate).IsEnabled());
+  script_.ExpectBox("At least one date field must be filled", platform::kIdOk);
+  const std::size_t before = unit_.Commands().size();
+  dlg.OnGo();
+  EXPECT_EQ(unit_.Commands().size(), before);
+}
+
+TEST_F(LogDialogsTest, AnOutputFileThatCannotBeOpenedStopsTheListing) {
+  Open(unit_, devicelink::DeviceType::HostV3);
+  LogListDlg dlg(nullptr, "2.19");
+  ASSERT_TRUE(dlg.Create());
+  script_.ExpectFile("Digital", home_.File("missing/dig.csv"));
+  ui::user::Click(dlg, kListDigitalFile);
+  script_.ExpectFile("Analog", home_.File("ana.csv"));
+  ui::user::Click(dlg, kListAnalogFile);
+  script_.ExpectBox("Error opening file " + home_.File("missing/dig.csv"), platform::kIdOk);
+  const std::size_t before = unit_.Commands().size();
+  dlg.OnGo();
+  EXPECT_EQ(unit_.Commands().size(), before);
+}
+
+TEST_F(LogDialogsTest, ReadableScreenshots) {
+  host_.SetConfig(0, {0, 0, 0, 0, 30, 255});
+  OpenConfig();
+  EXPECT_FALSE(testsupport::CheckReadableScreenshot(*cfg_, "log_config").empty());
+  LogListDlg list(nullptr, "2.19");
+  ASSERT_TRUE(list.Create());
+  EXPECT_FALSE(testsupport::CheckReadableScreenshot(list, "log_listing").empty());
+  hostlogs::SharedStatus status;
+  status.Set("2007/03/05-14:30");
+  LogUpldDlg upload(status);
+  ASSERT_TRUE(upload.Create());
+  upload.FireTimer(upload.TimerId());
+  EXPECT_EQ(upload.GetItemText(kUpldStatus), "2007/03/05-14:30");
+  EXPECT_FALSE(testsupport::CheckReadableScreenshot(upload, "log_upload").empty());
+}
+
+}  // namespace
+}  // namespace monitor
