@@ -1,0 +1,317 @@
+#include "ioconfig/jobs/merge_systems.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ioconfig/jobs/merge_cards.h"
+#include "ioconfig/jobs/merge_text.h"
+#include "ioconfig/jobs/merge_transfer.h"
+#include "platform/files.h"
+#include "route/merged_routing.h"
+#include "route/planner_state.h"
+#include "route/route_planner.h"
+#include "tests/support/userdb/query.h"
+#include "tests/support/userdb/system_dump.h"
+#include "tests/support/userdb/system_fixture_builder.h"
+#include "tests/support/userdb/user_db_fixture.h"
+
+namespace {
+
+using namespace ioconfig;
+using testsupport::QueryInt;
+using testsupport::QueryRows;
+using testsupport::QueryText;
+
+// The merge's services with the real route planner; a given route text
+// stands in for the planner's where a test needs a broken one.
+class TestServices : public MergeServices {
+public:
+  TestServices(sqlite3* user, sqlite3* catalogue) : user_(user), catalogue_(catalogue) {}
+  void ShowMessage(const CString& text, const CString& caption, unsigned) override {
+    messages.push_back(text.str() + "|" + caption.str());
+  }
+  CString RouteMergedSystem(int mergedId, int referenceId, int subsidiaryId, unsigned options) override {
+    if (!routeText.empty()) return routeText.c_str();
+    route::RouteDriverScope driving;
+    route::RoutePlanner planner(user_, catalogue_, nullptr);
+    return route::RouteMergedSystem(planner, mergedId, referenceId, subsidiaryId, options);
+  }
+  void ShowResult(const std::string& path) override { shown.push_back(path); }
+  std::vector<std::string> messages;
+  std::vector<std::string> shown;
+  std::string routeText;
+
+private:
+  sqlite3* user_;
+  sqlite3* catalogue_;
+};
+
+class MergeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fx_.Exec("ATTACH DATABASE ':memory:' AS MemDB");
+    ref_ = Add("Plant");
+    sub_ = Add("Field");
+    // The subsidiary is the same plant as installed: the same ESNs, the base's aside.
+    const auto refUnits = QueryRows(fx_.User(), "SELECT ESN FROM TempBaseUnit WHERE SystemID = " + Id(ref_) +
+                                                    " AND IsBase = 0 AND IsHost = 0 ORDER BY UnitID");
+    const auto subUnits = QueryRows(fx_.User(), "SELECT UnitID FROM TempBaseUnit WHERE SystemID = " + Id(sub_) +
+                                                    " AND IsBase = 0 AND IsHost = 0 ORDER BY UnitID");
+    ASSERT_EQ(refUnits.size(), subUnits.size());
+    for (std::size_t i = 0; i < refUnits.size(); ++i) {
+      fx_.Exec("UPDATE TempBaseUnit SET ESN = '" + refUnits[i] + "' WHERE UnitID = " + subUnits[i]);
+    }
+    // Host units share their ESN too.
+    fx_.Exec("UPDATE TempBaseUnit SET ESN = (SELECT ESN FROM TempBaseUnit WHERE IsHost = 1 AND SystemID = " + Id(ref_) +
+             ") WHERE IsHost = 1 AND SystemID = " + Id(sub_));
+  }
+  int Add(const std::string& name, int units = 2) {
+    testsupport::userdb::SystemShape shape;
+    shape.name = name;
+    shape.units = units;
+    shape.cardsPerUnit = 4;
+    std::string error;
+    const int id = testsupport::userdb::AddSystem(fx_.User(), fx_.Catalogue(), shape, &error);
+    EXPECT_GT(id, 0) << error;
+    return id;
+  }
+  static std::string Id(int id) { return std::to_string(id); }
+  std::string UnitOf(int system, const std::string& description) {
+    return QueryText(fx_.User(), "SELECT UnitID FROM TempBaseUnit WHERE SystemID = " + Id(system) +
+                                     " AND Description = '" + description + "'");
+  }
+  MergeOutcome Merge(unsigned options = kMergeUseRefRoute) {
+    MergeRequest request{"Plant", "Field", ref_, sub_, "MODBUS", options};
+    return MergeSystems(fx_.User(), fx_.Catalogue(), request, services_, fx_.Folder());
+  }
+  // The report's line of a unit, or "".
+  static std::string LineOf(const CString& report, const std::string& start) {
+    const std::string text = report.str();
+    const std::size_t at = text.find(start);
+    if (at == std::string::npos) return "";
+    return text.substr(at, text.find("\r\n", at) - at);
+  }
+
+  testsupport::UserDbFixture fx_;
+  TestServices services_{fx_.User(), fx_.Catalogue()};
+  int ref_ = 0;
+  int sub_ = 0;
+};
+
+TEST(MergeTexts, NamesAndOptions) {
+  const struct {
+    const char* name;
+    const char* next;
+  } subs[] = {{"Pump", "Pump_Sub"}, {"Pump_Sub", "Pump_Sub1"}, {"Pump_Sub1", "Pump_Sub2"},
+              {"Pump_Subway", "Pump_Subway_Sub"}, {"_Sub", "_Sub1"}};
+  for (const auto& c : subs) EXPECT_EQ(NextSubUnitName(c.name), c.next) << c.name;
+
+  EXPECT_EQ(MergeOptionsFromChoices(false, false), 2u);
+  EXPECT_EQ(MergeOptionsFromChoices(false, true), 4u);
+  EXPECT_EQ(MergeOptionsFromChoices(true, false), 11u);
+  EXPECT_EQ(MergeOptionsFromChoices(true, true), 5u);
+  EXPECT_EQ(MergeOptionsText(11), "Add_Sub_Units, Use_Ref_Route, Route_Subs_Via_Base");
+  EXPECT_EQ(FirmwareLabel("TavixRemote", ""), CString::Printf("%-23s", "Remote V?.??"));
+}
+
+TEST_F(MergeTest, MergedNamesCountOnFromTheHighest) {
+  EXPECT_EQ(MergedSystemName(fx_.User(), "Plant"), "Plant_Merged_1");
+  Add("Plant_Merged_1", 0);
+  Add("Plant_Merged_4", 0);
+  EXPECT_EQ(MergedSystemName(fx_.User(), "Plant"), "Plant_Merged_5");
+  Add("Plant_Merged_5", 0);
+  EXPECT_EQ(MergedSystemName(fx_.User(), "Plant_Merged_5"), "Plant_Merged_6");
+  // A quote in the name is a name like any other.
+  Add("O'Hare", 0);
+  EXPECT_EQ(MergedSystemName(fx_.User(), "O'Hare"), "O'Hare_Merged_1");
+}
+
+TEST_F(MergeTest, UnitsTakeTheReferenceDesignAndTheSubsidiaryIdentity) {
+  const std::string rtu1 = UnitOf(sub_, "RTU1");
+  const std::string rtu2 = UnitOf(sub_, "RTU2");
+  const std::string latest =
+      QueryText(fx_.User(), "SELECT Version FROM SysDB.Firmwares WHERE Name = 'TavixRemote' ORDER BY Version DESC");
+  // RTU1 runs an older release; RTU2 a firmware the catalogue does not know;
+  // the reference's RTU2 gets a leading-zero ESN the subsidiary lacks below.
+  fx_.Exec("UPDATE TempBaseUnit SET FirmwareVersion = '2.51' WHERE UnitID = " + rtu1);
+  fx_.Exec("UPDATE TempBaseUnit SET FirmwareName = 'TavixOther' WHERE UnitID = " + rtu2);
+  fx_.Exec("UPDATE TempBaseUnit SET Description = 'Pump 1', Version = '1.10' WHERE UnitID = " + UnitOf(ref_, "RTU1"));
+  const std::string refBaseEsn = QueryText(fx_.User(), "SELECT ESN FROM TempBaseUnit WHERE IsBase = 1 AND SystemID = " + Id(ref_));
+  const std::string subBaseEsn = QueryText(fx_.User(), "SELECT ESN FROM TempBaseUnit WHERE IsBase = 1 AND SystemID = " + Id(sub_));
+  ASSERT_NE(refBaseEsn, subBaseEsn);
+  const std::string refRtu3 = UnitOf(ref_, "RTU2");
+  fx_.Exec("INSERT INTO TempBaseUnit (UnitID, SystemID, UnitType, ESN, Description, Version, IsBase, CanBeSAF, "
+           "FirmwareName, FirmwareVersion, IsHost, IsTemplate) SELECT (SELECT MAX(UnitID) + 1 FROM TempBaseUnit), "
+           "SystemID, UnitType, '0123', 'Spare', '0', 0, 1, FirmwareName, '', 0, 0 FROM TempBaseUnit WHERE UnitID = " +
+           refRtu3);
+
+  const MergeOutcome out = Merge();
+  ASSERT_TRUE(out.committed) << (services_.messages.empty() ? "" : services_.messages[0]);
+  EXPECT_EQ(out.name, "Plant_Merged_1");
+  const std::string n = Id(out.mergedId);
+  // Reference names and versions exactly as stored; subsidiary ESNs and firmware.
+  EXPECT_EQ(QueryRows(fx_.User(), "SELECT Description || '|' || Version || '|' || ESN || '|' || FirmwareName || '|' || "
+                                  "FirmwareVersion FROM TempBaseUnit WHERE SystemID = " + n +
+                                  " AND Description IN ('Pump 1', 'Spare')  ORDER BY Description"),
+            (std::vector<std::string>{
+                "Pump 1|1.10|" + QueryText(fx_.User(), "SELECT ESN FROM TempBaseUnit WHERE UnitID = " + rtu1) +
+                    "|TavixRemote|2.51",
+                "Spare|0|0123|TavixRemote|"}));
+  EXPECT_EQ(QueryText(fx_.User(), "SELECT ESN FROM TempBaseUnit WHERE IsBase = 1 AND SystemID = " + n), subBaseEsn);
+
+  const CString& report = out.report;
+  EXPECT_NE(LineOf(report, "Unit " + subBaseEsn).find("Replaces Unit " + refBaseEsn), std::string::npos) << report.str();
+  EXPECT_NE(LineOf(report, "Unit 0123").find("Does not exist in the subsidiary system"), std::string::npos);
+  const std::string rtu1Line = LineOf(report, "Unit " + QueryText(fx_.User(), "SELECT ESN FROM TempBaseUnit WHERE UnitID = " + rtu1));
+  EXPECT_NE(rtu1Line.find("Subsidiary Firmware is not up to date: latest v" + latest), std::string::npos) << rtu1Line;
+  const std::string rtu2Line = LineOf(report, "Unit " + QueryText(fx_.User(), "SELECT ESN FROM TempBaseUnit WHERE UnitID = " + rtu2));
+  EXPECT_NE(rtu2Line.find("Subsidiary Firmware is not fully supported by Corvane"), std::string::npos) << rtu2Line;
+  // An old release alone is no conflict: RTU1 is merged as non-conflicting.
+  const std::string text = report.str();
+  ASSERT_NE(text.find("Non-Conflicting Units merged into 'Plant_Merged_1':"), std::string::npos);
+  EXPECT_LT(text.find(rtu1Line), text.find("\nConflicting Units merged into 'Plant_Merged_1':\r\n\r\n"));
+  EXPECT_NE(text.find("Route Cycle = "), std::string::npos);
+  // The report file is the report, and the result dialog was shown with it.
+  std::string file;
+  ASSERT_TRUE(platform::ReadWholeFile(fx_.Folder() + "/MergeReport_Plant_Merged_1.txt", file));
+  EXPECT_EQ(file, text);
+  EXPECT_EQ(services_.shown, (std::vector<std::string>{fx_.Folder() + "/MergeReport_Plant_Merged_1.txt"}));
+  // The source systems are untouched, and no remap table is left behind.
+  EXPECT_EQ(QueryInt(fx_.User(), "SELECT COUNT(*) FROM TempBaseUnit WHERE SystemID = " + Id(ref_)), 5);
+  EXPECT_EQ(QueryRows(fx_.User(), "SELECT name FROM MemDB.sqlite_master WHERE name LIKE 'LINK%'"),
+            std::vector<std::string>{});
+}
+
+TEST_F(MergeTest, UnavailableSubsidiaryDetailsKeepTheReferenceUnitAndCards) {
+  const std::string rtu1 = UnitOf(sub_, "RTU1");
+  fx_.Exec("UPDATE TempBaseUnit SET FirmwareVersion = '0.00' WHERE UnitID = " + rtu1);
+  fx_.Exec("UPDATE TempCards SET CardType = '759' WHERE CardNumber = 3 AND UnitID = " + rtu1);
+  const MergeOutcome out = Merge();
+  ASSERT_TRUE(out.committed);
+  const std::string esn = QueryText(fx_.User(), "SELECT ESN FROM TempBaseUnit WHERE UnitID = " + rtu1);
+  EXPECT_NE(LineOf(out.report, "Unit " + esn).find("Unit details unavailable from Subsidiary system."),
+            std::string::npos);
+  EXPECT_EQ(QueryText(fx_.User(), "SELECT c.CardType FROM TempCards c JOIN TempBaseUnit u ON c.UnitID = u.UnitID WHERE "
+                                  "u.SystemID = " + Id(out.mergedId) + " AND u.ESN = '" + esn + "' AND c.CardNumber = 3"),
+            "758");
+}
+
+TEST_F(MergeTest, ExtraUnitsGetFreeNamesAndHangOnTheBase) {
+  const int extra = testsupport::userdb::AddRoutedUnit(fx_.User(), sub_, testsupport::userdb::BaseUnitOf(fx_.User(), sub_),
+                                                       "7777");
+  ASSERT_GT(extra, 0);
+  fx_.Exec("UPDATE TempBaseUnit SET Description = 'RTU1' WHERE UnitID = " + Id(extra));
+  const MergeOutcome out = Merge(MergeOptionsFromChoices(true, false));
+  ASSERT_TRUE(out.committed) << (services_.messages.empty() ? "" : services_.messages[0]);
+  const std::string n = Id(out.mergedId);
+  EXPECT_EQ(QueryText(fx_.User(), "SELECT Description FROM TempBaseUnit WHERE ESN = '7777' AND SystemID = " + n),
+            "RTU1_Sub");
+  EXPECT_EQ(QueryInt(fx_.User(), "SELECT COUNT(*) FROM TempBaseUnit WHERE IsHost = 1 AND SystemID = " + n), 1);
+  EXPECT_EQ(QueryInt(fx_.User(), "SELECT COUNT(*) FROM TempBaseUnit WHERE IsBase = 1 AND SystemID = " + n), 1);
+  EXPECT_NE(LineOf(out.report, "Unit 7777").find("Does not exist in the reference system"), std::string::npos);
+  EXPECT_NE(out.report.Find("Options :  Add_Sub_Units, Use_Ref_Route, Route_Subs_Via_Base"), -1);
+}
+
+TEST_F(MergeTest, MappingsFollowOnlyTheReferenceParameters) {
+  const int refParam = static_cast<int>(QueryInt(
+      fx_.User(), "SELECT p.IOParamID FROM TempIOParams p JOIN TempIOs i ON p.IOID = i.IOID JOIN TempBaseUnit u ON "
+                  "u.UnitID = i.UnitID WHERE u.SystemID = " + Id(ref_) + " AND u.Description = 'RTU1' ORDER BY p.IOParamID LIMIT 1"));
+  ASSERT_GT(refParam, 0);
+  fx_.AddMapping(refParam, 40001);
+  const std::string name = QueryText(fx_.User(), "SELECT IOName || '.' || ParamName FROM TempIOParams p JOIN TempIOs i "
+                                                 "ON p.IOID = i.IOID WHERE IOParamID = " + Id(refParam));
+  const MergeOutcome out = Merge();
+  ASSERT_TRUE(out.committed);
+  EXPECT_EQ(QueryRows(fx_.User(), "SELECT m.ADDR || '|' || i.IOName || '.' || p.ParamName FROM TempMODBUSMap m JOIN TempIOParams p ON "
+                                  "p.IOParamID = m.IOParamID JOIN TempIOs i ON i.IOID = p.IOID JOIN TempBaseUnit u ON "
+                                  "u.UnitID = i.UnitID WHERE u.SystemID = " + Id(out.mergedId)),
+            (std::vector<std::string>{"40001|" + name}));
+}
+
+TEST_F(MergeTest, AFailureLeavesTheWorkingCopyAsItWas) {
+  const auto before = testsupport::DumpTables(fx_.User(), "Temp%");
+  struct Case {
+    const char* what;
+    std::string routeText;
+    const char* trigger;
+  } cases[] = {
+      {"route text without its markers", "Route Failed!", nullptr},
+      {"a card insert that fails", "",
+       "CREATE TEMP TRIGGER refuse AFTER INSERT ON TempCards WHEN NEW.CardNumber = 3 BEGIN SELECT RAISE(ABORT, 'no'); END"},
+  };
+  for (const Case& c : cases) {
+    services_.messages.clear();
+    services_.routeText = c.routeText;
+    if (c.trigger != nullptr) fx_.Exec(c.trigger);
+    const MergeOutcome out = Merge();
+    EXPECT_FALSE(out.committed) << c.what;
+    EXPECT_EQ(services_.messages,
+              (std::vector<std::string>{"Merge failed. No change committed in database|Merge failed"}))
+        << c.what;
+    EXPECT_FALSE(platform::FileExists(fx_.Folder() + "/MergeReport_Plant_Merged_1.txt")) << c.what;
+    EXPECT_EQ(testsupport::DumpTables(fx_.User(), "Temp%"), before) << c.what;
+    if (c.trigger != nullptr) fx_.Exec("DROP TRIGGER refuse");
+  }
+}
+
+// Card pairing on tables as the units would load them.
+class CardMatching : public ::testing::Test {
+protected:
+  static CardTable Table(const std::vector<const char*>& types) {
+    CardTable t{};
+    for (std::size_t p = 0; p < types.size(); ++p) {
+      if (types[p] == nullptr) continue;
+      t[p].cardNumber = static_cast<int>(p);
+      t[p].unitId = 1;
+      t[p].cardId = static_cast<int>(p);
+      t[p].cardType = types[p];
+    }
+    return t;
+  }
+  testsupport::UserDbFixture fx_;
+};
+
+TEST_F(CardMatching, SwapsMovesAndMismatches) {
+  MergeSession session(fx_.User(), fx_.Catalogue());
+  const struct Case {
+    const char* what;
+    std::vector<const char*> ref, sub;
+    std::vector<std::string> comments;  // positions 2 to 5
+  } cases[] = {
+      {"swap 2/3", {"742", "753", "A", "B"}, {"742", "753", "B", "A"},
+       {"Cards 2 & 3 swapped", "Cards 3 & 2 swapped", "Gap in Cards", "Gap in Cards"}},
+      {"swap 4/5 with empty slots", {"742", "753", "X", "Y", "A", nullptr}, {"742", "753", "X", "Y", nullptr, "A"},
+       {"", "", "Cards 4 & 5 swapped", "Cards 5 & 4 swapped"}},
+      {"move", {"742", "753", "X", "Y", "A", nullptr}, {"742", "753", "X", "Y", "C", "A"},
+       {"", "", "Card added", "Card moved from 4 to 5"}},
+      {"move overridden", {"742", "753", "X", "Y", "A", "B"}, {"742", "753", "X", "Y", "C", "A"},
+       {"", "", "Card added", "Card mismatch"}},
+      // One reference card takes one partner: the second A is a card added.
+      {"one partner", {"742", "753", "A", nullptr, nullptr}, {"742", "753", "C", "A", "A"},
+       {"Card added", "Card moved from 2 to 3", "Card added", "Gap in Cards"}},
+  };
+  for (const Case& c : cases) {
+    CardTable ref = Table(c.ref), sub = Table(c.sub), res{};
+    MatchCards(session, ref, sub, res);
+    std::vector<std::string> got;
+    for (int p = 2; p < 6; ++p) got.push_back(res[p].description.str());
+    EXPECT_EQ(got, c.comments) << c.what;
+  }
+}
+
+TEST(CardCells, UnknownPlatformAndBeyondTheTable) {
+  CardTable t{};
+  t[0].cardType = "742";
+  t[0].cardNumber = 0;
+  t[1].cardNumber = 1;
+  EXPECT_EQ(CardTypeCell(t, 2, 0), "742");
+  EXPECT_EQ(CardTypeCell(t, 2, 1), "???");
+  EXPECT_EQ(CardTypeCell(t, 2, 2), "---");
+  t[3].cardNumber = 3;
+  EXPECT_TRUE(HasCardGap(t, 4));
+  EXPECT_FALSE(HasCardGap(t, 2));
+}
+
+}  // namespace
