@@ -219,7 +219,11 @@ TEST_F(MergeTest, MappingsFollowOnlyTheReferenceParameters) {
       fx_.User(), "SELECT p.IOParamID FROM TempIOParams p JOIN TempIOs i ON p.IOID = i.IOID JOIN TempBaseUnit u ON "
                   "u.UnitID = i.UnitID WHERE u.SystemID = " + Id(ref_) + " AND u.Description = 'RTU1' ORDER BY p.IOParamID LIMIT 1"));
   ASSERT_GT(refParam, 0);
-  fx_.AddMapping(refParam, 40001);
+  fx_.Exec("INSERT INTO TempMODBUSMap (IOParamID, Access, ADDR) SELECT IOParamID, Access, 40001 FROM TempIOParams "
+           "WHERE IOParamID = " + Id(refParam));
+  // The subsidiary's own mapping is not carried: its cards arrive unmapped.
+  fx_.Exec("INSERT INTO TempMODBUSMap (IOParamID, Access, ADDR) SELECT p.IOParamID, p.Access, 40002 FROM TempIOParams p "
+           "JOIN TempIOs i ON p.IOID = i.IOID WHERE i.UnitID = " + UnitOf(sub_, "RTU1") + " ORDER BY p.IOParamID LIMIT 1");
   const std::string name = QueryText(fx_.User(), "SELECT IOName || '.' || ParamName FROM TempIOParams p JOIN TempIOs i "
                                                  "ON p.IOID = i.IOID WHERE IOParamID = " + Id(refParam));
   const MergeOutcome out = Merge();
