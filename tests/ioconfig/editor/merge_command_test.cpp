@@ -9,6 +9,7 @@
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/merge_command.h"
 #include "ioconfig/editor/merge_dlg.h"
+#include "ioconfig/jobs/merge_text.h"
 #include "platform/files.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/systems_list_rows.h"
@@ -27,7 +28,7 @@ class MergeCommand : public ::testing::Test {
 protected:
   void SetUp() override {
     folder_.Build({editortest::Radio("Zeta", "MODBUS", 2), editortest::Radio("Plant", "IVC MUX", 1),
-                   editortest::Radio("Yard", "MODBUS", 1)});
+                   editortest::Radio("Yard", "MODBUS", 1), editortest::Radio("Quay", "IVC MUX", 1)});
   }
   editortest::ProgramFolder folder_;
   testsupport::ScriptedUi script_;
@@ -56,6 +57,76 @@ TEST_F(MergeCommand, ChoosesTheReferenceOrRefuses) {
             "Incompatible Systems cannot be merged!\nBoth systems have partly defined units");
 }
 
+// Mapped parameters decide the reference before partly defined units do;
+// an IVC system's two fixed mappings do not count when both are mapped.
+TEST_F(MergeCommand, MappedSystemsChooseTheReferenceOrRefuse) {
+  sqlite3* db = folder_.User();
+  const auto map = [db](const char* system, int count) {
+    const std::string table = std::string(system) == "Zeta" || std::string(system) == "Yard" ? "TempMODBUSMap"
+                                                                                              : "TempIVC_MUXMap";
+    const std::string sql = "INSERT INTO " + table + " (IOParamID, Access, ADDR) SELECT p.IOParamID, p.Access, "
+                            "40001 FROM TempIOParams p JOIN TempIOs i ON i.IOID = p.IOID JOIN TempBaseUnit u ON "
+                            "u.UnitID = i.UnitID JOIN TempSystems s ON s.SystemID = u.SystemID WHERE s.SystemName = '" +
+                            system + "' ORDER BY p.IOParamID LIMIT " + std::to_string(count);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  };
+  const struct Case {
+    std::vector<std::pair<const char*, int>> maps;
+    std::vector<CString> selected;
+    const char* refusal;
+    const char* reference;
+    bool swap;
+  } cases[] = {
+      {{{"Plant", 2}, {"Quay", 2}}, {"Plant", "Quay"}, "", "Plant", true},
+      {{{"Plant", 3}, {"Quay", 2}}, {"Plant", "Quay"}, "", "Plant", false},
+      {{{"Plant", 3}, {"Zeta", 1}}, {"Plant", "Zeta"}, "Incompatible Systems cannot be merged!\nBoth systems have mappings",
+       "", false},
+      {{{"Zeta", 1}}, {"Yard", "Zeta"}, "", "Zeta", false},
+      {{{"Zeta", 1}}, {"Zeta", "Yard"}, "", "Zeta", false},
+  };
+  for (const Case& c : cases) {
+    sqlite3_exec(db, "DELETE FROM TempMODBUSMap; DELETE FROM TempIVC_MUXMap", nullptr, nullptr, nullptr);
+    for (const auto& [system, count] : c.maps) map(system, count);
+    const MergeChoice choice = ChooseMergeSystems(db, c.selected);
+    const std::string what = c.selected[0].str() + "+" + c.selected[1].str();
+    EXPECT_EQ(choice.refusal, c.refusal) << what;
+    EXPECT_EQ(choice.reference, c.reference) << what;
+    EXPECT_EQ(choice.swapAllowed, c.swap) << what;
+  }
+}
+
+// Swap exchanges the names and shows the new reference's bus type; the two
+// check boxes give the options bits.
+TEST(MergeDialog, SwapShowsTheOtherBusAndTheBoxesGiveTheOptions) {
+  const struct {
+    bool add, honour;
+    unsigned options;
+  } boxes[] = {{false, false, 2}, {false, true, 4}, {true, false, 11}, {true, true, 5}};
+  for (const auto& b : boxes) {
+    MergeDlg dlg;
+    dlg.referenceName = "Plant";
+    dlg.subsidiaryName = "Zeta";
+    dlg.referenceBusType = "IVC MUX";
+    dlg.subsidiaryBusType = "MODBUS";
+    dlg.swapAllowed = true;
+    testsupport::ScriptedUi script;
+    script.ExpectDialog("Merge", [&](ui::Dialog& m) {
+      EXPECT_EQ(m.GetItemText(kMergeBusType), "IVC MUX");
+      ASSERT_TRUE(ui::user::Click(m, kMergeSwap));
+      EXPECT_EQ(m.GetItemText(kMergeReference), "Zeta");
+      EXPECT_EQ(m.GetItemText(kMergeSubsidiary), "Plant");
+      EXPECT_EQ(m.GetItemText(kMergeBusType), "MODBUS");
+      if (b.add) ASSERT_TRUE(ui::user::Click(m, kMergeAddUnits));
+      if (b.honour) ASSERT_TRUE(ui::user::Click(m, kMergeHonourRouting));
+      ASSERT_TRUE(ui::user::Click(m, ui::IDOK));
+    });
+    ASSERT_EQ(dlg.DoModal(), ui::IDOK);
+    EXPECT_EQ(dlg.referenceName, "Zeta");
+    EXPECT_EQ(MergeOptionsFromChoices(dlg.addUnits, dlg.honourRouting), b.options);
+    EXPECT_EQ(script.UnexpectedCount(), 0);
+  }
+}
+
 TEST(ImportResult, CaptionsAndMessages) {
   EXPECT_EQ(dialogs::ImportResultCaption(10), "Merge Systems");
   EXPECT_EQ(dialogs::ImportResultMessage(10, ""), "Successfully merged two systems");
@@ -77,18 +148,21 @@ TEST_F(MergeCommand, MergeFromTheSystemsListToTheReport) {
 
     ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(dlg, "Zeta")));
     EXPECT_FALSE(d.Item(kMergeButton).IsEnabled());
-    // The second row joins the selection as a ctrl-click would; the input
-    // helpers have no ctrl-click, so the list's handler is not run and the
-    // button is enabled as it would enable it for two rows.
-    d.Report(kSystemsList).SetSelected(RowOf(dlg, "Yard"), true);
-    d.Item(kMergeButton).Enable(true);
+    // The list is sorted by name, so Yard's row comes before Zeta's: the
+    // first selected row in list order is the reference, whichever was
+    // clicked first.
+    ASSERT_LT(RowOf(dlg, "Yard"), RowOf(dlg, "Zeta"));
+    ASSERT_TRUE(ui::user::CtrlClickRow(d, kSystemsList, RowOf(dlg, "Yard")));
+    EXPECT_TRUE(d.Item(kMergeButton).IsEnabled());
     script_.ExpectDialog("Merge", [&](ui::Dialog& m) {
-      EXPECT_EQ(m.GetItemText(kMergeReference), "Zeta");
+      EXPECT_EQ(m.GetItemText(kMergeReference), "Yard");
+      EXPECT_EQ(m.GetItemText(kMergeSubsidiary), "Zeta");
       EXPECT_TRUE(m.Item(kMergeSwap).IsEnabled());
       ASSERT_TRUE(ui::user::Click(m, kMergeSwap));
-      EXPECT_EQ(m.GetItemText(kMergeReference), "Yard");
-      ASSERT_TRUE(ui::user::Click(m, kMergeSwap));
       EXPECT_EQ(m.GetItemText(kMergeReference), "Zeta");
+      ASSERT_TRUE(ui::user::Click(m, kMergeSwap));
+      EXPECT_EQ(m.GetItemText(kMergeReference), "Yard");
+      ASSERT_TRUE(ui::user::Click(m, kMergeAddUnits));
       testsupport::CheckReadableScreenshot(m, "MergeDialog");
       ASSERT_TRUE(ui::user::Click(m, ui::IDOK));
     });
@@ -100,16 +174,18 @@ TEST_F(MergeCommand, MergeFromTheSystemsListToTheReport) {
     });
     ASSERT_TRUE(ui::user::Click(d, kMergeButton));
     reportShown = dlg.LastMerge().reportPath;
-    EXPECT_EQ(dlg.LastMerge().name, "Zeta_Merged_1");
+    EXPECT_EQ(dlg.LastMerge().name, "Yard_Merged_1");
     EXPECT_FALSE(d.Item(kMergeButton).IsEnabled());
     ui::ReportCtrl list = d.Report(kSystemsList);
     ASSERT_EQ(list.GetSelectedRows().size(), 1u);
-    EXPECT_EQ(list.GetItemText(list.GetSelectedRows()[0], 1), "Zeta_Merged_1");
+    EXPECT_EQ(list.GetItemText(list.GetSelectedRows()[0], 1), "Yard_Merged_1");
     d.EndDialog(ui::IDCANCEL);
   });
   dlg.DoModal();
   EXPECT_FALSE(reportShown.empty());
-  EXPECT_TRUE(platform::FileExists(reportShown));
+  std::string report;
+  ASSERT_TRUE(platform::ReadWholeFile(reportShown, report));
+  EXPECT_NE(report.find("Options :  Add_Sub_Units, Use_Ref_Route, Route_Subs_Via_Base"), std::string::npos) << report;
   bool opened = false;
   for (const std::string& line : script_.Transcript()) opened |= line == "open [" + reportShown + "]";
   EXPECT_TRUE(opened);
