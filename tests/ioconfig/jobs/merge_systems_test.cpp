@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,138 @@ TEST_F(MergeTest, AFailureLeavesTheWorkingCopyAsItWas) {
     if (c.trigger != nullptr) fx_.Exec("DROP TRIGGER refuse");
   }
 }
+
+// Each card situation on real units: the reference's RTU1 ({R}) as planned,
+// the subsidiary's RTU1 ({S}) as fitted; both start with cards 0 to 3
+// (742, 753, 758, 758). Checked: the report's comment per card position, a
+// whole report row where it shows a cell rule, and the merged unit's cards
+// from 2 up as number|type|name.
+struct CardCase {
+  const char* what;
+  std::vector<std::string> edits;
+  std::vector<std::pair<int, std::string>> comments;
+  std::vector<std::string> mergedCards;
+  std::pair<int, std::vector<std::string>> row;  // position and its four cells after "Card p"; -1: none
+};
+
+std::string CardSql(const std::string& unit, int number, const std::string& type, const std::string& name) {
+  return "INSERT INTO TempCards (CardID, UnitID, CardNumber, CardType, Description, Version) SELECT MAX(CardID) + 1, " +
+         unit + ", " + std::to_string(number) + ", '" + type + "', '" + name + "', '1' FROM TempCards";
+}
+std::string RetypeSql(const std::string& unit, int number, const std::string& type, const std::string& name) {
+  return "UPDATE TempCards SET CardType = '" + type + "', Description = '" + name + "' WHERE UnitID = " + unit +
+         " AND CardNumber = " + std::to_string(number);
+}
+
+const CardCase kCardCases[] = {
+    {"swap of 2 and 3",
+     {RetypeSql("{R}", 2, "759", "Valves"), RetypeSql("{R}", 3, "758", "Pumps"), RetypeSql("{S}", 3, "759", "")},
+     {{2, "Cards 2 & 3 swapped"}, {3, "Cards 3 & 2 swapped"}},
+     {"2|758|Pumps", "3|759|Valves"},
+     {-1, {}}},
+    {"swap of 4 and 5 over empty slots",
+     {CardSql("{R}", 4, "759", "Valves"), CardSql("{S}", 5, "759", "")},
+     {{4, "Cards 4 & 5 swapped"}, {5, "Cards 5 & 4 swapped"}},
+     {"2|758|", "3|758|", "5|759|Valves"},
+     {5, {"---", "759", "759", "Cards 5 & 4 swapped"}}},
+    {"move beside an added card",
+     {CardSql("{R}", 4, "759", "Valves"), CardSql("{S}", 4, "760", "Meter"), CardSql("{S}", 5, "759", "")},
+     {{4, "Card added"}, {5, "Card moved from 4 to 5"}},
+     {"2|758|", "3|758|", "4|760|Meter", "5|759|Valves"},
+     {-1, {}}},
+    {"move overridden by a mismatch",
+     {CardSql("{R}", 4, "759", "Valves"), CardSql("{R}", 5, "761", "Heaters"), CardSql("{S}", 4, "760", "Meter"),
+      CardSql("{S}", 5, "759", "Field5")},
+     {{4, "Card added"}, {5, "Card mismatch: mapping and I/Os may have been lost"}},
+     {"2|758|", "3|758|", "4|760|Meter", "5|759|Field5"},
+     {-1, {}}},
+    {"a different platform takes every card from the subsidiary",
+     {RetypeSql("{R}", 2, "758", "Valves"), RetypeSql("{S}", 1, "754", ""), RetypeSql("{S}", 2, "758", "Field2")},
+     {{0, ""}, {1, "Card Type mismatch"}},
+     {"2|758|Field2", "3|758|"},
+     {-1, {}}},
+    {"a gap in the subsidiary's cards",
+     {RetypeSql("{S}", 1, "754", ""), "DELETE FROM TempCards WHERE CardNumber = 2 AND UnitID = {S}"},
+     {{0, "Cards are not consecutive in subsidiary system"}, {1, "Card Type mismatch"}},
+     {"3|758|"},
+     {-1, {}}},
+    {"an undefined reference platform",
+     {"UPDATE TempCards SET CardType = '', Version = '' WHERE CardNumber = 1 AND UnitID = {R}"},
+     {{1, "Platform defined from subsidiary"}},
+     {"2|758|", "3|758|"},
+     {1, {"???", "753", "753", "Platform defined from subsidiary"}}},
+};
+
+class MergeCards : public MergeTest, public ::testing::WithParamInterface<CardCase> {
+protected:
+  // The report rows of a unit's cards, from its "Unit <esn>" line to the next unit.
+  static std::vector<std::string> CardRows(const CString& report, const std::string& esn) {
+    const std::string text = report.str();
+    std::size_t at = text.find("Unit " + esn);
+    std::vector<std::string> rows;
+    if (at == std::string::npos) return rows;
+    at = text.find("\r\n", at) + 2;
+    while (at < text.size() && text.compare(at, 5, "Card ") == 0) {
+      const std::size_t end = text.find("\r\n", at);
+      rows.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return rows;
+  }
+  static std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = row.find('\t', from)) != std::string::npos; from = tab + 1) {
+      std::string cell = row.substr(from, tab - from);
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      cells.push_back(cell);
+    }
+    cells.push_back(row.substr(from));
+    return cells;
+  }
+};
+
+TEST_P(MergeCards, ReportAndMergedCards) {
+  const CardCase& c = GetParam();
+  const std::string refUnit = UnitOf(ref_, "RTU1");
+  const std::string subUnit = UnitOf(sub_, "RTU1");
+  for (std::string sql : c.edits) {
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{R}", refUnit}, {"{S}", subUnit}}) {
+      for (std::size_t at; (at = sql.find(key)) != std::string::npos;) sql.replace(at, key.size(), value);
+    }
+    fx_.Exec(sql);
+  }
+  const MergeOutcome out = Merge();
+  ASSERT_TRUE(out.committed) << (services_.messages.empty() ? "" : services_.messages[0]);
+  const std::string esn = QueryText(fx_.User(), "SELECT ESN FROM TempBaseUnit WHERE UnitID = " + subUnit);
+  const std::vector<std::string> rows = CardRows(out.report, esn);
+  ASSERT_FALSE(rows.empty()) << out.report.str();
+  for (const auto& [position, comment] : c.comments) {
+    ASSERT_LT(static_cast<std::size_t>(position), rows.size()) << out.report.str();
+    EXPECT_EQ(Cells(rows[position]).back(), comment) << "position " << position << "\n" << out.report.str();
+  }
+  if (c.row.first >= 0) {
+    ASSERT_LT(static_cast<std::size_t>(c.row.first), rows.size());
+    std::vector<std::string> cells = Cells(rows[c.row.first]);
+    EXPECT_EQ(cells.front(), "Card " + std::to_string(c.row.first));
+    cells.erase(cells.begin());
+    EXPECT_EQ(cells, c.row.second);
+  }
+  EXPECT_EQ(QueryRows(fx_.User(), "SELECT c.CardNumber || '|' || c.CardType || '|' || IFNULL(c.Description, '') FROM "
+                                  "TempCards c JOIN TempBaseUnit u ON u.UnitID = c.UnitID WHERE u.SystemID = " +
+                                      Id(out.mergedId) + " AND u.ESN = '" + esn +
+                                      "' AND c.CardNumber >= 2 ORDER BY c.CardNumber"),
+            c.mergedCards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, MergeCards, ::testing::ValuesIn(kCardCases),
+                         [](const ::testing::TestParamInfo<CardCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           }
+                           return name;
+                         });
 
 // Card pairing on tables as the units would load them.
 class CardMatching : public ::testing::Test {
