@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,36 @@ INSTANTIATE_TEST_SUITE_P(Situations, MergeCards, ::testing::ValuesIn(kCardCases)
                            }
                            return name;
                          });
+
+// The whole report of a merge with a replaced base, an unchanged unit, a
+// unit with a swapped card and a subsidiary unit left out, as the file
+// says it; the run's time and the sources' modify stamps are masked.
+TEST_F(MergeTest, TheReportFileMatchesTheGoldenReport) {
+  fx_.Exec(RetypeSql(UnitOf(ref_, "RTU2"), 2, "759", "Valves"));
+  fx_.Exec(RetypeSql(UnitOf(sub_, "RTU2"), 3, "759", ""));
+  ASSERT_GT(testsupport::userdb::AddRoutedUnit(fx_.User(), sub_, testsupport::userdb::BaseUnitOf(fx_.User(), sub_),
+                                               "7777"),
+            0);
+  const MergeOutcome out = Merge();
+  ASSERT_TRUE(out.committed);
+  std::string file;
+  ASSERT_TRUE(platform::ReadWholeFile(out.reportPath, file));
+  // "Merging Tavix Systems   <time>" and "... System : '<name>' : <stamp>".
+  const auto mask = [&file](const std::string& after) {
+    const std::size_t at = file.find(after);
+    ASSERT_NE(at, std::string::npos) << after;
+    const std::size_t from = at + after.size();
+    file.replace(from, file.find("\r\n", from) - from, "<stamp>");
+  };
+  mask("Merging Tavix Systems   ");
+  mask("Original System : 'Plant' : ");
+  mask("Subsidiary System : 'Field' : ");
+  const std::string goldenPath = std::string(CORVANE_MERGE_GOLDEN_DIR) + "/merge_report.txt";
+  if (std::getenv("CORVANE_WRITE_GOLDEN") != nullptr) ASSERT_TRUE(platform::WriteFileAtomic(goldenPath, file));
+  std::string golden;
+  ASSERT_TRUE(platform::ReadWholeFile(goldenPath, golden));
+  EXPECT_EQ(file, golden);
+}
 
 // Card pairing on tables as the units would load them.
 class CardMatching : public ::testing::Test {
