@@ -140,45 +140,51 @@ TEST_F(MergeCommand, MergeFromTheSystemsListToTheReport) {
   IoConfigDlg dlg;
   std::string reportShown;
   editortest::ScriptToolOpening(dlg, calls_, script_, [&](ui::Dialog& d) {
-    EXPECT_TRUE(d.Item(kMergeButton).IsVisible());
-    // One row: refused.
-    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(dlg, "Zeta")));
-    script_.ExpectBox("Invalid", ui::IDOK);
-    dlg.OnMerge();
+    // A failed assertion leaves the body early; the window closes all the same.
+    [&] {
+      EXPECT_TRUE(d.Item(kMergeButton).IsVisible());
+      // One row: refused.
+      ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(dlg, "Zeta")));
+      script_.ExpectBox("Invalid", ui::IDOK);
+      dlg.OnMerge();
 
-    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(dlg, "Zeta")));
-    EXPECT_FALSE(d.Item(kMergeButton).IsEnabled());
-    // The list is sorted by name, so Yard's row comes before Zeta's: the
-    // first selected row in list order is the reference, whichever was
-    // clicked first.
-    ASSERT_LT(RowOf(dlg, "Yard"), RowOf(dlg, "Zeta"));
-    ASSERT_TRUE(ui::user::CtrlClickRow(d, kSystemsList, RowOf(dlg, "Yard")));
-    EXPECT_TRUE(d.Item(kMergeButton).IsEnabled());
-    script_.ExpectDialog("Merge", [&](ui::Dialog& m) {
-      EXPECT_EQ(m.GetItemText(kMergeReference), "Yard");
-      EXPECT_EQ(m.GetItemText(kMergeSubsidiary), "Zeta");
-      EXPECT_TRUE(m.Item(kMergeSwap).IsEnabled());
-      ASSERT_TRUE(ui::user::Click(m, kMergeSwap));
-      EXPECT_EQ(m.GetItemText(kMergeReference), "Zeta");
-      ASSERT_TRUE(ui::user::Click(m, kMergeSwap));
-      EXPECT_EQ(m.GetItemText(kMergeReference), "Yard");
-      ASSERT_TRUE(ui::user::Click(m, kMergeAddUnits));
-      testsupport::CheckReadableScreenshot(m, "MergeDialog");
-      ASSERT_TRUE(ui::user::Click(m, ui::IDOK));
-    });
-    script_.ExpectDialog("Merging two systems", [](ui::Dialog&) {});
-    script_.ExpectDialog("Merge Systems", [&](ui::Dialog& r) {
-      EXPECT_EQ(r.GetItemText(dialogs::kImportResultMessage), "Successfully merged two systems");
-      testsupport::CheckReadableScreenshot(r, "MergeResultDialog");
-      ASSERT_TRUE(ui::user::Click(r, dialogs::kImportResultViewReport));
-    });
-    ASSERT_TRUE(ui::user::Click(d, kMergeButton));
-    reportShown = dlg.LastMerge().reportPath;
-    EXPECT_EQ(dlg.LastMerge().name, "Yard_Merged_1");
-    EXPECT_FALSE(d.Item(kMergeButton).IsEnabled());
-    ui::ReportCtrl list = d.Report(kSystemsList);
-    ASSERT_EQ(list.GetSelectedRows().size(), 1u);
-    EXPECT_EQ(list.GetItemText(list.GetSelectedRows()[0], 1), "Yard_Merged_1");
+      ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(dlg, "Zeta")));
+      EXPECT_FALSE(d.Item(kMergeButton).IsEnabled());
+      // The list is sorted by name, so Yard's row comes before Zeta's: the
+      // first selected row in list order is the reference, whichever was
+      // clicked first.
+      ASSERT_LT(RowOf(dlg, "Yard"), RowOf(dlg, "Zeta"));
+      ASSERT_TRUE(ui::user::CtrlClickRow(d, kSystemsList, RowOf(dlg, "Yard")));
+      EXPECT_TRUE(d.Item(kMergeButton).IsEnabled());
+      script_.ExpectDialog("Merge", [&](ui::Dialog& m) {
+        EXPECT_EQ(m.GetItemText(kMergeReference), "Yard");
+        EXPECT_EQ(m.GetItemText(kMergeSubsidiary), "Zeta");
+        EXPECT_TRUE(m.Item(kMergeSwap).IsEnabled());
+        ASSERT_TRUE(ui::user::Click(m, kMergeSwap));
+        EXPECT_EQ(m.GetItemText(kMergeReference), "Zeta");
+        ASSERT_TRUE(ui::user::Click(m, kMergeSwap));
+        EXPECT_EQ(m.GetItemText(kMergeReference), "Yard");
+        ASSERT_TRUE(ui::user::Click(m, kMergeAddUnits));
+        testsupport::CheckReadableScreenshot(m, "MergeDialog");
+        ASSERT_TRUE(ui::user::Click(m, ui::IDOK));
+      });
+      script_.ExpectDialog("Merging two systems", [](ui::Dialog&) {});
+      script_.ExpectDialog("Merge Systems", [&](ui::Dialog& r) {
+        EXPECT_EQ(r.GetItemText(dialogs::kImportResultMessage), "Successfully merged two systems");
+        testsupport::CheckReadableScreenshot(r, "MergeResultDialog");
+        ASSERT_TRUE(ui::user::Click(r, dialogs::kImportResultViewReport));
+      });
+      ASSERT_TRUE(ui::user::Click(d, kMergeButton));
+      reportShown = dlg.LastMerge().reportPath;
+      EXPECT_EQ(dlg.LastMerge().name, "Yard_Merged_1");
+      EXPECT_FALSE(d.Item(kMergeButton).IsEnabled());
+      // The list selects the merged system; with no system asked for at the
+      // tool's opening, every listing also selects its first row.
+      ui::ReportCtrl list = d.Report(kSystemsList);
+      std::vector<std::string> selected;
+      for (int row : list.GetSelectedRows()) selected.push_back(list.GetItemText(row, 1));
+      EXPECT_EQ(selected, (std::vector<std::string>{"Plant", "Yard_Merged_1"}));
+    }();
     d.EndDialog(ui::IDCANCEL);
   });
   dlg.DoModal();
