@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     messages.push_back(text.str() + "|" + caption.str());
   }
   CString RouteMergedSystem(int mergedId, int referenceId, int subsidiaryId, unsigned options) override {
+    if (beforeRoute) beforeRoute(mergedId);
     if (!routeText.empty()) return routeText.c_str();
     route::RouteDriverScope driving;
     route::RoutePlanner planner(user_, catalogue_, nullptr);
@@ -44,6 +46,7 @@ public:
   std::vector<std::string> messages;
   std::vector<std::string> shown;
   std::string routeText;
+  std::function<void(int)> beforeRoute;
 
 private:
   sqlite3* user_;
@@ -205,11 +208,24 @@ TEST_F(MergeTest, ExtraUnitsGetFreeNamesAndHangOnTheBase) {
                                                        "7777");
   ASSERT_GT(extra, 0);
   fx_.Exec("UPDATE TempBaseUnit SET Description = 'RTU1' WHERE UnitID = " + Id(extra));
+  // A template of the subsidiary is never imported.
+  fx_.Exec("INSERT INTO TempBaseUnit (UnitID, SystemID, UnitType, ESN, Description, Version, IsBase, CanBeSAF, "
+           "FirmwareName, FirmwareVersion, IsHost, IsTemplate) SELECT (SELECT MAX(UnitID) + 1 FROM TempBaseUnit), "
+           "SystemID, UnitType, '8888', 'Pattern', Version, 0, 1, FirmwareName, FirmwareVersion, 0, 1 FROM "
+           "TempBaseUnit WHERE UnitID = " + Id(extra));
+  // Routed through the base: no parent by the time the planner routes it.
+  std::string parentWhenRouted = "unset";
+  services_.beforeRoute = [&](int mergedId) {
+    parentWhenRouted = QueryText(fx_.User(), "SELECT IFNULL(ParentID, 'NULL') FROM TempBaseUnit WHERE ESN = '7777' "
+                                             "AND SystemID = " + Id(mergedId));
+  };
   const MergeOutcome out = Merge(MergeOptionsFromChoices(true, false));
+  EXPECT_EQ(parentWhenRouted, "0");
   ASSERT_TRUE(out.committed) << (services_.messages.empty() ? "" : services_.messages[0]);
   const std::string n = Id(out.mergedId);
   EXPECT_EQ(QueryText(fx_.User(), "SELECT Description FROM TempBaseUnit WHERE ESN = '7777' AND SystemID = " + n),
             "RTU1_Sub");
+  EXPECT_EQ(QueryInt(fx_.User(), "SELECT COUNT(*) FROM TempBaseUnit WHERE ESN = '8888' AND SystemID = " + n), 0);
   EXPECT_EQ(QueryInt(fx_.User(), "SELECT COUNT(*) FROM TempBaseUnit WHERE IsHost = 1 AND SystemID = " + n), 1);
   EXPECT_EQ(QueryInt(fx_.User(), "SELECT COUNT(*) FROM TempBaseUnit WHERE IsBase = 1 AND SystemID = " + n), 1);
   EXPECT_NE(LineOf(out.report, "Unit 7777").find("Does not exist in the reference system"), std::string::npos);
@@ -234,6 +250,41 @@ TEST_F(MergeTest, MappingsFollowOnlyTheReferenceParameters) {
                                   "p.IOParamID = m.IOParamID JOIN TempIOs i ON i.IOID = p.IOID JOIN TempBaseUnit u ON "
                                   "u.UnitID = i.UnitID WHERE u.SystemID = " + Id(out.mergedId)),
             (std::vector<std::string>{"40001|" + name}));
+}
+
+// Playback rows and script targets of the reference point at the merged
+// system's copies of their I/Os, never back into the reference.
+TEST_F(MergeTest, PlaybackAndScriptTargetsFollowTheCopiedIOs) {
+  const std::string refRtu1 = UnitOf(ref_, "RTU1");
+  const int played = static_cast<int>(QueryInt(fx_.User(), "SELECT MIN(IOID) FROM TempIOs WHERE UnitID = " + refRtu1));
+  // A script reaches I/Os of its own unit.
+  const int target = static_cast<int>(QueryInt(fx_.User(), "SELECT MAX(IOID) FROM TempIOs WHERE UnitID = " + refRtu1));
+  const int scripted = static_cast<int>(QueryInt(
+      fx_.User(), "SELECT MIN(IOParamID) FROM TempIOParams WHERE IOID IN (SELECT IOID FROM TempIOs WHERE UnitID = " +
+                      refRtu1 + ")"));
+  fx_.AddPlayback(played, 7);
+  fx_.SetScriptTarget(scripted, target, "Value");
+  const auto describe = [&](const std::string& ioId) {
+    return QueryText(fx_.User(), "SELECT u.ESN || '|' || c.CardNumber || '|' || i.IONumber || '|' || i.IOName FROM "
+                                 "TempIOs i JOIN TempBaseUnit u ON u.UnitID = i.UnitID JOIN TempCards c ON c.CardID = "
+                                 "i.CardID WHERE i.IOID = " + ioId);
+  };
+  const std::string playedIo = describe(Id(played));
+  const std::string targetIo = describe(Id(target));
+  const MergeOutcome out = Merge();
+  ASSERT_TRUE(out.committed);
+  const std::string inMerged = " IN (SELECT IOID FROM TempIOs WHERE UnitID IN (SELECT UnitID FROM TempBaseUnit WHERE "
+                               "SystemID = " + Id(out.mergedId) + "))";
+  const auto playback = QueryRows(fx_.User(), "SELECT IOID || '|' || Addr FROM TempPlayback WHERE IOID" + inMerged);
+  ASSERT_EQ(playback.size(), 1u);
+  const std::string newPlayed = playback[0].substr(0, playback[0].find('|'));
+  EXPECT_EQ(describe(newPlayed), playedIo);
+  EXPECT_EQ(playback[0].substr(playback[0].find('|')), "|7");
+  const auto targets = QueryRows(fx_.User(), "SELECT TargetIOID FROM TempIOParams WHERE TargetIOID > 0 AND IOID" +
+                                                 inMerged);
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(describe(targets[0]), targetIo);
+  EXPECT_EQ(QueryInt(fx_.User(), "SELECT COUNT(*) FROM TempIOs WHERE IOID = " + targets[0] + " AND IOID" + inMerged), 1);
 }
 
 TEST_F(MergeTest, AFailureLeavesTheWorkingCopyAsItWas) {
