@@ -30,7 +30,7 @@ struct Systems {
     testsupport::userdb::SystemShape shape;
     shape.units = 100;
     shape.cardsPerUnit = 4;
-    shape.iosPerCard = 8;
+    shape.iosPerCard = 26;
     shape.name = "Plant";
     reference = testsupport::userdb::AddSystem(fx.User(), fx.Catalogue(), shape);
     shape.name = "Field";
