@@ -2,47 +2,21 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <memory>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 
 #include "devicelink/debug_log.h"
 #include "devicelink/debug_log_testing.h"
 #include "platform/paths.h"
-#include "platform/process.h"
+#include "platform/file_viewer.h"
 
 namespace devicelink {
 namespace {
 
 const char* const kErrorsFile = "errors.txt";
-const char* const kViewerName = "xdg-open";
-
 std::mutex g_errorsMutex;
 int g_errorsFd = -1;     // guarded by g_errorsMutex
 unsigned g_errorCount = 0;  // guarded by g_errorsMutex
-
-// The viewer's absolute path from PATH; "" when there is none. Resolving it
-// here means the program that starts is the one found now, by full path.
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  if (!path) return "";
-  std::string list = path;
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    std::string folder = list.substr(start, end - start);
-    // An empty or relative entry would depend on the process's working
-    // folder, which this program does not use.
-    if (!folder.empty() && folder[0] == '/') {
-      std::string candidate = platform::JoinPath(folder, name);
-      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    start = end + 1;
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -66,18 +40,7 @@ unsigned ErrorIdCount() {
   return g_errorCount;
 }
 
-void ShowErrorsFile() {
-  std::string viewer = FindOnPath(kViewerName);
-  if (viewer.empty()) return;
-  auto child = std::make_unique<platform::ChildProcess>();
-  if (child->Start({viewer, platform::ResolvePath(kErrorsFile)}) != 0) return;
-  // The viewer lives on after this call; a small thread waits for it so it
-  // leaves no zombie behind.
-  std::thread([owned = std::move(child)] {
-    int exitCode = 0;
-    owned->Wait(-1, &exitCode);
-  }).detach();
-}
+void ShowErrorsFile() { platform::OpenFileInViewer(platform::ResolvePath(kErrorsFile)); }
 
 void ErrorIdResetForTests() {
   std::lock_guard lock(g_errorsMutex);

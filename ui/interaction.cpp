@@ -249,6 +249,10 @@ bool ChooseFolder(const std::string& caption, std::string* path) {
   return OnUiThread([&] { return Current().ChooseFolder(request, path); });
 }
 
+bool OpenFile(const std::string& path) {
+  return OnUiThread([&] { return Current().OpenFile(path); });
+}
+
 bool IsUiThread() {
   QCoreApplication* app = QCoreApplication::instance();
   return !app || QThread::currentThread() == app->thread();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_viewer.h"
 #include "platform/message_box.h"
 #include "ui/menu.h"
 #include "ui/types.h"
@@ -52,6 +53,8 @@ public:
   virtual bool ChooseFolder(const FolderRequest& request, std::string* path) = 0;
   // A modal dialog has opened and runs its loop; a script may act on it.
   virtual void ModalOpened(Dialog& /*dialog*/) {}
+  // A file shown to the user in the desktop's viewer; a script records it instead.
+  virtual bool OpenFile(const std::string& path) { return platform::OpenFileInViewer(path); }
 };
 
 // Installs the hook (nullptr goes back to real windows) and makes the
@@ -74,6 +77,8 @@ int ChooseFromMenu(const Menu& menu, Point screenPoint, const Dialog* owner = nu
 bool Prompt(const std::string& caption, const std::string& label, std::string* answer);
 bool ChooseFile(const FileRequest& request, std::string* path);
 bool ChooseFolder(const std::string& caption, std::string* path);
+// Shows the file in the viewer; false when none could be started.
+bool OpenFile(const std::string& path);
 
 // Event-loop helpers for the UI thread.
 bool IsUiThread();

@@ -327,6 +327,11 @@ bool ScriptHook::ChooseFolder(const FolderRequest& request, std::string* path) {
   return ChoosePath(Kind::Folder, "folder picker", request.caption, path);
 }
 
+bool ScriptHook::OpenFile(const std::string& path) {
+  Record("open [" + path + "]");
+  return true;
+}
+
 void ScriptHook::ModalOpened(Dialog& dialog) {
   Rule rule;
   const std::string caption = dialog.GetCaption();

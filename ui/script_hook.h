@@ -51,6 +51,8 @@ public:
   bool ChooseFile(const FileRequest& request, std::string* path) override;
   bool ChooseFolder(const FolderRequest& request, std::string* path) override;
   void ModalOpened(Dialog& dialog) override;
+  // Recorded as "open [path]"; no viewer starts.
+  bool OpenFile(const std::string& path) override;
 
 private:
   enum class Kind { Box, Menu, Prompt, File, Folder, Dialog };

@@ -119,6 +119,20 @@ bool ClickRow(Dialog& dialog, int id, int row) {
   return true;
 }
 
+bool CtrlClickRow(Dialog& dialog, int id, int row) {
+  auto* view = dynamic_cast<ReportView*>(Usable(dialog, id));
+  if (!view || row < 0 || row >= view->model.rowCount()) return false;
+  // A list that takes one row at a time treats the control key as a plain click.
+  const bool many = view->selectionMode() == QAbstractItemView::ExtendedSelection ||
+                    view->selectionMode() == QAbstractItemView::MultiSelection;
+  const QModelIndex index = view->model.index(row, 0);
+  view->selectionModel()->setCurrentIndex(
+      index, (many ? QItemSelectionModel::Toggle : QItemSelectionModel::ClearAndSelect) | QItemSelectionModel::Rows);
+  view->selectionMark = row;
+  RaiseNotify(view, NM_CLICK, row, 0);
+  return true;
+}
+
 bool DoubleClickRow(Dialog& dialog, int id, int row) {
   if (!ClickRow(dialog, id, row)) return false;
   RaiseNotify(dialog.Item(id).Widget(), NM_DBLCLK, row, 0);

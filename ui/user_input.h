@@ -19,6 +19,7 @@ bool ChooseItem(Dialog& dialog, int id, int index);       // combo: CBN_SELCHANG
 bool ChooseItemText(Dialog& dialog, int id, const std::string& text);
 bool SelectTab(Dialog& dialog, int id, int index);        // TCN_SELCHANGE
 bool ClickRow(Dialog& dialog, int id, int row);           // report list: selects the row, NM_CLICK
+bool CtrlClickRow(Dialog& dialog, int id, int row);       // report list: toggles the row in a multi-row selection, NM_CLICK
 bool DoubleClickRow(Dialog& dialog, int id, int row);     // NM_DBLCLK
 bool ClickColumn(Dialog& dialog, int id, int column);     // LVN_COLUMNCLICK
 bool TypeSearch(Dialog& dialog, int id, const std::string& text);  // report list keyboard search

@@ -70,6 +70,7 @@ void IoConfigDlg::MapMessages() {
   On(ui::BN_CLICKED, kEditButton, [this] { OnEditOrManifest(); });
   On(ui::BN_CLICKED, kSaveButton, [this] { OnSave(); });
   On(ui::BN_CLICKED, kLoadButton, [this] { OnLoad(); });
+  On(ui::BN_CLICKED, kMergeButton, [this] { OnMerge(); });
   On(ui::NM_CLICK, kSystemsList, [this] { OnSystemListClick(); });
   On(ui::NM_DBLCLK, kSystemsList, [this] { OnSystemListDoubleClick(); });
   OnNotify(ui::LVN_COLUMNCLICK, kSystemsList, [this](ui::Notify& n) { OnSystemListColumnClick(n.subItem + 1); });
@@ -94,6 +95,10 @@ void IoConfigDlg::MapMessages() {
   });
   OnMessage(kWmJobSaveFailed, [this](ui::WParam w, ui::LParam) -> ui::LResult {
     OnSaveFailed(w);
+    return 0;
+  });
+  OnMessage(kWmJobMerged, [this](ui::WParam w, ui::LParam) -> ui::LResult {
+    OnMergeDone(w);
     return 0;
   });
   OnMessage(kWmJobImported, [this](ui::WParam w, ui::LParam) -> ui::LResult {

@@ -29,6 +29,7 @@
 #include "ioconfig/jobs/child_exchange.h"
 #include "ioconfig/jobs/job_runner.h"
 #include "ioconfig/jobs/load_systems_job.h"
+#include "ioconfig/jobs/merge_systems.h"
 #include "ioconfig/jobs/working_copy_save.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
@@ -162,6 +163,10 @@ public:
   int GetSelectedSystemRow(CString& name, int& row) const;
   void OnNewSystem();
   void OnEditSystem();
+  // Button 1541: merges the two selected systems into a new one (job 106).
+  void OnMerge();
+  int RunMergeJob(const MergeRequest& request, int unitCount);
+  const MergeOutcome& LastMerge() const { return mergeOutcome_; }
   // Empty name: the selected systems (asking first); a name: that system
   // alone, asking nothing, the list and the tree left alone (keepView).
   // The error count, -9 when the user declined.
@@ -236,6 +241,7 @@ private:
   void OnSaveSystemDone(std::uintptr_t refresh);
   void OnSaveFailed(std::uintptr_t refresh);
   void OnImportDone(std::uintptr_t kind);
+  void OnMergeDone(std::uintptr_t result);
   void ShowRequestedSystem();
   void ShowAutoReplaceStep();
   void StartSaveExportJob(const CString& name);
@@ -327,6 +333,7 @@ private:
   CString listSystem_;
   SaveState saveState_;
   SaveOutcome saveOutcome_;     // of the last save job
+  MergeOutcome mergeOutcome_;   // of the last merge job
   int saveAutomationMode_ = 0;  // the sequence's mode when the running save began
   int listTopIndex_ = -1;
   int saveForExit_ = 0;

@@ -133,6 +133,10 @@ void IoConfigDlg::RefreshSystemsList(bool typeMissing) {
   Item(kEditButton).Enable(builderFinished);
   if (picker_) {
     for (int id : {kEditButton, kLoadButton, kMergeButton}) Item(id).Show(false);
+  } else {
+    // Merge belongs to the systems list from the tool's opening on, not only
+    // after the return from a system.
+    Item(kMergeButton).Show(true);
   }
   list.SetFocus();
 }

@@ -118,7 +118,7 @@ public:
          "TempIOParams.IOID IN (SELECT destIOID FROM MemDB.cpyIO) AND " + D + "TempIOParams.TargetIOID > 0");
   }
 
-  void Templates() {
+  void Templates(bool repointIOs = true) {
     Remap("cpyTemplate", "srcTemplateID INTEGER, destTemplateID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL",
           "destTemplateID", "SELECT MAX(TemplateID) FROM " + D + "TempTemplates",
           "(srcTemplateID) SELECT TemplateID FROM " + S + "TempTemplates WHERE SystemID = " + s);
@@ -132,6 +132,7 @@ public:
          "TempTemplateParams.TemplateID=MemDB.cpyTemplate.srcTemplateID WHERE " + S +
          "TempTemplateParams.TemplateID IN (SELECT srcTemplateID FROM MemDB.cpyTemplate)");
     // An I/O whose template was not copied gets none.
+    if (!repointIOs) return;
     Exec("UPDATE " + D + "TempIOs SET TemplateID = (SELECT destTemplateID FROM MemDB.cpyTemplate WHERE " + D +
          "TempIOs.TemplateID = MemDB.cpyTemplate.srcTemplateID) WHERE " + D +
          "TempIOs.IOID IN (SELECT destIOID FROM MemDB.cpyIO)");
@@ -267,6 +268,29 @@ private:
 };
 
 }  // namespace
+
+int CopySystemTemplates(sqlite3* db, const CString& sourcePrefix, const CString& destinationPrefix, int sourceId,
+                        int destinationId) {
+  Copy copy(db, sourcePrefix, destinationPrefix, sourceId, destinationId, Exchange::kNone);
+  copy.Exec("DROP TABLE IF EXISTS MemDB.cpyTemplate");
+  copy.Templates(false);
+  copy.Exec("DROP TABLE IF EXISTS MemDB.cpyTemplate");
+  return copy.Errors();
+}
+
+int CopySystemHost(sqlite3* db, const CString& sourcePrefix, const CString& destinationPrefix, int sourceId,
+                   int destinationId) {
+  Copy copy(db, sourcePrefix, destinationPrefix, sourceId, destinationId, Exchange::kNone);
+  copy.Host();
+  return copy.Errors();
+}
+
+int CopySystemRadioSettings(sqlite3* db, const CString& sourcePrefix, const CString& destinationPrefix, int sourceId,
+                            int destinationId) {
+  Copy copy(db, sourcePrefix, destinationPrefix, sourceId, destinationId, Exchange::kNone);
+  copy.RadioSettings();
+  return copy.Errors();
+}
 
 int CopySystem(sqlite3* db, sqlite3* catalogue, const CopySystemRequest& request, JobRunner* runner) {
   Exchange exchange = Exchange::kNone;

@@ -51,4 +51,15 @@ struct CopySystemRequest {
 // carries everything both ways, so that editing loses nothing.
 int CopySystem(sqlite3* db, sqlite3* catalogue, const CopySystemRequest& request, JobRunner* runner = nullptr);
 
+// Steps of the copy that a merge runs on its own, inside its transaction:
+// the system's templates (the I/Os keep their template ids), its host
+// records, its radio settings. The prefixes name the schemas ("" for the
+// working copy, "AttachDB." ...). Failed statements.
+int CopySystemTemplates(sqlite3* db, const CString& sourcePrefix, const CString& destinationPrefix, int sourceId,
+                        int destinationId);
+int CopySystemHost(sqlite3* db, const CString& sourcePrefix, const CString& destinationPrefix, int sourceId,
+                   int destinationId);
+int CopySystemRadioSettings(sqlite3* db, const CString& sourcePrefix, const CString& destinationPrefix, int sourceId,
+                            int destinationId);
+
 }  // namespace ioconfig

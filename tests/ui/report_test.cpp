@@ -172,6 +172,26 @@ TEST_F(OwnerDataList, SortArrowKeysAndRowsPastTheEnd) {
   EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{5});
 }
 
+// A control-click adds a row to the selection or takes it out, and the
+// dialog hears it as a click on that row; a one-row list just moves there.
+TEST_F(OwnerDataList, ControlClickTogglesRowsInTheSelection) {
+  Open(20);
+  std::vector<int> clicked;
+  d.OnNotify(NM_CLICK, kList, [&](Notify& n) { clicked.push_back(n.item); });
+  ASSERT_TRUE(user::ClickRow(d, kList, 2));
+  ASSERT_TRUE(user::CtrlClickRow(d, kList, 5));
+  ASSERT_TRUE(user::CtrlClickRow(d, kList, 9));
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{2, 5, 9}));
+  ASSERT_TRUE(user::CtrlClickRow(d, kList, 5));
+  EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{2, 9}));
+  EXPECT_EQ(clicked, (std::vector<int>{2, 5, 9, 5}));
+  EXPECT_FALSE(user::CtrlClickRow(d, kList, 20));
+
+  list.SetSingleSelection(true);
+  ASSERT_TRUE(user::CtrlClickRow(d, kList, 4));
+  EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{4});
+}
+
 TEST_F(OwnerDataList, SelectionStyleAndHeadingsChangeAtRunTime) {
   Open(50);
   EXPECT_FALSE(list.IsSingleSelection());

@@ -55,6 +55,7 @@ public:
   bool Prompt(const ui::PromptRequest& r, std::string* a) override { return previous_->Prompt(r, a); }
   bool ChooseFile(const ui::FileRequest& r, std::string* p) override { return previous_->ChooseFile(r, p); }
   bool ChooseFolder(const ui::FolderRequest& r, std::string* p) override { return previous_->ChooseFolder(r, p); }
+  bool OpenFile(const std::string& path) override { return previous_->OpenFile(path); }
   void ModalOpened(ui::Dialog& d) override { previous_->ModalOpened(d); }
 
   std::string Last() const { return menus.empty() ? std::string() : menus.back(); }

@@ -38,6 +38,9 @@ protected:
                   "SELECT Version FROM SysDB.Firmwares WHERE Name = 'TavixRemote' ORDER BY ReleaseDate DESC LIMIT 1")
         .at(0);
   }
+  std::string LowestRemote() {
+    return Column(folder_.User(), "SELECT MIN(Version) FROM SysDB.Firmwares WHERE Name = 'TavixRemote'").at(0);
+  }
   editortest::ProgramFolder folder_;
 };
 
@@ -142,14 +145,25 @@ TEST_F(SystemTree, ReadingOneCardsIOsAgain) {
 
 TEST_F(SystemTree, RepairsFillMissingFirmwareVersionsAndTheHostRecord) {
   sqlite3* db = folder_.User();
-  sqlite3_exec(db, "UPDATE TempBaseUnit SET FirmwareVersion = '0.1' WHERE Description = 'RTU1' AND SystemID = 1; "
-                   "DELETE FROM TempHost WHERE SystemID = 1",
-               nullptr, nullptr, nullptr);
-  const TreeSystemRow system = ReadTreeSystems(db, "North  field    pumps").at(0);
-  RepairSystemForTree(db, nullptr, system);
-  EXPECT_EQ(Column(db, "SELECT FirmwareVersion FROM TempBaseUnit WHERE Description = 'RTU1' AND SystemID = 1").at(0),
-            LatestRemote());
-  EXPECT_EQ(Column(db, "SELECT COUNT(*) FROM TempHost WHERE SystemID = 1").at(0), "1");
+  // A placeholder below "0.1" (byte order) or none gets the lowest release;
+  // "0.1" itself and a real version are kept.
+  const struct {
+    const char* stored;
+    std::string expected;
+  } cases[] = {{"0.05", LowestRemote()}, {"", LowestRemote()}, {"0.00", LowestRemote()}, {"0.1", "0.1"},
+               {"2.52", "2.52"}};
+  for (const auto& c : cases) {
+    sqlite3_exec(db, ("UPDATE TempBaseUnit SET FirmwareVersion = '" + std::string(c.stored) +
+                      "' WHERE Description = 'RTU1' AND SystemID = 1; DELETE FROM TempHost WHERE SystemID = 1")
+                         .c_str(),
+                 nullptr, nullptr, nullptr);
+    const TreeSystemRow system = ReadTreeSystems(db, "North  field    pumps").at(0);
+    RepairSystemForTree(db, nullptr, system);
+    EXPECT_EQ(Column(db, "SELECT FirmwareVersion FROM TempBaseUnit WHERE Description = 'RTU1' AND SystemID = 1").at(0),
+              c.expected)
+        << c.stored;
+    EXPECT_EQ(Column(db, "SELECT COUNT(*) FROM TempHost WHERE SystemID = 1").at(0), "1");
+  }
   EXPECT_EQ(FillMissingFirmwareVersions(db, 1), 0);
 }
 

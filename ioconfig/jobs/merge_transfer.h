@@ -1,0 +1,58 @@
+#pragma once
+// The I/Os, parameters and mappings a merge carries over: a card's I/Os and
+// their parameters are copied onto a card of the merged system with new
+// ids; copies from the reference are recorded in the remap tables
+// MemDB.LINK_IOID and MemDB.LINK_IOParamID, so that the reference's bus
+// mappings, Elgal cards, direct links and playback follow them at the end.
+// Copies from the subsidiary arrive unmapped.
+#include <vector>
+
+#include "platform/cstring.h"
+
+struct sqlite3;
+
+namespace ioconfig {
+
+// One merge's connections, its failed-statement count and its id counters.
+// The counters start from the working copy's highest ids once, inside the
+// merge's transaction, and run on: nothing else writes meanwhile, and asking
+// MAX() of an unindexed table for every copied row made large merges slow.
+class MergeSession {
+public:
+  MergeSession(sqlite3* db, sqlite3* catalogue);
+
+  sqlite3* Db() const { return db_; }
+  sqlite3* Catalogue() const { return catalogue_; }
+  int Errors() const { return errors_; }
+  void AddErrors(int count) { errors_ += count; }
+  // Runs a counted statement with bound values; true when it ran.
+  bool Exec(const char* sql, const std::vector<CString>& params = {});
+
+  // Read once the transaction has begun.
+  void StartIds();
+  int NextUnitId() { return ++unit_; }
+  int NextCardId() { return ++card_; }
+  int NextIoId() { return ++io_; }
+  int NextIoParamId() { return ++param_; }
+
+  // Copies the I/Os of one source card (reference or subsidiary: the other
+  // side's ids are -1) onto the new card, then adds the physical I/Os its
+  // type has that the copy did not bring. Failed statements, counted.
+  int MergeCardIOs(int refUnitId, int refCardId, int subUnitId, int subCardId, int newUnitId, int newCardId);
+  int MergeIOParams(int refIoId, int subIoId, int newIoId);
+  // The reference's bus mappings (channel kept on IVC MUX), Elgal cards and
+  // maps, and direct links, for the parameters copied from it. A direct
+  // link whose target was not copied is left out.
+  int MergeMappings(int mergedId, int referenceId, const CString& busType);
+
+private:
+  sqlite3* db_;
+  sqlite3* catalogue_;
+  int errors_ = 0;
+  int unit_ = 0;
+  int card_ = 0;
+  int io_ = 0;
+  int param_ = 0;
+};
+
+}  // namespace ioconfig
