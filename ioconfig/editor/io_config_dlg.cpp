@@ -33,6 +33,9 @@ constexpr int kEditorBusyTimeoutMs = 5000;
 constexpr unsigned kAutoFlagTempUserDb = 0x2;
 // Automation step that tells the launcher the window did not open.
 constexpr int kAutoStepNotOpened = 321;
+// The route tree and the child list never get narrower than this.
+constexpr int kRouteTreeMinimum = 100;
+constexpr int kRouteListMinimum = 200;
 
 }  // namespace
 
@@ -79,6 +82,18 @@ void IoConfigDlg::MapMessages() {
   OnNotify(ui::NM_RCLICK, kSystemTree, [this](ui::Notify& n) { OnTreeRightClick(n); });
   OnNotify(ui::NM_RCLICK, kSystemsList, [this](ui::Notify& n) { OnSystemListRightClick(n); });
   On(ui::NM_DBLCLK, kSystemTree, [this] { OnTreeDoubleClick(); });
+  On(ui::TVN_SELCHANGED, kRouteTree, [this] { route_->OnRouteTreeSelChanged(); });
+  On(ui::BN_CLICKED, kListAllUnits, [this] { route_->OnListAllUnits(); });
+  OnNotify(ui::NM_RCLICK, kRouteList, [this](ui::Notify& n) {
+    n.result = 0;
+    route_->OnRouteListRightClick(n.item, n.point.x, n.point.y);
+  });
+  // The splitter keeps the panes' minimum widths; the tab is laid out again.
+  OnNotify(ui::SPN_MOVED, kSplitter, [this](ui::Notify& n) {
+    routeTreeWidth_ = n.item - routeArea_.left;
+    LayoutControls();
+    route_->RefreshRouteTab(true);
+  });
   OnMessage(kWmJobLoaded, [this](ui::WParam w, ui::LParam) -> ui::LResult {
     OnLoadSystemsDone(w);
     return 0;
@@ -161,7 +176,7 @@ void IoConfigDlg::PrepareControls() {
   LayoutControls();
   Item(kSplitter).Move(ui::Rect{0, 0, 1, 1});
   routeTreeWidth_ = routeArea_.Width() * 4 / 10;
-  Splitter(kSplitter).SetPanes({kRouteTree}, {kRouteList});
+  Splitter(kSplitter).SetPanes({kRouteTree}, {kRouteList}, kRouteTreeMinimum, kRouteListMinimum);
 
   // 12 points bold as designed, in this platform's wider font: the unit
   // counts and the Mapping Edit header keep to one line beside the tabs.
