@@ -156,6 +156,9 @@ void RouteTabPage::RefreshRouteTab(bool force) {
     }
     if (check.raisedTo != 0) MarkChanged(systemId);
   }
+  // Combos 1143 and 1283 are the mapping tabs' filters elsewhere: a refresh
+  // from another tab (after a unit was deleted) leaves them alone.
+  if (d_.CurrentView() != EditorView::kRoute) return;
   FillCycleCombo();
   FillOptimiseCombo();
   d_.Item(kAddressKindCombo).Show(true);
