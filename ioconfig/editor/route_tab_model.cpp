@@ -24,10 +24,11 @@ constexpr const char* kRouted =
 CString Id(int value) { return configdb::IntToStr(value); }
 
 void AdoptOrphans(sqlite3* db, int systemId, int baseId) {
-  const std::string sql = std::string("UPDATE TempBaseUnit AS u SET ParentID = ? WHERE u.SystemID = ? AND ") + kRouted +
-                          " AND (u.ParentID IS NULL OR u.ParentID NOT IN (SELECT UnitID FROM TempBaseUnit WHERE "
-                          "SystemID = ?))";
-  configdb::SqlExec(db, sql.c_str(), kTrace + 1, {Id(baseId), Id(systemId), Id(systemId)});
+  configdb::SqlExec(db,
+                    "UPDATE TempBaseUnit SET ParentID = ? WHERE SystemID = ? AND COALESCE(IsBase, 0) = 0 AND "
+                    "COALESCE(IsHost, 0) = 0 AND COALESCE(IsTemplate, 0) = 0 AND (ParentID IS NULL OR ParentID NOT IN "
+                    "(SELECT UnitID FROM TempBaseUnit WHERE SystemID = ?))",
+                    kTrace + 1, {Id(baseId), Id(systemId), Id(systemId)});
 }
 
 void AddChildren(RouteTreeNode& node, int parentId, const std::multimap<int, std::pair<int, RouteTreeNode>>& byParent,
