@@ -232,7 +232,9 @@ void RouteTabPage::FillOptimiseCombo() {
 
 void RouteTabPage::ShowRouteCycleStatus() {
   const route::RoutePlanner planner(User(), Catalogue(), nullptr);
-  const RouteStatusText status = FormatRouteStatus(planner.ShownCycleTable(), planner.Table().totalUnits);
+  // The copy of the cycle the combo shows.
+  const RouteStatusText status =
+      FormatRouteStatus(planner.CycleTable(RouteViewIndex() & 3), planner.Table().totalUnits);
   d_.SetItemText(kSummary, status.first);
   d_.SetItemText(kSummary2, status.second);
   // Least form: the Good and Bad pictures are not drawn yet; the summary's

@@ -174,7 +174,7 @@ TEST_F(RouteTab, TheTabShowsTheTreeListCombosAndSummaryAndMovesThreeUnits) {
       for (int i = 0; i < prompt.Combo(dialogs::kPromptChoices).GetCount(); ++i) {
         byName.push_back(prompt.Combo(dialogs::kPromptChoices).GetItemText(i));
       }
-      EXPECT_TRUE(ui::user::ChooseItemText(prompt, dialogs::kPromptChoices, offered.at(0)));
+      EXPECT_TRUE(ui::user::ChooseItemText(prompt, dialogs::kPromptChoices, offered.at(1)));
       EXPECT_TRUE(ui::user::Click(prompt, ui::IDOK));
     });
     const std::string r1 = QueryText(Work(d), "SELECT Description FROM TempBaseUnit WHERE ESN = 'R100'");
@@ -182,9 +182,12 @@ TEST_F(RouteTab, TheTabShowsTheTreeListCombosAndSummaryAndMovesThreeUnits) {
     menus_.choose = "Change Parent";
     ASSERT_TRUE(ui::user::RightClickRow(d, ioconfig::kRouteList, RowOfEsn(d, "B100")));
     EXPECT_EQ(menus_.Last(), "Change Parent");
-    // The base is the current parent: only the other relays are offered.
-    EXPECT_EQ(offered.size(), 2u);
-    EXPECT_EQ(byName.size(), 2u);
+    // The base is the current parent and the moved units go: the radio
+    // units left, every one able to store and forward, in ESN order.
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[0].substr(0, 13), "Unit D100    ");
+    EXPECT_EQ(offered[1].substr(0, 13), "Unit R100    ");
+    EXPECT_EQ(byName.size(), 3u);
     for (const char* esn : {"A100", "B100", "C100"}) EXPECT_EQ(ParentOf(d, esn), "R100") << esn;
     EXPECT_TRUE(d.Item(ioconfig::kSaveButton).IsEnabled());
     // The old parent selected, its list what is left; the new parent open.
@@ -248,8 +251,9 @@ TEST_F(RouteTab, WithoutAnotherRelayNothingCanBeChosen) {
     ASSERT_NE(r200, ui::kNoItem);
     ASSERT_TRUE(ui::user::ClickTreeItem(d, ioconfig::kRouteTree, r200));
     EXPECT_EQ(ListColumn(d, 2), (Strings{"D100"}));
-    // R100 and the base are offered for D100; with R100 moving, R200's
-    // own move has nowhere but the base.
+    // Only R100 and the base can take D100 once the leaves cannot store and forward.
+    sqlite3_exec(Work(d), "UPDATE TempBaseUnit SET CanBeSAF = 0 WHERE ESN IN ('A100', 'B100', 'C100', 'D100')", nullptr,
+                 nullptr, nullptr);
     script_.ExpectDialog("Change parent for D100", [&](ui::Dialog& prompt) {
       EXPECT_EQ(prompt.Combo(dialogs::kPromptChoices).GetCount(), 2);
       EXPECT_TRUE(ui::user::Click(prompt, dialogs::kPromptCancel));
