@@ -10,6 +10,7 @@
 
 #include "bench/support/bench_program.h"
 #include "bench/support/run_times.h"
+#include "configdb/physical_ios.h"
 #include "ioconfig/editor/route_tab_model.h"
 #include "tests/support/userdb/system_fixture_builder.h"
 #include "tests/support/userdb/user_db_fixture.h"
@@ -58,6 +59,7 @@ long StepAll(sqlite3* db, const char* sql, int systemId) {
 void BM_RouteTabRefresh(benchmark::State& state) {
   std::size_t rows = 0;
   for (auto _ : state) {
+    configdb::AddRouteLookupIndexes(g_db->User());  // as the tab does on every full refresh
     const ioconfig::RouteTree tree = ioconfig::LoadRouteTree(g_db->User(), g_system);
     rows = ioconfig::LoadRouteListRows(g_db->User(), g_system, tree.baseEsn, false).size();
     rows += ioconfig::LoadRouteListRows(g_db->User(), g_system, "", true).size();

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "configdb/modbus_predef.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/sql_open.h"
@@ -152,9 +154,17 @@ bool IoConfigDlg::OnInitDialog() {
 }
 
 void IoConfigDlg::PrepareControls() {
-  listAllUnitsSize_ = ui::Rect{0, 0, Item(kListAllUnits).TextWidth("List All Units") + 28, 22};
-  routeStatusSize_ = ui::Rect{0, 0, 20, 20};
-  Picture(kRouteStatus).SetImage(ui::Image(resources::TreeImagePng(resources::TreeImage::System)));
+  // Both pictures are sized by their bitmaps, the button with room for its
+  // frame.
+  const ui::Image listAll(resources::RouteImagePng(resources::RouteImage::ListAll));
+  const ui::Image good(resources::RouteImagePng(resources::RouteImage::Good));
+  int w = 0, h = 0;
+  ui::ImageSize(listAll, &w, &h);
+  listAllUnitsSize_ = ui::Rect{0, 0, w + 12, std::max(22, h + 6)};
+  Button(kListAllUnits).SetImage(listAll);
+  ui::ImageSize(good, &w, &h);
+  routeStatusSize_ = ui::Rect{0, 0, w, h};
+  Picture(kRouteStatus).SetImage(good);
   HideTabControls();
 
   tabs_ = InitialTabPositions();

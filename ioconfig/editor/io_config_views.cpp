@@ -11,6 +11,7 @@
 #include "ioconfig/editor/layout_rules.h"
 #include "ioconfig/jobs/unit_type_counts.h"
 #include "ioconfig/mapping/playback_links.h"
+#include "resources/icons/icons.h"
 
 namespace ioconfig {
 namespace {
@@ -226,6 +227,7 @@ void IoConfigDlg::RunViewSteps(EditorView view) {
       break;
     case EditorView::kRoute: {
       Button(kListAllUnits).SetCheck(false);
+      Button(kListAllUnits).SetImage(ui::Image(resources::RouteImagePng(resources::RouteImage::ListAll)));
       Item(kListAllUnits).Show(true);
       SyncSystemSelection();
       route_->RefreshRouteTab(true);

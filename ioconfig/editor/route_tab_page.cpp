@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "configdb/physical_ios.h"
 #include "configdb/record_lookups.h"
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
@@ -12,6 +13,7 @@
 #include "ioconfig/editor/tree_menu.h"
 #include "route/route_group_table.h"
 #include "route/route_planner.h"
+#include "resources/icons/icons.h"
 #include "route/unit_queries.h"
 #include "ui/interaction.h"
 
@@ -77,7 +79,12 @@ public:
     d_.Report(kRouteList).DeleteAllItems();
     RefreshRouteChildList();
   }
-  void OnListAllUnits() override { RefreshRouteChildList(); }
+  void OnListAllUnits() override {
+    ui::ButtonCtrl box = d_.Button(kListAllUnits);
+    box.SetImage(ui::Image(resources::RouteImagePng(box.GetCheck() ? resources::RouteImage::ListAllChecked
+                                                                    : resources::RouteImage::ListAll)));
+    RefreshRouteChildList();
+  }
   void OnRouteCycleChange() override;
   void OnRouteListRightClick(int rowHit, int screenX, int screenY) override;
   void ChangeParent() override;
@@ -140,6 +147,7 @@ void RouteTabPage::RefreshRouteTab(bool force) {
   list.InsertColumn(3, "Description", ui::ReportCtrl::kAlignLeft, descWidth_ - scrollAllowance_);
 
   const int systemId = SystemId();
+  configdb::AddRouteLookupIndexes(User());
   ui::TreeCtrl tree = d_.Tree(kRouteTree);
   if (systemId > 0 && (RouteTreeStale() || tree.GetCount() <= 1)) {
     FillRouteTree(systemId);
@@ -237,8 +245,8 @@ void RouteTabPage::ShowRouteCycleStatus() {
       FormatRouteStatus(planner.CycleTable(RouteViewIndex() & 3), planner.Table().totalUnits);
   d_.SetItemText(kSummary, status.first);
   d_.SetItemText(kSummary2, status.second);
-  // Least form: the Good and Bad pictures are not drawn yet; the summary's
-  // "OK" or "TOO SMALL" says the same.
+  d_.Picture(kRouteStatus)
+      .SetImage(ui::Image(resources::RouteImagePng(status.fits ? resources::RouteImage::Good : resources::RouteImage::Bad)));
 }
 
 void RouteTabPage::OnRouteCycleChange() {

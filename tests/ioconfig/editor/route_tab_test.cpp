@@ -16,6 +16,7 @@
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "platform/profile.h"
+#include "resources/icons/icons.h"
 #include "sysdef/activated_system.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/tool_session.h"
@@ -116,6 +117,9 @@ protected:
     for (ui::TreeItem c = tree.GetChild(item); c != ui::kNoItem; c = tree.GetNextSibling(c)) out.push_back(tree.GetItemText(c));
     return out;
   }
+  static bool Shows(const ui::Image& shown, resources::RouteImage picture) {
+    return shown.Png() == resources::RouteImagePng(picture);
+  }
   static Strings ComboEntries(IoConfigDlg& d, int id) {
     ui::ComboCtrl combo = d.Combo(id);
     Strings out;
@@ -151,11 +155,16 @@ TEST_F(RouteTab, TheTabShowsTheTreeListCombosAndSummaryAndMovesThreeUnits) {
     EXPECT_EQ(d.Combo(ioconfig::kAddressKindCombo).GetCurSel(), 0);
     EXPECT_EQ(d.GetItemText(ioconfig::kSummary).substr(0, 11), "Cycle     8");
     EXPECT_EQ(d.GetItemText(ioconfig::kSummary2).substr(0, 2), "OK");
+    EXPECT_TRUE(Shows(d.Picture(ioconfig::kRouteStatus).GetImage(), resources::RouteImage::Good));
 
-    // "&List All Units" lists every routed unit whatever is selected.
+    // "&List All Units" lists every routed unit whatever is selected, its
+    // picture red while it is down.
+    EXPECT_TRUE(Shows(d.Button(ioconfig::kListAllUnits).GetImage(), resources::RouteImage::ListAll));
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kListAllUnits));
     EXPECT_EQ(ListColumn(d, 2), (Strings{"A100", "B100", "C100", "D100", "R100", "R200"}));
+    EXPECT_TRUE(Shows(d.Button(ioconfig::kListAllUnits).GetImage(), resources::RouteImage::ListAllChecked));
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kListAllUnits));
+    EXPECT_TRUE(Shows(d.Button(ioconfig::kListAllUnits).GetImage(), resources::RouteImage::ListAll));
     testsupport::CheckReadableScreenshot(d, "RouteTab");
 
     // No row hit: the item is offered gray.
@@ -239,6 +248,11 @@ TEST_F(RouteTab, AMoveNeedingALongerCycleAsksFirst) {
     ASSERT_TRUE(ui::user::ChooseItem(d, ioconfig::kFilterCombo, 4));
     EXPECT_EQ(QueryText(Work(d), "SELECT Cycle FROM TempRouteCycles"), "32");
     EXPECT_EQ(d.GetItemText(ioconfig::kSummary).substr(0, 11), "Cycle    32");
+    EXPECT_TRUE(Shows(d.Picture(ioconfig::kRouteStatus).GetImage(), resources::RouteImage::Good));
+    // 4 s is too small for it: said in words and in the picture.
+    ASSERT_TRUE(ui::user::ChooseItem(d, ioconfig::kFilterCombo, 1));
+    EXPECT_EQ(d.GetItemText(ioconfig::kSummary2).substr(0, 9), "TOO SMALL");
+    EXPECT_TRUE(Shows(d.Picture(ioconfig::kRouteStatus).GetImage(), resources::RouteImage::Bad));
   });
 }
 
