@@ -1,7 +1,5 @@
 #include "route/route_export.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -19,6 +17,7 @@ namespace {
 
 constexpr unsigned kTrace = 44300;
 constexpr char kCaption[] = "Route Export";
+constexpr int kRowsDone = 101;  // SQLite's "no more rows"
 
 std::string Upper(const std::string& text) {
   std::string out = text;
@@ -82,7 +81,7 @@ void RouteGroupWriter::WriteRouteGroups(const CString& parentEsn, const std::str
                            "ParentESN = ? COLLATE NOCASE AND IsBase = 0 ORDER BY IFNULL(RouteGroupNum, 0)",
                            kTrace + 3, {configdb::IntToStr(systemId), parentEsn});
     while (rows.Next()) children.push_back({rows.Int(0), rows.Text(1)});
-    if (rows.LastStep() != SQLITE_DONE) readFailed = true;
+    if (rows.LastStep() != kRowsDone) readFailed = true;
   }
   int previous = -12345;  // no group has this number
   for (const Child& child : children) {
