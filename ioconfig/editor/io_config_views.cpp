@@ -65,7 +65,7 @@ constexpr ViewVisibility kVisibility[] = {
     {kShowAllInputs, "H*HH HHH"},  {kNormalMapMode, "H*HHHHHH"},   {kRangeMapMode, "H*HHHHHH"},
     {kRangeUnmapMode, "H*HHHHHH"}, {kMapModeGroup, "H*HHHHHH"},    {kStatusText, "SSSHHHSH"},
     {kListAllUnits, "HHHHSHHH"},   {kSummary, "HHHHSHHH"},         {kSummary2, "HHHHSHHH"},
-    {kRouteStatus, "HHHHSHHH"},    {kLoadButton, "HHHHHHH "},      {kEditButton, "HHHHHHH "},
+    {kRouteStatus, "HHHHSHHH"},    {kLoadButton, "HHHHHHH "},      {kEditButton, "HHHHSHH "},
 };
 
 bool EqualsNoCase(const CString& a, const char* b) { return a.EqualsNoCase(b); }

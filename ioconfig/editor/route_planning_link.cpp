@@ -4,6 +4,7 @@
 
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/route_export_run.h"
 #include "ioconfig/editor/route_tab_page.h"
 #include "ioconfig/jobs/job_owner.h"
 #include "platform/thread_owner.h"
@@ -78,7 +79,7 @@ public:
   void FillOptimiseCombo() override { tab_->FillOptimiseCombo(); }
   void FillCycleCombo() override { tab_->FillCycleCombo(); }
   void ExportRouteFile(const CString& systemName, const CString& folder, const CString& text) override {
-    tab_->ExportRouteFile(systemName, folder, text);
+    RunRouteExport(d_, link_, systemName, folder, text);
   }
   void RequestTreeRebuild() override { tab_->RequestTreeRebuild(); }
   void OnRouteTreeSelChanged() override { tab_->OnRouteTreeSelChanged(); }

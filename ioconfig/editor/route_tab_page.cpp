@@ -89,12 +89,14 @@ public:
   void OnRouteListRightClick(int rowHit, int screenX, int screenY) override;
   void ChangeParent() override;
 
-  // The planner half is the window's route page in front of this one.
-  int OptimiseRoute(int /*systemId*/) override { return -1; }
-  int MinRouteCycle(int /*systemId*/) override { return 0; }
-  int LoadRouteGroupTable(int /*systemId*/) override { return 0; }
-  // Least form: the route layout export is the route export's.
-  void ExportRouteFile(const CString& /*systemName*/, const CString& /*folder*/, const CString& /*text*/) override {}
+  // The planner and the export are the window's route page in front of
+  // this one (route_planning_link.cpp), which never sends them here.
+  int OptimiseRoute(int systemId) override { return d_.Route().OptimiseRoute(systemId); }
+  int MinRouteCycle(int systemId) override { return d_.Route().MinRouteCycle(systemId); }
+  int LoadRouteGroupTable(int systemId) override { return d_.Route().LoadRouteGroupTable(systemId); }
+  void ExportRouteFile(const CString& systemName, const CString& folder, const CString& text) override {
+    d_.Route().ExportRouteFile(systemName, folder, text);
+  }
 
 private:
   sqlite3* User() { return d_.Connections().CurrentUser(); }
