@@ -17,7 +17,7 @@ public:
   PictureBoxDlg()
       : Dialog(DialogTemplate{931, "Pictures", 8, 200, 60,
                               {ControlTemplate{kBox, ControlKind::CheckBox, "&List All Units", Rect{5, 5, 120, 20}, kPushLike},
-                               ControlTemplate{kFit, ControlKind::Picture, "", Rect{130, 5, 160, 20}, kNoStyle}}},
+                               ControlTemplate{kFit, ControlKind::Picture, "", Rect{5, 28, 195, 55}, kNoStyle}}},
                nullptr, "PictureBoxDlg") {
     On(BN_CLICKED, kBox, [this] { clicks.push_back(Button(kBox).GetCheck()); });
   }
