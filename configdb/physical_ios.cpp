@@ -106,6 +106,12 @@ void AddIoLookupIndexes(sqlite3* db) {
   SqlExec(db, "CREATE INDEX IF NOT EXISTS TempIOs_ByCardAndUnit ON TempIOs (CardID, UnitID)", kTrace + 16);
 }
 
+void AddRouteLookupIndexes(sqlite3* db) {
+  SqlExec(db, "CREATE INDEX IF NOT EXISTS TempBaseUnit_ByParent ON TempBaseUnit (ParentID, SystemID)", kTrace + 21);
+  SqlExec(db, "CREATE INDEX IF NOT EXISTS TempBaseUnit_BySystemEsn ON TempBaseUnit (SystemID, ESN)", kTrace + 22);
+  SqlExec(db, "CREATE INDEX IF NOT EXISTS TempCards_ByUnitAndNumber ON TempCards (UnitID, CardNumber)", kTrace + 23);
+}
+
 void DropIoLookupIndexes(sqlite3* db) {
   for (const char* index : {"TempIOParams_ByIOAndName", "TempIOParams_ByParamID", "TempIOs_ByCardAndUnit"}) {
     SqlExec(db, CString("DROP INDEX IF EXISTS ") + index, kTrace + 17);

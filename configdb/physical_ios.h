@@ -35,6 +35,10 @@ void AddDefaultIOParams(sqlite3* db, int ioId, bool anyVersion);
 // no-op that writes nothing.
 void AddIoLookupIndexes(sqlite3* db);
 void DropIoLookupIndexes(sqlite3* db);
+// The route tab's lookups on the working copy: a unit's children, a unit by
+// ESN within its system, a unit's card 1. Like the I/O ones they are left on
+// the working copy, and the save drops them.
+void AddRouteLookupIndexes(sqlite3* db);
 
 // Deletes I/Os whose card or unit is gone, unit-level I/Os of units that no
 // longer qualify for them, and parameters whose I/O is gone.

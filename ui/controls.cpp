@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QGroupBox>
@@ -234,6 +235,27 @@ bool ButtonCtrl::GetState() const {
 
 void ButtonCtrl::SetState(bool pressed) {
   if (auto* b = qobject_cast<QAbstractButton*>(w_)) b->setDown(pressed);
+}
+
+// The picture's bytes ride on the button, so GetImage says what is shown.
+constexpr const char* kButtonImage = "corvaneImage";
+
+bool ButtonCtrl::SetImage(const Image& image) {
+  auto* b = qobject_cast<QAbstractButton*>(w_);
+  if (!b) return false;
+  const QPixmap pixmap = PixmapOf(image);
+  if (pixmap.isNull()) return false;
+  b->setIcon(QIcon(pixmap));
+  b->setIconSize(pixmap.size());
+  if (!b->text().isEmpty()) b->setAccessibleName(b->text());
+  b->setText(QString());
+  b->setProperty(kButtonImage, QByteArray(image.Png().data(), static_cast<qsizetype>(image.Png().size())));
+  return true;
+}
+
+Image ButtonCtrl::GetImage() const {
+  const QByteArray png = w_ ? w_->property(kButtonImage).toByteArray() : QByteArray();
+  return Image(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 void ButtonCtrl::SetCheck(bool on) {
@@ -483,6 +505,7 @@ bool PictureWidget::SetImage(const Image& image) {
   if (pixmap.isNull()) return false;
   pixmap_ = pixmap;
   hasImage = true;
+  this->image = image;
   Fit();
   return true;
 }
@@ -512,6 +535,11 @@ bool PictureCtrl::SetImage(const Image& image) {
 bool PictureCtrl::HasImage() const {
   auto* picture = dynamic_cast<PictureWidget*>(w_);
   return picture && picture->hasImage;
+}
+
+Image PictureCtrl::GetImage() const {
+  auto* picture = dynamic_cast<PictureWidget*>(w_);
+  return picture ? picture->image : Image();
 }
 
 // ---- splitter ----

@@ -87,6 +87,10 @@ public:
   // Shown pressed (the look of a button held down); no notification.
   bool GetState() const;
   void SetState(bool pressed);
+  // A picture shown in place of the caption, at its own size; false, and
+  // nothing changes, when the bytes are no image.
+  bool SetImage(const Image& image);
+  Image GetImage() const;  // the picture shown; null when none
 };
 
 // The selected part of an edit's text; start == end is the caret without a
@@ -148,6 +152,7 @@ public:
   using Control::Control;
   bool SetImage(const Image& image);  // false, and the old picture stays, when the bytes are no image
   bool HasImage() const;
+  Image GetImage() const;  // the picture shown; null when none
 };
 
 // The bar between two panes of controls, placed in the template between

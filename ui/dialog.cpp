@@ -98,6 +98,14 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
       break;
     }
     case ControlKind::CheckBox: {
+      if (t.style & kPushLike) {
+        auto* button = new QPushButton(caption, window);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, button, [button] { RaiseNotify(button, BN_CLICKED); });
+        widget = button;
+        break;
+      }
       auto* box = new QCheckBox(caption, window);
       QObject::connect(box, &QCheckBox::clicked, box, [box] { RaiseNotify(box, BN_CLICKED); });
       widget = box;

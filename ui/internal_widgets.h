@@ -234,6 +234,7 @@ public:
   explicit PictureWidget(QWidget* parent);
   bool SetImage(const Image& image);
   bool hasImage = false;
+  Image image;
 
 protected:
   void mouseReleaseEvent(QMouseEvent* event) override;

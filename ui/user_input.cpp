@@ -133,6 +133,23 @@ bool CtrlClickRow(Dialog& dialog, int id, int row) {
   return true;
 }
 
+bool RightClickRow(Dialog& dialog, int id, int row) {
+  auto* view = dynamic_cast<ReportView*>(Usable(dialog, id));
+  if (!view || row >= view->model.rowCount()) return false;
+  // Below the last row when none is named: a click that hits no row.
+  QPoint at(4, view->viewport()->height() - 2);
+  if (row >= 0) {
+    view->scrollTo(view->model.index(row, 0));
+    at = view->visualRect(view->model.index(row, 0)).center();
+  } else if (view->model.rowCount() > 0 &&
+             view->visualRect(view->model.index(view->model.rowCount() - 1, 0)).bottom() >= at.y()) {
+    return false;
+  }
+  SendMouse(view->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+  SendMouse(view->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+  return true;
+}
+
 bool DoubleClickRow(Dialog& dialog, int id, int row) {
   if (!ClickRow(dialog, id, row)) return false;
   RaiseNotify(dialog.Item(id).Widget(), NM_DBLCLK, row, 0);

@@ -21,6 +21,9 @@ bool SelectTab(Dialog& dialog, int id, int index);        // TCN_SELCHANGE
 bool ClickRow(Dialog& dialog, int id, int row);           // report list: selects the row, NM_CLICK
 bool CtrlClickRow(Dialog& dialog, int id, int row);       // report list: toggles the row in a multi-row selection, NM_CLICK
 bool DoubleClickRow(Dialog& dialog, int id, int row);     // NM_DBLCLK
+// A right click on the row (-1: below the rows; false when the rows fill the
+// list): the list's own selection change, then NM_RCLICK.
+bool RightClickRow(Dialog& dialog, int id, int row);
 bool ClickColumn(Dialog& dialog, int id, int column);     // LVN_COLUMNCLICK
 bool TypeSearch(Dialog& dialog, int id, const std::string& text);  // report list keyboard search
 bool ClickTreeItem(Dialog& dialog, int id, TreeItem item);         // TVN_SELCHANGED, NM_CLICK

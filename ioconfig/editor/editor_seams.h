@@ -3,9 +3,8 @@
 // views, write and read systems' files and edit settings, as interfaces those
 // features implement. The mapping workspace (mapping_pages_link.h) and the
 // configuration files (generated_system_files.cpp) are real; until the
-// others are built, the least forms made here give the Route tab
-// its column headings and no rows, so that the frame's switching and layout
-// work on every tab; export nothing, import nothing and change no settings.
+// others are built, the least forms made here export nothing, import
+// nothing and change no settings.
 // The README lists what is still least.
 #include <memory>
 
@@ -67,7 +66,7 @@ public:
 // The Route tab's unit list, route tree, cycle summary and optimisation, and
 // the route file. Its planner half (OptimiseRoute, MinRouteCycle,
 // LoadRouteGroupTable) is route/'s planner (route_planning_link.h); the tab
-// itself waits for the Route tab.
+// itself is route_tab_page.h.
 class RoutePage {
 public:
   virtual ~RoutePage() = default;
@@ -88,6 +87,14 @@ public:
   virtual void ExportRouteFile(const CString& systemName, const CString& folder, const CString& text) = 0;
   // The route tree is built afresh when the Route tab is next shown.
   virtual void RequestTreeRebuild() = 0;
+  // The tab's own events, which the window passes on (nothing by default):
+  // the route tree's selection, "&List All Units", the cycle combo on the
+  // Route tab, a right click on the child list, and "Goto" there.
+  virtual void OnRouteTreeSelChanged() {}
+  virtual void OnListAllUnits() {}
+  virtual void OnRouteCycleChange() {}
+  virtual void OnRouteListRightClick(int /*rowHit*/, int /*screenX*/, int /*screenY*/) {}
+  virtual void ChangeParent() {}
 };
 
 // Waits for the system definition: a saved system written out as its
@@ -132,10 +139,6 @@ public:
   virtual bool EditElgalCards(int systemId, sqlite3* user, sqlite3* catalogue) = 0;
 };
 
-// Least form until the Route tab is built: the unit list's columns and the
-// cycle choices, no route tree. Its planner half answers nothing (no cycle
-// known to be too small); the window puts the planner in front of it.
-std::unique_ptr<RoutePage> MakeLeastRoutePage(IoConfigDlg& dialog);
 // The configuration files of the generator (ioconfig/generator); the export
 // of a saved system and the manifest are least forms until they are built.
 std::unique_ptr<SystemFiles> MakeSystemFiles(IoConfigDlg& dialog);

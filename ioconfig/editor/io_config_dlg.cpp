@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "configdb/modbus_predef.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/sql_open.h"
@@ -34,6 +36,9 @@ constexpr int kEditorBusyTimeoutMs = 5000;
 constexpr unsigned kAutoFlagTempUserDb = 0x2;
 // Automation step that tells the launcher the window did not open.
 constexpr int kAutoStepNotOpened = 321;
+// The route tree and the child list never get narrower than this.
+constexpr int kRouteTreeMinimum = 100;
+constexpr int kRouteListMinimum = 200;
 
 }  // namespace
 
@@ -81,6 +86,18 @@ void IoConfigDlg::MapMessages() {
   OnNotify(ui::NM_RCLICK, kSystemTree, [this](ui::Notify& n) { OnTreeRightClick(n); });
   OnNotify(ui::NM_RCLICK, kSystemsList, [this](ui::Notify& n) { OnSystemListRightClick(n); });
   On(ui::NM_DBLCLK, kSystemTree, [this] { OnTreeDoubleClick(); });
+  On(ui::TVN_SELCHANGED, kRouteTree, [this] { route_->OnRouteTreeSelChanged(); });
+  On(ui::BN_CLICKED, kListAllUnits, [this] { route_->OnListAllUnits(); });
+  OnNotify(ui::NM_RCLICK, kRouteList, [this](ui::Notify& n) {
+    n.result = 0;
+    route_->OnRouteListRightClick(n.item, n.point.x, n.point.y);
+  });
+  // The splitter keeps the panes' minimum widths; the tab is laid out again.
+  OnNotify(ui::SPN_MOVED, kSplitter, [this](ui::Notify& n) {
+    routeTreeWidth_ = n.item - routeArea_.left;
+    LayoutControls();
+    route_->RefreshRouteTab(true);
+  });
   OnMessage(kWmJobLoaded, [this](ui::WParam w, ui::LParam) -> ui::LResult {
     OnLoadSystemsDone(w);
     return 0;
@@ -142,9 +159,17 @@ bool IoConfigDlg::OnInitDialog() {
 }
 
 void IoConfigDlg::PrepareControls() {
-  listAllUnitsSize_ = ui::Rect{0, 0, Item(kListAllUnits).TextWidth("List All Units") + 28, 22};
-  routeStatusSize_ = ui::Rect{0, 0, 20, 20};
-  Picture(kRouteStatus).SetImage(ui::Image(resources::TreeImagePng(resources::TreeImage::System)));
+  // Both pictures are sized by their bitmaps, the button with room for its
+  // frame.
+  const ui::Image listAll(resources::RouteImagePng(resources::RouteImage::ListAll));
+  const ui::Image good(resources::RouteImagePng(resources::RouteImage::Good));
+  int w = 0, h = 0;
+  ui::ImageSize(listAll, &w, &h);
+  listAllUnitsSize_ = ui::Rect{0, 0, w + 12, std::max(22, h + 6)};
+  Button(kListAllUnits).SetImage(listAll);
+  ui::ImageSize(good, &w, &h);
+  routeStatusSize_ = ui::Rect{0, 0, w, h};
+  Picture(kRouteStatus).SetImage(good);
   HideTabControls();
 
   tabs_ = InitialTabPositions();
@@ -167,7 +192,7 @@ void IoConfigDlg::PrepareControls() {
   LayoutControls();
   Item(kSplitter).Move(ui::Rect{0, 0, 1, 1});
   routeTreeWidth_ = routeArea_.Width() * 4 / 10;
-  Splitter(kSplitter).SetPanes({kRouteTree}, {kRouteList});
+  Splitter(kSplitter).SetPanes({kRouteTree}, {kRouteList}, kRouteTreeMinimum, kRouteListMinimum);
 
   // 12 points bold as designed, in this platform's wider font: the unit
   // counts and the Mapping Edit header keep to one line beside the tabs.

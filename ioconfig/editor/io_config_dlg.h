@@ -76,6 +76,7 @@ public:
   void SetMappingPages(std::unique_ptr<MappingPages> pages) { mapping_ = std::move(pages); }
   MappingPages& Mapping() { return *mapping_; }
   void SetRoutePage(std::unique_ptr<RoutePage> page) { route_ = std::move(page); }
+  RoutePage& Route() { return *route_; }
   void SetSystemFiles(std::unique_ptr<SystemFiles> files) { files_ = std::move(files); }
   void SetSystemImport(std::unique_ptr<SystemImport> import) { import_ = std::move(import); }
   void SetSettingsDialogs(std::unique_ptr<SettingsDialogs> settings) { settings_ = std::move(settings); }
@@ -206,7 +207,7 @@ protected:
 
 private:
   friend class MappingPagesLink;
-  friend class LeastRoutePage;
+  friend class RouteTabPage;
   friend class SystemsListRows;
   friend class TreeStructureCommands;
 

@@ -66,7 +66,7 @@ ui::DialogTemplate IoConfigDlg::MakeTemplate(IoConfigUse use) {
   add(kShowAllInputs, ControlKind::CheckBox, "Show All Inputs", 258, 582, 120, 20, hidden);
   add(kSortBy, ControlKind::CheckBox, "Sort by ", 258, 582, 120, 20, hidden);
   add(kIoFilter, ControlKind::CheckBox, "IO Filter", 258, 582, 70, 20, hidden);
-  add(kListAllUnits, ControlKind::CheckBox, "&List All Units", 262, 566, 112, 22, hidden);
+  add(kListAllUnits, ControlKind::CheckBox, "&List All Units", 262, 566, 112, 22, hidden | ui::kPushLike);
   add(kFilterCombo, ControlKind::Combo, "", 8, 539, 120, 22, hidden);
   add(kAutoMapRangeKindCombo, ControlKind::Combo, "", 557, 539, 120, 22, hidden);
   add(kAddressKindCombo, ControlKind::Combo, "", 677, 539, 120, 22, hidden);

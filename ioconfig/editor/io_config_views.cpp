@@ -11,6 +11,7 @@
 #include "ioconfig/editor/layout_rules.h"
 #include "ioconfig/jobs/unit_type_counts.h"
 #include "ioconfig/mapping/playback_links.h"
+#include "resources/icons/icons.h"
 
 namespace ioconfig {
 namespace {
@@ -64,7 +65,7 @@ constexpr ViewVisibility kVisibility[] = {
     {kShowAllInputs, "H*HH HHH"},  {kNormalMapMode, "H*HHHHHH"},   {kRangeMapMode, "H*HHHHHH"},
     {kRangeUnmapMode, "H*HHHHHH"}, {kMapModeGroup, "H*HHHHHH"},    {kStatusText, "SSSHHHSH"},
     {kListAllUnits, "HHHHSHHH"},   {kSummary, "HHHHSHHH"},         {kSummary2, "HHHHSHHH"},
-    {kRouteStatus, "HHHHSHHH"},    {kLoadButton, "HHHHHHH "},      {kEditButton, "HHHHHHH "},
+    {kRouteStatus, "HHHHSHHH"},    {kLoadButton, "HHHHHHH "},      {kEditButton, "HHHHSHH "},
 };
 
 bool EqualsNoCase(const CString& a, const char* b) { return a.EqualsNoCase(b); }
@@ -226,6 +227,7 @@ void IoConfigDlg::RunViewSteps(EditorView view) {
       break;
     case EditorView::kRoute: {
       Button(kListAllUnits).SetCheck(false);
+      Button(kListAllUnits).SetImage(ui::Image(resources::RouteImagePng(resources::RouteImage::ListAll)));
       Item(kListAllUnits).Show(true);
       SyncSystemSelection();
       route_->RefreshRouteTab(true);

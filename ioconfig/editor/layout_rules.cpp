@@ -81,8 +81,10 @@ BottomRow BottomRowFor(const BottomRowInput& in) {
   int x = in.area.left;
   row.editFilterPos = {x, y0};
   auto put = [&row](int id, int left, int top, int w, int h) { row.controls.push_back({id, RectAt(left, top, w, h)}); };
-  put(kSummary, x - 4, y0, 60, 80);
-  put(kSummary2, x + 56, y0, 64, 80);
+  // The Route tab's summary takes the room of the hidden option combos
+  // beside it, so that its three lines show whole in this platform's font.
+  put(kSummary, x - 4, y0, 84, 58);
+  put(kSummary2, x + 84, y0, 116, 58);
   put(kSystemsCombo, x, y0, 120, kComboDropHeight);
   put(kDisplayEsn, x, y0 + 24, 120, 20);
   put(kSupportedParams, x, y0 + 43, 120, 20);

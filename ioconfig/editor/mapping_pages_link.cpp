@@ -151,6 +151,8 @@ void MappingPagesLink::ReplanRoutes(int systemId) {
   d_.route_->RefreshRouteChildList();
 }
 
+void MappingPagesLink::RouteCycleChanged() { d_.route_->OnRouteCycleChange(); }
+
 std::unique_ptr<MappingPages> MakeMappingPages(IoConfigDlg& dialog) {
   return std::make_unique<MappingPagesLink>(dialog);
 }

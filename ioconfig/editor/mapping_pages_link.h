@@ -76,6 +76,7 @@ public:
   void LayoutControls() override;
   IoConfigurationResult RunIoConfiguration(int unitId, int cardId, int ioId) override;
   void ReplanRoutes(int systemId) override;
+  void RouteCycleChanged() override;
   ElgalCardsDialog& ElgalCards() override { return elgalCards_; }
   void ShowAutoMapControls(bool show) override;
 

@@ -4,6 +4,8 @@
 
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/route_export_run.h"
+#include "ioconfig/editor/route_tab_page.h"
 #include "ioconfig/jobs/job_owner.h"
 #include "platform/thread_owner.h"
 #include "route/route_planner.h"
@@ -55,7 +57,7 @@ private:
 class PlannedRoutePage final : public RoutePage {
 public:
   PlannedRoutePage(IoConfigDlg& dialog, JobOwner& owner)
-      : d_(dialog), link_(owner), tab_(MakeLeastRoutePage(dialog)) {}
+      : d_(dialog), link_(owner), tab_(MakeRouteTabPage(dialog)) {}
 
   int OptimiseRoute(int systemId) override {
     const DrivingForTheCall driving;
@@ -70,16 +72,23 @@ public:
     return PlannerOf(d_, &link_).LoadRouteGroupTable(systemId);
   }
 
-  // Least form until the Route tab is built: its tree, lists, combos and status.
+  // The tab itself: its tree, lists, combos and status (route_tab_page.cpp).
   void RefreshRouteTab(bool rebuild) override { tab_->RefreshRouteTab(rebuild); }
   void ShowRouteCycleStatus() override { tab_->ShowRouteCycleStatus(); }
   void RefreshRouteChildList() override { tab_->RefreshRouteChildList(); }
   void FillOptimiseCombo() override { tab_->FillOptimiseCombo(); }
   void FillCycleCombo() override { tab_->FillCycleCombo(); }
   void ExportRouteFile(const CString& systemName, const CString& folder, const CString& text) override {
-    tab_->ExportRouteFile(systemName, folder, text);
+    RunRouteExport(d_, link_, systemName, folder, text);
   }
   void RequestTreeRebuild() override { tab_->RequestTreeRebuild(); }
+  void OnRouteTreeSelChanged() override { tab_->OnRouteTreeSelChanged(); }
+  void OnListAllUnits() override { tab_->OnListAllUnits(); }
+  void OnRouteCycleChange() override { tab_->OnRouteCycleChange(); }
+  void OnRouteListRightClick(int rowHit, int screenX, int screenY) override {
+    tab_->OnRouteListRightClick(rowHit, screenX, screenY);
+  }
+  void ChangeParent() override { tab_->ChangeParent(); }
 
 private:
   IoConfigDlg& d_;
@@ -103,8 +112,8 @@ public:
   int ParentUnitId(int unitId) override { return route::ParentUnitId(User(), unitId); }
   bool HasChildUnits(int unitId) override { return route::HasChildUnits(User(), unitId); }
   int UnitIdByEsn(int systemId, const CString& esn) override { return route::UnitIdByEsn(User(), esn, systemId); }
-  // Least form until the change of parent is built: "Goto" does nothing.
-  void ChangeParent() override {}
+  // "Goto" on the Route tab: the tab's change of parent.
+  void ChangeParent() override { d_.Route().ChangeParent(); }
 
 private:
   sqlite3* User() { return d_.Connections().CurrentUser(); }

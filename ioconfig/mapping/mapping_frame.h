@@ -48,6 +48,8 @@ public:
   // The route planner after the system's optimisation choice changed or
   // was chosen again: the routes, their cycle summary and the child list.
   virtual void ReplanRoutes(int systemId) = 0;
+  // The route cycle combo's selection changed on the Route tab.
+  virtual void RouteCycleChanged() {}
   virtual ElgalCardsDialog& ElgalCards() = 0;
   // Shows or hides the AutoMap panel (its order buttons only while list
   // 1123 has a selection).

@@ -192,6 +192,11 @@ void MappingPage::OnChannelSlotChange() {
   ui::Dialog& w = Window();
   const int selection = w.Combo(page::kChannelSlotCombo).GetCurSel();
   lastRangeSelection_ = -1;
+  // On the Route tab the combo chooses the route cycle.
+  if (frame_.CurrentTab() == FrameTab::kRoute) {
+    frame_.RouteCycleChanged();
+    return;
+  }
   if (selection == state_.lastChannelSlotSelection) return;
   state_.lastChannelSlotSelection = selection;
   const FrameTab tab = frame_.CurrentTab();

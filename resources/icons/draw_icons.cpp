@@ -1,6 +1,7 @@
 // Draws the program's pictures at build time and writes them as PNG files
 // into the folder named on the command line: the program icon (32 and 64
-// pixels) and the 16-pixel item pictures of the system tree. Shapes are
+// pixels), the 16-pixel item pictures of the system tree and the worded
+// pictures of the route tab. Shapes are
 // sampled 4 x 4 times per pixel for smooth edges; the same code always
 // gives the same bytes.
 #include <zlib.h>
@@ -21,7 +22,14 @@ struct Rgba {
 
 class Canvas {
 public:
-  explicit Canvas(int size) : size_(size), pixels_(static_cast<std::size_t>(size * size), Rgba{0, 0, 0, 0}) {}
+  explicit Canvas(int size) : Canvas(size, size) {}
+  Canvas(int width, int height)
+      : size_(width), height_(height), pixels_(static_cast<std::size_t>(width * height), Rgba{0, 0, 0, 0}) {}
+
+  // One whole pixel, no blending: the worded pictures are drawn on a grid.
+  void Set(int x, int y, Rgba colour) {
+    if (x >= 0 && y >= 0 && x < size_ && y < height_) pixels_[static_cast<std::size_t>(y * size_ + x)] = colour;
+  }
 
   // Paints colour where inside(x, y) holds, x and y from 0 to 1 across the
   // picture; colour may vary with the place.
@@ -56,7 +64,8 @@ public:
   bool WritePng(const std::string& path) const;
 
 private:
-  int size_;
+  int size_;  // the width
+  int height_;
   std::vector<Rgba> pixels_;
 };
 
@@ -75,7 +84,7 @@ std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::lround(std::
 
 bool Canvas::WritePng(const std::string& path) const {
   std::string raw;  // each scan line: filter 0, then RGBA
-  for (int y = 0; y < size_; ++y) {
+  for (int y = 0; y < height_; ++y) {
     raw += '\0';
     for (int x = 0; x < size_; ++x) {
       const Rgba& p = pixels_[static_cast<std::size_t>(y * size_ + x)];
@@ -93,7 +102,7 @@ bool Canvas::WritePng(const std::string& path) const {
   packed.resize(packedSize);
   std::string header;
   Put32(header, static_cast<std::uint32_t>(size_));
-  Put32(header, static_cast<std::uint32_t>(size_));
+  Put32(header, static_cast<std::uint32_t>(height_));
   header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter choice, no interlace
   std::string png("\x89PNG\r\n\x1a\n", 8);
   Chunk(png, "IHDR", header);
@@ -202,6 +211,56 @@ Canvas IoImage() {
   return c;
 }
 
+// A 5 x 7 letter grid of our own, only the letters the pictures use.
+struct Glyph {
+  char letter;
+  const char* rows[7];
+};
+constexpr Glyph kGlyphs[] = {
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'a', {".....", ".....", ".###.", "....#", ".####", "#...#", ".####"}},
+    {'d', {"....#", "....#", ".##.#", "#..##", "#...#", "#...#", ".####"}},
+    {'i', {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."}},
+    {'l', {".##..", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'n', {".....", ".....", "#.##.", "##..#", "#...#", "#...#", "#...#"}},
+    {'o', {".....", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}},
+    {'s', {".....", ".....", ".####", "#....", ".###.", "....#", "####."}},
+    {'t', {".#...", ".#...", "####.", ".#...", ".#...", ".#..#", "..##."}},
+};
+
+const Glyph* GlyphOf(char letter) {
+  for (const Glyph& g : kGlyphs)
+    if (g.letter == letter) return &g;
+  return nullptr;  // a space
+}
+
+// The words centred on a plain ground, one grid cell per pixel.
+Canvas Words(const std::string& text, int width, int height, Rgba ink, Rgba ground) {
+  Canvas c(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) c.Set(x, y, ground);
+  int textWidth = 0;
+  for (char ch : text) textWidth += GlyphOf(ch) ? 6 : 3;
+  int x = (width - (textWidth - 1)) / 2;
+  const int top = (height - 7) / 2;
+  for (char ch : text) {
+    const Glyph* g = GlyphOf(ch);
+    if (!g) {
+      x += 3;
+      continue;
+    }
+    for (int row = 0; row < 7; ++row)
+      for (int col = 0; col < 5; ++col)
+        if (g->rows[row][col] == '#') c.Set(x + col, top + row, ink);
+    x += 6;
+  }
+  return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,7 +273,11 @@ int main(int argc, char** argv) {
     const char* name;
     Canvas canvas;
   } outs[] = {{"corvane_32.png", ProgramIcon(32)}, {"corvane_64.png", ProgramIcon(64)}, {"tree_system.png", SystemImage()},
-              {"tree_unit.png", UnitImage()},     {"tree_card.png", CardImage()},      {"tree_io.png", IoImage()}};
+              {"tree_unit.png", UnitImage()},     {"tree_card.png", CardImage()},      {"tree_io.png", IoImage()},
+              {"route_list_all.png", Words("List All Units", 96, 16, Hex(0x000000), Hex(0xFFFFFF))},
+              {"route_list_all_on.png", Words("List All Units", 96, 16, Hex(0x000000), Hex(0xFF0000))},
+              {"route_good.png", Words("Good", 32, 16, Hex(0x0000FF), Hex(0xFFFFFF))},
+              {"route_bad.png", Words("Bad", 32, 16, Hex(0xFF00FF), Hex(0x000000))}};
   for (const Out& out : outs)
     if (!out.canvas.WritePng(folder + "/" + out.name)) {
       std::fprintf(stderr, "%s: cannot write %s/%s\n", argv[0], folder.c_str(), out.name);

@@ -18,6 +18,10 @@ __asm__(".section .rodata\n"
         CORVANE_EMBED(corvane_tree_unit, "tree_unit.png")
         CORVANE_EMBED(corvane_tree_card, "tree_card.png")
         CORVANE_EMBED(corvane_tree_io, "tree_io.png")
+        CORVANE_EMBED(corvane_route_list_all, "route_list_all.png")
+        CORVANE_EMBED(corvane_route_list_all_on, "route_list_all_on.png")
+        CORVANE_EMBED(corvane_route_good, "route_good.png")
+        CORVANE_EMBED(corvane_route_bad, "route_bad.png")
         ".previous\n");
 
 #define CORVANE_DECLARE(symbol)                  \
@@ -29,6 +33,10 @@ CORVANE_DECLARE(corvane_tree_system)
 CORVANE_DECLARE(corvane_tree_unit)
 CORVANE_DECLARE(corvane_tree_card)
 CORVANE_DECLARE(corvane_tree_io)
+CORVANE_DECLARE(corvane_route_list_all)
+CORVANE_DECLARE(corvane_route_list_all_on)
+CORVANE_DECLARE(corvane_route_good)
+CORVANE_DECLARE(corvane_route_bad)
 
 namespace resources {
 namespace {
@@ -45,6 +53,16 @@ std::string_view TreeImagePng(TreeImage image) {
     case TreeImage::Unit: return Span(corvane_tree_unit_begin, corvane_tree_unit_end);
     case TreeImage::Card: return Span(corvane_tree_card_begin, corvane_tree_card_end);
     case TreeImage::Io: return Span(corvane_tree_io_begin, corvane_tree_io_end);
+  }
+  return {};
+}
+
+std::string_view RouteImagePng(RouteImage image) {
+  switch (image) {
+    case RouteImage::ListAll: return Span(corvane_route_list_all_begin, corvane_route_list_all_end);
+    case RouteImage::ListAllChecked: return Span(corvane_route_list_all_on_begin, corvane_route_list_all_on_end);
+    case RouteImage::Good: return Span(corvane_route_good_begin, corvane_route_good_end);
+    case RouteImage::Bad: return Span(corvane_route_bad_begin, corvane_route_bad_end);
   }
   return {};
 }

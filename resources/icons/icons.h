@@ -12,4 +12,10 @@ std::string_view ProgramIconPng(int size);  // 32 or 64 pixels; 64 for any other
 enum class TreeImage { System, Unit, Card, Io };
 std::string_view TreeImagePng(TreeImage image);
 
+// The route tab's worded pictures: "List All Units" on white (clear) and on
+// red (checked), 96 x 16; "Good" in blue on white and "Bad" in magenta on
+// black, 32 x 16.
+enum class RouteImage { ListAll, ListAllChecked, Good, Bad };
+std::string_view RouteImagePng(RouteImage image);
+
 }  // namespace resources

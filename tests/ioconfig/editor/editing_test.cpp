@@ -382,7 +382,8 @@ TEST_F(Editing, TheIndexesOfTheWorkingCopyAreNotSaved) {
     for (sqlite3* db : {Child(d), Parent(d)}) {
       ASSERT_EQ(EnsureMappingListIndexes(db), 0);
       configdb::AddIoLookupIndexes(db);
-      ASSERT_GT(IndexesInFile(db, true).size(), 4u);
+      configdb::AddRouteLookupIndexes(db);
+      ASSERT_GT(IndexesInFile(db, true).size(), 7u);
     }
     Change(d, "UPDATE TempSystems SET LastModifyTime = datetime('now')");
     Save(d);

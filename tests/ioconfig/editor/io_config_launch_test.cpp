@@ -190,8 +190,10 @@ TEST_F(LaunchedTool, ManifestOnTheSystemTabWritesTheSystemsConfigurationFiles) {
   }
   std::sort(files.begin(), files.end());
   // A file per unit, the host's, the units without a file of their own, the
-  // stamp and the copy of the editing database.
-  EXPECT_EQ(files, (Strings{"Base.tavix", "ChildDB", "DateTime.txt", "Host.tavix", "RTU1.tavix", "nonDCP.tavix"}));
+  // stamp, the copy of the editing database, and the route layout with its
+  // route file.
+  EXPECT_EQ(files, (Strings{"Base.tavix", "ChildDB", "Creek_route.rte", "Creek_route.txt", "DateTime.txt", "Host.tavix",
+                            "RTU1.tavix", "nonDCP.tavix"}));
 }
 
 }  // namespace
