@@ -13,6 +13,8 @@ using devicelink::LinkSession;
 namespace {
 
 constexpr int kLineSize = 260;
+// The first generation answers "config now" at once or not yet.
+constexpr uint32_t kConfigLineMs = 1000;
 
 // Lines until one holds `label`.
 LinkResult ReadTo(LinkSession& link, const std::string& label, std::string& line) {
@@ -400,14 +402,17 @@ ProgramOutcome ProgramRadioSettings(LinkSession& link, const RadioKind& kind, co
 
   // The radio takes the settings.
   if (v1) {
+    // What the row's own commands answered is not read; it would stand
+    // between "config now" and its "Done".
+    (void)link.Flush();
     const uint32_t start = platform::GetClock().TickCount();
-    for (;;) {
+    bool done = false;
+    while (!done && platform::TicksSince(start) <= 10000) {
       if (link.Send("config now") != LinkResult::Ok) return fail(LinkResult::Lost);
       std::string line;
-      if (link.ReadLine(line, kLineSize, kLineTimeoutMs) == LinkResult::Ok && line.find("Done") != std::string::npos)
-        break;
+      while (!done && link.ReadLine(line, kLineSize, kConfigLineMs) == LinkResult::Ok)
+        done = line.find("Done") != std::string::npos;
       if (link.Lost()) return fail(LinkResult::Lost);
-      if (platform::TicksSince(start) > 10000) break;
     }
   } else if (plan.disruptive) {
     if (link.Send("reset") != LinkResult::Ok || link.Send("reset") != LinkResult::Ok) return fail(LinkResult::Lost);
