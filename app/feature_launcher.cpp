@@ -1,6 +1,7 @@
 #include "app/feature_launcher.h"
 
 #include "app/about_dlg.h"
+#include "app/shell_state.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
 #include "ioconfig/editor/io_config_dlg.h"
@@ -9,6 +10,8 @@
 #include "sysdef/automation.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
+#include "unitsetup/compliance_dlg.h"
+#include "unitsetup/surveyor_dlg.h"
 
 namespace app {
 
@@ -70,6 +73,11 @@ int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const
 int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::None) return 0;
   if (action == RoleAction::OnMonitorHost) return RunV1Monitor(parent);
+  if (action == RoleAction::OpenCompliance) {
+    unitsetup::ComplianceDlg dlg(parent, ProgramFolderOfRun());
+    return dlg.DoModal();
+  }
+  if (action == RoleAction::OpenSurveyorSetup) return unitsetup::OpenSurveyorSetup(parent);
   return LaunchFeatureDialog(parent, FeatureDialogName(action), RoleActionName(action));
 }
 

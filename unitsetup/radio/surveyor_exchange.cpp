@@ -95,6 +95,10 @@ LinkResult ProgramSurveyor(LinkSession& link, const ComplianceSlot& limits, cons
   progress.Step();
   if ((r = link.WaitFor("'reset'", nullptr, kConfirmTimeoutMs)) != LinkResult::Ok) return r;
   progress.Step();
+  // The rest of the answer line and the prompt would stand in the way of
+  // the second command's echo.
+  link.Pause(50);
+  (void)link.Flush();
   return link.Send("reset");
 }
 
