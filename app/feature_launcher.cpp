@@ -4,6 +4,7 @@
 #include "app/shell_state.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
+#include "hostcfg/seq_cfg_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "platform/paths.h"
 #include "sysdef/activated_system.h"
@@ -78,6 +79,10 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
     return dlg.DoModal();
   }
   if (action == RoleAction::OpenSurveyorSetup) return unitsetup::OpenSurveyorSetup(parent);
+  if (action == RoleAction::OpenIrrigatorSequences) {
+    hostcfg::SeqCfgDlg sequences(parent);
+    return sequences.DoModal();
+  }
   return LaunchFeatureDialog(parent, FeatureDialogName(action), RoleActionName(action));
 }
 
