@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "devicelink/connection.h"
+#include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "platform/profile.h"
 #include "tests/support/simunit/radio_setup_rules.h"
@@ -96,6 +99,22 @@ protected:
     radio::ComplianceSlot& aus = radio::ComplianceLimits()[0];
     aus.schemeName = "AUS CE", aus.freqMin = 433050000, aus.freqMax = 434790000, aus.maxPower = 14;
   }
+  // What the unit took since `first`, once everything the program wrote has
+  // reached it: the terminal keeps the bytes in order, so when a line sent
+  // now has arrived, so has every line before it. (The unit reads on a
+  // thread of its own; asking without this raced it.)
+  std::vector<std::string> CommandsSince(std::size_t first) {
+    {
+      devicelink::LinkSession link;
+      EXPECT_EQ(link.Send("sync", devicelink::SendFlag::None), devicelink::LinkResult::Ok);
+    }
+    EXPECT_TRUE(unit_->WaitForCommand("sync", 3000));
+    std::vector<std::string> sent = unit_->Commands();
+    sent.erase(sent.begin(), sent.begin() + static_cast<long>(first));
+    std::erase(sent, "");
+    std::erase(sent, "sync");
+    return sent;
+  }
   std::shared_ptr<testsupport::SimSurveyorState> surveyor_ = std::make_shared<testsupport::SimSurveyorState>();
   std::unique_ptr<testsupport::SimUnit> unit_;
 };
@@ -116,11 +135,7 @@ TEST_F(SurveyorDlgTest, TypedFrequencyAndPowerAreProgrammed) {
   });
   SurveyorDlg dlg(nullptr);
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
-  for (int i = 0; i < 100 && unit_->CountCommand("reset") < 2; ++i) ui::PumpEvents(20);
-  std::vector<std::string> sent = unit_->Commands();
-  sent.erase(sent.begin(), sent.begin() + static_cast<long>(first));
-  sent.erase(std::remove(sent.begin(), sent.end(), ""), sent.end());
-  EXPECT_EQ(sent, (std::vector<std::string>{"set dbm limit 7", "set freq 434012500", "reset", "reset"}));
+  EXPECT_EQ(CommandsSince(first), (std::vector<std::string>{"set dbm limit 7", "set freq 434012500", "reset", "reset"}));
 }
 
 TEST_F(SurveyorDlgTest, NoChangeNoCommandAndAFrequencyOutsideTheBandIsRefused) {
@@ -136,8 +151,7 @@ TEST_F(SurveyorDlgTest, NoChangeNoCommandAndAFrequencyOutsideTheBandIsRefused) {
   script_.ExpectBox("outside the AUS CE compliance", ui::IDOK);
   SurveyorDlg dlg(nullptr);
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
-  ui::PumpEvents(100);
-  EXPECT_EQ(unit_->Commands().size(), first);
+  EXPECT_EQ(CommandsSince(first), std::vector<std::string>{});
 }
 
 }  // namespace
