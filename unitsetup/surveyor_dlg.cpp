@@ -26,7 +26,7 @@ ui::DialogTemplate SurveyorTemplate() {
       Ctl(kSurveyorWideId, ControlKind::Radio, "&25 kHz Channels", 7, 51, 90, 11),
       Ctl(kSurveyorOffsetId, ControlKind::CheckBox, "6.25 kHz offset", 110, 38, 90, 11),
       Ctl(4441, ControlKind::Static, "Output Power:", 7, 70, 80, 10),
-      Ctl(kSurveyorPowerId, ControlKind::Combo, "", 90, 68, 50, 120),
+      Ctl(kSurveyorPowerId, ControlKind::Combo, "", 90, 68, 50, 13),
       Ctl(4442, ControlKind::Static, "mW", 144, 70, 20, 10),
       Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 128, 92, 50, 14),
       Ctl(ui::IDCANCEL, ControlKind::PushButton, "Cancel", 181, 92, 50, 14),
