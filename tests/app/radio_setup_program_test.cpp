@@ -79,6 +79,8 @@ TEST(CorvaneProgram, SetupOfARadioProgramsTheLoweredPower) {
           "box These settings should ONLY be changed => OK\n"
           "dialog Setup Tavix Remote => wait 200; shot 0 radio_setup; choose 4577 5; click 1\n"
           "box LAST CHANCE WARNING => Yes\n"
+          // The radio is connected again after its resets.
+          "dialog Connecting => wait 0\n"
           "dialog Radio Compliance => shot 0 compliance; click 2\n",
       shots);
   ASSERT_EQ(run.result.startError, 0);
@@ -103,7 +105,7 @@ TEST(CorvaneProgram, FactoryFirmwareOpensTheTestPanel) {
   const ProgramRun run = RunWithScript(
       temp, unit,
       std::string(kConnectRadio) +
-          "dialog (Factory) => click 4600; wait 600; shot 0 radio_factory; click 2\n"
+          "dialog Setup Tavix Remote => click 4600; wait 600; shot 0 radio_factory; click 2\n"
           "dialog Radio Compliance => click 2\n",
       shots);
   ASSERT_EQ(run.result.startError, 0);

@@ -41,6 +41,8 @@ protected:
   // Within a remote's limits (good at most 8.0 V).
   static void RemoteThresholds(SimRadioState& r) { r.good = 75, r.warn = 60, r.low = 50, r.fail = 40; }
   void TearDown() override {
+    // Cancel in mode 0 stops the link's waits; the opener lifts that again.
+    devicelink::CommsAbortFlag().store(0);
     devicelink::CommsClosePort();
     devicelink::ResetLinkState();
     platform::SetAppProfile(nullptr);
