@@ -109,9 +109,11 @@ bool SurveyorDlg::OnInitDialog() {
   return true;
 }
 
-void SurveyorDlg::OnSpin(ui::Notify& n) {
+void SurveyorDlg::OnSpin(ui::Notify&) {
   const radio::ChannelPlan p = Plan();
-  const int position = Spin(kSurveyorSpinId).GetPos() + n.delta;
+  // The up-down control has moved when it tells: its position is the new
+  // channel, the change already in it.
+  const int position = Spin(kSurveyorSpinId).GetPos();
   const int clamped = position < p.FirstChannel() ? p.FirstChannel()
                       : position > p.LastChannel() - 1 ? p.LastChannel() - 1 : position;
   frequency_ = radio::SetChannel(p, clamped).frequency;

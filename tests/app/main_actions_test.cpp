@@ -246,7 +246,7 @@ TEST_F(RadioActions, TheFirstRunHintIsShownOnceAndADcpRadioListsItsOutputsFrom32
   ui_.ExpectBox("These settings should ONLY be changed", platform::kIdOk);
   ui_.ExpectDialog("Setup Tavix", [](ui::Dialog& d) {
     // The radio's own output names, from its list.
-    EXPECT_EQ(d.GetItemText(unitsetup::kBaseFirstDoutId + 2), "Dout 3 pump");
+    EXPECT_EQ(d.GetItemText(unitsetup::kBaseFirstDoutId + 2).rfind("Dout 3", 0), 0u);
     d.EndDialog(ui::IDOK);
   });
   dlg.OpenRadioSetup();

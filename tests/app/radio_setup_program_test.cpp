@@ -18,6 +18,7 @@
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_unit.h"
 #include "tests/support/temp_folder.h"
+#include "unitsetup/radio/compliance.h"
 
 namespace app {
 namespace {
@@ -88,7 +89,7 @@ TEST(CorvaneProgram, SetupOfARadioProgramsTheLoweredPower) {
   EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(run.result.err.find("UI script:"), std::string::npos) << run.result.err;
   EXPECT_NE(run.log.find("Dialog CBaseDlg"), std::string::npos) << run.log;
-  EXPECT_EQ(radio->power, 5) << "the power chosen in the dialog";
+  EXPECT_EQ(radio->power, radio::PowerToDbmIndex(50)) << "the 5 mW chosen in the dialog";
   EXPECT_GE(unit.CountCommand("reset"), 2);
   EXPECT_TRUE(platform::FileExists(shots + "/radio_setup.png"));
   Keep(shots, "radio_setup");

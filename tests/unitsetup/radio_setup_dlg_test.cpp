@@ -128,6 +128,8 @@ TEST_F(SurveyorDlgTest, TypedFrequencyAndPowerAreProgrammed) {
     EXPECT_EQ(d.Combo(kSurveyorPowerId).GetCount(), 15) << "nothing above the compliance's power";
     EXPECT_EQ(d.Combo(kSurveyorPowerId).GetCurSel(), 7) << "40 is above the limit";
     EXPECT_EQ(d.GetItemText(kSurveyorFrequencyId), "434.75000");
+    ASSERT_TRUE(ui::user::ClickSpin(d, kSurveyorSpinId, -1));
+    EXPECT_EQ(d.GetItemText(kSurveyorFrequencyId), "434.73750") << "one click, one 12.5 kHz channel";
     testsupport::CheckReadableScreenshot(d, "surveyor_dlg");
     first = unit_->Commands().size();
     ASSERT_TRUE(ui::user::TypeText(d, kSurveyorFrequencyId, "434.0125"));
