@@ -28,6 +28,7 @@
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
 #include "unitsetup/comm_cfg_dlg.h"
+#include "unitsetup/compliance_dlg.h"
 #include "unitsetup/firmware_manager_dlg.h"
 
 namespace app {
@@ -145,6 +146,7 @@ bool CorvaneDlg::OnInitDialog() {
   bool existed = true;
   EnsureUserDatabase(&existed);
   LookUpComplianceScheme();
+  unitsetup::ApplyDefaultCompliance(ProgramFolderOfRun());
 
   platform::Profile& profile = platform::AppProfile();
   sysdef::Activated().name = profile.GetString("TavixDCP", "CurrentSystem", "");

@@ -1,6 +1,9 @@
 #include "app/feature_launcher.h"
 
 #include "app/about_dlg.h"
+#include "app/corvane_dlg.h"
+#include "app/identification.h"
+#include "app/shell_state.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
 #include "hostcfg/seq_cfg_dlg.h"
@@ -10,6 +13,9 @@
 #include "sysdef/automation.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
+#include "unitsetup/base_dlg.h"
+#include "unitsetup/compliance_dlg.h"
+#include "unitsetup/surveyor_dlg.h"
 
 namespace app {
 
@@ -68,10 +74,38 @@ int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const
   return dlg.DoModal();
 }
 
+namespace {
+
+// The radio setup on the connected radio: the main dialog read a
+// data-collection radio's output names before; the unit is identified again
+// as the dialog opens, for its firmware version.
+int OpenRadioSetupDlg(ui::Dialog* parent) {
+  devicelink::RadioOutputList outputs;
+  if (const auto* main = dynamic_cast<const CorvaneDlg*>(parent)) outputs = main->LastRadioOutputs();
+  return unitsetup::OpenRadioSetup(parent, outputs, [](radio::RadioKind& kind) {
+    if (IdentifyConnectedDevice() != 0) return false;
+    kind.versionWord = UnitInfo().versionNumber;
+    kind.versionText = UnitInfo().unitVersion;
+    kind.linkType = devicelink::LinkLinkType();
+    kind.role = devicelink::Index(devicelink::LinkUnitRole());
+    kind.base = kind.role == 1;
+    kind.twoByTwo = (devicelink::LinkUnitVariant() & devicelink::kVariant2x2) != 0;
+    return true;
+  });
+}
+
+}  // namespace
+
 int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::None) return 0;
   if (action == RoleAction::OnMonitorHost) return RunV1Monitor(parent);
   if (action == RoleAction::OpenSystemLogs) return RunHostLogs(parent);
+  if (action == RoleAction::OpenCompliance) {
+    unitsetup::ComplianceDlg dlg(parent, ProgramFolderOfRun());
+    return dlg.DoModal();
+  }
+  if (action == RoleAction::OpenSurveyorSetup) return unitsetup::OpenSurveyorSetup(parent);
+  if (action == RoleAction::OpenRadioSetup) return OpenRadioSetupDlg(parent);
   if (action == RoleAction::OpenIrrigatorSequences) {
     hostcfg::SeqCfgDlg sequences(parent);
     return sequences.DoModal();

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabBar>
 
 #include "ui/dialog.h"
@@ -286,6 +287,13 @@ bool MoveSlider(Dialog& dialog, int id, int pos) {
   auto* slider = qobject_cast<QSlider*>(Usable(dialog, id));
   if (!slider || pos < slider->minimum() || pos > slider->maximum()) return false;
   slider->setValue(pos);
+  return true;
+}
+
+bool ClickSpin(Dialog& dialog, int id, int steps) {
+  auto* spin = qobject_cast<QSpinBox*>(Usable(dialog, id));
+  if (!spin) return false;
+  for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) spin->stepBy(steps < 0 ? -1 : 1);
   return true;
 }
 

@@ -44,6 +44,10 @@ bool DragSplitter(Dialog& dialog, int id, int pos);                // SPN_MOVED
 bool PressCloseBox(Dialog& dialog);                                  // OnClose; false when the window has no close box
 bool PressEscape(Dialog& dialog);                                    // the Cancel command
 bool MoveSlider(Dialog& dialog, int id, int pos);                    // TRBN_POSCHANGED (within the slider's range)
+// Clicks an up-down control's arrows `steps` times (negative: down), one
+// UDN_DELTAPOS each while the position moves; at the end of the range a
+// click moves nothing and notifies nothing.
+bool ClickSpin(Dialog& dialog, int id, int steps);
 // Moves the keyboard focus to the control, as a click or Tab would: an
 // edit left raises EN_KILLFOCUS, an edit entered EN_SETFOCUS.
 bool FocusControl(Dialog& dialog, int id);

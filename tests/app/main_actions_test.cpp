@@ -33,9 +33,11 @@
 #include "tests/app/sim_host_unit.h"
 #include "tests/support/simunit/host_action_rules.h"
 #include "tests/support/simunit/identification_rules.h"
+#include "tests/support/simunit/radio_setup_rules.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/userdb/standard_user_db.h"
 #include "ui/user_input.h"
+#include "unitsetup/base_dlg.h"
 
 namespace {
 
@@ -225,12 +227,14 @@ protected:
 TEST_F(RadioActions, TheFirstRunHintIsShownOnceAndADcpRadioListsItsOutputsFrom328) {
   testsupport::SimUnit unit(testsupport::SimDialect::Radio()
                                 .With(testsupport::RadioIdentRules("Version: v3.27 b1 DCP (1 Jan 2020)"))
-                                .With(testsupport::RadioOutputRules({"Dout 3 pump", "Dout 4 gate"})));
+                                .With(testsupport::RadioOutputRules({"Dout 3 pump", "Dout 4 gate"}))
+                                .With(testsupport::RadioSetupRules(std::make_shared<testsupport::SimRadioState>())));
   ScopedPorts ports(unit.Path());
   CorvaneDlg& dlg = Open();
   ui_.ExpectBox("No system has been activated.\n\nIf you intend to use this radio unit", platform::kIdOk);
   ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
-  ui_.ExpectDialog("CBaseDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  ui_.ExpectBox("These settings should ONLY be changed", platform::kIdOk);
+  ui_.ExpectDialog("Setup Tavix", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
   dlg.OpenRadioSetup();
   EXPECT_EQ(unit.CountCommand("douts"), 0) << "3.27 has no output list";
   EXPECT_EQ(dlg.LastRadioOutputs().mask, 0xFFFFFFFFu);
@@ -239,7 +243,12 @@ TEST_F(RadioActions, TheFirstRunHintIsShownOnceAndADcpRadioListsItsOutputsFrom32
   ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
   unit.AddRules(testsupport::RadioIdentRules("Version: v3.28 b1 DCP (1 Jan 2020)"));
   ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
-  ui_.ExpectDialog("CBaseDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  ui_.ExpectBox("These settings should ONLY be changed", platform::kIdOk);
+  ui_.ExpectDialog("Setup Tavix", [](ui::Dialog& d) {
+    // The radio's own output names, from its list.
+    EXPECT_EQ(d.GetItemText(unitsetup::kBaseFirstDoutId + 2).rfind("Dout 3", 0), 0u);
+    d.EndDialog(ui::IDOK);
+  });
   dlg.OpenRadioSetup();
   EXPECT_EQ(unit.CountCommand("douts"), 1);
   EXPECT_EQ(dlg.LastRadioOutputs().mask, 0xFFFFFFC3u);
