@@ -50,6 +50,7 @@ enum ControlStyle : unsigned {
   kEditLabels = 1u << 15,    // tree: F2 edits the selected item's label
   kDragDrop = 1u << 16,      // tree: items can be dragged onto others (TVN_BEGINDRAG, TVN_DROPITEM)
   kAutoHScroll = 1u << 17,   // multi-line edit: long lines scroll sideways; without it they wrap at words
+  kMultiSelect = 1u << 18,   // list box: several items selected at once (shift and control clicks)
 };
 
 // Ids below 0 (and 0xFFFF) name static texts and frames that code never
