@@ -151,6 +151,8 @@ bool MapFileLoader::Matched(const void* node) const { return matched_.contains(n
 
 std::size_t MapFileLoader::ReadNames(PointNames& names, bool storeNames) const {
   const MapMode& mode = designer_.Mode();
+  // Elgal files have no name section: their system lines may follow the header.
+  if (mode.ElgalCodes()) return 1;
   std::size_t at = 1;
   for (; at < lines_.size(); ++at) {
     const std::string& line = lines_[at];

@@ -267,3 +267,22 @@ TEST(MapFile, PlaybackFileRoundTripAndOutOfOrderSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Elgal files hold no names, so their first system line may follow the header.
+TEST(MapFile, AnElgalFileBuildsWithOrWithoutTheEmptyLine) {
+  hostcfg::MappingDesigner d(hostcfg::MakeMapMode(5, false, 0, false));
+  for (const char* gap : {"", "\r\n"}) {
+    hostcfg::PointNames names;
+    hostcfg::MapFileLoader loader(d, hostcfg::SplitFileLines(std::string("Tavix Elgal config\r\n") + gap +
+                                                             "Network 1\r\nUnit 0000000000000A01\r\nCard 0 - 826\r\n"
+                                                             "End\r\n"));
+    hostcfg::LoadOutcome outcome;
+    std::unique_ptr<sysdef::SystemTree> built = loader.Build(names, true, "", outcome);
+    ASSERT_TRUE(built) << gap;
+    EXPECT_EQ(built->FindNetwork(1)->UnitCount(), 1) << gap;
+  }
+}
+
+}  // namespace
