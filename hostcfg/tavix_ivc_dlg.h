@@ -87,7 +87,7 @@ public:
   std::string unitVersion;         // the connected host's firmware version text
 
   // What the dialog shows, for tests that look behind the controls.
-  const MappingDesigner* Designer() const { return designer_.get(); }
+  MappingDesigner* Designer() const { return designer_.get(); }
   sysdef::SystemTree* System() const { return engine_ ? engine_->Tree() : nullptr; }
   int TimerId() const { return timerId_; }
   const std::string& FileName() const { return fileName_; }
