@@ -324,7 +324,11 @@ void MapFileLoader::FixUpLiveBase(const std::string& liveBase) {
   sysdef::SystemTree* held = designer_.System();
   if (liveBase.empty() || !held) return;
   sysdef::NetNode* first = held->FindNetwork(1);
-  if (first && first->UnitCount() > 0 && first->UnitAt(0)->esnText != liveBase) {
+  // A captured network's first unit is the last one the host listed (all
+  // carry id 255), not necessarily the base; with the live base already in
+  // the network, renaming it would give two units one ESN and send the
+  // apply pass's matching to the wrong unit.
+  if (first && first->UnitCount() > 0 && !first->FindUnitByEsnText(liveBase)) {
     log.push_back(FormatText("[[Changing base ESN %s to live %s]]", first->UnitAt(0)->esnText.c_str(), liveBase.c_str()));
     first->UnitAt(0)->esnText = liveBase;
   }

@@ -125,6 +125,11 @@ TEST_F(ControllerDesigner, ANewUserMapsAParallelHostAndSetsUpPlayback) {
     });
     ASSERT_TRUE(ui::user::Click(m, hostcfg::kIvcLoad));
     EXPECT_EQ(m.GetItemText(hostcfg::kIvcFilename), "extra_unit.txt");
+    sysdef::UnitNode* unitA = designer.System()->FindNetwork(1)->FindUnitByEsnText(kEsnA);
+    ASSERT_NE(unitA, nullptr);
+    EXPECT_EQ(hostcfg::PointValue(unitA->FindCard(0)->Io(0)), 3);
+    EXPECT_EQ(m.Tree(hostcfg::kIvcTree).GetItemText(unitA->FindCard(0)->Io(0).item), "I/O 1 [DO] = Parallel In3");
+    EXPECT_EQ(hostcfg::PointValue(*di), 9);  // a card the file does not name keeps its mapping
     ui::user::Click(m, ui::IDCANCEL);
   });
   ASSERT_TRUE(ui::user::Click(dlg, RoleButton("Con&figure Controller")));
