@@ -9,7 +9,7 @@ ui::DialogTemplate EditListNameDlg::MakeTemplate() {
   ui::DialogTemplate t{kEditListDlgId, "Edit I/O", 8, 230, 62, {}};
   t.controls = {
       Ctl(kEditListLabel, ControlKind::Static, "", 7, 5, 100, 10),
-      Ctl(kEditListChoice, ControlKind::Combo, "", 7, 16, 60, 160, ui::kVScroll),
+      Ctl(kEditListChoice, ControlKind::Combo, "", 7, 16, 60, 13, ui::kVScroll),
       Ctl(kEditListNameLabel, ControlKind::Static, "Name:", 74, 18, 24, 10),
       Ctl(kEditListName, ControlKind::Edit, "", 100, 16, 123, 13, ui::kReadOnly),
       Ctl(ui::IDOK, ControlKind::DefPushButton, "OK", 117, 41, 50, 14),

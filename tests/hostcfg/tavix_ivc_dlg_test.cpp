@@ -103,6 +103,9 @@ TEST_F(TavixIvcDlgTest, AParallelHostGetsTheTabsOfItsCardsOrClosesWithoutThem) {
       EXPECT_EQ(tree.GetItemText(tree.GetChild(ui::kNoItem)), "Tavix System (Captured view)");
       EXPECT_EQ(dlg.LiveBase(), kEsnA);
       EXPECT_TRUE(d.Item(kIvcRead).IsEnabled());
+      // The point combo is one line high, like the name beside it, not a box
+      // over the lists below.
+      EXPECT_LE(d.Item(kIvcPoint).GetRect().Height(), d.Item(kIvcName).GetRect().Height());
       if (c.tabs.size() == 2) EXPECT_FALSE(testsupport::CheckReadableScreenshot(d, "tavix_ivc_parallel").empty());
       ui::user::Click(d, ui::IDCANCEL);
     });
@@ -121,6 +124,7 @@ TEST_F(TavixIvcDlgTest, MuxPointsAttachDetachAndStepThroughTheLists) {
   TavixIVCDlg dlg;
   script_.ExpectDialog("Tavix Host with IVC-MUX", [&](ui::Dialog& d) {
     ASSERT_TRUE(d.Item(kIvcMuxChannel).IsVisible());
+    EXPECT_LE(d.Item(kIvcMuxChannel).GetRect().Height(), d.Item(kIvcName).GetRect().Height());
     ASSERT_TRUE(ui::user::ChooseItem(d, kIvcMuxChannel, 2));
     ASSERT_TRUE(ui::user::ChooseItem(d, kIvcPoint, 16));
     EXPECT_EQ(d.GetItemText(kIvcName), "IVC 3 Output 17");
@@ -217,6 +221,7 @@ TEST_F(TavixIvcDlgTest, TreeViewClearsCardsAndIosAndEditsTheirPoint) {
       EXPECT_EQ(choices.FindStringExact("7"), -1);  // fed by D's DI
       EXPECT_GE(choices.FindStringExact("8"), 0);
       EXPECT_EQ(e.GetItemText(kEditListName), "Modbus Input 5");
+      EXPECT_LE(e.Item(kEditListChoice).GetRect().Height(), e.Item(kEditListName).GetRect().Height());
       EXPECT_FALSE(testsupport::CheckReadableScreenshot(e, "edit_list_name").empty());
       ASSERT_TRUE(ui::user::ChooseItem(e, kEditListChoice, 0));
       EXPECT_EQ(e.GetItemText(kEditListName), "");
