@@ -128,7 +128,7 @@ bool CorvaneDlg::OnInitDialog() {
   ReadConnectionSettings(0);
   UpdateCaption();
   UpdateConnectionState();
-  Shell().ivcDialogVariant = 1;
+  sysdef::ControlModes().ivcVariant.store(sysdef::kIvcVariantPro);
   timerId_ = StartTimer(kMainTimerId, 100);
 
   const std::tm now = platform::LocalTimeNow();

@@ -6,11 +6,15 @@
 #include "app/shell_state.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
+#include "hostcfg/logic/controller_dispatch.h"
 #include "hostcfg/seq_cfg_dlg.h"
+#include "hostcfg/tavix_ivc_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "platform/paths.h"
+#include "ui/interaction.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
+#include "sysdef/control_mode.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
 #include "unitsetup/base_dlg.h"
@@ -27,8 +31,8 @@ const char* FeatureDialogName(RoleAction a) {
     case RoleAction::OnMonitorHost: return "MonitorTavixDlg";
     case RoleAction::ClearHostCapture: return "ClearCaptureDlg";
     case RoleAction::SelectControlMode: return "CControlModeDlg";
-    case RoleAction::ConfigurePlayback: return "PlaybackDlg";
-    case RoleAction::ConfigureController: return "ControllerDlg";
+    case RoleAction::ConfigurePlayback: return "TavixIVCDlg";
+    case RoleAction::ConfigureController: return "TavixIVCDlg";
     case RoleAction::OnHostSystemSettings: return "HostSetDlg";
     case RoleAction::OpenRadioSetup: return "CBaseDlg";
     case RoleAction::OpenCompliance: return "ComplianceDlg";
@@ -94,10 +98,41 @@ int OpenRadioSetupDlg(ui::Dialog* parent) {
   });
 }
 
+// "Con&figure Controller" and "&Playback": the dialog of the control mode,
+// with the playback-setup flag set while "&Playback" has it open. The IVC,
+// MODBUS, Elgal and host-id dialogs and the two-wire host's launcher are
+// still the stand-ins of FeatureDlg.
+int LaunchController(ui::Dialog* parent, RoleAction action) {
+  const bool playback = action == RoleAction::ConfigurePlayback;
+  sysdef::ControlModeWords& words = sysdef::ControlModes();
+  const hostcfg::ControllerChoice choice = hostcfg::ChooseControllerDialog(
+      words.controlMode.load(), devicelink::LinkLinkType() == devicelink::DeviceType::TwoWireHost, playback);
+  if (choice.dialog == hostcfg::ControllerDialog::NoMode) {
+    ui::MessageBox(hostcfg::kNoControlModeText, "Corvane", platform::kMbOk | platform::kMbIconWarning, parent);
+    return 0;
+  }
+  if (choice.ivcVariant >= 0) words.ivcVariant.store(choice.ivcVariant);
+  struct FlagWhileOpen {
+    std::atomic<bool>& flag;
+    FlagWhileOpen(std::atomic<bool>& f, bool on) : flag(f) { flag.store(on); }
+    ~FlagWhileOpen() { flag.store(false); }
+  } flag(words.playbackSetupFlag, choice.playbackFlag);
+  if (choice.dialog == hostcfg::ControllerDialog::MappingDesigner) {
+    hostcfg::TavixIVCDlg designer(parent);
+    designer.hostCardCodes = Identified().unit.unitCards;
+    designer.unitVersion = Identified().unit.unitVersion;
+    designer.autoActionState = sysdef::Automation().mode;
+    return designer.DoModal();
+  }
+  return LaunchFeatureDialog(parent, choice.name, RoleActionName(action));
+}
+
 }  // namespace
 
 int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::None) return 0;
+  if (action == RoleAction::ConfigureController || action == RoleAction::ConfigurePlayback)
+    return LaunchController(parent, action);
   if (action == RoleAction::OnMonitorHost) return RunV1Monitor(parent);
   if (action == RoleAction::OpenSystemLogs) return RunHostLogs(parent);
   if (action == RoleAction::OpenCompliance) {

@@ -14,10 +14,6 @@ struct ShellState {
   std::string programFileName;
   bool timingTraceEnabled = false;  // "-reg"
 
-  // The IVC dialog shown for the controller; the control mode itself is the
-  // system model's (sysdef::ControlModes()).
-  int ivcDialogVariant = 1;
-
   // The hint shown once per run when a radio connects without an activated
   // system in the database.
   bool firstRunHint = false;

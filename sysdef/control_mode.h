@@ -20,10 +20,18 @@ using devicelink::kControlModbus;
 using devicelink::kControlNone;
 using devicelink::kControlParallel;
 
+enum IvcVariant : int { kIvcVariant64 = 0, kIvcVariantPro = 1, kIvcVariantMux = 2 };
+
 struct ControlModeWords {
   std::atomic<int> controlMode{kControlNone};
   std::atomic<int> hostControlMode{kControlNone};
   std::atomic<int> hostCtrlKind{kControlNone};
+  // The IVC controller's three-way setting (IvcVariant): 0 "64", 1 "PRO",
+  // 2 "MUX". The main dialog sets it before opening the IVC setup, which may
+  // change it; the mapping designer reads it.
+  std::atomic<int> ivcVariant{kIvcVariantPro};
+  // Set while "&Playback" has the controller dialog open (PlaybackSetupFlag).
+  std::atomic<bool> playbackSetupFlag{false};
 };
 
 // The one set of words; any thread may read them.

@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -471,6 +473,27 @@ std::intptr_t ListCtrlBase::GetItemData(int index) const {
   if (index < 0 || index >= items.count()) return 0;
   return static_cast<std::intptr_t>(items.combo ? items.combo->itemData(index).toLongLong()
                                                 : items.list->item(index)->data(Qt::UserRole).toLongLong());
+}
+
+std::vector<int> ListBoxCtrl::GetSelItems() const {
+  std::vector<int> rows;
+  auto* list = dynamic_cast<ListWidget*>(w_);
+  if (!list) return rows;
+  for (QListWidgetItem* item : list->selectedItems()) rows.push_back(list->row(item));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+int ListBoxCtrl::GetSelCount() const { return static_cast<int>(GetSelItems().size()); }
+
+bool ListBoxCtrl::SetSel(int index, bool on) {
+  auto* list = dynamic_cast<ListWidget*>(w_);
+  if (!list || index < 0 || index >= list->count()) return false;
+  QSignalBlocker block(w_);
+  if (on && list->selectionMode() != QAbstractItemView::ExtendedSelection) list->clearSelection();
+  list->item(index)->setSelected(on);
+  if (on) list->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+  return true;
 }
 
 ListWidget::ListWidget(QWidget* parent, bool isSorted, bool isCheckList)

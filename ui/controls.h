@@ -135,7 +135,17 @@ public:
   std::intptr_t GetItemData(int index) const;
 };
 using ComboCtrl = ListCtrlBase;
-using ListBoxCtrl = ListCtrlBase;
+
+// A list box; one made with kMultiSelect keeps several items selected.
+class ListBoxCtrl : public ListCtrlBase {
+public:
+  using ListCtrlBase::ListCtrlBase;
+  int GetSelCount() const;
+  std::vector<int> GetSelItems() const;  // ascending
+  // Adds the item to the selection or takes it out (a single-selection
+  // list keeps only the last one); no notification; false past the end.
+  bool SetSel(int index, bool on);
+};
 
 // A list box whose items carry a tick the user sets and clears (with the
 // mouse or the space bar): CLBN_CHKCHANGE with the item's index.

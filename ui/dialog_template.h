@@ -51,6 +51,7 @@ enum ControlStyle : unsigned {
   kDragDrop = 1u << 16,      // tree: items can be dragged onto others (TVN_BEGINDRAG, TVN_DROPITEM)
   kAutoHScroll = 1u << 17,   // multi-line edit: long lines scroll sideways; without it they wrap at words
   kPushLike = 1u << 18,      // check box: looks like a button, held down while checked
+  kMultiSelect = 1u << 19,   // list box: several items selected at once (shift and control clicks)
 };
 
 // Ids below 0 (and 0xFFFF) name static texts and frames that code never

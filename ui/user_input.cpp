@@ -98,6 +98,25 @@ bool ChooseItem(Dialog& dialog, int id, int index) {
   return false;
 }
 
+bool SelectItems(Dialog& dialog, int id, const std::vector<int>& indexes) {
+  auto* list = qobject_cast<QListWidget*>(Usable(dialog, id));
+  if (!list || indexes.empty()) return false;
+  for (int index : indexes)
+    if (index < 0 || index >= list->count()) return false;
+  if (list->selectionMode() != QAbstractItemView::ExtendedSelection) {
+    list->setCurrentRow(indexes.front(), QItemSelectionModel::ClearAndSelect);
+    return true;
+  }
+  QItemSelection selection;
+  for (int index : indexes) {
+    const QModelIndex at = list->model()->index(index, 0);
+    selection.select(at, at);
+  }
+  list->setCurrentRow(indexes.back(), QItemSelectionModel::NoUpdate);
+  list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  return true;
+}
+
 bool ChooseItemText(Dialog& dialog, int id, const std::string& text) {
   const int index = dialog.Combo(id).FindStringExact(text);
   return index >= 0 && ChooseItem(dialog, id, index);

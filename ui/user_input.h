@@ -4,6 +4,7 @@
 // false when the control is missing, hidden or disabled (a person could not
 // have done it).
 #include <string>
+#include <vector>
 
 #include "ui/types.h"
 
@@ -17,6 +18,9 @@ bool Click(Dialog& dialog, int id);                       // button, check box, 
 bool TypeText(Dialog& dialog, int id, const std::string& text);  // edit: EN_CHANGE; editable combo: CBN_EDITCHANGE
 bool ChooseItem(Dialog& dialog, int id, int index);       // combo: CBN_SELCHANGE then CBN_CLOSEUP; list box: LBN_SELCHANGE
 bool ChooseItemText(Dialog& dialog, int id, const std::string& text);
+// List box: the items as a control-click on each would select them (the
+// first alone on a single-selection list); one LBN_SELCHANGE.
+bool SelectItems(Dialog& dialog, int id, const std::vector<int>& indexes);
 bool SelectTab(Dialog& dialog, int id, int index);        // TCN_SELCHANGE
 bool ClickRow(Dialog& dialog, int id, int row);           // report list: selects the row, NM_CLICK
 bool CtrlClickRow(Dialog& dialog, int id, int row);       // report list: toggles the row in a multi-row selection, NM_CLICK

@@ -151,6 +151,8 @@ bool MapFileLoader::Matched(const void* node) const { return matched_.contains(n
 
 std::size_t MapFileLoader::ReadNames(PointNames& names, bool storeNames) const {
   const MapMode& mode = designer_.Mode();
+  // Elgal files have no name section: their system lines may follow the header.
+  if (mode.ElgalCodes()) return 1;
   std::size_t at = 1;
   for (; at < lines_.size(); ++at) {
     const std::string& line = lines_[at];
@@ -322,7 +324,11 @@ void MapFileLoader::FixUpLiveBase(const std::string& liveBase) {
   sysdef::SystemTree* held = designer_.System();
   if (liveBase.empty() || !held) return;
   sysdef::NetNode* first = held->FindNetwork(1);
-  if (first && first->UnitCount() > 0 && first->UnitAt(0)->esnText != liveBase) {
+  // A captured network's first unit is the last one the host listed (all
+  // carry id 255), not necessarily the base; with the live base already in
+  // the network, renaming it would give two units one ESN and send the
+  // apply pass's matching to the wrong unit.
+  if (first && first->UnitCount() > 0 && !first->FindUnitByEsnText(liveBase)) {
     log.push_back(FormatText("[[Changing base ESN %s to live %s]]", first->UnitAt(0)->esnText.c_str(), liveBase.c_str()));
     first->UnitAt(0)->esnText = liveBase;
   }

@@ -281,8 +281,8 @@ TEST_F(HostSystem, SystemSettingsForgetAClearedCaptureAndRestoreAV1FileByPlaybac
     note("CControlModeDlg");
     d.EndDialog(ui::IDOK);
   });
-  ui_.ExpectDialog("ControllerDlg", [&](ui::Dialog& d) {
-    note("ControllerDlg");
+  ui_.ExpectDialog("CModbusDlg", [&](ui::Dialog& d) {
+    note("CModbusDlg");
     d.EndDialog(ui::IDOK);
   });
   ui_.ExpectBox("Host has been restored to the specified v1 configuration.\n\nThe Route Table in Base may also "
@@ -293,7 +293,7 @@ TEST_F(HostSystem, SystemSettingsForgetAClearedCaptureAndRestoreAV1FileByPlaybac
 
   ASSERT_EQ(steps.size(), 4u);
   EXPECT_EQ(steps[1].what, "CControlModeDlg");
-  EXPECT_EQ(steps[2].what, "ControllerDlg");
+  EXPECT_EQ(steps[2].what, "CModbusDlg");
   EXPECT_EQ(steps[3].what, "HostSetDlg");
   for (std::size_t i = 1; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].mode, sysdef::kAutoRestoreV1Host) << steps[i].what;

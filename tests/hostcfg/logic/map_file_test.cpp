@@ -145,6 +145,32 @@ TEST(MapFile, AnExtraUnitIsAlertedAndYesFreesWhatTheFileLeavesUnused) {
   EXPECT_TRUE(d.PointFedByInput(3));
 }
 
+// A captured network's units all carry id 255, each inserted before the
+// others, so its first unit is the last the host listed, not the base. When
+// the live base is already among them, the fix-up must not hand its ESN to
+// another unit: "&Yes" then applies the file to the live base's own card.
+TEST(MapFile, YesAppliesTheFileWhenTheCapturedBaseIsLive) {
+  sysdef::SystemTree tree;
+  sysdef::NetNode& one = *sysdef::AddNetwork(tree, 1);
+  maptest::AddUnitWith(one, 255, maptest::kEsnA, {826, 758});
+  maptest::AddUnitWith(one, 255, maptest::kEsnB, {848, 776});
+  ASSERT_EQ(one.UnitAt(0)->esnText, maptest::kEsnB);
+  MappingDesigner d(MakeMapMode(3, false, 0, false));
+  d.SetSystem(&tree);
+  PointNames names;
+  MapFileLoader loader(d, SplitFileLines(ReadWhole(std::string(CORVANE_MAP_GOLDEN_DIR) + "/parallel_extra_unit.txt")));
+  ASSERT_EQ(loader.Compare(names, true), LoadOutcome::Done);
+  ASSERT_TRUE(loader.NeedsAlert(0));
+  EXPECT_EQ(loader.fileOnly, "Unit 0000000000000E05, ");
+
+  loader.FixUpLiveBase(maptest::kEsnA);
+  EXPECT_EQ(one.UnitAt(0)->esnText, maptest::kEsnB);
+  EXPECT_EQ(loader.log, (std::vector<std::string>{"[[Setting base ESN to live 0000000000000A01]]"}));
+  ASSERT_EQ(loader.Apply(names, false), LoadOutcome::Done);
+  EXPECT_EQ(PointValue(IoOf(tree, 1, maptest::kEsnA, 0, 0)), 3);
+  EXPECT_EQ(PointValue(IoOf(tree, 1, maptest::kEsnB, 0, 0)), 0);
+}
+
 TEST(MapFile, MissingEndOrHeaderOrEmptyIsAReadErrorAndChangesNothing) {
   auto tree = MakeSystem();
   MappingDesigner d(MakeMapMode(4, false, 0, false));
@@ -264,6 +290,25 @@ TEST(MapFile, PlaybackFileRoundTripAndOutOfOrderSlot) {
   MapFileLoader bad(d, SplitFileLines(swapped));
   EXPECT_EQ(bad.LoadPlayback(read), LoadOutcome::ReadError);
   for (const PlaybackEntry& e : read) EXPECT_EQ(e.value, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Elgal files hold no names, so their first system line may follow the header.
+TEST(MapFile, AnElgalFileBuildsWithOrWithoutTheEmptyLine) {
+  hostcfg::MappingDesigner d(hostcfg::MakeMapMode(5, false, 0, false));
+  for (const char* gap : {"", "\r\n"}) {
+    hostcfg::PointNames names;
+    hostcfg::MapFileLoader loader(d, hostcfg::SplitFileLines(std::string("Tavix Elgal config\r\n") + gap +
+                                                             "Network 1\r\nUnit 0000000000000A01\r\nCard 0 - 826\r\n"
+                                                             "End\r\n"));
+    hostcfg::LoadOutcome outcome;
+    std::unique_ptr<sysdef::SystemTree> built = loader.Build(names, true, "", outcome);
+    ASSERT_TRUE(built) << gap;
+    EXPECT_EQ(built->FindNetwork(1)->UnitCount(), 1) << gap;
+  }
 }
 
 }  // namespace
