@@ -3,6 +3,7 @@
 #include "app/about_dlg.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
+#include "hostcfg/seq_cfg_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "platform/paths.h"
 #include "sysdef/activated_system.h"
@@ -70,6 +71,10 @@ int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const
 int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::None) return 0;
   if (action == RoleAction::OnMonitorHost) return RunV1Monitor(parent);
+  if (action == RoleAction::OpenIrrigatorSequences) {
+    hostcfg::SeqCfgDlg sequences(parent);
+    return sequences.DoModal();
+  }
   return LaunchFeatureDialog(parent, FeatureDialogName(action), RoleActionName(action));
 }
 

@@ -37,7 +37,7 @@ std::function<bool(int)> g_timerPolicy;
 
 bool IsCommandCode(int code) {
   switch (code) {
-    case BN_CLICKED: case BN_DOUBLECLICKED: case EN_CHANGE: case EN_KILLFOCUS: case CBN_SELCHANGE:
+    case BN_CLICKED: case BN_DOUBLECLICKED: case EN_CHANGE: case EN_KILLFOCUS: case EN_SETFOCUS: case CBN_SELCHANGE:
     case CBN_CLOSEUP: case CBN_DROPDOWN: case CBN_EDITCHANGE: case LBN_SELCHANGE: case LBN_DBLCLK:
       return true;
     default:
@@ -135,7 +135,7 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
         auto* edit = new QLineEdit(caption, window);
         edit->setReadOnly(t.style & kReadOnly);
         QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { RaiseNotify(edit, EN_CHANGE); });
-        QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] { RaiseNotify(edit, EN_KILLFOCUS); });
+        edit->installEventFilter(FocusNotifier());
         widget = edit;
       }
       break;
@@ -194,6 +194,9 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
       widget = bar;
       break;
     }
+    case ControlKind::Slider:
+      widget = MakeSlider(window);
+      break;
     case ControlKind::Spin: {
       auto* spin = new QSpinBox(window);
       QObject::connect(spin, &QSpinBox::valueChanged, spin, [spin](int value) {

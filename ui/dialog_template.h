@@ -27,6 +27,7 @@ enum class ControlKind {
   CheckList,  // list box with a tick per item
   Picture,    // static icon or bitmap
   Splitter,   // bar between two panes
+  Slider,     // a thumb on a horizontal track (ui/slider_ctrl.h)
 };
 
 enum ControlStyle : unsigned {

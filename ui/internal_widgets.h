@@ -74,6 +74,13 @@ struct DialogWindow : QDialog {
 // The dialog that owns a control widget, nullptr when none.
 Dialog* OwnerOf(const QWidget* widget);
 int IdOf(const QWidget* widget);
+// The filter that tells an edit's dialog when the edit gains the focus
+// (EN_SETFOCUS) and when the focus moves on from it to another control,
+// changed or not (EN_KILLFOCUS); one for all edits.
+QObject* FocusNotifier();
+// A horizontal slider that tells its dialog when the user moves it
+// (TRBN_POSCHANGED); positions set from code tell nothing.
+QWidget* MakeSlider(QWidget* parent);
 // Raises a notification from a control.
 void RaiseNotify(QWidget* widget, int code, int item = -1, int subItem = -1);
 // Raises a filled notification (its id is the control's); false when no

@@ -73,6 +73,8 @@ enum Notification : int {
   CLBN_CHKCHANGE,      // a check-list item was ticked or cleared by the user; Notify::item
   SPN_MOVED,           // a splitter was dragged; Notify::item is its new position
   kMenuCommand,  // a menu item was chosen; the id is the item's
+  EN_SETFOCUS,      // an edit gained the keyboard focus
+  TRBN_POSCHANGED,  // the user moved a slider; Notify::item is its new position
 };
 // A clickable static image tells its clicks as a button does.
 constexpr int STN_CLICKED = BN_CLICKED;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QTabBar>
 
 #include "ui/dialog.h"
@@ -248,6 +249,26 @@ bool PressEscape(Dialog& dialog) {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(window, &press);
   return true;
+}
+
+bool MoveSlider(Dialog& dialog, int id, int pos) {
+  auto* slider = qobject_cast<QSlider*>(Usable(dialog, id));
+  if (!slider || pos < slider->minimum() || pos > slider->maximum()) return false;
+  slider->setValue(pos);
+  return true;
+}
+
+bool FocusControl(Dialog& dialog, int id) {
+  QWidget* w = Usable(dialog, id);
+  if (!w) return false;
+  QWidget* window = dialog.Window();
+  if (window && !window->isActiveWindow()) {
+    window->activateWindow();
+    PumpUntil([window] { return window->isActiveWindow(); }, 1000);
+  }
+  w->setFocus(Qt::TabFocusReason);
+  PumpEvents(0);
+  return w->hasFocus();
 }
 
 }  // namespace ui::user

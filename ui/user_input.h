@@ -39,5 +39,9 @@ bool ToggleCheckItem(Dialog& dialog, int id, int index);           // check list
 bool DragSplitter(Dialog& dialog, int id, int pos);                // SPN_MOVED
 bool PressCloseBox(Dialog& dialog);                                  // OnClose; false when the window has no close box
 bool PressEscape(Dialog& dialog);                                    // the Cancel command
+bool MoveSlider(Dialog& dialog, int id, int pos);                    // TRBN_POSCHANGED (within the slider's range)
+// Moves the keyboard focus to the control, as a click or Tab would: an
+// edit left raises EN_KILLFOCUS, an edit entered EN_SETFOCUS.
+bool FocusControl(Dialog& dialog, int id);
 
 }  // namespace ui::user

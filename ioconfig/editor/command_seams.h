@@ -108,7 +108,8 @@ public:
 };
 
 // The MODBUS aliases dialog behind "View" of the new-system dialog: the
-// alias mode afterwards (the current one when nothing was chosen).
+// alias mode afterwards (the current one when nothing was chosen). The
+// window's is MakeAliasModeDialog (settings_openers.h).
 class AliasModeDialog {
 public:
   virtual ~AliasModeDialog() = default;
@@ -119,13 +120,11 @@ public:
 // mapping pages), the fixed map entries (ioconfig/addressing) and the
 // template commands (ioconfig/params).
 std::unique_ptr<MappingCommands> MakeMappingCommands(IoConfigDlg& dialog);
-// Least form until the copy commands (Copy System, Copy Unit) and the host
-// configuration are built: each does nothing.
-std::unique_ptr<LaunchCommands> MakeLeastLaunchCommands();
+// "Configure host" runs the host configuration (settings_openers.h); the
+// copy commands (Copy System, Copy Unit) are least forms until they are
+// built: each does nothing.
+std::unique_ptr<LaunchCommands> MakeLaunchCommands(IoConfigDlg& dialog);
 // Runs the IO Configuration dialog (ioconfig/params).
 std::unique_ptr<IoConfigDialogs> MakeIoConfigDialogs();
-// Least form until the MODBUS aliases dialog of the system settings is
-// built: offers the catalogue's alias modes in the prompt dialog.
-std::unique_ptr<AliasModeDialog> MakeLeastAliasModeDialog();
 
 }  // namespace ioconfig

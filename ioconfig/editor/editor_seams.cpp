@@ -7,6 +7,7 @@
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/settings/radio_compliance_dlg.h"
 #include "ioconfig/settings/unit_setup_dlg.h"
+#include "ioconfig/editor/settings_openers.h"
 
 namespace ioconfig {
 namespace {
@@ -82,10 +83,8 @@ public:
   void ExportElgalConfigText(const CString& /*systemName*/) override {}
 };
 
-// Radio compliance and unit setup run their dialogs (ioconfig/settings/).
-// Least form for the Elgal slots: replaced by the system settings dialogs;
-// nothing is shown or changed.
-class LeastSettingsDialogs final : public SettingsDialogs {
+// The system and unit settings dialogs of ioconfig/settings/.
+class WindowSettingsDialogs final : public SettingsDialogs {
 public:
   bool EditRadioCompliance(int systemId, sqlite3* user, sqlite3* catalogue) override {
     return settings::EditRadioCompliance(systemId, user, catalogue);
@@ -93,12 +92,14 @@ public:
   bool EditUnitSetup(int unitId, sqlite3* scratch, sqlite3* user, sqlite3* catalogue) override {
     return settings::EditUnitSetup(unitId, Connections{catalogue, user, scratch});
   }
-  bool EditElgalCards(int /*systemId*/, sqlite3* /*user*/, sqlite3* /*catalogue*/) override { return false; }
+  bool EditElgalCards(int systemId, sqlite3* user, sqlite3* catalogue) override {
+    return EditElgalCardsOfSystem(systemId, user, catalogue);
+  }
 };
 
 std::unique_ptr<RoutePage> MakeLeastRoutePage(IoConfigDlg& dialog) { return std::make_unique<LeastRoutePage>(dialog); }
 
 std::unique_ptr<SystemImport> MakeLeastSystemImport() { return std::make_unique<LeastSystemImport>(); }
-std::unique_ptr<SettingsDialogs> MakeLeastSettingsDialogs() { return std::make_unique<LeastSettingsDialogs>(); }
+std::unique_ptr<SettingsDialogs> MakeSettingsDialogs() { return std::make_unique<WindowSettingsDialogs>(); }
 
 }  // namespace ioconfig

@@ -141,8 +141,7 @@ std::unique_ptr<RoutePage> MakeLeastRoutePage(IoConfigDlg& dialog);
 std::unique_ptr<SystemFiles> MakeSystemFiles(IoConfigDlg& dialog);
 // Least form until the import and export of systems is built: nothing imported.
 std::unique_ptr<SystemImport> MakeLeastSystemImport();
-// Least form until the system and unit settings dialogs are built: nothing
-// shown, nothing changed.
-std::unique_ptr<SettingsDialogs> MakeLeastSettingsDialogs();
+// Radio compliance, unit setup and the Elgal slots (ioconfig/settings/).
+std::unique_ptr<SettingsDialogs> MakeSettingsDialogs();
 
 }  // namespace ioconfig

@@ -14,6 +14,7 @@
 #include "ioconfig/addressing/range_tables.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/route_planning_link.h"
+#include "ioconfig/editor/settings_openers.h"
 #include "ioconfig/editor/mapping_pages_link.h"
 #include "ioconfig/editor/structure_commands.h"
 #include "ioconfig/editor/system_records.h"
@@ -45,13 +46,13 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       route_(MakePlannedRoutePage(*this, *this)),
       files_(MakeSystemFiles(*this)),
       import_(MakeLeastSystemImport()),
-      settings_(MakeLeastSettingsDialogs()),
+      settings_(MakeSettingsDialogs()),
       routeUnits_(MakeRouteUnits(*this)),
       structure_(MakeTreeStructureCommands(*this)),
       mappingCommands_(MakeMappingCommands(*this)),
-      launch_(MakeLeastLaunchCommands()),
+      launch_(MakeLaunchCommands(*this)),
       ioConfig_(MakeIoConfigDialogs()),
-      aliasDialog_(MakeLeastAliasModeDialog()),
+      aliasDialog_(MakeAliasModeDialog()),
       menu_(MakeTreePopup()) {
   progress_.SetRunner(&jobs_);
   builder_.SetBuilder(std::make_shared<BusAddressListBuilder>());

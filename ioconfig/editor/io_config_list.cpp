@@ -2,6 +2,7 @@
 // order chosen by its headers and the reactions to clicks on it.
 #include <cstdlib>
 
+#include "configdb/host_records.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/editor/io_config_dlg.h"
@@ -196,7 +197,9 @@ void IoConfigDlg::OnSystemListClick() {
       if (system != ui::kNoItem) {
         tree.Select(system);
         const ui::TreeItem unitItem =
-            findChild(system, [&](const CString& label) { return ParseUnitLabel(label).name == unit; });
+            findChild(system, [&](const CString& label) {
+              return !configdb::IsHostTreeItem(label) && ParseUnitLabel(label).name == unit;
+            });
         if (unitItem != ui::kNoItem) {
           tree.Select(unitItem);
           const ui::TreeItem cardItem =

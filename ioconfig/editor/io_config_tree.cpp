@@ -2,6 +2,7 @@
 // copy, finding an item's system, unit, card and I/O again from its labels,
 // and keeping the chosen system in step between the tree, the systems combo
 // and the mapping views.
+#include "configdb/host_records.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/connections.h"
@@ -21,6 +22,8 @@ ui::TreeNode ToTreeNode(const LabelNode& node, int depth) {
   ui::TreeNode tree;
   tree.text = node.label.str();
   tree.image = kPictureOfDepth[depth < 4 ? depth : 4];
+  // The host item keeps the selection when the system's bus changes its label.
+  if (depth == 2 && configdb::IsHostTreeItem(node.label)) tree.key = "Host";
   tree.children.reserve(node.children.size());
   for (const LabelNode& child : node.children) tree.children.push_back(ToTreeNode(child, depth + 1));
   return tree;

@@ -1,10 +1,12 @@
 #include "ioconfig/editor/mapping_pages_link.h"
 
+#include "configdb/host_records.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/tree_labels.h"
 #include "ioconfig/editor/unit_rules.h"
 #include "ioconfig/mapping/convert_to_modbus.h"
 #include "ioconfig/mapping/range_mapping.h"
@@ -48,7 +50,14 @@ ConvertResult MappingPagesLink::OnConvertMappingToModbus(int systemId, const CSt
   d_.currentSystem_ = name;
   ui::TreeCtrl tree = d_.Tree(kSystemTree);
   const ui::TreeItem item = tree.GetSelected();
-  if (item != ui::kNoItem) tree.SetItemText(item, name.str() + "    MODBUS");
+  if (item != ui::kNoItem) {
+    tree.SetItemText(item, name.str() + "    MODBUS");
+    // Its host item names the bus too.
+    const ui::TreeItem host = tree.GetChild(item);
+    if (host != ui::kNoItem && configdb::IsHostTreeItem(tree.GetItemText(host))) {
+      tree.SetItemText(host, FormatHostLabel("MODBUS").str());
+    }
+  }
   d_.UpdateTitle(systemId);
   d_.showByteRanges_ = 0;
   d_.Combo(kRangeCombo).ResetContent();

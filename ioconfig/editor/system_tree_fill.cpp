@@ -121,6 +121,7 @@ LabelNode ReadSystemNode(sqlite3* db, const TreeSystemRow& system) {
   LabelNode node{FormatSystemLabel(system.name, system.busType, system.systemType), {}};
   const std::map<int, std::vector<CardRow>> cards = ReadCards(db, system.systemId);
   const std::map<IOKey, std::vector<LabelNode>> ios = ReadIOs(db, system.systemId);
+  node.children.push_back({FormatHostLabel(system.busType), {}});
   for (bool basePass : {true, false}) {
     for (UnitRow& unit : ReadUnits(db, system, basePass)) {
       LabelNode unitNode{unit.label, {}};

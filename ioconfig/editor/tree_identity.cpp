@@ -1,5 +1,6 @@
 #include "ioconfig/editor/tree_identity.h"
 
+#include "configdb/host_records.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
@@ -23,6 +24,12 @@ CString SystemNameOfPath(const ItemPath& path) {
 int UnitIdOfPath(sqlite3* db, const ItemPath& path) {
   if (PathDepth(path) < 2) return -1;
   const int systemId = configdb::GetSystemId(db, SystemNameOfPath(path));
+  // The host item carries no ESN: it stands for the system's host unit.
+  if (configdb::IsHostTreeItem(path[2])) {
+    return configdb::SqlQueryInt(db, "SELECT UnitID FROM TempBaseUnit WHERE IsHost = 1 AND SystemID = " +
+                                         IntToStr(systemId) + " ORDER BY UnitID LIMIT 1",
+                                 kTrace + 6);
+  }
   return route::UnitIdByEsn(db, ParseUnitLabel(path[2]).esn, systemId);
 }
 

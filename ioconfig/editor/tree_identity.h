@@ -18,7 +18,8 @@ inline int PathDepth(const ItemPath& path) { return path.empty() ? 0 : static_ca
 
 // "" for the root.
 CString SystemNameOfPath(const ItemPath& path);
-// -1 above unit level; 0 when the working copy has no such unit.
+// -1 above unit level; 0 when the working copy has no such unit. A host item
+// gives the system's host unit.
 int UnitIdOfPath(sqlite3* db, const ItemPath& path);
 // -1 above card level; 0 when there is none.
 int CardIdOfPath(sqlite3* db, const ItemPath& path);

@@ -17,6 +17,8 @@ CString SystemNameOfLabel(const CString& label) {
   return gap == std::string::npos ? label : label.Left(static_cast<int>(gap));
 }
 
+CString FormatHostLabel(const CString& busType) { return CString("Host") + kLabelGap + busType; }
+
 CString TwoWirePrefix(int w2sId) { return configdb::TwoWireLabelPrefix(w2sId); }
 
 CString FormatUnitLabel(const CString& description, const CString& /*unitType*/, const CString& esn,

@@ -3,6 +3,8 @@
 // every operation that starts from an item reads the system, unit, card and
 // I/O back from these texts; the formats here and their readers must agree.
 //   system  "<name>    <bus type> (<system type>)"
+//   host    "Host    <bus type>", the first child of every system: the
+//           system's host unit, told from the units by its leading "Host"
 //   unit    "Unit <ESN>    <prefix><description>", partly defined units with
 //           " (Part Defined)    " before the prefix; the prefix of a two-wire
 //           unit is its two-wire id, "( __7 ) "
@@ -21,6 +23,10 @@ CString FormatSystemLabel(const CString& name, const CString& busType, const CSt
 // The system name of a system label: the text before its last run of four
 // blanks (a name may itself hold four blanks).
 CString SystemNameOfLabel(const CString& label);
+
+// The host item of a system on that bus. It stands for the system's host
+// unit; configdb::IsHostTreeItem tells it from a unit label.
+CString FormatHostLabel(const CString& busType);
 
 // "( %3u ) " with the blanks that pad a one- or two-digit id shown as "_".
 CString TwoWirePrefix(int w2sId);

@@ -81,7 +81,9 @@ TEST_F(RouteModelTest, TheCasesOfTheFitRule) {
     EXPECT_EQ(t.entries[0].unitId, Base(system));
     EXPECT_EQ(t.entries[0].groupCount, c.baseGroups);
     EXPECT_EQ(t.totalSlots, c.totalSlots);
-    if (c.result == 0) EXPECT_EQ(t.slack, route::CycleSlots(c.cycle) - c.totalSlots);
+    if (c.result == 0) {
+      EXPECT_EQ(t.slack, route::CycleSlots(c.cycle) - c.totalSlots);
+    }
     EXPECT_EQ(planner.MinRouteCycle(system), c.minCycle);
   }
 }

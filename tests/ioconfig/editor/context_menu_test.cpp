@@ -192,8 +192,11 @@ TEST_F(ContextMenu, EveryKindOfNodeOfARadioSystemOnTheRealTree) {
     session_.Edit(d, "Zeta");
     ui::TreeCtrl tree = d.Tree(kSystemTree);
     const ui::TreeItem system = ToolSession::Find(d, {"Zeta"});
-    const ui::TreeItem base = ToolSession::Find(d, {"Zeta", "Unit"});  // the base comes first
-    const ui::TreeItem rtu1 = tree.GetNextSibling(tree.GetChild(system));
+    const ui::TreeItem host = tree.GetChild(system);  // the host item first, then the base
+    ASSERT_EQ(tree.GetItemText(host), "Host    MODBUS");
+    const ui::TreeItem base = tree.GetNextSibling(host);
+    ASSERT_EQ(base, ToolSession::Find(d, {"Zeta", "Unit"}));
+    const ui::TreeItem rtu1 = tree.GetNextSibling(base);
     ASSERT_NE(tree.GetItemText(rtu1).find("RTU1"), std::string::npos);
     const ui::TreeItem card0 = tree.GetChild(rtu1);
     const ui::TreeItem card1 = tree.GetNextSibling(card0);
@@ -213,6 +216,9 @@ TEST_F(ContextMenu, EveryKindOfNodeOfARadioSystemOnTheRealTree) {
         {"base", base,
          "Expand | - | New Unit | Radio Compliance | Unit Setup (g) | Copy Unit | Rename Unit (g) | Replace ESN | "
          "Change Platform (g) | Change Firmware | Delete Unit" + kTail},
+        {"the tree's own host item: only \"Configure host\"", host,
+         "Expand (g) | - | New Unit | Configure host | Unit Setup (g) | Copy Unit (g) | Rename Unit (g) | Replace ESN "
+         "(g) | Delete Unit (g)" + kTail},
         {"a 753 platform takes 4 expansion cards; RTU1 has one", rtu1,
          "Expand | - | New Unit | New Card | Unit Setup | Copy Unit | Rename Unit | Replace ESN | Change Platform | "
          "Change Firmware | Delete Unit" + kTail},
@@ -233,11 +239,8 @@ TEST_F(ContextMenu, EveryKindOfNodeOfARadioSystemOnTheRealTree) {
     EXPECT_NE(card2Menu.find("New Virtual IO (g) | Move Card | New Serial Array"), std::string::npos) << card2Menu;
     EXPECT_NE(card2Menu.find("Change Card (g) | Delete Card" + kTail), std::string::npos) << card2Menu;
 
-    // Host and template units never show in the tree: an item put there.
-    const ui::TreeItem host = tree.InsertItem("Host 1    Host", system);
-    EXPECT_EQ(MenuOf(d, host), "Expand (g) | - | New Unit | Configure host | Unit Setup (g) | Copy Unit (g) | Rename "
-                               "Unit (g) | Replace ESN (g) | Delete Unit (g)" + kTail);
-    tree.DeleteItem(host);
+    // A template unit's menu right after the host item's.
+    MenuOf(d, host);
     editortest::Exec(ToolSession::Child(d), "UPDATE TempBaseUnit SET IsTemplate = 1 WHERE Description = 'RTU1'");
     const std::string templateMenu = MenuOf(d, rtu1);
     EXPECT_NE(templateMenu.find("| Unit Setup (g) |"), std::string::npos) << templateMenu;
@@ -293,13 +296,16 @@ TEST_F(ContextMenu, CommandsGoByTheChosenItemsTextAndEnterNeverCloses) {
     session_.Edit(d, "Zeta");
     ui::TreeCtrl tree = d.Tree(kSystemTree);
     const ui::TreeItem system = ToolSession::Find(d, {"Zeta"});
-    const ui::TreeItem base = tree.GetChild(system);
+    const ui::TreeItem host = tree.GetChild(system);
+    const ui::TreeItem base = tree.GetNextSibling(host);
     const ui::TreeItem rtu1 = tree.GetNextSibling(base);
     const ui::TreeItem card1 = tree.GetNextSibling(tree.GetChild(rtu1));
     const ui::TreeItem card2 = tree.GetNextSibling(card1);
     const int rtu1Id = d.ItemUnitId(rtu1);
     const int systemId = static_cast<int>(QueryInt(ToolSession::Child(d), "SELECT SystemID FROM TempSystems"));
 
+    Choose(d, host, "Configure host");
+    EXPECT_TRUE(ui::user::DoubleClickTreeItem(d, kSystemTree, host));
     Choose(d, base, "Radio Compliance");
     Choose(d, rtu1, "Unit Setup");
     Choose(d, rtu1, "Replace ESN");
@@ -312,7 +318,7 @@ TEST_F(ContextMenu, CommandsGoByTheChosenItemsTextAndEnterNeverCloses) {
     Choose(d, system, "Clear Map");
     Choose(d, system, "Manage Templates");
     EXPECT_EQ(session_.calls->Calls(),
-              (std::vector<std::string>{"radio compliance " + std::to_string(systemId),
+              (std::vector<std::string>{"configure host", "configure host", "radio compliance " + std::to_string(systemId),
                                         "unit setup " + std::to_string(rtu1Id), "replace esn", "change firmware",
                                         "new card", "move card", "delete card", "change platform",
                                         "playback support", "clear map Zeta",
@@ -357,7 +363,7 @@ TEST_F(ContextMenu, CatalogueIOItemsOfACardFollowTheFirmwaresPlatformVersion) {
     session_.Edit(d, "Zeta");
     ui::TreeCtrl tree = d.Tree(kSystemTree);
     const ui::TreeItem system = ToolSession::Find(d, {"Zeta"});
-    const ui::TreeItem rtu1 = tree.GetNextSibling(tree.GetChild(system));
+    const ui::TreeItem rtu1 = tree.GetNextSibling(tree.GetNextSibling(tree.GetChild(system)));
     const ui::TreeItem card1 = tree.GetNextSibling(tree.GetChild(rtu1));
     ASSERT_EQ(tree.GetItemText(card1), "753 Card 1");
     d.DeleteChildItems(card1);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "configdb/address_list_job.h"
+#include "configdb/record_lookups.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "platform/files.h"
@@ -339,11 +340,16 @@ TEST_F(IoConfigWindow, EditShowsTheSystemsTreeAndTabsAndExitGoesBack) {
     ASSERT_EQ(ChildLabels(tree, root), std::vector<std::string>{"Ridge    MODBUS (2-Wire System)"});
     const ui::TreeItem system = tree.GetChild(root);
     const std::vector<std::string> units = ChildLabels(tree, system);
-    ASSERT_EQ(units.size(), 4u);
-    EXPECT_NE(units[0].find("    ( __0 ) RTU0"), std::string::npos);
-    EXPECT_NE(units[3].find("    ( __3 ) RTU3"), std::string::npos);
+    ASSERT_EQ(units.size(), 5u);  // the host item, then RTU0 first
+    EXPECT_EQ(units[0], "Host    MODBUS");
+    EXPECT_NE(units[1].find("    ( __0 ) RTU0"), std::string::npos);
+    EXPECT_NE(units[4].find("    ( __3 ) RTU3"), std::string::npos);
     // Items resolve back through the window as through the rules.
-    const ui::TreeItem unit = tree.GetChild(system);
+    const ui::TreeItem host = tree.GetChild(system);
+    EXPECT_EQ(tree.GetChild(host), ui::kNoItem);
+    EXPECT_EQ(w.ItemNodeKind(host), 2);
+    EXPECT_TRUE(configdb::IsHostUnit(w.Connections().CurrentUser(), w.ItemUnitId(host)));
+    const ui::TreeItem unit = tree.GetNextSibling(host);
     const ui::TreeItem card = tree.GetChild(unit);
     const ui::TreeItem io = tree.GetChild(card);
     EXPECT_EQ(w.ItemDepth(io), 4);
@@ -353,7 +359,7 @@ TEST_F(IoConfigWindow, EditShowsTheSystemsTreeAndTabsAndExitGoesBack) {
     EXPECT_GT(w.ItemIOId(io), 0);
     EXPECT_EQ(w.ItemIONumber(io), 1);
     EXPECT_EQ(w.EditTargetSystemName(), "Ridge");
-    EXPECT_EQ(w.CountChildItems(system), 4);
+    EXPECT_EQ(w.CountChildItems(system), 5);
     // One system: the systems combo names it and is disabled.
     ui::ComboCtrl combo = d.Combo(kSystemsCombo);
     EXPECT_EQ(combo.GetCount(), 2);

@@ -14,10 +14,12 @@
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/settings/modbus_aliases_dlg.h"
 #include "platform/paths.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/ioconfig/editor/launched_tool.h"
 #include "tests/ioconfig/editor/structure_session.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
@@ -65,23 +67,7 @@ class LaunchedTool : public ::testing::Test {
 protected:
   void TearDown() override { sysdef::Activated() = sysdef::ActivatedSystem(); }
 
-  void Launch(const std::function<void(IoConfigDlg&)>& inWindow) {
-    sysdef::ResetEditTargets();
-    sysdef::Activated().name = "Creek";
-    sysdef::Activated().version = "19990101_000000";
-    script_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-    script_.ExpectDialog("TavixIOConfig", [&](ui::Dialog& window) {
-      auto& d = static_cast<IoConfigDlg&>(window);
-      d.FireTimer(d.PollTimer());
-      inWindow(d);
-      for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
-        if (!ui::user::Click(d, ioconfig::kExitButton)) break;
-      }
-      if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
-    });
-    script_.ExpectBox("Re-load Modified System?", ui::IDNO);
-    app::LaunchIoConfigTool(nullptr, 0);
-  }
+  void Launch(const std::function<void(IoConfigDlg&)>& inWindow) { editortest::LaunchTool(script_, inWindow); }
   void Edit(IoConfigDlg& d, const std::string& name) {
     script_.ExpectDialog("Loading System", [](ui::Dialog&) {});
     ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, name)));
@@ -153,9 +139,9 @@ TEST_F(LaunchedTool, ANewV1CompatibleModbusSystemHasItsFixedBlockRows) {
     form.name = "Delta";
     form.esn = "7421000000000901";
     script_.ExpectDialog("New System", editortest::FillSystem(form));
-    script_.ExpectDialog("MODBUS Aliases", [](ui::Dialog& prompt) {
-      EXPECT_TRUE(ui::user::ChooseItemText(prompt, dialogs::kPromptChoices, "Tavix v1 System Compatible"));
-      EXPECT_TRUE(ui::user::Click(prompt, ui::IDOK));
+    script_.ExpectDialog("MODBUS Aliases", [](ui::Dialog& aliases) {
+      EXPECT_TRUE(ui::user::ChooseItemText(aliases, ioconfig::kAliasModeList, "Tavix v1 System Compatible"));
+      EXPECT_TRUE(ui::user::Click(aliases, ui::IDOK));
     });
     ui::ReportCtrl list = d.Report(ioconfig::kSystemsList);
     list.SetSelected(editortest::RowOf(d, "Creek"), true);

@@ -22,6 +22,7 @@
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/ioconfig/editor/launched_tool.h"
 #include "tests/ioconfig/editor/structure_session.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
@@ -52,23 +53,7 @@ protected:
                          "WHERE SystemName = 'Creek'");
     folder_.CloseUser();
   }
-  void Launch(const std::function<void(IoConfigDlg&)>& inWindow) {
-    sysdef::ResetEditTargets();
-    sysdef::Activated().name = "Creek";
-    sysdef::Activated().version = "19990101_000000";
-    script_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-    script_.ExpectDialog("TavixIOConfig", [&](ui::Dialog& window) {
-      auto& d = static_cast<IoConfigDlg&>(window);
-      d.FireTimer(d.PollTimer());
-      inWindow(d);
-      for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
-        if (!ui::user::Click(d, ioconfig::kExitButton)) break;
-      }
-      if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
-    });
-    script_.ExpectBox("Re-load Modified System?", ui::IDNO);
-    app::LaunchIoConfigTool(nullptr, 0);
-  }
+  void Launch(const std::function<void(IoConfigDlg&)>& inWindow) { editortest::LaunchTool(script_, inWindow); }
   void Edit(IoConfigDlg& d, const std::string& name) {
     script_.ExpectDialog("Loading System", [](ui::Dialog&) {});
     ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, name)));

@@ -15,6 +15,7 @@
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/ioconfig/editor/launched_tool.h"
 #include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
@@ -33,24 +34,12 @@ protected:
   void TearDown() override { sysdef::Activated() = sysdef::ActivatedSystem(); }
 
   void Launch(const std::function<void(IoConfigDlg&)>& inWindow) {
-    sysdef::ResetEditTargets();
-    sysdef::Activated().name = "Creek";
-    sysdef::Activated().version = "19990101_000000";
-    script_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-    script_.ExpectDialog("TavixIOConfig", [&](ui::Dialog& window) {
-      auto& d = static_cast<IoConfigDlg&>(window);
-      d.FireTimer(d.PollTimer());
+    editortest::LaunchTool(script_, [&](IoConfigDlg& d) {
       script_.ExpectDialog("Loading System", [](ui::Dialog&) {});
       ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
       ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
       inWindow(d);
-      for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
-        if (!ui::user::Click(d, ioconfig::kExitButton)) break;
-      }
-      if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
     });
-    script_.ExpectBox("Re-load Modified System?", ui::IDNO);
-    app::LaunchIoConfigTool(nullptr, 0);
   }
   void Choose(IoConfigDlg& d, ui::TreeItem item, const std::string& command) {
     menus_.choose = command;
@@ -68,7 +57,7 @@ TEST_F(SettingsFromTheTree, RadioComplianceOfTheBaseUnitAndUnitSetupOfARemote) {
   Launch([&](IoConfigDlg& d) {
     ui::TreeCtrl tree = d.Tree(ioconfig::kSystemTree);
     const ui::TreeItem system = editortest::ToolSession::Find(d, {"Creek"});
-    const ui::TreeItem base = tree.GetChild(system);
+    const ui::TreeItem base = tree.GetNextSibling(tree.GetChild(system));  // after the host item
     const ui::TreeItem rtu1 = tree.GetNextSibling(base);
     ASSERT_NE(rtu1, ui::kNoItem);
     sqlite3* child = Child(d);

@@ -51,11 +51,13 @@ TEST_F(SystemTree, TwoWireUnitsShowTheirIdsAndComeInIdOrder) {
   const LabelNode system = Node("O'Hara two wire");
   EXPECT_EQ(system.label, "O'Hara two wire    IVC PRO (2-Wire System)");
   const std::vector<std::string> units = Labels(system.children);
-  ASSERT_EQ(units.size(), 3u);  // RTU0 first; the host never shows
-  EXPECT_NE(units[0].find("    ( __0 ) RTU0"), std::string::npos) << units[0];
-  EXPECT_NE(units[1].find("    ( __1 ) RTU1"), std::string::npos) << units[1];
-  EXPECT_NE(units[2].find("    ( __2 ) RTU2"), std::string::npos) << units[2];
-  const LabelNode& card = system.children[0].children.at(0);
+  ASSERT_EQ(units.size(), 4u);  // the host item, then RTU0 first
+  EXPECT_EQ(units[0], "Host    IVC PRO");
+  EXPECT_TRUE(system.children[0].children.empty());
+  EXPECT_NE(units[1].find("    ( __0 ) RTU0"), std::string::npos) << units[1];
+  EXPECT_NE(units[2].find("    ( __1 ) RTU1"), std::string::npos) << units[2];
+  EXPECT_NE(units[3].find("    ( __2 ) RTU2"), std::string::npos) << units[3];
+  const LabelNode& card = system.children[1].children.at(0);
   EXPECT_EQ(card.label, "797 Card 0 Firmware 2-WireRTU v1.00");
   EXPECT_EQ(Labels(card.children).at(0), "IO1: DI    DI1");
   EXPECT_EQ(card.children.size(), 8u);
@@ -64,27 +66,39 @@ TEST_F(SystemTree, TwoWireUnitsShowTheirIdsAndComeInIdOrder) {
 TEST_F(SystemTree, RadioSystemsShowTheBaseFirstThenTheUnitsByName) {
   const LabelNode system = Node("North  field    pumps");
   const std::vector<std::string> units = Labels(system.children);
-  ASSERT_EQ(units.size(), 4u);
-  EXPECT_NE(units[0].find("    Base"), std::string::npos);
-  EXPECT_NE(units[1].find("    RTU1"), std::string::npos);
-  EXPECT_EQ(Labels(system.children[1].children),
+  ASSERT_EQ(units.size(), 5u);
+  EXPECT_EQ(units[0], "Host    MODBUS");
+  EXPECT_TRUE(system.children[0].children.empty());
+  EXPECT_NE(units[1].find("    Base"), std::string::npos);
+  EXPECT_NE(units[2].find("    RTU1"), std::string::npos);
+  EXPECT_EQ(Labels(system.children[2].children),
             (std::vector<std::string>{"742 Card 0 Firmware TavixRemote v" + LatestRemote(), "753 Card 1", "758 Card 2"}));
 }
 
 // Every item of both systems resolves back to the rows it was made from,
-// also with a memory total after a unit's name.
+// also with a memory total after a unit's name; the host item to the
+// system's host unit, never to a unit of the same name.
 TEST_F(SystemTree, EveryItemResolvesToItsSystemUnitCardAndIO) {
   sqlite3* db = folder_.User();
   int ios = 0;
   for (const char* name : {"North  field    pumps", "O'Hara two wire"}) {
     const LabelNode system = Node(name);
     const int systemId = configdb::GetSystemId(db, name);
-    for (const LabelNode& unit : system.children) {
+    ASSERT_FALSE(system.children.empty());
+    const ItemPath hostPath{"Systems", system.label, system.children[0].label};
+    const int hostId = UnitIdOfPath(db, hostPath);
+    ASSERT_GT(hostId, 0);
+    EXPECT_TRUE(configdb::IsHostUnit(db, hostId));
+    EXPECT_EQ(configdb::GetUnitSystemId(db, hostId), systemId);
+    EXPECT_EQ(CardIdOfPath(db, hostPath), -1);
+    for (std::size_t at = 1; at < system.children.size(); ++at) {
+      const LabelNode& unit = system.children[at];
       for (const CString& unitLabel : {unit.label, unit.label + " (total 96 bytes)"}) {
         const ItemPath unitPath{"Systems", system.label, unitLabel};
         EXPECT_EQ(SystemNameOfPath(unitPath), name);
         const int unitId = UnitIdOfPath(db, unitPath);
         ASSERT_GT(unitId, 0) << unitLabel.str();
+        EXPECT_FALSE(configdb::IsHostUnit(db, unitId)) << unitLabel.str();
         EXPECT_EQ(configdb::GetUnitSystemId(db, unitId), systemId);
         EXPECT_EQ(UnitDescriptionByEsn(db, ParseUnitLabel(unitLabel).esn, systemId),
                   configdb::GetUnitDescription(db, unitId));

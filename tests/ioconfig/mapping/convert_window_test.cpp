@@ -43,9 +43,13 @@ TEST_F(ConvertWindowTest, TheTreeMenuConvertsAnIvc64System) {
     const std::string name = label.substr(0, label.find("    "));
     const int systemId = configdb::GetSystemId(page.Context().Db().user, name);
     ASSERT_NE(systemId, 0);
+    ui::TreeCtrl tree = d.Tree(ioconfig::kSystemTree);
+    EXPECT_EQ(tree.GetItemText(tree.GetChild(item)), "Host    IVC 64");
     ChooseConvert(d, item);
     EXPECT_EQ(Bus(page, systemId), Strings{"MODBUS"});
-    EXPECT_EQ(d.Tree(ioconfig::kSystemTree).GetItemText(item), name + "    MODBUS");
+    EXPECT_EQ(tree.GetItemText(item), name + "    MODBUS");
+    // The host item names the new bus as well.
+    EXPECT_EQ(tree.GetItemText(tree.GetChild(item)), "Host    MODBUS");
     EXPECT_EQ(UserRows(page, "SELECT p.ParamName || ' ' || m.ADDR FROM TempMODBUSMap AS m JOIN IOParams_View AS p USING "
                              "(IOParamID) WHERE p.SystemID = " + std::to_string(systemId) + " ORDER BY m.ADDR"),
               (Strings{"desired 5", "actual 10005"}));

@@ -4,7 +4,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "ioconfig/settings/radio_compliance_dlg.h"
-#include "tests/ioconfig/settings/settings_fixture.h"
+#include "tests/ioconfig/settings/radio_settings_fixture.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
 
@@ -13,7 +13,7 @@ using namespace settingstest;
 
 namespace {
 
-class RadioCompliance : public SettingsTest {
+class RadioCompliance : public RadioSettingsTest {
 protected:
   std::string Stored() {
     return QueryText(db_.User(), "SELECT SystemID || '|' || Region || '|' || typeof(Frequency) || ' ' || Frequency || "

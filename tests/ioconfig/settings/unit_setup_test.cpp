@@ -4,7 +4,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "ioconfig/settings/unit_setup_dlg.h"
-#include "tests/ioconfig/settings/settings_fixture.h"
+#include "tests/ioconfig/settings/radio_settings_fixture.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
 
@@ -13,7 +13,7 @@ using namespace settingstest;
 
 namespace {
 
-class UnitSetup : public SettingsTest {
+class UnitSetup : public RadioSettingsTest {
 protected:
   static Strings Entries(ui::Dialog& d, int id) {
     Strings items;
