@@ -136,11 +136,13 @@ public:
 // cycle choices, no route tree. Its planner half answers nothing (no cycle
 // known to be too small); the window puts the planner in front of it.
 std::unique_ptr<RoutePage> MakeLeastRoutePage(IoConfigDlg& dialog);
-// The configuration files of the generator (ioconfig/generator); the export
-// of a saved system and the manifest are least forms until they are built.
+// The configuration files of the generator (ioconfig/generator), the export
+// of a saved system (ioconfig/transfer); the manifest is a least form until
+// it is built.
 std::unique_ptr<SystemFiles> MakeSystemFiles(IoConfigDlg& dialog);
-// Least form until the import and export of systems is built: nothing imported.
-std::unique_ptr<SystemImport> MakeLeastSystemImport();
+// The archive before activation and the Elgal texts (ioconfig/transfer); the
+// import of systems is a least form until it is built (system_transfer.cpp).
+std::unique_ptr<SystemImport> MakeSystemImport(IoConfigDlg& dialog);
 // Radio compliance, unit setup and the Elgal slots (ioconfig/settings/).
 std::unique_ptr<SettingsDialogs> MakeSettingsDialogs();
 

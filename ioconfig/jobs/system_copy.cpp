@@ -26,8 +26,9 @@ enum class Exchange { kNone, kFromParent, kFromChild };
 class Copy {
 public:
   Copy(sqlite3* db, const CString& source, const CString& destination, int sourceId, int destinationId,
-       Exchange exchange)
-      : db_(db), S(source), D(destination), s(IntToStr(sourceId)), d(IntToStr(destinationId)), exchange_(exchange) {}
+       Exchange exchange, bool keepTwoWireIds)
+      : db_(db), S(source), D(destination), s(IntToStr(sourceId)), d(IntToStr(destinationId)), exchange_(exchange),
+        keepTwoWireIds_(keepTwoWireIds) {}
 
   int Errors() const { return errors_; }
   void Exec(const CString& sql, const configdb::SqlParams& params = {}) {
@@ -63,10 +64,12 @@ public:
           "SELECT MAX(UnitID) FROM " + D + "TempBaseUnit",
           "(srcUnitID) SELECT " + S + "TempBaseUnit.UnitID FROM " + S + "TempBaseUnit WHERE " + S +
               "TempBaseUnit.SystemID=" + s);
-    // A copy starts without two-wire ids; the exchange keeps them, with the
-    // unit's radio power and creator.
+    // A copy inside one working copy starts without two-wire ids (they
+    // would clash with the original's on the same bus); an export, an
+    // import and the exchange keep them, the exchange with the unit's radio
+    // power and creator too.
     const CString extra = IsExchange() ? ", RadioPower, CreatedBy" : "";
-    const CString w2s = IsExchange() ? "W2sID" : "NULL";
+    const CString w2s = keepTwoWireIds_ ? "W2sID" : "NULL";
     Exec("INSERT INTO " + D + "TempBaseUnit (UnitID, SystemID, UnitType, ESN, Description, Version, ParentID, "
          "RouteGroupNum, IsBase, CanBeSAF, IsTemplate, FirmwareName, FirmwareVersion, IsHost, W2sID, ScriptSupport" +
          extra + ") SELECT destUnitID, " + d + ", UnitType, ESN, Description, Version, ParentID, RouteGroupNum, "
@@ -263,6 +266,7 @@ private:
   CString s;
   CString d;
   Exchange exchange_;
+  bool keepTwoWireIds_;
   int errors_ = 0;
 };
 
@@ -288,7 +292,11 @@ int CopySystem(sqlite3* db, sqlite3* catalogue, const CopySystemRequest& request
     if (runner != nullptr) runner->SetJobStatus(mode == 1 ? "Copying to TVZ File..." : "Copying System...");
   }
 
-  Copy copy(db, source, destination, request.sourceId, request.destinationId, exchange);
+  // Only the Copy System command (a copy inside one working copy) makes a
+  // new system; the others carry one system whole, through a file or the
+  // editing copy, and must not lose its two-wire settings on the way.
+  const bool carriesWhole = exchange != Exchange::kNone || mode == 0 || mode == 1;
+  Copy copy(db, source, destination, request.sourceId, request.destinationId, exchange, carriesWhole);
   // A copy that could not open its own transaction would write into whatever
   // transaction is open: it does nothing instead.
   const bool began = errors == 0 && configdb::SqlExec(db, "BEGIN TRANSACTION", kTrace + 6) == 0;
@@ -304,7 +312,7 @@ int CopySystem(sqlite3* db, sqlite3* catalogue, const CopySystemRequest& request
     if (request.copyMap) copy.Maps(catalogue);
     copy.Playback();
     copy.RadioSettings();
-    const bool allSettings = mode == 1 || exchange != Exchange::kNone;
+    const bool allSettings = carriesWhole;
     if (allSettings) copy.UnitSettings();
     copy.Host();
     if (allSettings) copy.W2SHost();
