@@ -26,9 +26,9 @@ enum class Exchange { kNone, kFromParent, kFromChild };
 class Copy {
 public:
   Copy(sqlite3* db, const CString& source, const CString& destination, int sourceId, int destinationId,
-       Exchange exchange, bool keepTwoWireIds)
+       Exchange exchange, bool keepTwoWireIds, bool exportsToFile)
       : db_(db), S(source), D(destination), s(IntToStr(sourceId)), d(IntToStr(destinationId)), exchange_(exchange),
-        keepTwoWireIds_(keepTwoWireIds) {}
+        keepTwoWireIds_(keepTwoWireIds), exportsToFile_(exportsToFile) {}
 
   int Errors() const { return errors_; }
   void Exec(const CString& sql, const configdb::SqlParams& params = {}) {
@@ -51,7 +51,8 @@ public:
   void SystemRow(const CString& name) {
     // The exchange keeps the system's description (the mark of the active
     // system lives there); a copy is a new system and starts without one.
-    const CString description = IsExchange() ? ", Description" : "";
+    // An export keeps it too: the restored archive names its active system by it.
+    const CString description = IsExchange() || exportsToFile_ ? ", Description" : "";
     Exec("INSERT INTO " + D + "TempSystems (SystemID, SystemName, BusType, LastModifyTime, SystemTypeID,Playback, "
          "LastProgSysName, LastProgSysLMT, LastProgDateTime, LastProgHostESN" + description + ") SELECT " + d +
          ", ?, BusType, LastModifyTime, SystemTypeID, Playback, LastProgSysName, LastProgSysLMT, LastProgDateTime, "
@@ -68,7 +69,7 @@ public:
     // would clash with the original's on the same bus); an export, an
     // import and the exchange keep them, the exchange with the unit's radio
     // power and creator too.
-    const CString extra = IsExchange() ? ", RadioPower, CreatedBy" : "";
+    const CString extra = keepTwoWireIds_ ? ", RadioPower, CreatedBy" : "";
     const CString w2s = keepTwoWireIds_ ? "W2sID" : "NULL";
     Exec("INSERT INTO " + D + "TempBaseUnit (UnitID, SystemID, UnitType, ESN, Description, Version, ParentID, "
          "RouteGroupNum, IsBase, CanBeSAF, IsTemplate, FirmwareName, FirmwareVersion, IsHost, W2sID, ScriptSupport" +
@@ -267,6 +268,7 @@ private:
   CString d;
   Exchange exchange_;
   bool keepTwoWireIds_;
+  bool exportsToFile_;
   int errors_ = 0;
 };
 
@@ -296,7 +298,8 @@ int CopySystem(sqlite3* db, sqlite3* catalogue, const CopySystemRequest& request
   // new system; the others carry one system whole, through a file or the
   // editing copy, and must not lose its two-wire settings on the way.
   const bool carriesWhole = exchange != Exchange::kNone || mode == 0 || mode == 1;
-  Copy copy(db, source, destination, request.sourceId, request.destinationId, exchange, carriesWhole);
+  Copy copy(db, source, destination, request.sourceId, request.destinationId, exchange, carriesWhole,
+            exchange == Exchange::kNone && mode == 1);
   // A copy that could not open its own transaction would write into whatever
   // transaction is open: it does nothing instead.
   const bool began = errors == 0 && configdb::SqlExec(db, "BEGIN TRANSACTION", kTrace + 6) == 0;

@@ -10,6 +10,7 @@ CString CsvCell(const CString& value) {
   return formula ? CsvTextCell(value) : CsvField(value);
 }
 
-CString CsvTextCell(const CString& value) { return "'" + CsvField(value); }
+// The mark goes inside the field, so that a quoted field stays one field.
+CString CsvTextCell(const CString& value) { return CsvField("'" + value); }
 
 }  // namespace ioconfig

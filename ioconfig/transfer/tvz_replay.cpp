@@ -47,7 +47,7 @@ int Authorize(void* /*user*/, int action, const char* a, const char* b, const ch
     case SQLITE_PRAGMA:
       return a != nullptr && std::strcmp(a, "foreign_keys") == 0 && b != nullptr ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_CREATE_TABLE:
-      return IsArchiveTable(a) ? SQLITE_OK : SQLITE_DENY;
+      return IsArchiveTable(a) || IsSchemaTable(a) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_READ:

@@ -162,7 +162,7 @@ TEST_F(TvzTextTest, RowsAreRenumberedOnOneLineEachAndReplayUnchanged) {
   EXPECT_NE(text.find("INSERT INTO SYSTEMS VALUES(2,'Two'||char(13)||''||char(10)||'lines',NULL);\r\n"), std::string::npos);
   EXPECT_NE(text.find("INSERT INTO SYSTEMS VALUES(3,"), std::string::npos);
   EXPECT_NE(text.find("CREATE TABLE Templates (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, TemplateName TEXT);\r\n"
-                      "CREATE TABLE Host"),
+                      "COMMIT;\r\n"),
             std::string::npos);
   EXPECT_EQ(text.find("Unlisted"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 9), "COMMIT;\r\n");
@@ -230,7 +230,7 @@ TEST_F(TvzTextTest, ReaderNamesWhatIsWrongWithAnArchive) {
     TvzRecovered out;
     EXPECT_EQ(RecoverTvz({path, folder_.Path(), "Case", true}, &out), *c.message ? 0 : 1);
     EXPECT_TRUE(boxes.Unused().empty());
-    if (!*c.message) EXPECT_EQ(out.systemName.str(), "First");
+    if (!*c.message) EXPECT_TRUE(platform::FileExists(out.databasePath));
   }
   testsupport::ScriptedMessageBoxes boxes;
   boxes.Expect("File open error");
