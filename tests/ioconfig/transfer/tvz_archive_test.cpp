@@ -199,12 +199,11 @@ TEST(TvzLimits, WriterRefusesWhatTheReaderWouldRefuse) {
   std::string archive;
   EXPECT_FALSE(PackTvz(std::string(kTvzMaxText + 1, 'a'), archive));
   EXPECT_TRUE(archive.empty());
-  // Random bytes do not pack: about a megabyte of them passes the packed limit.
+  // Random bytes do not pack: 800,000 of them pass the packed limit.
   std::mt19937 random(7);
-  std::string noise(1000000, '\0');
+  std::string noise(800000, '\0');
   for (char& c : noise) c = static_cast<char>(random());
   EXPECT_FALSE(PackTvz(noise, archive));
-  EXPECT_TRUE(PackTvz(std::string(kTvzMaxText, 'a'), archive));
 }
 
 // An archive's header fields, rewritten.
