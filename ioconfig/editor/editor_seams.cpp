@@ -7,18 +7,6 @@
 #include "ioconfig/editor/settings_openers.h"
 
 namespace ioconfig {
-// Least form: replaced by the import and export of systems. Nothing is
-// imported: an automatic import reads as failed, so the host is never
-// programmed after it.
-class LeastSystemImport final : public SystemImport {
-public:
-  int ImportSystem(const CString& /*path*/, const CString& /*text*/) override { return -1; }
-  CString EnsureTvzBackup(const CString& /*baseFolder*/, const CString& /*systemName*/,
-                          const CString& /*stamp*/) override {
-    return CString();
-  }
-  void ExportElgalConfigText(const CString& /*systemName*/) override {}
-};
 
 // The system and unit settings dialogs of ioconfig/settings/.
 class WindowSettingsDialogs final : public SettingsDialogs {
@@ -34,7 +22,6 @@ public:
   }
 };
 
-std::unique_ptr<SystemImport> MakeLeastSystemImport() { return std::make_unique<LeastSystemImport>(); }
 std::unique_ptr<SettingsDialogs> MakeSettingsDialogs() { return std::make_unique<WindowSettingsDialogs>(); }
 
 }  // namespace ioconfig

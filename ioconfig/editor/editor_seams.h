@@ -139,11 +139,13 @@ public:
   virtual bool EditElgalCards(int systemId, sqlite3* user, sqlite3* catalogue) = 0;
 };
 
-// The configuration files of the generator (ioconfig/generator); the export
-// of a saved system and the manifest are least forms until they are built.
+// The configuration files of the generator (ioconfig/generator), the export
+// of a saved system (ioconfig/transfer); the manifest is a least form until
+// it is built.
 std::unique_ptr<SystemFiles> MakeSystemFiles(IoConfigDlg& dialog);
-// Least form until the import and export of systems is built: nothing imported.
-std::unique_ptr<SystemImport> MakeLeastSystemImport();
+// The archive before activation and the Elgal texts (ioconfig/transfer); the
+// import of systems is a least form until it is built (system_transfer.cpp).
+std::unique_ptr<SystemImport> MakeSystemImport(IoConfigDlg& dialog);
 // Radio compliance, unit setup and the Elgal slots (ioconfig/settings/).
 std::unique_ptr<SettingsDialogs> MakeSettingsDialogs();
 

@@ -1,8 +1,9 @@
 // A system's configuration files as the generator (ioconfig/generator)
-// writes them, for the Manifest command of the System tab; the export of a
-// saved system and the manifest are still to come.
+// writes them, for the Manifest command of the System tab, and the export of
+// a saved system (ioconfig/transfer) for the save.
 #include "ioconfig/editor/editor_seams.h"
 #include "ioconfig/editor/io_config_dlg.h"
+#include "ioconfig/editor/system_export_setup.h"
 #include "ioconfig/generator/system_files.h"
 
 namespace ioconfig {
@@ -11,9 +12,12 @@ namespace {
 class GeneratedSystemFiles final : public SystemFiles {
 public:
   explicit GeneratedSystemFiles(IoConfigDlg& dialog) : dialog_(dialog) {}
-  // Least form: replaced by the export of a system (its files, route file,
-  // mapping lists and archive); nothing is written.
-  CString ExportSystemFiles(const CString& /*systemName*/) override { return CString(); }
+  // On a job's worker the progress, status, boxes and cancel are the job's.
+  CString ExportSystemFiles(const CString& systemName) override {
+    JobWorker jobWorker(dialog_.Jobs());
+    return ioconfig::ExportSystemFiles(MakeExportSetup(dialog_, dialog_.Jobs().Running() ? &jobWorker : nullptr),
+                                       systemName);
+  }
   // On the user-interface thread: the generator's boxes go through the
   // program's hook, without progress or cancel.
   CString GenerateSystemFiles(const CString& systemName) override {

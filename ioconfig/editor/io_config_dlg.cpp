@@ -50,7 +50,7 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       mapping_(MakeMappingPages(*this)),
       route_(MakePlannedRoutePage(*this, *this)),
       files_(MakeSystemFiles(*this)),
-      import_(MakeLeastSystemImport()),
+      import_(MakeSystemImport(*this)),
       settings_(MakeSettingsDialogs()),
       routeUnits_(MakeRouteUnits(*this)),
       structure_(MakeTreeStructureCommands(*this)),

@@ -81,6 +81,12 @@ public:
   void SetSystemImport(std::unique_ptr<SystemImport> import) { import_ = std::move(import); }
   void SetSettingsDialogs(std::unique_ptr<SettingsDialogs> settings) { settings_ = std::move(settings); }
   SettingsDialogs& Settings() { return *settings_; }
+  RoutePage& RouteTab() { return *route_; }
+  SystemImport& Import() { return *import_; }
+  // The automation mode a save or export reads: the sequence's own on the
+  // user-interface thread, the copy taken when the running job began on its
+  // worker.
+  int ExportAutomationMode() const;
   void SetRouteUnits(std::unique_ptr<RouteUnits> route) { routeUnits_ = std::move(route); }
   void SetStructureCommands(std::unique_ptr<StructureCommands> commands) { structure_ = std::move(commands); }
   void SetMappingCommands(std::unique_ptr<MappingCommands> commands) { mappingCommands_ = std::move(commands); }

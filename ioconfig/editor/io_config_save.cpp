@@ -129,6 +129,10 @@ SaveContext IoConfigDlg::MakeSaveContext(JobRunner* runner) {
 }
 
 CString IoConfigDlg::ExportSystemFiles(const CString& systemName) { return files_->ExportSystemFiles(systemName); }
+
+int IoConfigDlg::ExportAutomationMode() const {
+  return jobs_.Running() ? saveAutomationMode_ : sysdef::Automation().mode;
+}
 int IoConfigDlg::OptimiseRoute(int systemId) { return route_->OptimiseRoute(systemId); }
 int IoConfigDlg::LoadRouteGroupTable(int systemId) { return route_->LoadRouteGroupTable(systemId); }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "ioconfig/jobs/system_delete.h"
 #include "platform/cstring.h"
 
 struct sqlite3;
@@ -27,14 +28,6 @@ void RestoreAutoRenamedSystems(sqlite3* db, bool inTemp, const DeleteSystemFn& d
 void MarkActiveSystem(sqlite3* db, const CString& name);
 // Marks the requested system active when it is among the saved systems.
 void ActivateRequestedSystem(sqlite3* db, const CString& name);
-
-// Deletes the named system from the working copy with its host records,
-// two-wire host settings, route cycles, units and their settings, radio
-// settings, templates and everything that hung on them, in one transaction; a failure rolls it all back and is reported.
-// The error count (0 done; a name not found deletes nothing).
-int DeleteSystemByName(sqlite3* db, sqlite3* catalogue, const CString& name);
-// The same for several systems in one change.
-int DeleteSystemsByName(sqlite3* db, sqlite3* catalogue, const std::vector<CString>& names);
 
 // Deletes the first leftover "*.TVX}" and "{Fake*}.expv3" of the folder.
 void DeleteTempDbFiles(const CString& folder);

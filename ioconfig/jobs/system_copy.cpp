@@ -26,8 +26,9 @@ enum class Exchange { kNone, kFromParent, kFromChild };
 class Copy {
 public:
   Copy(sqlite3* db, const CString& source, const CString& destination, int sourceId, int destinationId,
-       Exchange exchange)
-      : db_(db), S(source), D(destination), s(IntToStr(sourceId)), d(IntToStr(destinationId)), exchange_(exchange) {}
+       Exchange exchange, bool keepTwoWireIds, bool exportsToFile)
+      : db_(db), S(source), D(destination), s(IntToStr(sourceId)), d(IntToStr(destinationId)), exchange_(exchange),
+        keepTwoWireIds_(keepTwoWireIds), exportsToFile_(exportsToFile) {}
 
   int Errors() const { return errors_; }
   void Exec(const CString& sql, const configdb::SqlParams& params = {}) {
@@ -50,7 +51,8 @@ public:
   void SystemRow(const CString& name) {
     // The exchange keeps the system's description (the mark of the active
     // system lives there); a copy is a new system and starts without one.
-    const CString description = IsExchange() ? ", Description" : "";
+    // An export keeps it too: the restored archive names its active system by it.
+    const CString description = IsExchange() || exportsToFile_ ? ", Description" : "";
     Exec("INSERT INTO " + D + "TempSystems (SystemID, SystemName, BusType, LastModifyTime, SystemTypeID,Playback, "
          "LastProgSysName, LastProgSysLMT, LastProgDateTime, LastProgHostESN" + description + ") SELECT " + d +
          ", ?, BusType, LastModifyTime, SystemTypeID, Playback, LastProgSysName, LastProgSysLMT, LastProgDateTime, "
@@ -63,10 +65,12 @@ public:
           "SELECT MAX(UnitID) FROM " + D + "TempBaseUnit",
           "(srcUnitID) SELECT " + S + "TempBaseUnit.UnitID FROM " + S + "TempBaseUnit WHERE " + S +
               "TempBaseUnit.SystemID=" + s);
-    // A copy starts without two-wire ids; the exchange keeps them, with the
-    // unit's radio power and creator.
-    const CString extra = IsExchange() ? ", RadioPower, CreatedBy" : "";
-    const CString w2s = IsExchange() ? "W2sID" : "NULL";
+    // A copy inside one working copy starts without two-wire ids (they
+    // would clash with the original's on the same bus); an export, an
+    // import and the exchange keep them, the exchange with the unit's radio
+    // power and creator too.
+    const CString extra = keepTwoWireIds_ ? ", RadioPower, CreatedBy" : "";
+    const CString w2s = keepTwoWireIds_ ? "W2sID" : "NULL";
     Exec("INSERT INTO " + D + "TempBaseUnit (UnitID, SystemID, UnitType, ESN, Description, Version, ParentID, "
          "RouteGroupNum, IsBase, CanBeSAF, IsTemplate, FirmwareName, FirmwareVersion, IsHost, W2sID, ScriptSupport" +
          extra + ") SELECT destUnitID, " + d + ", UnitType, ESN, Description, Version, ParentID, RouteGroupNum, "
@@ -264,6 +268,8 @@ private:
   CString s;
   CString d;
   Exchange exchange_;
+  bool keepTwoWireIds_;
+  bool exportsToFile_;
   int errors_ = 0;
 };
 
@@ -312,7 +318,12 @@ int CopySystem(sqlite3* db, sqlite3* catalogue, const CopySystemRequest& request
     if (runner != nullptr) runner->SetJobStatus(mode == 1 ? "Copying to TVZ File..." : "Copying System...");
   }
 
-  Copy copy(db, source, destination, request.sourceId, request.destinationId, exchange);
+  // Only the Copy System command (a copy inside one working copy) makes a
+  // new system; the others carry one system whole, through a file or the
+  // editing copy, and must not lose its two-wire settings on the way.
+  const bool carriesWhole = exchange != Exchange::kNone || mode == 0 || mode == 1;
+  Copy copy(db, source, destination, request.sourceId, request.destinationId, exchange, carriesWhole,
+            exchange == Exchange::kNone && mode == 1);
   // A copy that could not open its own transaction would write into whatever
   // transaction is open: it does nothing instead.
   const bool began = errors == 0 && configdb::SqlExec(db, "BEGIN TRANSACTION", kTrace + 6) == 0;
@@ -328,7 +339,7 @@ int CopySystem(sqlite3* db, sqlite3* catalogue, const CopySystemRequest& request
     if (request.copyMap) copy.Maps(catalogue);
     copy.Playback();
     copy.RadioSettings();
-    const bool allSettings = mode == 1 || exchange != Exchange::kNone;
+    const bool allSettings = carriesWhole;
     if (allSettings) copy.UnitSettings();
     copy.Host();
     if (allSettings) copy.W2SHost();

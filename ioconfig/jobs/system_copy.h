@@ -45,10 +45,12 @@ struct CopySystemRequest {
 // change committed in database" shown. `runner` (may be null) shows the
 // status line of a copy from or to a file.
 //
-// A copy keeps every row of the system except, as a copy of a system must,
-// the two-wire ids of its units and, inside one database, the unit settings,
-// two-wire host settings and history; the exchange with the editing copy
-// carries everything both ways, so that editing loses nothing.
+// A copy inside one working copy (the Copy System command) keeps every row
+// of the system except the two-wire ids of its units, the unit settings,
+// the two-wire host settings and the history: it is a new system. An
+// export, an import and the exchange with the editing copy carry the system
+// whole (two-wire ids, unit settings and two-wire host included), so that
+// neither an archive nor editing loses anything.
 int CopySystem(sqlite3* db, sqlite3* catalogue, const CopySystemRequest& request, JobRunner* runner = nullptr);
 
 // Steps of the copy that a merge runs on its own, inside its transaction:

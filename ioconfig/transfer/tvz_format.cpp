@@ -1,0 +1,155 @@
+#include "ioconfig/transfer/tvz_format.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "configdb/crc32.h"
+#include "configdb/row_dump.h"
+#include "configdb/sql_helpers.h"
+#include "ioconfig/jobs/lz77.h"
+
+namespace ioconfig {
+
+const char* const kTvzTables[kTvzTableCount] = {
+    "Systems",        "Baseunit",        "Cards",          "IOs",          "IOParams",
+    "Host",           "RadioSetting",    "UnitSetting",    "DBHistory",    "RouteCycles",
+    "W2SHost",        "ELGALCards",      "ELGALMap",       "MODBUSMap",    "IVC_64Map",
+    "IVC_MUXMap",     "IVC_PROMap",      "Parallel_ControllerMap",         "Playback",
+    "Automap",        "MODBUSDirectMap", "ELGALDirectMap", "IVC_64DirectMap",
+    "IVC_MUXDirectMap", "IVC_PRODirectMap", "Parallel_ControllerDirectMap", "DirectMapping",
+    "Templates",      "TemplateParams",
+};
+
+const char* TvzErrorText(int code) {
+  switch (code) {
+    case kTvzBadData: return "Bad or incomplete data in file!";
+    case kTvzBadSize: return "Incorrect file size!";
+    case kTvzNoMemory: return "Insufficient memory";
+    case kTvzFileOpen: return "File open error";
+    case kTvzRecoverDb: return "Recover database error";
+    default: return "";
+  }
+}
+
+namespace {
+
+constexpr char kMagic[] = "BCL1LZLZ";
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// Every CR and LF of an INSERT line lies inside a quoted text value (numbers,
+// NULL and hexadecimal blobs hold none), so closing the literal around it
+// keeps the value and the line whole.
+std::string EscapeLineBreaks(const std::string& line) {
+  std::string out;
+  out.reserve(line.size());
+  for (char c : line) {
+    if (c == '\r') {
+      out += "'||char(13)||'";
+    } else if (c == '\n') {
+      out += "'||char(10)||'";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Only the row's own ID, right after "VALUES(", is replaced: the same text
+// inside a value stays as it is.
+std::string Renumber(const std::string& line, const std::string& prefix, const std::string& id, long number) {
+  const std::string head = prefix + id;
+  if (line.compare(0, head.size(), head) != 0) return line;
+  const char next = line.size() > head.size() ? line[head.size()] : '\0';
+  if (next != ',' && next != ')') return line;
+  return prefix + std::to_string(number) + line.substr(head.size());
+}
+
+void PutU32(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+uint32_t GetU32(const std::string& in, std::size_t at) {
+  uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<uint8_t>(in[at + i]);
+  return value;
+}
+
+uint32_t Crc(const uint8_t* data, std::size_t size) { return configdb::Crc32Update(0, data, size); }
+
+}  // namespace
+
+std::string DumpTvzText(sqlite3* exportDb, const std::string& firstLine) {
+  std::string text = firstLine + "\r\nPRAGMA foreign_keys=OFF;\r\nBEGIN TRANSACTION;\r\n";
+  for (const char* table : kTvzTables) {
+    const std::string upper = Upper(table);
+    const CString create = configdb::SqlQueryText(
+        exportDb, "SELECT sql FROM sqlite_master WHERE type = 'table' AND UPPER(name) = ?", __LINE__, {upper});
+    if (create.IsEmpty()) continue;
+    std::string createLine = create.str();
+    for (char& c : createLine) {
+      if (c == '\r' || c == '\n') c = ' ';
+    }
+    text += createLine + ";\r\n";
+    const std::string prefix = "INSERT INTO " + upper + " VALUES(";
+    configdb::SqlRows rows(exportDb, configdb::BuildRowDumpQuery(exportDb, CString(upper), ""), __LINE__);
+    long number = 1;
+    while (rows.Next()) {
+      text += EscapeLineBreaks(Renumber(rows.Text(1).str(), prefix, rows.Text(0).str(), number)) + ";\r\n";
+      ++number;
+    }
+  }
+  text += "COMMIT;\r\n";
+  return text;
+}
+
+bool PackTvz(const std::string& text, std::string& archive) {
+  archive.clear();
+  if (text.size() > kTvzMaxText) return false;
+  std::vector<uint8_t> current(text.begin(), text.end());
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<uint8_t> packed(LzWorstCaseSize(current.size()));
+    std::vector<int32_t> work(LzFastWorkEntries(current.size()));
+    const std::size_t size = LzCompressFast(current.data(), packed.data(), current.size(), work.data());
+    packed.resize(size);
+    current.swap(packed);
+  }
+  if (current.size() > kTvzMaxPacked || current.size() > text.size()) return false;
+  archive.append(kMagic, 8);
+  PutU32(archive, static_cast<uint32_t>(text.size()));
+  PutU32(archive, static_cast<uint32_t>(current.size()));
+  PutU32(archive, Crc(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  PutU32(archive, Crc(current.data(), current.size()));
+  archive.append(reinterpret_cast<const char*>(current.data()), current.size());
+  return true;
+}
+
+int UnpackTvz(const std::string& archive, std::string& text) {
+  text.clear();
+  if (archive.size() < kTvzHeaderSize) return kTvzBadData;
+  const uint32_t textSize = GetU32(archive, 8);
+  const uint32_t packedSize = GetU32(archive, 12);
+  const uint32_t textCrc = GetU32(archive, 16);
+  const uint32_t packedCrc = GetU32(archive, 20);
+  if (textSize < packedSize || packedSize > kTvzMaxPacked || textSize > kTvzMaxText) return kTvzBadSize;
+  if (archive.size() - kTvzHeaderSize < packedSize) return kTvzBadData;
+  const auto* packed = reinterpret_cast<const uint8_t*>(archive.data() + kTvzHeaderSize);
+  if (Crc(packed, packedSize) != packedCrc) return kTvzBadData;
+  std::vector<uint8_t> middle(textSize);
+  const std::size_t first = LzDecompress(packed, middle.data(), packedSize, textSize);
+  if (first > textSize) return kTvzBadSize;
+  std::vector<uint8_t> out(textSize);
+  const std::size_t second = LzDecompress(middle.data(), out.data(), first, textSize);
+  if (second != textSize) return kTvzBadSize;
+  if (Crc(out.data(), out.size()) != textCrc) return kTvzBadData;
+  text.assign(out.begin(), out.end());
+  return kTvzOk;
+}
+
+}  // namespace ioconfig
