@@ -277,7 +277,7 @@ private:
 
 int CopySystemTemplates(sqlite3* db, const CString& sourcePrefix, const CString& destinationPrefix, int sourceId,
                         int destinationId) {
-  Copy copy(db, sourcePrefix, destinationPrefix, sourceId, destinationId, Exchange::kNone);
+  Copy copy(db, sourcePrefix, destinationPrefix, sourceId, destinationId, Exchange::kNone, false, false);
   copy.Exec("DROP TABLE IF EXISTS MemDB.cpyTemplate");
   copy.Templates(false);
   copy.Exec("DROP TABLE IF EXISTS MemDB.cpyTemplate");
@@ -286,14 +286,14 @@ int CopySystemTemplates(sqlite3* db, const CString& sourcePrefix, const CString&
 
 int CopySystemHost(sqlite3* db, const CString& sourcePrefix, const CString& destinationPrefix, int sourceId,
                    int destinationId) {
-  Copy copy(db, sourcePrefix, destinationPrefix, sourceId, destinationId, Exchange::kNone);
+  Copy copy(db, sourcePrefix, destinationPrefix, sourceId, destinationId, Exchange::kNone, false, false);
   copy.Host();
   return copy.Errors();
 }
 
 int CopySystemRadioSettings(sqlite3* db, const CString& sourcePrefix, const CString& destinationPrefix, int sourceId,
                             int destinationId) {
-  Copy copy(db, sourcePrefix, destinationPrefix, sourceId, destinationId, Exchange::kNone);
+  Copy copy(db, sourcePrefix, destinationPrefix, sourceId, destinationId, Exchange::kNone, false, false);
   copy.RadioSettings();
   return copy.Errors();
 }

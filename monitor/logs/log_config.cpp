@@ -16,7 +16,7 @@ std::array<bool, 256>& UnitFloatFlags() {
 
 void LoadUnitFloatFlags(const std::function<int(const std::string& section)>& readFloat) {
   for (int n = 0; n < 256; ++n) {
-    char section[16];
+    char section[32];
     std::snprintf(section, sizeof section, "Unit:%03d", n);
     const int value = readFloat(section);
     if (value != 255) UnitFloatFlags()[static_cast<std::size_t>(n)] = value > 0;

@@ -161,7 +161,7 @@ TEST_F(ControllerDesigner, OtherControlModesOpenTheirOwnDialogs) {
     if (button == 0) continue;
     ASSERT_TRUE(ui::user::Click(dlg, button)) << c.name;
     EXPECT_FALSE(flagWhileOpen) << c.name;
-    if (c.variant >= 0) EXPECT_EQ(sysdef::ControlModes().ivcVariant.load(), c.variant) << c.name;
+    if (c.variant >= 0) { EXPECT_EQ(sysdef::ControlModes().ivcVariant.load(), c.variant) << c.name; }
   }
   // "&Playback" sets the playback-setup flag only while its dialog is open.
   sysdef::SetControlMode(sysdef::kControlModbus);

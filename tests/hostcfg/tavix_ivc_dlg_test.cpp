@@ -106,7 +106,7 @@ TEST_F(TavixIvcDlgTest, AParallelHostGetsTheTabsOfItsCardsOrClosesWithoutThem) {
       // The point combo is one line high, like the name beside it, not a box
       // over the lists below.
       EXPECT_LE(d.Item(kIvcPoint).GetRect().Height(), d.Item(kIvcName).GetRect().Height());
-      if (c.tabs.size() == 2) EXPECT_FALSE(testsupport::CheckReadableScreenshot(d, "tavix_ivc_parallel").empty());
+      if (c.tabs.size() == 2) { EXPECT_FALSE(testsupport::CheckReadableScreenshot(d, "tavix_ivc_parallel").empty()); }
       ui::user::Click(d, ui::IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);

@@ -165,7 +165,7 @@ TEST_F(BaseDlgTest, NoOrUnknownCompliantFrequencyLocksTheFrequency) {
     script_.ExpectBox("These settings should ONLY be changed", ui::IDOK);
     std::size_t first = 0;
     script_.ExpectDialog("Setup Tavix Remote", [&](ui::Dialog& d) {
-      if (c.knowsFrequency) EXPECT_EQ(d.GetItemText(kBaseBandId), c.band);
+      if (c.knowsFrequency) { EXPECT_EQ(d.GetItemText(kBaseBandId), c.band); }
       EXPECT_EQ(Shown(d, kBaseBandId), c.knowsFrequency);
       EXPECT_FALSE(d.Item(kBaseFrequencyId).IsEnabled());
       EXPECT_FALSE(d.Item(kBaseChannelSpinId).IsEnabled());

@@ -116,8 +116,8 @@ TEST(MergeDialog, SwapShowsTheOtherBusAndTheBoxesGiveTheOptions) {
       EXPECT_EQ(m.GetItemText(kMergeReference), "Zeta");
       EXPECT_EQ(m.GetItemText(kMergeSubsidiary), "Plant");
       EXPECT_EQ(m.GetItemText(kMergeBusType), "MODBUS");
-      if (b.add) ASSERT_TRUE(ui::user::Click(m, kMergeAddUnits));
-      if (b.honour) ASSERT_TRUE(ui::user::Click(m, kMergeHonourRouting));
+      if (b.add) { ASSERT_TRUE(ui::user::Click(m, kMergeAddUnits)); }
+      if (b.honour) { ASSERT_TRUE(ui::user::Click(m, kMergeHonourRouting)); }
       ASSERT_TRUE(ui::user::Click(m, ui::IDOK));
     });
     ASSERT_EQ(dlg.DoModal(), ui::IDOK);

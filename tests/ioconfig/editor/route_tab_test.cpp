@@ -168,7 +168,7 @@ TEST_F(RouteTab, TheTabShowsTheTreeListCombosAndSummaryAndMovesThreeUnits) {
     testsupport::CheckReadableScreenshot(d, "RouteTab");
 
     // No row hit: the item is offered gray.
-    if (ui::user::RightClickRow(d, ioconfig::kRouteList, -1)) EXPECT_EQ(menus_.Last(), "Change Parent (g)");
+    if (ui::user::RightClickRow(d, ioconfig::kRouteList, -1)) { EXPECT_EQ(menus_.Last(), "Change Parent (g)"); }
 
     for (const char* esn : {"A100", "B100", "C100"}) list.SetSelected(RowOfEsn(d, esn), true);
     Strings offered;

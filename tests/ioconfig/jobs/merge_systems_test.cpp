@@ -469,7 +469,7 @@ TEST_F(MergeTest, TheReportFileMatchesTheGoldenReport) {
   mask("Original System : 'Plant' : ");
   mask("Subsidiary System : 'Field' : ");
   const std::string goldenPath = std::string(CORVANE_MERGE_GOLDEN_DIR) + "/merge_report.txt";
-  if (std::getenv("CORVANE_WRITE_GOLDEN") != nullptr) ASSERT_TRUE(platform::WriteFileAtomic(goldenPath, file));
+  if (std::getenv("CORVANE_WRITE_GOLDEN") != nullptr) { ASSERT_TRUE(platform::WriteFileAtomic(goldenPath, file)); }
   std::string golden;
   ASSERT_TRUE(platform::ReadWholeFile(goldenPath, golden));
   EXPECT_EQ(file, golden);

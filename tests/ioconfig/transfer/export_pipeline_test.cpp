@@ -49,7 +49,7 @@ TEST_F(ExportPipelineTest, EachSystemFillsItsVersionFolderInOrder) {
     EXPECT_EQ(folder.str(), VersionFolder(name));
     EXPECT_FALSE(platform::FolderExists(VersionFolder(name) + "_TEMP"));
     const auto files = ReadFolder(folder.str());
-    for (const std::string file : {std::string("Host.tavix"), std::string(name) + " IOParams.csv",
+    for (const std::string& file : {std::string("Host.tavix"), std::string(name) + " IOParams.csv",
                                    std::string(name) + " Map Direct.csv", std::string(name) + ".TVZ"}) {
       EXPECT_EQ(files.count(file), 1u) << file;
     }

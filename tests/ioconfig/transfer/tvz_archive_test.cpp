@@ -241,7 +241,7 @@ TEST_F(TvzTextTest, ReaderNamesWhatIsWrongWithAnArchive) {
     TvzRecovered out;
     EXPECT_EQ(RecoverTvz({path, folder_.Path(), "Case", true}, &out), *c.message ? 0 : 1);
     EXPECT_TRUE(boxes.Unused().empty());
-    if (!*c.message) EXPECT_TRUE(platform::FileExists(out.databasePath));
+    if (!*c.message) { EXPECT_TRUE(platform::FileExists(out.databasePath)); }
   }
   testsupport::ScriptedMessageBoxes boxes;
   boxes.Expect("File open error");
