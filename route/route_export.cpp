@@ -134,13 +134,15 @@ RouteExportResult ExportRouteFile(sqlite3* user, sqlite3* catalogue, RouteDialog
   if (!optimised.IsEmpty() && !sysdef::WriteLine(file, "# Optimised for " + optimised)) writer.writeFailed = true;
   const int cycle = StoredRouteCycle(user, systemId);
   if (cycle > 0 && !sysdef::WriteLine(file, CString("cycle " + std::to_string(cycle)))) writer.writeFailed = true;
-  writer.WriteRouteGroups(BaseUnitEsn(user, systemId), "", systemId);
+  const CString baseEsn = BaseUnitEsn(user, systemId);
+  writer.WriteRouteGroups(baseEsn, "", systemId);
   if (std::fclose(file) != 0) writer.writeFailed = true;
 
   if (!writer.circleEsn.empty()) {
     Warn(link, "Unit " + writer.circleEsn + " is routed through itself: the units below it were left out of " + path);
   }
-  const int unreached = RoutedUnitCount(user, systemId) - writer.unitsWritten;
+  // A wired system has no base and no routes: its units are not lost.
+  const int unreached = baseEsn.IsEmpty() ? 0 : RoutedUnitCount(user, systemId) - writer.unitsWritten;
   if (unreached > 0) {
     Warn(link, std::to_string(unreached) + " units of " + systemName.str() +
                    " have no route to the base and were left out of " + path);

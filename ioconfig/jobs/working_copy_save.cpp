@@ -5,6 +5,7 @@
 #include "configdb/db_connections.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
+#include "configdb/temp_tables.h"
 #include "configdb/working_copy_commit.h"
 #include "ioconfig/jobs/job_codes.h"
 #include "ioconfig/jobs/job_runner.h"
@@ -73,6 +74,9 @@ SaveOutcome SaveWorkingCopy(const SaveContext& context, const CString& name) {
       return outcome;
     }
   }
+  // The export's generator indexes the working copy for its lookups; like the
+  // commit, the save leaves none behind in the file.
+  configdb::DropWorkingCopyIndexes(user);
   Step(context);
   state.modifyStamp = configdb::GetLatestModifyStamp(user);
   state.exportAllOnSave = false;
