@@ -315,7 +315,7 @@ MergeOutcome Merge::Run(const std::string& programFolder) {
             "       Merged System : '" + name_ + "'\r\n" + "             Options :  " + MergeOptionsText(q_.options) +
             "\r\n\r\n";
 
-  for (const char* table : {"LINK_IOID", "LINK_IOParamID"}) {
+  for (const char* table : {"LINK_IOID", "LINK_IOParamID", "MERGE_CardIO", "MERGE_CardParam"}) {
     configdb::SqlExec(db_, CString("DROP TABLE IF EXISTS MemDB.") + table, kTrace + 7);
   }
   // A merge that could not open its own transaction would write into
@@ -334,6 +334,10 @@ MergeOutcome Merge::Run(const std::string& programFolder) {
                   "DestIOID INTEGER, SrcIOID INTEGER)");
     session_.Exec("CREATE TABLE IF NOT EXISTS MemDB.LINK_IOParamID (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
                   "DestIOParamID INTEGER, SrcIOParamID INTEGER)");
+    // One source card's rows and their new ids while it is copied.
+    session_.Exec("CREATE TABLE IF NOT EXISTS MemDB.MERGE_CardIO (DestIOID INTEGER PRIMARY KEY, SrcRow INTEGER)");
+    session_.Exec("CREATE TABLE IF NOT EXISTS MemDB.MERGE_CardParam (DestIOParamID INTEGER PRIMARY KEY, DestIOID "
+                  "INTEGER, SrcRow INTEGER)");
     session_.AddErrors(CopySystemTemplates(db_, "", "", q_.referenceId, n_));
     ReferenceUnits();
     if (session_.Errors() == 0 && (q_.options & kMergeAddSubUnits) != 0) ExtraUnits();
@@ -389,7 +393,7 @@ MergeOutcome Merge::Run(const std::string& programFolder) {
     services_.ShowResult(outcome.reportPath);
     services_.SaveMergedSystem(n_);
   }
-  for (const char* table : {"LINK_IOID", "LINK_IOParamID"}) {
+  for (const char* table : {"LINK_IOID", "LINK_IOParamID", "MERGE_CardIO", "MERGE_CardParam"}) {
     configdb::SqlExec(db_, CString("DROP TABLE IF EXISTS MemDB.") + table, kTrace + 11);
   }
   return outcome;

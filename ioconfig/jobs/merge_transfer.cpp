@@ -1,7 +1,6 @@
 #include "ioconfig/jobs/merge_transfer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "configdb/model_ids.h"
@@ -15,15 +14,6 @@ namespace {
 
 constexpr unsigned kTrace = 106300;
 using configdb::IntToStr;
-
-struct IoRow {
-  CString ioId, number, name, type, description, version, allowRename;
-};
-
-struct ParamRow {
-  CString id, name, dataType, access, storage, value, description, targetIoId, targetParam;
-  bool targetNull = false;
-};
 
 }  // namespace
 
@@ -48,36 +38,39 @@ int MergeSession::MergeCardIOs(int refUnitId, int refCardId, int subUnitId, int 
   const int unit = fromReference ? refUnitId : subUnitId;
   const int card = fromReference ? refCardId : subCardId;
   int failed = 0;
-  std::vector<IoRow> ios;
-  {
-    configdb::SqlRows rows(db_,
-                           "SELECT IOID, IONumber, IOName, IOType, Description, Version, AllowRename FROM TempIOs "
-                           "WHERE UnitID = ? AND CardID = ?",
-                           kTrace + 2, {IntToStr(unit), IntToStr(card)});
-    if (!rows.Prepared()) ++failed;
-    while (rows.Next()) {
-      ios.push_back({rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3), rows.Text(4), rows.Text(5), rows.Text(6)});
-    }
+  auto exec = [&](const char* sql, const std::vector<CString>& params = {}) {
+    failed += configdb::SqlExec(db_, sql, kTrace + 3, params);
+  };
+  // The card's I/Os and their parameters are copied set by set: one
+  // statement per table rather than one per row keeps a large merge near the
+  // cost of a bare copy. New ids follow the counters in the source's order
+  // (an I/O's parameters by name), as the rows were always numbered.
+  exec("DELETE FROM MemDB.MERGE_CardIO");
+  exec("DELETE FROM MemDB.MERGE_CardParam");
+  exec("INSERT INTO MemDB.MERGE_CardIO (DestIOID, SrcRow) SELECT ? + ROW_NUMBER() OVER (ORDER BY rowid), rowid FROM "
+       "TempIOs WHERE UnitID = ? AND CardID = ?",
+       {IntToStr(io_), IntToStr(unit), IntToStr(card)});
+  exec("INSERT INTO MemDB.MERGE_CardParam (DestIOParamID, DestIOID, SrcRow) SELECT ? + ROW_NUMBER() OVER (ORDER BY "
+       "c.DestIOID, p.ParamName, p.rowid), c.DestIOID, p.rowid FROM MemDB.MERGE_CardIO AS c JOIN TempIOs AS i ON "
+       "i.rowid = c.SrcRow JOIN TempIOParams AS p ON p.IOID = i.IOID",
+       {IntToStr(param_)});
+  // Values keep their stored text and types (a version "1.10" stays "1.10").
+  exec("INSERT INTO TempIOs (IOID, CardID, UnitID, IONumber, IOName, IOType, Description, Version, AllowRename) "
+       "SELECT c.DestIOID, ?, ?, IONumber, IOName, IOType, Description, Version, AllowRename FROM MemDB.MERGE_CardIO "
+       "AS c JOIN TempIOs AS i ON i.rowid = c.SrcRow ORDER BY c.DestIOID",
+       {IntToStr(newCardId), IntToStr(newUnitId)});
+  exec("INSERT INTO TempIOParams (IOParamID, IOID, ParamName, DataType, Access, Storage, Value, Description, "
+       "TargetIOID, TargetIOParam) SELECT c.DestIOParamID, c.DestIOID, ParamName, DataType, Access, Storage, Value, "
+       "Description, TargetIOID, TargetIOParam FROM MemDB.MERGE_CardParam AS c JOIN TempIOParams AS p ON p.rowid = "
+       "c.SrcRow ORDER BY c.DestIOParamID");
+  if (fromReference) {
+    exec("INSERT INTO MemDB.LINK_IOID (DestIOID, SrcIOID) SELECT c.DestIOID, i.IOID FROM MemDB.MERGE_CardIO AS c "
+         "JOIN TempIOs AS i ON i.rowid = c.SrcRow ORDER BY c.DestIOID");
+    exec("INSERT INTO MemDB.LINK_IOParamID (DestIOParamID, SrcIOParamID) SELECT c.DestIOParamID, p.IOParamID FROM "
+         "MemDB.MERGE_CardParam AS c JOIN TempIOParams AS p ON p.rowid = c.SrcRow ORDER BY c.DestIOParamID");
   }
-  for (const IoRow& io : ios) {
-    const int newIoId = NextIoId();
-    // Every value is bound: names, types and versions keep their exact text
-    // (a version "1.10" stays "1.10"), the INTEGER columns take numbers.
-    failed += configdb::SqlExec(db_,
-                                "INSERT INTO TempIOs (IOID, CardID, UnitID, IONumber, IOName, IOType, Description, "
-                                "Version, AllowRename) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                kTrace + 3,
-                                {IntToStr(newIoId), IntToStr(newCardId), IntToStr(newUnitId), io.number, io.name,
-                                 io.type, io.description, io.version, io.allowRename});
-    const int sourceIo = std::atoi(io.ioId.GetString());
-    if (fromReference) {
-      failed += MergeIOParams(sourceIo, -1, newIoId);
-      failed += configdb::SqlExec(db_, "INSERT INTO MemDB.LINK_IOID (DestIOID, SrcIOID) VALUES (?, ?)", kTrace + 4,
-                                  {IntToStr(newIoId), io.ioId});
-    } else {
-      failed += MergeIOParams(-1, sourceIo, newIoId);
-    }
-  }
+  io_ += configdb::SqlQueryInt(db_, "SELECT COUNT(*) FROM MemDB.MERGE_CardIO", kTrace + 2);
+  param_ += configdb::SqlQueryInt(db_, "SELECT COUNT(*) FROM MemDB.MERGE_CardParam", kTrace + 7);
   // The physical I/Os the new card's type has and the copy did not bring
   // take ids after the counters; the counters then follow them.
   configdb::AddPhysicalIOs(db_, newCardId, newUnitId);
@@ -87,39 +80,6 @@ int MergeSession::MergeCardIOs(int refUnitId, int refCardId, int subUnitId, int 
                                                   "SELECT MAX(IOParamID) FROM TempIOParams WHERE IOID IN (SELECT IOID "
                                                   "FROM TempIOs WHERE CardID = ? AND UnitID = ?)",
                                                   kTrace + 6, {IntToStr(newCardId), IntToStr(newUnitId)}));
-  return failed;
-}
-
-int MergeSession::MergeIOParams(int refIoId, int subIoId, int newIoId) {
-  const bool fromReference = refIoId != -1;
-  std::vector<ParamRow> params;
-  {
-    configdb::SqlRows rows(db_,
-                           "SELECT IOParamID, ParamName, DataType, Access, Storage, Value, Description, TargetIOID, "
-                           "TargetIOParam FROM TempIOParams WHERE IOID = ?",
-                           kTrace + 7, {IntToStr(fromReference ? refIoId : subIoId)});
-    if (!rows.Prepared()) return 1;
-    while (rows.Next()) {
-      params.push_back({rows.Text(0), rows.Text(1), rows.Text(2), rows.Text(3), rows.Text(4), rows.Text(5),
-                        rows.Text(6), rows.Text(7), rows.Text(8), rows.IsNull(7)});
-    }
-  }
-  int failed = 0;
-  for (const ParamRow& p : params) {
-    const CString id = IntToStr(NextIoParamId());
-    // A NULL target stays NULL.
-    failed += configdb::SqlExec(db_,
-                                "INSERT INTO TempIOParams (IOParamID, IOID, ParamName, DataType, Access, Storage, Value, "
-                                "Description, TargetIOID, TargetIOParam) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                "CASE WHEN ? = '1' THEN NULL ELSE ? END, ?)",
-                                kTrace + 8,
-                                {id, IntToStr(newIoId), p.name, p.dataType, p.access, p.storage, p.value,
-                                 p.description, p.targetNull ? "1" : "0", p.targetIoId, p.targetParam});
-    if (fromReference) {
-      failed += configdb::SqlExec(db_, "INSERT INTO MemDB.LINK_IOParamID (DestIOParamID, SrcIOParamID) VALUES (?, ?)",
-                                  kTrace + 9, {id, p.id});
-    }
-  }
   return failed;
 }
 

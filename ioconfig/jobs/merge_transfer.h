@@ -37,9 +37,10 @@ public:
 
   // Copies the I/Os of one source card (reference or subsidiary: the other
   // side's ids are -1) onto the new card, then adds the physical I/Os its
-  // type has that the copy did not bring. Failed statements, counted.
+  // type has that the copy did not bring. Uses the scratch tables
+  // MemDB.MERGE_CardIO and MemDB.MERGE_CardParam.
+  // Failed statements, counted.
   int MergeCardIOs(int refUnitId, int refCardId, int subUnitId, int subCardId, int newUnitId, int newCardId);
-  int MergeIOParams(int refIoId, int subIoId, int newIoId);
   // The reference's bus mappings (channel kept on IVC MUX), Elgal cards and
   // maps, and direct links, for the parameters copied from it. A direct
   // link whose target was not copied is left out.
