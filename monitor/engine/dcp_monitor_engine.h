@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ struct DcpUnitFacts {
   uint8_t state = 0;
   uint8_t power = 0;
   uint8_t powerDecimal = 255;
+  uint32_t imageBase = 0;     // where the unit's image lies in its memory; 0 unknown
 };
 
 // The facts of a network the base reports.
@@ -109,6 +111,36 @@ struct DcpTask {
   int value = 0;
   std::vector<uint8_t> payload;
 };
+
+// The controller statistics of "show stats": six counters and the seconds
+// they were counted at.
+struct DcpStatistics {
+  std::array<int32_t, 6> counters{};
+  std::time_t seconds = 0;
+};
+// The problem mask the growth of the counters stands for; none when a
+// counter went down.
+std::optional<uint16_t> StatisticsProblem(const DcpStatistics& previous, const DcpStatistics& current);
+
+// A history file of the monitor's events ("Hailer", "Arec"): the path
+// OpenHistoryFile chose; every line is appended with the file opened and
+// closed around it, so no handle outlives a write, whichever way the worker
+// ends.
+struct DcpHistoryFile {
+  std::string path;  // empty: not open (or it could not be made)
+  bool Open() const { return !path.empty(); }
+};
+
+// One line of the event list and the time of its event.
+struct DcpEvent {
+  std::time_t time = 0;
+  std::string text;
+};
+constexpr std::size_t kDcpEventLines = 10;
+
+// Recent-contact codes (LogRecentContact).
+enum RecentContactCode : int { kContactNone = 0, kContactBlank = 1, kContactDi = 2, kContactDo = 3, kContactRssi = 4,
+  kContactTemp = 5, kContactBattery = 6, kContactInfo = 7, kContactHibernate = 8, kContactBad = 9 };
 
 // Frames and tasks (dcp_frames.cpp, dcp_tasks.cpp).
 // A frame written this many times without acknowledgement is dropped.
@@ -162,6 +194,48 @@ public:
   // Puts or takes the unseen mark on every unit (`set`); taking it, a unit
   // still marked loses its live mark.
   void MarkUnits(bool set);
+
+  // ---- unit values (dcp_values.cpp) ----
+  // Folds one value line of category `index` into `unit`'s records; `start`
+  // is the time the read began (ages count back from it).
+  void ReadValueLine(int index, const std::string& line, sysdef::UnitNode& unit, std::time_t start);
+  // The status record on the unit's captured item; null without one.
+  UnitStatus* StatusOf(const sysdef::UnitNode& unit);
+  // The readings of an I/O entry (kept by the engine, created on first use).
+  IoStatus& IoStatusOf(const sysdef::TreeIoEntry& entry) { return ioStatus_[&entry]; }
+  // One line of "show stats"; true when it carried the statistics.
+  bool ReadStatisticsLine(const std::string& line);
+  // Recent contacts: "<ESN> <code word>" lines, at most 11; a line that
+  // repeats within 5 s of its last time is dropped.
+  void LogRecentContact(const std::string& esn, int code);
+  std::string RecentContacts() const;
+
+  // ---- events (dcp_events.cpp) ----
+  // One line of "show hailers fresh": kReadEvents when the event list
+  // changed, 0 otherwise; `event` tells whether the line was an event.
+  int ReadEventLine(const std::string& line, bool& event);
+  // Makes Tavix_Systems/<system>/Reports/<name>s below the program folder
+  // and chooses <name>_History_<system>.txt there, writing its header.
+  // The system is the activated one's copy (UnknownSystems when blank).
+  bool OpenHistoryFile(const std::string& name, DcpHistoryFile& file);
+  std::string EventList() const;
+
+  // ---- host configuration (dcp_host_config.cpp) ----
+  // One line of "show cfg" (or of "ivc show" while the start-up step is
+  // 7); `idle` is set when the line restarts the idle deadline.
+  void ReadConfigLine(const std::string& line, ListingSource& source, bool& idle);
+
+  // ---- unit memory (dcp_peek.cpp) ----
+  // 16 bytes of memory at the address into `peekBuffer`: 0; 1 when the
+  // command could not go; -1 when no line of that address came in 5 s.
+  int Peek(uint32_t address);
+  // At the unit's image base plus the offset (16 bits). The image is first
+  // checked to begin with the unit's ESN: 3 when it does not (then asked
+  // again next time), else Peek's result.
+  int PeekUnitMemory(const sysdef::UnitNode& unit, uint32_t offset);
+  // 0 "ok", 1 a line with "error", -1 nothing in time.
+  int WaitOkOrError(uint32_t timeoutMs);
+  uint8_t peekBuffer[16] = {};
 
   // ---- trees (dcp_trees.cpp) ----
   TreeItem InsertRoot(int view);
@@ -229,6 +303,32 @@ public:
   // one more "host monitor = 0" for each).
   int framesHandled = 0;
   std::array<PlaybackSlot, kPlaybackSlots> playback{};
+  // A unit reported a nonzero Arec count.
+  int arecSeen = 0;
+  // Controller statistics: the host reports them and the control mode is
+  // one that has them (1, 2, 4); copies taken when the worker starts.
+  bool hostStatistics = false;
+  int controlMode = -1;
+  DcpStatistics statistics;
+  DcpStatistics previousStatistics;
+  int firstStatistics = 1;
+  std::atomic<int> recentContactsChanged{0};
+  // The activated system, as copied when the worker started.
+  std::string systemName;
+  std::string systemVersion;
+  // The dialog's detail mode: Arec events go to the event list too.
+  std::atomic<int> monitorDetailMode{0};
+  // "show cfg": bit 0 the host, bit 1 the controller has a change pending;
+  // the controller's check counters; the multiplexer option (a copy).
+  int configPending = 0;
+  std::array<int, 2> checkCounters{};
+  bool muxCapable = false;
+  std::deque<DcpEvent> events;
+  int hailerEvents = 0;
+  int arecEvents = 0;
+  std::time_t lastEventTime = 0;
+  DcpHistoryFile hailerHistory;
+  DcpHistoryFile arecHistory;
   std::mutex modelLock;
 
   bool Stopped() const { return stop->load() != 0; }
@@ -255,6 +355,12 @@ private:
   DcpReport* report_ = nullptr;
   std::map<const sysdef::UnitNode*, DcpUnitFacts> facts_;
   std::map<int, DcpNetFacts> netFacts_;
+  std::map<const sysdef::TreeIoEntry*, IoStatus> ioStatus_;
+  const sysdef::UnitNode* peekCached_ = nullptr;
+  mutable std::mutex recentLock_;
+  std::deque<std::string> recentLines_;
+  std::string recentLast_;
+  std::time_t recentLastTime_ = 0;
   std::array<std::map<TreeItem, std::unique_ptr<ItemRecord>>, 2> records_;
 
   mutable std::mutex frameLock_;

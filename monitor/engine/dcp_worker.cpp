@@ -296,6 +296,10 @@ int DcpMonitorThread(DcpThreadParams& p) {
   engine->statusRecords = 1;
   engine->hostPcModeNeeded = 1;
   engine->hideUncaptured = p.hideUncaptured;
+  engine->systemName = p.systemName;
+  engine->systemVersion = p.systemVersion;
+  engine->hostStatistics = p.hostStatistics;
+  engine->controlMode = p.controlMode;
   engine->stop = &p.stop;
   engine->keepAliveEnable = p.keepAlive.load();
   engine->frameCountdown = 0;
