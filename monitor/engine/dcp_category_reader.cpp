@@ -195,6 +195,17 @@ void DcpListing::ReadUnitFacts(const std::string& line, NetNode& net, UnitNode& 
     }
     if (digits > 0 && !HexAt(line, p, 1)) facts.imageBase = base;
   }
+  // The hibernation settings follow the configuration word, bytes swapped.
+  if (const std::size_t cd = Find(line, "cd="); cd != kNoPos) {
+    const std::size_t h = Find(line, " H", cd + 3);
+    if (const std::optional<unsigned> word = h == kNoPos ? std::nullopt : HexAt(line, h + 2, 4)) {
+      const uint16_t settings = static_cast<uint16_t>((*word & 0xFF) << 8 | *word >> 8);
+      if (settings != facts.hibernation) {
+        facts.hibernation = settings;
+        e_.LogRecentContact(unit.esnText, kContactHibernate);
+      }
+    }
+  }
   if (const std::optional<long> state = NumberAfter(line, "state="); state && *state >= 0 && *state < 256) {
     facts.state = static_cast<uint8_t>(*state);
     const bool live = *state != 0;
@@ -394,6 +405,12 @@ int DcpListing::Run(ListingSource& source) {
       if (e_.ReadStatisticsLine(line)) return source.WaitOk(2500) == LinkResult::Ok ? result_ : timeout();
       continue;
     }
+    if (index_ == kDcpRoute) {
+      if (Has(line, "Bad command") || Has(line, "Incomplete command")) return result_;
+      if (!e_.ReadRouteLine(line)) continue;
+      e_.EndRouteTable();
+      return source.WaitOk(2500) == LinkResult::Ok ? ordinaryEnd() : timeout();
+    }
     if (index_ == kDcpCfg) {
       if (Has(line, "Bad command") || Has(line, "Incomplete command")) return result_;
       bool idle = false;
@@ -450,7 +467,9 @@ int DcpListing::Run(ListingSource& source) {
 }
 
 int DcpMonitorEngine::ReadCategoryListing(int index, ListingSource& source) {
-  if (!tree_) return kReadFailed;
+  // Statistics, configuration and events are about the host, not the tree.
+  const bool hostOnly = index == kDcpStats || index == kDcpCfg || index == kDcpHailers || index == kDcpRoute;
+  if (!tree_ && !hostOnly) return kReadFailed;
   DcpListing listing(*this, index);
   return listing.Run(source);
 }
@@ -562,7 +581,8 @@ int DcpMonitorEngine::ReadCategory(int index) {
     return 0;
   }
   if (index < 0 || index >= kDcpCategoryCount) return 0;
-  if (link.Send(DcpCategoryCommand(index), SendFlag::Echo) != LinkResult::Ok || !tree_) return timeout();
+  const bool hostOnly = index == kDcpStats || index == kDcpCfg || index == kDcpHailers || index == kDcpRoute;
+  if (link.Send(DcpCategoryCommand(index), SendFlag::Echo) != LinkResult::Ok || (!tree_ && !hostOnly)) return timeout();
   return ReadCategoryListing(index, source);
 }
 

@@ -26,6 +26,7 @@
 #include "monitor/engine/listing_source.h"
 #include "monitor/engine/monitor_view.h"
 #include "monitor/engine/system_monitor_engine.h"
+#include "sysdef/route_table.h"
 #include "sysdef/system_tree.h"
 
 namespace sysdef {
@@ -89,6 +90,18 @@ struct DcpUnitFacts {
   uint8_t power = 0;
   uint8_t powerDecimal = 255;
   uint32_t imageBase = 0;     // where the unit's image lies in its memory; 0 unknown
+  // The sweep (dcp_sweep.cpp): bits 12..15 the step, bits 0..10 the request
+  // bits of the steps, bit 11 a re-fetch the dialog asked for; the time of
+  // the last request (bit 0 set while a "get" is answered); the battery
+  // levels (fail pair, good pair); the output-check value.
+  uint16_t battery = 0xF000;
+  std::time_t requestTime = 0;
+  std::array<uint8_t, 4> batteryLevels{};
+  uint16_t outputCheck = 0;
+  // " H" of "show units" (bit 0x100 and 0x200: the two options set in the
+  // unit), and the options the system wants for it (bits 0 and 1).
+  uint16_t hibernation = 0;
+  uint8_t hibernationWanted = 0;
 };
 
 // The facts of a network the base reports.
@@ -137,6 +150,26 @@ struct DcpEvent {
   std::string text;
 };
 constexpr std::size_t kDcpEventLines = 10;
+
+// The base's route table as "check route" listed it: the parent of every
+// unit id, the group bytes, the groups' second bytes and records, the groups
+// whose settings differ, and whether no unit has a parent.
+struct DcpBaseRoute {
+  std::array<uint8_t, sysdef::kRouteSlots> parents{};
+  std::array<uint8_t, sysdef::kRouteGroups> groups{};
+  std::array<uint8_t, sysdef::kRouteGroups> groupSecond{};
+  std::array<std::array<uint8_t, 5>, sysdef::kRouteGroups> groupRecords{};
+  uint32_t differenceMask = 0;
+  bool empty = false;
+};
+// The warning text for the difference bits CompareWithHost returned.
+std::string RouteDifferenceMessage(int differences, int baseFirmwareWord);
+
+// The captured tree's card label: "Card %d - %03d" and what is wrong with
+// the card (another code than set up, or not reported by a live unit); and
+// an I/O's label, "I/O %d [%s]".
+std::string DcpCardLabel(const sysdef::CardNode& card, bool unitLive);
+std::string DcpIoLabel(const sysdef::TreeIoEntry& entry);
 
 // Recent-contact codes (LogRecentContact).
 enum RecentContactCode : int { kContactNone = 0, kContactBlank = 1, kContactDi = 2, kContactDo = 3, kContactRssi = 4,
@@ -225,6 +258,33 @@ public:
   // 7); `idle` is set when the line restarts the idle deadline.
   void ReadConfigLine(const std::string& line, ListingSource& source, bool& idle);
 
+  // ---- the base's route table (dcp_route_check.cpp) ----
+  // One line of "check route"; true when it ended the table.
+  bool ReadRouteLine(const std::string& line);
+  // The end of the table: the empty-table warning and the end of the
+  // start-up steps, or the comparison with the stored system's route.
+  void EndRouteTable();
+  DcpBaseRoute baseRoute;
+
+  // ---- fresh lists and the unit sweep (dcp_sweep.cpp) ----
+  // "show fresh lists": units the host has fresh battery or output-check
+  // values of are marked for a read; 1 when a unit was marked. With
+  // `restart` every unit starts again from nothing to do.
+  int ReadFreshLists(bool restart);
+  // One step of the battery, output-check and hibernation sweep: at most
+  // one command exchange per call. The cursor and pass counter below.
+  void BatterySweep(bool restart);
+  struct SweepCursor {
+    int network = 0;  // index into the tree's networks
+    int unit = -1;    // index into the network's units; -1 before the first
+    int pass = 0;     // commands of this pass; bit 12: a read waited for memory
+  } sweep;
+  std::time_t freshListChange = 0;
+  // The next unit of the sweep's walk; false for a tree without units.
+  bool NextSweepUnit();
+  // "net", "unit" and the command, each answered with "ok".
+  bool SendUnitCommand(int network, int unit, const std::string& command);
+
   // ---- unit memory (dcp_peek.cpp) ----
   // 16 bytes of memory at the address into `peekBuffer`: 0; 1 when the
   // command could not go; -1 when no line of that address came in 5 s.
@@ -238,6 +298,12 @@ public:
   uint8_t peekBuffer[16] = {};
 
   // ---- trees (dcp_trees.cpp) ----
+  // The captured model built from the loaded system (networks, base ESNs,
+  // running unit ids, captured marks); 1 when the engine has failed.
+  int LoadTreeFromSystem(const sysdef::SystemCompiler& model);
+  // The cards of a unit and their I/Os below its captured item
+  // (dcp_tree_labels.cpp).
+  void InsertCardItems(sysdef::UnitNode& unit);
   TreeItem InsertRoot(int view);
   void ClearTree(int view);
   // Both roots and every network and unit under them.

@@ -309,7 +309,7 @@ int DcpMonitorThread(DcpThreadParams& p) {
   if (p.progress) p.progress->Start("Loading", "Loading Monitor data", kLoadSteps);
   if (!systemIsV3) {
     if (p.model) {
-      sysdef::LoadTreeFromSystem(*tree, *p.model);
+      (void)engine->LoadTreeFromSystem(*p.model);
       if (p.progress) p.progress->Step(), p.progress->Step();
     }
   } else {

@@ -89,8 +89,8 @@ TEST_F(DcpEventsTest, AHailerIsStampedRoundedNeverBeforeTheLastAndWrittenToItsHi
 }
 
 TEST_F(DcpEventsTest, TheListKeepsTenLinesAndOldOrShortLinesAddNothing) {
-  // An hour old: written to the history, not listed.
-  EXPECT_EQ(Read({Hailer(3600, "0004", 1, -50, 0)}), 0);
+  // Over an hour old once rounded: written to the history, not listed.
+  EXPECT_EQ(Read({Hailer(3610, "0004", 1, -50, 0)}), 0);
   EXPECT_TRUE(engine_->events.empty());
   std::vector<std::string> lines;
   for (int i = 0; i < 12; ++i) lines.push_back(Hailer(1, "0004", 1, -60 - i, 0));

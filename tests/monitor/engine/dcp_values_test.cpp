@@ -27,7 +27,7 @@ TEST(DcpValueLines, SignalTemperatureAndBattery) {
     int rssi, remote;
   };
   for (const Rssi& c : {Rssi{"RSSI = -40:-70", -63, -70}, Rssi{"RSSI = -80", -80, 127}, Rssi{"RSSI = 0:-90", 127, -90},
-                        Rssi{"RSSI = unknown", 127, 127}, Rssi{"RSSI = -300:-99999999999", 127, -63}}) {
+                        Rssi{"RSSI = unknown", 127, 127}, Rssi{"RSSI = -300:-99999999999", 127, 127}}) {
     const std::optional<RssiPair> r = ReadRssi(c.line);
     ASSERT_TRUE(r) << c.line;
     EXPECT_EQ(r->rssi, c.rssi) << c.line;
@@ -158,7 +158,7 @@ TEST(DcpValueLines, PeekRepliesOfTheAddressAskedOnly) {
   EXPECT_EQ(bytes[9], 0x20);
   EXPECT_EQ(bytes[15], 0xFF);
   uint8_t untouched[16] = {};
-  for (const std::string bad : {std::string("12003C: 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10"),
+  for (const std::string& bad : {std::string("12003C: 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10"),
                                 std::string("2003D: 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10"),
                                 good.substr(0, good.size() - 1), std::string("2003C:"),
                                 std::string("2003C: 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F GG")})

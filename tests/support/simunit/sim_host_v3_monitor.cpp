@@ -28,6 +28,16 @@ void SimHostV3Monitor::SetMemory(uint32_t address, const std::vector<uint8_t>& b
   for (std::size_t i = 0; i < bytes.size(); ++i) memory_[address + static_cast<uint32_t>(i)] = bytes[i];
 }
 
+void SimHostV3Monitor::SetSelectOk(bool on) {
+  std::lock_guard lock(mutex_);
+  selectOk_ = on;
+}
+
+std::vector<std::string> SimHostV3Monitor::UnitCommands() const {
+  std::lock_guard lock(mutex_);
+  return unitCommands_;
+}
+
 int SimHostV3Monitor::Peeks() const {
   std::lock_guard lock(mutex_);
   return peeks_;
@@ -125,8 +135,23 @@ void SimHostV3Monitor::Attach(SimUnit& unit) {
                   return std::string(line);
                 },
                 -1});
-  for (const char* quiet : {"host monitor", "base poll", "p2h", "h2p", "p1h", "h1p", "host pc=1", "global", "net ",
-                            "unit ", "host unsol", "debug ", "host ctrl=test"})
+  for (const char* select : {"net ", "unit "})
+    unit.AddRule({select, "", SimRule::Match::Prefix, [this](SimUnit&, const std::string& line) {
+                    std::lock_guard lock(mutex_);
+                    if (!selectOk_) return std::string();
+                    unitCommands_.push_back(line);
+                    return std::string("ok\r\n");
+                  },
+                  -1});
+  for (const char* get : {"batt fail get", "batt good get", "octest get"})
+    unit.AddRule({get, "", SimRule::Match::Exact, [this](SimUnit&, const std::string& line) {
+                    std::lock_guard lock(mutex_);
+                    unitCommands_.push_back(line);
+                    return std::string("ok\r\n");
+                  },
+                  -1});
+  for (const char* quiet : {"host monitor", "base poll", "p2h", "h2p", "p1h", "h1p", "host pc=1", "global",
+                            "host unsol", "debug ", "host ctrl=test"})
     unit.AddRule({quiet, "", SimRule::Match::Prefix, nullptr, -1});
   unit.AddRule({"show ", "", SimRule::Match::Prefix, [this](SimUnit&, const std::string& line) {
                   std::lock_guard lock(mutex_);
