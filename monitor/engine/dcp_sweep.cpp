@@ -74,7 +74,7 @@ int DcpMonitorEngine::ReadFreshLists(bool restart) {
         if (Has(line, "Batts:")) ReadList(line, batteries);
         else if (Has(line, "OCs:")) ReadList(line, outputChecks);
       }
-      if (Has(line, "No fresh")) break;
+      if (Has(line, "No fresh") || Has(line, "Bad command") || Has(line, "Incomplete command")) break;
       if (fresh && StartsWith(line, "ok")) break;
     }
   }

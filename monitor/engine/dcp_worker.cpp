@@ -122,6 +122,7 @@ void DcpRun::TimedRefresh() {
     devicelink::ConsoleWrite(stamp);
     devicelink::LogText(stamp);
   }
+  if (e_.ReadFreshLists(false) == 1 && p_.report) p_.report->RefreshViews();
 }
 
 // The host-to-PC window: one line read; true while it stays open.
@@ -228,9 +229,10 @@ void DcpRun::Tail() {
   if (p_.stop.load() != 0 || devicelink::Link().passThroughDirection == 1) return;
   const int ringCount = devicelink::CommandRingCount();
   if (e_.QueuedTasks() > 0 && ringCount == 0) (void)e_.SendQueuedTask();
-  // Least form: the battery and hibernation sweep runs here once the tree
-  // builders of the values issue exist.
-  if (ringCount == 0) return;
+  if (ringCount == 0) {
+    e_.BatterySweep(false);
+    return;
+  }
   LinkSession link;
   e_.HandleBinaryFrame();
   DrainCommandRing([this](const std::string& entry) { return e_.SendUiCommand(entry); }, p_.stop);
@@ -304,6 +306,7 @@ int DcpMonitorThread(DcpThreadParams& p) {
   engine->keepAliveEnable = p.keepAlive.load();
   engine->frameCountdown = 0;
   engine->lastFrameSequence = 10;
+  (void)engine->ReadFreshLists(true);
   p.engine = engine;
 
   if (p.progress) p.progress->Start("Loading", "Loading Monitor data", kLoadSteps);

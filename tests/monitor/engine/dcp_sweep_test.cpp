@@ -162,5 +162,21 @@ TEST_F(DcpSweepTest, FreshListsMarkTheUnitsWithFreshValues) {
   EXPECT_EQ(unit_.CountCommand("show fresh lists"), asked);
 }
 
+TEST_F(DcpSweepTest, TheHibernationSettingsComeFromTheUnitsListingBytesSwapped) {
+  struct Case {
+    const char* tail;
+    uint16_t settings;
+  };
+  for (const Case& c : {Case{"cd=1234 H0201", 0x0102}, Case{"cd=1234 H02", 0x0102}, Case{"cd=1234 HZZ01", 0x0102},
+                        Case{"cd=1234 H0002", 0x0200}, Case{"H0301", 0x0200}}) {
+    LinesListing units({std::string("Net 2 Unit 4 FW=3.35 state=129 ") + c.tail + " ESN=0776000000000123", "Total=1",
+                        "ok"});
+    engine_->ReadCategoryListing(kDcpUnits, units);
+    EXPECT_EQ(Facts(swept_).hibernation, c.settings) << c.tail;
+  }
+  // Each change is a recent contact of its own.
+  EXPECT_EQ(engine_->RecentContacts(), "0776000000000123 Hib\n0776000000000123 Hib");
+}
+
 }  // namespace
 }  // namespace monitor
