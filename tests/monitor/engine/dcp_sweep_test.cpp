@@ -1,15 +1,19 @@
 // The fresh lists and the unit sweep against the simulated v3 host: the
 // commands of a "get", the peek that follows, the re-fetch period, the
-// memory the host must have, the units left alone and the hibernation task.
+// memory the host must have, the units left alone and the hibernation task;
+// and the route check over the same wire.
 #include <gtest/gtest.h>
 
 #include "devicelink/network_cycle.h"
+#include "devicelink/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/line_fields.h"
 #include "sysdef/esn_text.h"
 #include "sysdef/system_compiler.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/scripted_message_boxes.h"
 #include "tests/support/simunit/sim_host_v3_monitor.h"
 
 namespace monitor {
@@ -176,6 +180,23 @@ TEST_F(DcpSweepTest, TheHibernationSettingsComeFromTheUnitsListingBytesSwapped) 
   }
   // Each change is a recent contact of its own.
   EXPECT_EQ(engine_->RecentContacts(), "0776000000000123 Hib\n0776000000000123 Hib");
+}
+
+// The route check over the wire: the host's empty table stops the start-up
+// steps with the warning, shown through the program's box hook.
+TEST_F(DcpSweepTest, AnEmptyRouteTableFromTheHostEndsTheStartUpSteps) {
+  testsupport::ScriptedMessageBoxes boxes;
+  boxes.Expect("empty route table");
+  std::string table;
+  for (int s = 0; s < 256; s += 8) table += (s < 16 ? "0" : "") + Format("%X: FF FF FF FF FF FF FF FF\r\n", s);
+  host_.SetReply("check route", table + "ok\r\n");
+  SetBaseStartupStep(5);
+  EXPECT_EQ(engine_->ReadCategory(kDcpRoute), 0);
+  EXPECT_EQ(BaseStartupStep(), 0);
+  EXPECT_TRUE(boxes.Unused().empty());
+  EXPECT_TRUE(devicelink::ProblemTest(1, 0));
+  EXPECT_EQ(engine_->failed.load(), 0);
+  devicelink::ProblemClearAll();
 }
 
 }  // namespace
