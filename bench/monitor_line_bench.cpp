@@ -11,6 +11,7 @@
 
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
+#include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/system_monitor_engine.h"
 #include "tests/support/simunit/monitor_host_rules.h"
@@ -182,6 +183,158 @@ void BM_DcpInitialReadsAtLineRate(benchmark::State& state) {
   state.counters["x_writer"] = rate / (static_cast<double>(listingBytes) / writerSeconds.load());
 }
 BENCHMARK(BM_DcpInitialReadsAtLineRate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One round of the DCP monitor's value listings (rssi, vbatt, temp, diag,
+// di, do) of a 600-unit system (three networks of 200 below the base) from
+// the simulated v3 host at 38400 baud, each listing paced at the line's
+// rate: the same two ratios as above, over the bytes of the six listings.
+std::string DcpValueListing(const std::string& command) {
+  std::string out;
+  char line[200];
+  int count = 0;
+  for (int n = 2; n <= 4; ++n) {
+    for (int id = 1; id <= 200; ++id, ++count) {
+      const long long esn = n * 100000LL + id;
+      std::string value;
+      if (command == "show rssi") value = "RSSI = -71:-80 (Age = 3 secs)";
+      else if (command == "show vbatt") value = "voltage = 12.5 (OK) (Age = 3 secs)";
+      else if (command == "show temp") value = "temperature = 21.5 (Age = 3 secs)";
+      else if (command == "show diag") value = "Ltr 3.1:200 (2.100)";
+      else if (command == "show di") value = "DI 1:1 = 1 transitions = 5 rate = 0.25";
+      else value = "DO 1:2 F=0003";
+      std::snprintf(line, sizeof line, "Net %d Unit %d ESN=%016lld %s\r\n", n, id, esn, value.c_str());
+      out += line;
+    }
+  }
+  return out + "Total=" + std::to_string(count) + "\r\nok\r\n";
+}
+
+// The tree of that system, as the units listing leaves it.
+sysdef::SystemTree* ValuesTree() {
+  auto* tree = new sysdef::SystemTree;
+  sysdef::AddUnit(*sysdef::AddNetwork(*tree, 1), 1)->esnText = "0001000000000001";
+  for (int n = 2; n <= 4; ++n) {
+    sysdef::NetNode* net = sysdef::AddNetwork(*tree, n);
+    for (int id = 1; id <= 200; ++id) {
+      char esn[17];
+      std::snprintf(esn, sizeof esn, "%016lld", n * 100000LL + id);
+      sysdef::AddUnit(*net, id)->esnText = esn;
+    }
+  }
+  return tree;
+}
+
+bool OpenV3(testsupport::SimUnit& unit) {
+  devicelink::ConnectionSettings s;
+  s.port = unit.Path();
+  s.deviceType = devicelink::DeviceType::HostV3;
+  s.linkType = devicelink::DeviceType::HostV3;
+  s.baud = 38400;
+  devicelink::ApplyConnectionSettings(s);
+  return devicelink::CommsOpenPort(0) == 0;
+}
+
+void BM_DcpValuesRoundAtLineRate(benchmark::State& state) {
+  testsupport::SimHostV3Monitor host;
+  std::vector<std::pair<std::string, std::string>> listings;
+  for (const char* c : {"show rssi", "show vbatt", "show temp", "show diag", "show di", "show do"})
+    listings.emplace_back(c, DcpValueListing(c));
+  std::size_t listingBytes = 0;
+  for (const auto& l : listings) listingBytes += l.second.size();
+  std::atomic<double> writerSeconds{0};
+  std::thread pacer;
+  testsupport::SimUnit unit(testsupport::HostRules());
+  host.Attach(unit);
+  for (const auto& l : listings) {
+    const std::string* text = &l.second;
+    unit.AddRule({l.first, "", testsupport::SimRule::Match::Exact,
+                  [&, text](testsupport::SimUnit& u, const std::string&) {
+                    if (pacer.joinable()) pacer.join();
+                    pacer = std::thread([&u, text, &writerSeconds] {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      const Clock::time_point start = Clock::now();
+                      for (std::size_t at = 0; at < text->size(); at += 64) {
+                        const auto due =
+                            start + std::chrono::duration<double>(static_cast<double>(at) / kLineBytesPerSecond);
+                        std::this_thread::sleep_until(due);
+                        u.Send(text->substr(at, 64));
+                      }
+                      writerSeconds = writerSeconds + std::chrono::duration<double>(Clock::now() - start).count();
+                    });
+                    return std::string();
+                  },
+                  -1});
+  }
+  if (!OpenV3(unit)) {
+    state.SkipWithError("port did not open");
+    return;
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    writerSeconds = 0;
+    monitor::DcpMonitorEngine engine(ValuesTree());
+    engine.SetVersion("v3.29", 204033);
+    engine.statusRecords = 1;
+    const Clock::time_point start = Clock::now();
+    for (int category : {monitor::kDcpRssi, monitor::kDcpVbatt, monitor::kDcpTemp, monitor::kDcpDiag,
+                         monitor::kDcpDi, monitor::kDcpDo})
+      if (engine.ReadCategory(category) & monitor::kReadFailed) state.SkipWithError("listing not read");
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (pacer.joinable()) pacer.join();
+  }
+  devicelink::CommsClosePort();
+  const double bytes = static_cast<double>(listingBytes) * static_cast<double>(state.iterations());
+  const double rate = bytes / seconds;
+  state.counters["bytes_per_s"] = rate;
+  state.counters["x_line_limit"] = rate / kLineBytesPerSecond;
+  state.counters["x_writer"] = rate / (static_cast<double>(listingBytes) / writerSeconds.load());
+}
+BENCHMARK(BM_DcpValuesRoundAtLineRate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One sweep pass over the 600 units on the air, every unit asked for its
+// battery thresholds (one exchange per call, as each monitor round makes
+// one call): the calls a pass takes and the time of one exchange. The pass
+// at the prescribed pacing lasts calls x the round's length.
+void BM_DcpSweepPass(benchmark::State& state) {
+  testsupport::SimHostV3Monitor host;
+  host.SetSelectOk(true);
+  testsupport::SimUnit unit(testsupport::HostRules());
+  host.Attach(unit);
+  if (!OpenV3(unit)) {
+    state.SkipWithError("port did not open");
+    return;
+  }
+  monitor::LinkMonitorMode() = true;
+  double seconds = 0;
+  int calls = 0;
+  for (auto _ : state) {
+    sysdef::SystemTree* tree = ValuesTree();
+    monitor::DcpMonitorEngine engine(tree);
+    engine.freeMemory = 100000;
+    for (int n = 1; n < tree->NetworkCount(); ++n)
+      for (int u = 0; u < tree->NetworkAt(n)->UnitCount(); ++u) {
+        monitor::DcpUnitFacts& f = engine.Facts(*tree->NetworkAt(n)->UnitAt(u));
+        f.state = 129;
+        f.imageBase = 0x2003C;
+      }
+    // The first call arms every unit and ends the empty first pass.
+    engine.BatterySweep(true);
+    engine.freeMemoryRefresh = 0;
+    calls = 0;
+    const Clock::time_point start = Clock::now();
+    while (engine.freeMemoryRefresh == 0 && calls < 5000) {
+      engine.BatterySweep(false);
+      ++calls;
+    }
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  monitor::LinkMonitorMode() = false;
+  devicelink::CommsClosePort();
+  state.counters["calls_per_pass"] = calls;
+  state.counters["gets_sent"] = unit.CountCommand("batt fail get");
+  state.counters["ms_per_exchange"] = 1000.0 * seconds / static_cast<double>(state.iterations()) / calls;
+}
+BENCHMARK(BM_DcpSweepPass)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -86,6 +86,8 @@ private:
   int gatewayNet_ = -1;
   int lastKey_ = -9999;
   bool skip_ = false;
+  // Ages of readings count back from here.
+  std::time_t start_ = platform::GetClock().Now();
 };
 
 DcpListing::Line DcpListing::GatewayNetwork(int id, int parent, const std::string& baseEsn, UnitNode* via) {
@@ -180,6 +182,28 @@ void DcpListing::ReadUnitFacts(const std::string& line, NetNode& net, UnitNode& 
       facts.routeKind = 3;
     } else if (net.id == 1) {
       facts.routeKind = 0;
+    }
+  }
+  if (const std::size_t im = Find(line, "im="); im != kNoPos) {
+    std::size_t p = im + 3;
+    uint32_t base = 0;
+    int digits = 0;
+    for (; digits < 8; ++digits, ++p) {
+      const std::optional<unsigned> d = HexAt(line, p, 1);
+      if (!d) break;
+      base = base << 4 | *d;
+    }
+    if (digits > 0 && !HexAt(line, p, 1)) facts.imageBase = base;
+  }
+  // The hibernation settings follow the configuration word, bytes swapped.
+  if (const std::size_t cd = Find(line, "cd="); cd != kNoPos) {
+    const std::size_t h = Find(line, " H", cd + 3);
+    if (const std::optional<unsigned> word = h == kNoPos ? std::nullopt : HexAt(line, h + 2, 4)) {
+      const uint16_t settings = static_cast<uint16_t>((*word & 0xFF) << 8 | *word >> 8);
+      if (settings != facts.hibernation) {
+        facts.hibernation = settings;
+        e_.LogRecentContact(unit.esnText, kContactHibernate);
+      }
     }
   }
   if (const std::optional<long> state = NumberAfter(line, "state="); state && *state >= 0 && *state < 256) {
@@ -336,8 +360,7 @@ DcpListing::Line DcpListing::UnitLine(const std::string& line, int n) {
   } else if (index_ == kDcpCards) {
     skip_ = !haveCodes;
   } else {
-    // Least form: the value lines of the other categories are matched to
-    // their unit but their values are not parsed yet.
+    e_.ReadValueLine(index_, line, *unit, start_);
     skip_ = false;
   }
   return Line::Next;
@@ -375,6 +398,33 @@ int DcpListing::Run(ListingSource& source) {
       if (source.WaitOk(2500) != LinkResult::Ok) return timeout();
       if (!skip_ && (index_ == kDcpUnits || index_ == kDcpCards)) e_.MarkUnits(false);
       return ordinaryEnd();
+    }
+    if (index_ == kDcpStats) {
+      if (Has(line, "Bad command") || Has(line, "Incomplete command")) return result_;
+      // The listing ends with the statistics line.
+      if (e_.ReadStatisticsLine(line)) return source.WaitOk(2500) == LinkResult::Ok ? result_ : timeout();
+      continue;
+    }
+    if (index_ == kDcpRoute) {
+      if (Has(line, "Bad command") || Has(line, "Incomplete command")) return result_;
+      if (!e_.ReadRouteLine(line)) continue;
+      e_.EndRouteTable();
+      return source.WaitOk(2500) == LinkResult::Ok ? ordinaryEnd() : timeout();
+    }
+    if (index_ == kDcpCfg) {
+      if (Has(line, "Bad command") || Has(line, "Incomplete command")) return result_;
+      bool idle = false;
+      e_.ReadConfigLine(line, source, idle);
+      if (idle) idleFrom = clock.TickCount();
+      if (BaseStartupStep() == 0) return ordinaryEnd();
+      continue;
+    }
+    if (index_ == kDcpHailers) {
+      if (StartsWith(line, "ok") || Has(line, "Bad command") || Has(line, "Incomplete command")) return result_;
+      bool event = false;
+      result_ |= e_.ReadEventLine(line, event);
+      if (event) idleFrom = clock.TickCount();
+      continue;
     }
     bool header = false;
     const std::size_t net = Find(line, "Net ");
@@ -417,7 +467,9 @@ int DcpListing::Run(ListingSource& source) {
 }
 
 int DcpMonitorEngine::ReadCategoryListing(int index, ListingSource& source) {
-  if (!tree_) return kReadFailed;
+  // Statistics, configuration and events are about the host, not the tree.
+  const bool hostOnly = index == kDcpStats || index == kDcpCfg || index == kDcpHailers || index == kDcpRoute;
+  if (!tree_ && !hostOnly) return kReadFailed;
   DcpListing listing(*this, index);
   return listing.Run(source);
 }
@@ -499,9 +551,7 @@ int DcpMonitorEngine::ReadCategory(int index) {
     return kReadFailed;
   }
   KeepAlive();
-  // Least form: controller statistics wait for the host's statistics flag,
-  // which the values reader brings.
-  if (index == kDcpStats) return 0;
+  if (index == kDcpStats && !(hostStatistics && (controlMode == 1 || controlMode == 2 || controlMode == 4))) return 0;
   if (index == kDcpDiag && devicelink::VersionBelow(versionText_, "v3.20")) return 0;
   if (index == kDcpCfg) SetBaseStartupStep(6);
   LinkSession link;
@@ -531,7 +581,8 @@ int DcpMonitorEngine::ReadCategory(int index) {
     return 0;
   }
   if (index < 0 || index >= kDcpCategoryCount) return 0;
-  if (link.Send(DcpCategoryCommand(index), SendFlag::Echo) != LinkResult::Ok || !tree_) return timeout();
+  const bool hostOnly = index == kDcpStats || index == kDcpCfg || index == kDcpHailers || index == kDcpRoute;
+  if (link.Send(DcpCategoryCommand(index), SendFlag::Echo) != LinkResult::Ok || (!tree_ && !hostOnly)) return timeout();
   return ReadCategoryListing(index, source);
 }
 

@@ -19,12 +19,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "monitor/engine/listing_source.h"
 #include "monitor/engine/monitor_view.h"
 #include "monitor/engine/system_monitor_engine.h"
+#include "sysdef/route_table.h"
 #include "sysdef/system_tree.h"
 
 namespace sysdef {
@@ -87,6 +89,19 @@ struct DcpUnitFacts {
   uint8_t state = 0;
   uint8_t power = 0;
   uint8_t powerDecimal = 255;
+  uint32_t imageBase = 0;     // where the unit's image lies in its memory; 0 unknown
+  // The sweep (dcp_sweep.cpp): bits 12..15 the step, bits 0..10 the request
+  // bits of the steps, bit 11 a re-fetch the dialog asked for; the time of
+  // the last request (bit 0 set while a "get" is answered); the battery
+  // levels (fail pair, good pair); the output-check value.
+  uint16_t battery = 0xF000;
+  std::time_t requestTime = 0;
+  std::array<uint8_t, 4> batteryLevels{};
+  uint16_t outputCheck = 0;
+  // " H" of "show units" (bit 0x100 and 0x200: the two options set in the
+  // unit), and the options the system wants for it (bits 0 and 1).
+  uint16_t hibernation = 0;
+  uint8_t hibernationWanted = 0;
 };
 
 // The facts of a network the base reports.
@@ -109,6 +124,56 @@ struct DcpTask {
   int value = 0;
   std::vector<uint8_t> payload;
 };
+
+// The controller statistics of "show stats": six counters and the seconds
+// they were counted at.
+struct DcpStatistics {
+  std::array<int32_t, 6> counters{};
+  std::time_t seconds = 0;
+};
+// The problem mask the growth of the counters stands for; none when a
+// counter went down.
+std::optional<uint16_t> StatisticsProblem(const DcpStatistics& previous, const DcpStatistics& current);
+
+// A history file of the monitor's events ("Hailer", "Arec"): the path
+// OpenHistoryFile chose; every line is appended with the file opened and
+// closed around it, so no handle outlives a write, whichever way the worker
+// ends.
+struct DcpHistoryFile {
+  std::string path;  // empty: not open (or it could not be made)
+  bool Open() const { return !path.empty(); }
+};
+
+// One line of the event list and the time of its event.
+struct DcpEvent {
+  std::time_t time = 0;
+  std::string text;
+};
+constexpr std::size_t kDcpEventLines = 10;
+
+// The base's route table as "check route" listed it: the parent of every
+// unit id, the group bytes, the groups' second bytes and records, the groups
+// whose settings differ, and whether no unit has a parent.
+struct DcpBaseRoute {
+  std::array<uint8_t, sysdef::kRouteSlots> parents{};
+  std::array<uint8_t, sysdef::kRouteGroups> groups{};
+  std::array<uint8_t, sysdef::kRouteGroups> groupSecond{};
+  std::array<std::array<uint8_t, 5>, sysdef::kRouteGroups> groupRecords{};
+  uint32_t differenceMask = 0;
+  bool empty = false;
+};
+// The warning text for the difference bits CompareWithHost returned.
+std::string RouteDifferenceMessage(int differences, int baseFirmwareWord);
+
+// The captured tree's card label: "Card %d - %03d" and what is wrong with
+// the card (another code than set up, or not reported by a live unit); and
+// an I/O's label, "I/O %d [%s]".
+std::string DcpCardLabel(const sysdef::CardNode& card, bool unitLive);
+std::string DcpIoLabel(const sysdef::TreeIoEntry& entry);
+
+// Recent-contact codes (LogRecentContact).
+enum RecentContactCode : int { kContactNone = 0, kContactBlank = 1, kContactDi = 2, kContactDo = 3, kContactRssi = 4,
+  kContactTemp = 5, kContactBattery = 6, kContactInfo = 7, kContactHibernate = 8, kContactBad = 9 };
 
 // Frames and tasks (dcp_frames.cpp, dcp_tasks.cpp).
 // A frame written this many times without acknowledgement is dropped.
@@ -163,7 +228,82 @@ public:
   // still marked loses its live mark.
   void MarkUnits(bool set);
 
+  // ---- unit values (dcp_values.cpp) ----
+  // Folds one value line of category `index` into `unit`'s records; `start`
+  // is the time the read began (ages count back from it).
+  void ReadValueLine(int index, const std::string& line, sysdef::UnitNode& unit, std::time_t start);
+  // The status record on the unit's captured item; null without one.
+  UnitStatus* StatusOf(const sysdef::UnitNode& unit);
+  // The readings of an I/O entry (kept by the engine, created on first use).
+  IoStatus& IoStatusOf(const sysdef::TreeIoEntry& entry) { return ioStatus_[&entry]; }
+  // One line of "show stats"; true when it carried the statistics.
+  bool ReadStatisticsLine(const std::string& line);
+  // Recent contacts: "<ESN> <code word>" lines, at most 11; a line that
+  // repeats within 5 s of its last time is dropped.
+  void LogRecentContact(const std::string& esn, int code);
+  std::string RecentContacts() const;
+
+  // ---- events (dcp_events.cpp) ----
+  // One line of "show hailers fresh": kReadEvents when the event list
+  // changed, 0 otherwise; `event` tells whether the line was an event.
+  int ReadEventLine(const std::string& line, bool& event);
+  // Makes Tavix_Systems/<system>/Reports/<name>s below the program folder
+  // and chooses <name>_History_<system>.txt there, writing its header.
+  // The system is the activated one's copy (UnknownSystems when blank).
+  bool OpenHistoryFile(const std::string& name, DcpHistoryFile& file);
+  std::string EventList() const;
+
+  // ---- host configuration (dcp_host_config.cpp) ----
+  // One line of "show cfg" (or of "ivc show" while the start-up step is
+  // 7); `idle` is set when the line restarts the idle deadline.
+  void ReadConfigLine(const std::string& line, ListingSource& source, bool& idle);
+
+  // ---- the base's route table (dcp_route_check.cpp) ----
+  // One line of "check route"; true when it ended the table.
+  bool ReadRouteLine(const std::string& line);
+  // The end of the table: the empty-table warning and the end of the
+  // start-up steps, or the comparison with the stored system's route.
+  void EndRouteTable();
+  DcpBaseRoute baseRoute;
+
+  // ---- fresh lists and the unit sweep (dcp_sweep.cpp) ----
+  // "show fresh lists": units the host has fresh battery or output-check
+  // values of are marked for a read; 1 when a unit was marked. With
+  // `restart` every unit starts again from nothing to do.
+  int ReadFreshLists(bool restart);
+  // One step of the battery, output-check and hibernation sweep: at most
+  // one command exchange per call. The cursor and pass counter below.
+  void BatterySweep(bool restart);
+  struct SweepCursor {
+    int network = 0;  // index into the tree's networks
+    int unit = -1;    // index into the network's units; -1 before the first
+    int pass = 0;     // commands of this pass; bit 12: a read waited for memory
+  } sweep;
+  std::time_t freshListChange = 0;
+  // The next unit of the sweep's walk; false for a tree without units.
+  bool NextSweepUnit();
+  // "net", "unit" and the command, each answered with "ok".
+  bool SendUnitCommand(int network, int unit, const std::string& command);
+
+  // ---- unit memory (dcp_peek.cpp) ----
+  // 16 bytes of memory at the address into `peekBuffer`: 0; 1 when the
+  // command could not go; -1 when no line of that address came in 5 s.
+  int Peek(uint32_t address);
+  // At the unit's image base plus the offset (16 bits). The image is first
+  // checked to begin with the unit's ESN: 3 when it does not (then asked
+  // again next time), else Peek's result.
+  int PeekUnitMemory(const sysdef::UnitNode& unit, uint32_t offset);
+  // 0 "ok", 1 a line with "error", -1 nothing in time.
+  int WaitOkOrError(uint32_t timeoutMs);
+  uint8_t peekBuffer[16] = {};
+
   // ---- trees (dcp_trees.cpp) ----
+  // The captured model built from the loaded system (networks, base ESNs,
+  // running unit ids, captured marks); 1 when the engine has failed.
+  int LoadTreeFromSystem(const sysdef::SystemCompiler& model);
+  // The cards of a unit and their I/Os below its captured item
+  // (dcp_tree_labels.cpp).
+  void InsertCardItems(sysdef::UnitNode& unit);
   TreeItem InsertRoot(int view);
   void ClearTree(int view);
   // Both roots and every network and unit under them.
@@ -229,6 +369,32 @@ public:
   // one more "host monitor = 0" for each).
   int framesHandled = 0;
   std::array<PlaybackSlot, kPlaybackSlots> playback{};
+  // A unit reported a nonzero Arec count.
+  int arecSeen = 0;
+  // Controller statistics: the host reports them and the control mode is
+  // one that has them (1, 2, 4); copies taken when the worker starts.
+  bool hostStatistics = false;
+  int controlMode = -1;
+  DcpStatistics statistics;
+  DcpStatistics previousStatistics;
+  int firstStatistics = 1;
+  std::atomic<int> recentContactsChanged{0};
+  // The activated system, as copied when the worker started.
+  std::string systemName;
+  std::string systemVersion;
+  // The dialog's detail mode: Arec events go to the event list too.
+  std::atomic<int> monitorDetailMode{0};
+  // "show cfg": bit 0 the host, bit 1 the controller has a change pending;
+  // the controller's check counters; the multiplexer option (a copy).
+  int configPending = 0;
+  std::array<int, 2> checkCounters{};
+  bool muxCapable = false;
+  std::deque<DcpEvent> events;
+  int hailerEvents = 0;
+  int arecEvents = 0;
+  std::time_t lastEventTime = 0;
+  DcpHistoryFile hailerHistory;
+  DcpHistoryFile arecHistory;
   std::mutex modelLock;
 
   bool Stopped() const { return stop->load() != 0; }
@@ -255,6 +421,12 @@ private:
   DcpReport* report_ = nullptr;
   std::map<const sysdef::UnitNode*, DcpUnitFacts> facts_;
   std::map<int, DcpNetFacts> netFacts_;
+  std::map<const sysdef::TreeIoEntry*, IoStatus> ioStatus_;
+  const sysdef::UnitNode* peekCached_ = nullptr;
+  mutable std::mutex recentLock_;
+  std::deque<std::string> recentLines_;
+  std::string recentLast_;
+  std::time_t recentLastTime_ = 0;
   std::array<std::map<TreeItem, std::unique_ptr<ItemRecord>>, 2> records_;
 
   mutable std::mutex frameLock_;

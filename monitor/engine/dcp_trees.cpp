@@ -91,6 +91,7 @@ void DcpMonitorEngine::InsertUnitItems(NetNode& network, UnitNode& unit) {
     const TreeItem item = v->Insert(network.items[k], text, record.get());
     if (item != 0) records_[k][item] = std::move(record);
     unit.items[k] = item;
+    if (view == kCapturedView) InsertCardItems(unit);
   }
 }
 
@@ -104,6 +105,8 @@ void DcpMonitorEngine::DeleteChildren(int view, TreeItem item) {
       ItemRecord& r = *at->second;
       if (r.kind == kItemNetwork) static_cast<NetNode*>(r.node)->items[k] = 0;
       if (r.kind == kItemUnit) static_cast<UnitNode*>(r.node)->items[k] = 0;
+      if (r.kind == kItemCard) static_cast<sysdef::CardNode*>(r.node)->item = 0;
+      if (r.kind == kItemIo) static_cast<sysdef::TreeIoEntry*>(r.node)->item = 0;
       records_[k].erase(at);
     }
     v->Delete(child);
@@ -136,7 +139,16 @@ void DcpMonitorEngine::ClearTree(int view) {
   for (int n = 0; n < tree_->NetworkCount(); ++n) {
     NetNode& net = *tree_->NetworkAt(n);
     net.items[k] = 0;
-    for (int u = 0; u < net.UnitCount(); ++u) net.UnitAt(u)->items[k] = 0;
+    for (int u = 0; u < net.UnitCount(); ++u) {
+      UnitNode& unit = *net.UnitAt(u);
+      unit.items[k] = 0;
+      if (k != kCapturedView) continue;
+      for (int c = 0; c < unit.CardCount(); ++c) {
+        sysdef::CardNode& card = *unit.CardAt(c);
+        card.item = 0;
+        for (int i = 0; i < card.IoCount(); ++i) card.Io(i).item = 0;
+      }
+    }
   }
 }
 

@@ -122,6 +122,7 @@ void DcpRun::TimedRefresh() {
     devicelink::ConsoleWrite(stamp);
     devicelink::LogText(stamp);
   }
+  if (e_.ReadFreshLists(false) == 1 && p_.report) p_.report->RefreshViews();
 }
 
 // The host-to-PC window: one line read; true while it stays open.
@@ -228,9 +229,10 @@ void DcpRun::Tail() {
   if (p_.stop.load() != 0 || devicelink::Link().passThroughDirection == 1) return;
   const int ringCount = devicelink::CommandRingCount();
   if (e_.QueuedTasks() > 0 && ringCount == 0) (void)e_.SendQueuedTask();
-  // Least form: the battery and hibernation sweep runs here once the tree
-  // builders of the values issue exist.
-  if (ringCount == 0) return;
+  if (ringCount == 0) {
+    e_.BatterySweep(false);
+    return;
+  }
   LinkSession link;
   e_.HandleBinaryFrame();
   DrainCommandRing([this](const std::string& entry) { return e_.SendUiCommand(entry); }, p_.stop);
@@ -296,16 +298,21 @@ int DcpMonitorThread(DcpThreadParams& p) {
   engine->statusRecords = 1;
   engine->hostPcModeNeeded = 1;
   engine->hideUncaptured = p.hideUncaptured;
+  engine->systemName = p.systemName;
+  engine->systemVersion = p.systemVersion;
+  engine->hostStatistics = p.hostStatistics;
+  engine->controlMode = p.controlMode;
   engine->stop = &p.stop;
   engine->keepAliveEnable = p.keepAlive.load();
   engine->frameCountdown = 0;
   engine->lastFrameSequence = 10;
+  (void)engine->ReadFreshLists(true);
   p.engine = engine;
 
   if (p.progress) p.progress->Start("Loading", "Loading Monitor data", kLoadSteps);
   if (!systemIsV3) {
     if (p.model) {
-      sysdef::LoadTreeFromSystem(*tree, *p.model);
+      (void)engine->LoadTreeFromSystem(*p.model);
       if (p.progress) p.progress->Step(), p.progress->Step();
     }
   } else {

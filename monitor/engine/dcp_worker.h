@@ -60,6 +60,10 @@ struct DcpThreadParams {
   uint32_t unitVersionNumber = 0;
   bool systemIsV3 = false;      // the dialog's tree choice
   bool consoleOpen = false;
+  std::string systemName;     // the activated system's name and version
+  std::string systemVersion;
+  bool hostStatistics = false;  // the host reports controller statistics
+  int controlMode = -1;
   // Set by the worker when it built its own tree: the dialog clears its
   // SystemIsV3 and restores it when the worker has ended.
   std::atomic<bool> builtOwnTree{false};

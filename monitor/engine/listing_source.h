@@ -16,6 +16,8 @@ public:
   virtual devicelink::LinkResult WaitOk(uint32_t timeoutMs) = 0;
   // Reads and drops what the host still sends (after a failure).
   virtual void Discard() = 0;
+  // A command in the middle of a listing (echo checked on the link).
+  virtual devicelink::LinkResult Send(const std::string& command) = 0;
 };
 
 // The lines of an open session.
@@ -26,6 +28,9 @@ public:
     return link_.ReadLine(line, size, timeoutMs);
   }
   devicelink::LinkResult WaitOk(uint32_t timeoutMs) override { return link_.WaitOk(timeoutMs); }
+  devicelink::LinkResult Send(const std::string& command) override {
+    return link_.Send(command, devicelink::SendFlag::Echo);
+  }
   void Discard() override {
     int byte = 0;
     for (int i = 0; i < 100000 && link_.ReadChar(byte, 10) == devicelink::LinkResult::Ok; ++i) {
@@ -52,6 +57,12 @@ public:
     return devicelink::LinkResult::TimedOut;
   }
   void Discard() override { next_ = lines_.size(); }
+  // Commands are kept; every one is taken.
+  devicelink::LinkResult Send(const std::string& command) override {
+    sent.push_back(command);
+    return devicelink::LinkResult::Ok;
+  }
+  std::vector<std::string> sent;
 
 private:
   std::vector<std::string> lines_;

@@ -33,6 +33,11 @@ struct UnitStatus {
   uint8_t unitState = 0;
   int8_t progress = 0;      // from the unit-state table; 0 not live
   uint16_t assertMark = 0;
+  // v3 radio units only.
+  uint8_t arecCount = 0;
+  uint16_t latency = 0;        // high 4 bits and low 12 bits of "show diag"
+  uint16_t transmitLevel = 0;
+  uint8_t receiveLevel = 0;
 };
 
 // Readings of a DI (count, period, flags) or a DO (the output word).

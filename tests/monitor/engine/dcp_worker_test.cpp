@@ -3,6 +3,8 @@
 // a silent host, tasks in the rounds and the stop sequence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <thread>
 
@@ -292,6 +294,34 @@ TEST_F(DcpWorkerTest, QueuedTasksGoOutInTheRoundsAndTheHostsOutcomeDecides) {
   EXPECT_EQ(payload[0], kTaskPacketType);
   EXPECT_EQ(payload[1], 3);
   EXPECT_EQ(payload[2], 5);
+}
+
+}  // namespace
+}  // namespace monitor
+
+namespace monitor {
+namespace {
+
+// The rounds sweep a unit on the air once the command ring is idle: its
+// battery thresholds are asked for through the host.
+TEST_F(DcpWorkerTest, TheRoundsSweepAUnitOnTheAir) {
+  testsupport::SimUnit unit(testsupport::HostRules());
+  testsupport::SimHostV3Monitor host;
+  host.SetSelectOk(true);
+  // Room in the host for the answer.
+  host.SetPending(0, 2000);
+  host.SetListing("show nets", "Network 2 Gateway\r\n");
+  host.SetListing("show units", "Net 1 Unit 1 FW=3.29 state=129 ESN=0001000000000001\r\n"
+                                "Net 2 Unit 4 FW=3.35 state=129 im=2003C ESN=0776000000000123\r\n");
+  Start(unit, host);
+  ASSERT_TRUE(WaitFor([&] { return unit.CountCommand("batt fail get") > 0; }, 100, 8000));
+  Stop();
+  const std::vector<std::string> commands = host.UnitCommands();
+  const auto get = std::find(commands.begin(), commands.end(), "batt fail get");
+  ASSERT_NE(get, commands.end());
+  ASSERT_GE(get - commands.begin(), 2);
+  EXPECT_EQ(*(get - 2), "net 2");
+  EXPECT_EQ(*(get - 1), "unit 4");
 }
 
 }  // namespace

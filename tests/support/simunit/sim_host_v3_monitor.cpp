@@ -23,6 +23,26 @@ void SimHostV3Monitor::SetListing(const std::string& command, const std::string&
       withEnd ? lines + "Total=" + std::to_string(std::count(lines.begin(), lines.end(), '\n')) + "\r\nok\r\n" : lines;
 }
 
+void SimHostV3Monitor::SetMemory(uint32_t address, const std::vector<uint8_t>& bytes) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < bytes.size(); ++i) memory_[address + static_cast<uint32_t>(i)] = bytes[i];
+}
+
+void SimHostV3Monitor::SetSelectOk(bool on) {
+  std::lock_guard lock(mutex_);
+  selectOk_ = on;
+}
+
+std::vector<std::string> SimHostV3Monitor::UnitCommands() const {
+  std::lock_guard lock(mutex_);
+  return unitCommands_;
+}
+
+int SimHostV3Monitor::Peeks() const {
+  std::lock_guard lock(mutex_);
+  return peeks_;
+}
+
 void SimHostV3Monitor::SetReply(const std::string& command, const std::string& reply) {
   std::lock_guard lock(mutex_);
   replies_[command] = reply;
@@ -115,8 +135,23 @@ void SimHostV3Monitor::Attach(SimUnit& unit) {
                   return std::string(line);
                 },
                 -1});
-  for (const char* quiet : {"host monitor", "base poll", "p2h", "h2p", "p1h", "h1p", "host pc=1", "global", "net ",
-                            "unit ", "host unsol", "debug ", "host ctrl=test"})
+  for (const char* select : {"net ", "unit "})
+    unit.AddRule({select, "", SimRule::Match::Prefix, [this](SimUnit&, const std::string& line) {
+                    std::lock_guard lock(mutex_);
+                    if (!selectOk_) return std::string();
+                    unitCommands_.push_back(line);
+                    return std::string("ok\r\n");
+                  },
+                  -1});
+  for (const char* get : {"batt fail get", "batt good get", "octest get"})
+    unit.AddRule({get, "", SimRule::Match::Exact, [this](SimUnit&, const std::string& line) {
+                    std::lock_guard lock(mutex_);
+                    unitCommands_.push_back(line);
+                    return std::string("ok\r\n");
+                  },
+                  -1});
+  for (const char* quiet : {"host monitor", "base poll", "p2h", "h2p", "p1h", "h1p", "host pc=1", "global",
+                            "host unsol", "debug ", "host ctrl=test"})
     unit.AddRule({quiet, "", SimRule::Match::Prefix, nullptr, -1});
   unit.AddRule({"show ", "", SimRule::Match::Prefix, [this](SimUnit&, const std::string& line) {
                   std::lock_guard lock(mutex_);
@@ -127,6 +162,30 @@ void SimHostV3Monitor::Attach(SimUnit& unit) {
   unit.AddRule({"check route", "", SimRule::Match::Exact, [this](SimUnit&, const std::string& line) {
                   std::lock_guard lock(mutex_);
                   return replies_[line];
+                },
+                -1});
+  unit.AddRule({"ivc show", "", SimRule::Match::Exact, [this](SimUnit&, const std::string& line) {
+                  std::lock_guard lock(mutex_);
+                  const auto at = replies_.find(line);
+                  return at == replies_.end() ? std::string("Bad command\r\n") : at->second;
+                },
+                -1});
+  // "peek a:b": 16 bytes of the unit memory at a << 16 | b, "ok" after.
+  unit.AddRule({"peek ", "", SimRule::Match::Prefix, [this](SimUnit&, const std::string& line) {
+                  std::lock_guard lock(mutex_);
+                  unsigned high = 0, low = 0;
+                  if (std::sscanf(line.c_str(), "peek %u:%u", &high, &low) != 2) return std::string("Bad command\r\n");
+                  const uint32_t address = high << 16 | (low & 0xFFFF);
+                  ++peeks_;
+                  char text[16];
+                  std::snprintf(text, sizeof text, "%X:", address);
+                  std::string reply = text;
+                  for (uint32_t i = 0; i < 16; ++i) {
+                    const auto at = memory_.find(address + i);
+                    std::snprintf(text, sizeof text, " %02X", at == memory_.end() ? 0 : at->second);
+                    reply += text;
+                  }
+                  return reply + "\r\nok\r\n";
                 },
                 -1});
   unit.AddRule({"cycle get", "", SimRule::Match::Exact, [this](SimUnit&, const std::string&) {

@@ -32,6 +32,15 @@ public:
   void SetListing(const std::string& command, const std::string& lines, bool withEnd = true);
   // The whole reply to a command, as given.
   void SetReply(const std::string& command, const std::string& reply);
+  // Unit memory "peek a:b" answers from (bytes not set read 0); the count
+  // of peeks answered.
+  void SetMemory(uint32_t address, const std::vector<uint8_t>& bytes);
+  int Peeks() const;
+  // "net n" and "unit n" answer "ok" (a unit command's selection) instead
+  // of nothing; "batt fail get", "batt good get" and "octest get" answer
+  // "ok", and the unit commands are kept in order (selection included).
+  void SetSelectOk(bool on);
+  std::vector<std::string> UnitCommands() const;
   // What "poll" reports from now on; `silent` leaves polls unanswered.
   void SetPending(uint16_t mask, int mem = 1000);
   void SetSilent(bool silent);
@@ -72,6 +81,10 @@ private:
   std::vector<SimFrame> unitFrames_;
   std::vector<SimFrame> acks_;
   uint8_t sequence_ = 1;
+  std::map<uint32_t, uint8_t> memory_;
+  bool selectOk_ = false;
+  std::vector<std::string> unitCommands_;
+  int peeks_ = 0;
 };
 
 }  // namespace testsupport

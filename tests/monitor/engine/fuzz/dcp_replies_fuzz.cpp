@@ -1,15 +1,19 @@
 // What a v3 host sends its DCP monitor: the first byte picks a structure
 // listing (0..19), a direct reply of the base (cycle, free memory,
-// frequency, power) or a received frame; the rest are its lines or the
+// frequency, power), peek replies (248 and up) or a received frame; the rest are its lines or the
 // frame's payload. A model with one data-collection unit lets values frames
-// reach the unpacking.
+// reach the unpacking; a unit with inputs and outputs lets value lines
+// reach their records.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp_value_lines.h"
 #include "platform/message_box.h"
 #include "sysdef/system_compiler.h"
 #include "tests/monitor/engine/memory_tree_view.h"
@@ -43,16 +47,41 @@ sysdef::SystemCompiler& Model() {
   return *model;
 }
 
+// History files of events go to a program folder of the run's own,
+// removed when the run ends.
+void OwnProgramFolder() {
+  static const std::string home = [] {
+    char pattern[] = "/tmp/dcp_replies_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    std::string folder = made ? made : "";
+    if (!folder.empty()) setenv("CORVANE_HOME", folder.c_str(), 1);
+    std::atexit([] {
+      std::error_code ignored;
+      if (const char* h = std::getenv("CORVANE_HOME")) std::filesystem::remove_all(h, ignored);
+    });
+    return folder;
+  }();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  OwnProgramFolder();
   static QuietBoxes boxes;
   platform::SetMessageBoxHook(&boxes);
   monitor::MemoryTreeView captured, live;
   auto* tree = new sysdef::SystemTree;
   sysdef::AddNetwork(*tree, 1);
-  sysdef::AddNetwork(*tree, 2);
+  sysdef::NetNode* net = sysdef::AddNetwork(*tree, 2);
+  // A unit the value lines find, with two inputs and two outputs on card 1.
+  sysdef::UnitNode* unit = sysdef::AddUnit(*net, 3);
+  unit->esnText = "0002000000000003";
+  sysdef::CardNode* card = sysdef::AddCard(*unit, 1, 758, false);
+  for (int io = 0; io < 4; ++io) {
+    bool add = true;
+    card->FindOrAddIo(io, io / 2, add);
+  }
   monitor::DcpMonitorEngine engine(tree);
   engine.SetViews(&captured, &live);
   engine.SetModel(&Model());
@@ -69,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } else if (kind < monitor::kDcpCategoryCount + 4) {
     monitor::LinesListing lines(Lines(data + 1, size - 1));
     engine.ReadDirectReply(monitor::kDcpCycle + kind - monitor::kDcpCategoryCount, lines);
+  } else if (kind == 31) {
+    // Replies to a peek of 0x2003C.
+    for (const std::string& line : Lines(data + 1, size - 1)) monitor::ReadPeekLine(line, 0x2003C, engine.peekBuffer);
   } else {
     monitor::LinkMonitorMode() = true;
     engine.HandleFrame(data + 1, static_cast<int>(size - 1), data[0]);
