@@ -274,7 +274,9 @@ TEST_F(HostBaseTest, TheCheckFailsForAnOldOrMissingBaseAndForDamagedReplies) {
     EXPECT_EQ(r.warning, c.warning);
     // No wait past the check's own time-outs.
     EXPECT_LT(clock_.TickCount() - start, 15000u);
-    if (c.states[0] == "0100 0,") EXPECT_GE(clock_.TickCount() - start, 10000u);
+    if (c.states[0] == "0100 0,") {
+      EXPECT_GE(clock_.TickCount() - start, 10000u);
+    }
   }
 }
 
