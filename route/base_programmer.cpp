@@ -55,10 +55,13 @@ void BaseProgrammer::Step() {
 }
 
 void BaseProgrammer::SendToBase(LinkSession& link, const std::string& text) {
-  // The text carries its own CR, so the base sees the command and an empty
-  // line; whether the echo matched is not what tells a silent base: its
+  // The text carries its own CR (a route-file line brings the one that took
+  // its line feed's place), so the base sees the command and an empty line.
+  // Exactly one: a third CR's echo would be matched against the reply and
+  // eat it. Whether the echo matched is not what tells a silent base: its
   // reply time-out does.
-  (void)link.Send(text + "\r", SendFlag::Echo | SendFlag::Paced);
+  const bool ownCr = !text.empty() && text.back() == '\r';
+  (void)link.Send(ownCr ? text : text + "\r", SendFlag::Echo | SendFlag::Paced);
 }
 
 int BaseProgrammer::ReadUntil(LinkSession& link, std::initializer_list<const char*> wanted, uint32_t timeoutMs,

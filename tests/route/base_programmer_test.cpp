@@ -255,7 +255,7 @@ TEST_F(HostBaseTest, TheCheckFailsForAnOldOrMissingBaseAndForDamagedReplies) {
       {"2", {"0000 0,"}, "", "Base is not detected at the moment."},
       {"2.60", {"0000 0,"}, "Net   1 Unit 1 FW=2.60 state=3\r\n", "Connection lost"},
       {"2.60", {"no dot here"}, "", "Connection lost"},
-      {"2.60", {std::string(230, '7')}, "", ""},
+      {"2.60", {std::string(230, '0')}, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firmware + std::string(" ") + c.states[0]);
@@ -345,6 +345,8 @@ TEST_F(HostBaseTest, ProgrammingRelaysEveryLineAsATextTaskAndVerifiesTheTable) {
                                               "cycle|8"}));
     for (const auto& [word, waited] : commands.waits)
       EXPECT_EQ(waited, word == "clear units" ? 500u : word == "cycle" ? 250u : 200u) << word;
+    // The run's last command may still be on its way to the unit.
+    ASSERT_TRUE(unit.WaitForCommand(c.success ? "base poll 2" : "base poll 3", 2000));
     EXPECT_EQ(unit.CountCommand("base poll 12"), 2);
     EXPECT_EQ(unit.CountCommand("reset now"), 1);
     EXPECT_EQ(unit.CountCommand("host comms = 1"), 2);
