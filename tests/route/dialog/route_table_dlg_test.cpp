@@ -115,8 +115,9 @@ TEST_F(RouteTableDlgTest, LoadingShowsTheCompilersOutcomeAndEnablesProgramOnlyWi
   const Case cases[] = {
       {"warning", "v2.60", "no_product_id.txt", "Product ID Recommended", "Warning in Route file", true},
       {"error", "v2.60", "12a\n", "Syntax Error", "Invalid Route file", false},
-      {"sub ids at v2.59", "v2.59", "sub_id.txt", "Base must be upgraded to use Sub IDs", "Invalid Route file", false},
-      {"sub ids at v2.60", "v2.60", "sub_id.txt", "", "Units:1 (4,1), Max Depth:1, Cycle: 8s", true},
+      {"sub ids at v2.59", "v2.59", "12:1\n", "Base must be upgraded to use Sub IDs", "Invalid Route file", false},
+      {"sub ids at v2.60", "v2.60", "12:1\n", "Product ID Recommended", "Warning in Route file", true},
+      {"clean", "v2.60", "sub_id.txt", "", "Units:1 (4,1), Max Depth:1, Cycle: 8s", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,6 +266,54 @@ TEST_F(HostRouteTableDlgTest, TheAutomaticSequenceChecksLoadsProgramsAndCloses) 
   EXPECT_EQ(seen, (std::vector<std::string>{"clear units|", "add unit|6 7420", "route unit|28 0", "wakeup|28",
                                             "cycle|8"}));
   EXPECT_EQ(devicelink::ProblemTest(1, 1), 0);
+}
+
+// A mismatch found by the verification leaves the dialog open; a base that
+// stops answering closes it with the link released.
+TEST_F(HostRouteTableDlgTest, AFailedRunClosesTheDialogOnlyWhenTheLinkWasLost) {
+  struct Case {
+    const char* name;
+    bool lineDrops;
+    std::string box;
+    bool staysOpen;
+  };
+  const Case cases[] = {
+      {"unit missing", false, "Failed to program Route Table properly!", true},
+      {"line lost", true, "Lost comms with base", false},
+  };
+  const std::string layout = Layout("comments_and_wakeup.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::SimUnit unit(testsupport::HostRules());
+    testsupport::SimHostV3Monitor host;
+    testsupport::SimHostV3Base base(host);
+    host.Attach(unit);
+    base.Attach(unit);
+    base.Drop(28);
+    base.SetStates({"0000 0,"});
+    Open(unit, devicelink::DeviceType::HostV3);
+    testsupport::ScriptedUi script;
+    bool open = !c.staysOpen;
+    script.ExpectDialog("Checking Base", [](ui::Dialog&) {});
+    script.ExpectDialog("Route Table", [&](ui::Dialog& d) {
+      ASSERT_TRUE(ui::user::Click(d, kRouteLoad));
+      if (c.lineDrops) unit.DropLineOn("show cfg");
+      ASSERT_TRUE(ui::user::Click(d, kRouteProgram));
+      ui::PumpEvents(20);
+      open = d.HasWindow() && d.IsWindowVisible();
+      if (open) d.EndDialog(ui::IDABORT);
+    });
+    script.ExpectFile("Open", layout);
+    script.ExpectBox("#wk only valid", ui::IDOK);
+    script.ExpectDialog("Programming Route Table", [](ui::Dialog&) {});
+    script.ExpectBox(c.box, ui::IDOK);
+    RouteTableDlg dlg(nullptr, Host());
+    EXPECT_EQ(dlg.DoModal(), c.staysOpen ? ui::IDABORT : ui::IDCANCEL);
+    EXPECT_EQ(open, c.staysOpen);
+    EXPECT_EQ(devicelink::CommsPortIsOpen(), c.staysOpen);
+    EXPECT_EQ(devicelink::ProblemTest(1, 1), 1);
+    devicelink::CommsClosePort();
+  }
 }
 
 }  // namespace
