@@ -4,13 +4,17 @@
 #include "app/corvane_dlg.h"
 #include "app/identification.h"
 #include "app/shell_state.h"
+#include "devicelink/comms_settings.h"
+#include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
 #include "hostcfg/logic/controller_dispatch.h"
 #include "hostcfg/seq_cfg_dlg.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
+#include "platform/files.h"
 #include "platform/paths.h"
+#include "route/dialog/route_table_dlg.h"
 #include "ui/interaction.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
@@ -127,6 +131,30 @@ int LaunchController(ui::Dialog* parent, RoleAction action) {
   return LaunchFeatureDialog(parent, choice.name, RoleActionName(action));
 }
 
+// "&Route Table" of a Host v3 and "Load &Route Table" of a base radio: the
+// identification and the system folder, when located, are handed in here.
+int OpenRouteTableDlg(ui::Dialog* parent) {
+  routedlg::RouteTableOpening opening;
+  opening.hostV3 = devicelink::LinkLinkType() == devicelink::DeviceType::HostV3;
+  opening.tavixV3System = devicelink::Comms().systemKind == devicelink::SystemKind::TavixV3;
+  opening.connectedVersion = Identified().unit.unitVersion;
+  opening.deviceFirmwareNumber = static_cast<uint32_t>(Identified().unit.versionNumber);
+  if (const sysdef::SystemCompiler* model = sysdef::CurrentSystemModel();
+      model && !model->systemName.empty() && model->locatedResult >= sysdef::kVersionFolderFound)
+    opening.fileName =
+        platform::JoinInside(model->systemFolder, platform::MakeFileNameSafe(model->systemName) + "_route.txt");
+  // After "reset now" the host is connected and identified again; the
+  // identification belongs to the UI thread.
+  opening.reconnect = [] {
+    if (devicelink::CommsConnect() != 0) return false;
+    bool identified = false;
+    ui::SendToUiThread([&identified] { identified = IdentifyConnectedDevice() == 0; });
+    return identified;
+  };
+  routedlg::RouteTableDlg dlg(parent, std::move(opening));
+  return dlg.DoModal();
+}
+
 }  // namespace
 
 int LaunchFeature(ui::Dialog* parent, RoleAction action) {
@@ -141,6 +169,7 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   }
   if (action == RoleAction::OpenSurveyorSetup) return unitsetup::OpenSurveyorSetup(parent);
   if (action == RoleAction::OpenRadioSetup) return OpenRadioSetupDlg(parent);
+  if (action == RoleAction::OpenRouteTable) return OpenRouteTableDlg(parent);
   if (action == RoleAction::OpenIrrigatorSequences) {
     hostcfg::SeqCfgDlg sequences(parent);
     return sequences.DoModal();

@@ -25,7 +25,10 @@ function(write_tree with_faults)
   put(devicelink/link.cpp "#include \"devicelink/link.h\"")
   put(ioconfig/editor/README.md "# editor\nMay depend on: ui/, dialogs/, the other ioconfig/ libraries.")
   put(ioconfig/editor/tree.cpp "#include \"ioconfig/jobs/job.h\"\n#include \"dialogs/box.h\"")
-  put(ioconfig/jobs/README.md "# jobs\nMay depend on: configdb/, platform/.")
+  put(ioconfig/jobs/README.md "# jobs\nMay depend on: configdb/, platform/, route/.")
+  put(route/README.md "# route\nMay depend on: platform/.")
+  put(route/dialog/README.md "# dialog\nMay depend on: route/, ui/, platform/.")
+  put(route/dialog/dlg.cpp "#include \"route/plan.h\"\n#include \"ui/dialog.h\"")
   put(tools/README.md "# tools\nConsole programs.")
   put(tools/logcsv/README.md "# logcsv\nA console program. May depend on: platform/ only.")
   put(tools/logcsv/main.cpp "#include \"tools/logcsv/convert.h\"\n#include \"platform/files.h\"")
@@ -38,6 +41,7 @@ function(write_tree with_faults)
     put(devicelink/README.md "# devicelink\nMay depend on: platform/, ui/.")  # a logic line allowing ui/
     put(ioconfig/jobs/progress.cpp "#include \"dialogs/box.h\"")        # not on the jobs line
     put(misc/orphan.cpp "#include \"platform/files.h\"")                # no README governs it
+    put(ioconfig/jobs/route_use.cpp "#include \"route/dialog/dlg.h\"") # a dialog folder below route/
   endif()
 endfunction()
 
@@ -65,7 +69,8 @@ set(expected
     "tools/logcsv/other.cpp: includes \"tools/slaveload/image.h\""
     "devicelink/README.md: a logic folder may not depend on ui/"
     "ioconfig/jobs/progress.cpp: includes \"dialogs/box.h\""
-    "misc/orphan.cpp: no README.md")
+    "misc/orphan.cpp: no README.md"
+    "ioconfig/jobs/route_use.cpp: includes \"route/dialog/dlg.h\"")
 set(missed "")
 foreach(text IN LISTS expected)
   string(FIND "${output}" "${text}" at)
