@@ -88,6 +88,7 @@ public:
   // worker.
   int ExportAutomationMode() const;
   void SetRouteUnits(std::unique_ptr<RouteUnits> route) { routeUnits_ = std::move(route); }
+  RouteUnits& Routing() { return *routeUnits_; }
   void SetStructureCommands(std::unique_ptr<StructureCommands> commands) { structure_ = std::move(commands); }
   void SetMappingCommands(std::unique_ptr<MappingCommands> commands) { mappingCommands_ = std::move(commands); }
   void SetLaunchCommands(std::unique_ptr<LaunchCommands> commands) { launch_ = std::move(commands); }
