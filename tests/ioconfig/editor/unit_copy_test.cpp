@@ -259,7 +259,9 @@ TEST_F(UnitCopyMapTest, BusLimitsAndElgalLeaveCopiesUnmapped) {
   ASSERT_EQ(outcome.status, UnitCopyStatus::kCopied);
   EXPECT_EQ(outcome.notMapped, 1);
   EXPECT_TRUE(Addresses("TempIVC_64Map", outcome.newUnitIds[0]).empty());
-  EXPECT_EQ(ioconfig::AutoMapReport(1).Left(42), "Auto map was not performed for 1 unit\nbecau");
+  EXPECT_EQ(ioconfig::AutoMapReport(1), "Auto map was not performed for 1 unit\nbecause some addresses were already "
+                                         "occupied\nor would be outside their allowed range.");
+  EXPECT_EQ(ioconfig::AutoMapReport(2).Left(38), "Auto map was not performed for 2 units");
 
   const int elgal = AddUnit(userdb::kElgal, "7421000000000100", "Pump");
   request = Request(userdb::kElgal, elgal, "7421000000000500", 2);
