@@ -112,6 +112,7 @@ public:
          "INTEGER, DestIOParamID INTEGER, SrcIOParamID INTEGER)",
          kTrace + 8);
     Exec("CREATE INDEX IF NOT EXISTS MemDB.EQV_IOID_Src ON EQV_IOID (Copy, SrcIOID)", kTrace + 9);
+    Exec("CREATE INDEX IF NOT EXISTS MemDB.EQV_IOParamID_Src ON EQV_IOParamID (Copy, SrcIOParamID)", kTrace + 24);
     return errors_;
   }
   void DropScratch() {
@@ -173,8 +174,7 @@ public:
     ids_.io += sqlite3_changes(db_);
     Exec("INSERT INTO MemDB.EQV_IOParamID (Copy, SrcIOParamID, DestIOParamID) SELECT " + k + ", p.IOParamID, " +
              IntToStr(ids_.param) +
-             " + ROW_NUMBER() OVER (ORDER BY p.IOParamID) FROM TempIOParams p JOIN TempIOs i ON i.IOID = p.IOID "
-             "WHERE i.UnitID = " + src,
+             " + ROW_NUMBER() OVER (ORDER BY p.IOParamID) FROM TempIOParams p WHERE p.IOID IN (SELECT SrcIOID FROM MemDB.EQV_IOID WHERE Copy = " + k + ")",
          kTrace + 18);
     // A target inside the unit follows the copy; one in another unit is
     // cleared, as a script cannot reach into a unit it was not written for.
@@ -184,7 +184,7 @@ public:
          "WHERE t.Copy = " + k + " AND t.SrcIOID = p.TargetIOID) ELSE p.TargetIOID END, p.TargetIOParam FROM "
              "TempIOParams p JOIN MemDB.EQV_IOParamID ep ON ep.Copy = " + k +
              " AND ep.SrcIOParamID = p.IOParamID JOIN MemDB.EQV_IOID ei ON ei.Copy = " + k +
-             " AND ei.SrcIOID = p.IOID",
+             " AND ei.SrcIOID = p.IOID WHERE p.IOID IN (SELECT SrcIOID FROM MemDB.EQV_IOID WHERE Copy = " + k + ")",
          kTrace + 19);
     ids_.param += sqlite3_changes(db_);
     return unitId;
