@@ -86,8 +86,9 @@ TEST_F(CopyFromTheTool, CopyUnitMakesThreeNamedCopiesAfterAnInvalidEsn) {
 }
 
 TEST_F(CopyFromTheTool, CopySystemRefusesATakenNameThenCopiesAndSaves) {
-  folder_.Build({editortest::Radio("Farm A", "MODBUS", 1), editortest::Radio("FARM A-COPY", "MODBUS", 1),
-                 editortest::TwoWire("Pipe", "MODBUS", 1)});
+  // Creek is the system the launch asks for.
+  folder_.Build({editortest::Radio("Creek", "MODBUS", 1), editortest::Radio("Farm A", "MODBUS", 1),
+                 editortest::Radio("FARM A-COPY", "MODBUS", 1), editortest::TwoWire("Pipe", "MODBUS", 1)});
   Launch([&](IoConfigDlg& d) {
     sqlite3* user = d.Connections().CurrentUser();
     const int top = static_cast<int>(QueryInt(user, "SELECT MAX(SystemID) FROM TempSystems"));

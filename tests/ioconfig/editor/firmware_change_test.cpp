@@ -82,12 +82,16 @@ protected:
     fx_.Exec("UPDATE TempBaseUnit SET FirmwareName = 'TavixDCP', FirmwareVersion = '3.33', CanBeSAF = 0 WHERE "
              "UnitID = " + Unit());
     card_ = fx_.AddCard(unit_, 2, "771", "serio");
+    // Serial arrays and serial devices are added by the user, not by the card.
+    fx_.AddIo(card_, 1, "SER_ARRAY", "BLOCK_READ1");
+    fx_.AddIo(card_, 3, "SER_ARRAY", "SUB_READ1");
+    fx_.AddIo(card_, 5, "SER_IO", "BLOCK_READ1");
   }
   int card_ = 0;
 };
 
 TEST_F(SerialCommsCard, MovedToModbusItsArraysKeepTheNearestRateAndItsSerialDevicesGo) {
-  ASSERT_EQ(Ios(card_).size(), 8u);
+  ASSERT_EQ(Ios(card_).size(), 3u);
   const int baudrate = Param(card_, 1, "baudrate");
   ASSERT_GT(baudrate, 0);
   fx_.Exec("UPDATE TempIOParams SET Value = '14400' WHERE IOParamID = " + std::to_string(baudrate));
@@ -100,8 +104,7 @@ TEST_F(SerialCommsCard, MovedToModbusItsArraysKeepTheNearestRateAndItsSerialDevi
   ASSERT_EQ(Change("TavixDCP", "3.25"), 0);  // runs "modbus" only
   EXPECT_EQ(Firmware(), "TavixDCP 3.25 0");
   EXPECT_EQ(Text("SELECT Version FROM TempCards WHERE CardID = " + std::to_string(card_)), "modbus");
-  EXPECT_EQ(Ios(card_), (Strings{"1|SER_ARRAY|BLOCK_READ", "2|SER_ARRAY|BLOCK_WRITE", "3|SER_ARRAY|SUB_READ",
-                                 "4|SER_ARRAY|SUB_WRITE"}));
+  EXPECT_EQ(Ios(card_), (Strings{"1|SER_ARRAY|BLOCK_READ", "3|SER_ARRAY|SUB_READ"}));
   // The rate keeps its parameter id, so its mapping stays with it.
   EXPECT_EQ(Param(card_, 1, "baud"), baudrate);
   EXPECT_EQ(Text("SELECT Value FROM TempIOParams WHERE IOParamID = " + std::to_string(baudrate)), "9600");
