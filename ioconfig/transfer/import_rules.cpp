@@ -12,7 +12,7 @@ namespace ioconfig {
 namespace {
 
 constexpr unsigned kTrace = 106600;
-constexpr const char* kRequiredTables[] = {"Systems", "Baseunit", "Cards", "IOs", "IOParams"};
+constexpr const char* kRequiredTables[] = {"Systems", "BaseUnit", "Cards", "IOs", "IOParams"};
 
 CString ExtensionOf(const CString& fileName) {
   const int slash = std::max(fileName.ReverseFind('/'), fileName.ReverseFind('\\'));
@@ -82,8 +82,10 @@ bool CopyForImport(const std::string& sourcePath, const std::string& copyPath, s
   for (const char* table : kRequiredTables) {
     sqlite3_stmt* stmt = nullptr;
     int count = -1;
-    if (sqlite3_prepare_v2(source, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &stmt,
-                           nullptr) == SQLITE_OK) {
+    // Table names are matched as SQLite matches them: in any letter case.
+    if (sqlite3_prepare_v2(source,
+                           "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", -1,
+                           &stmt, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
       if (sqlite3_step(stmt) == SQLITE_ROW) count = sqlite3_column_int(stmt, 0);
     }

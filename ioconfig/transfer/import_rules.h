@@ -45,7 +45,7 @@ CString LastExportStampOf(sqlite3* user, std::time_t now);
 
 // Copies the outside user database at `sourcePath` into a new file at
 // `copyPath` with the online backup. The source is opened read-only, with
-// trusted_schema off and in defensive mode, and must hold Systems, Baseunit,
+// trusted_schema off and in defensive mode, and must hold Systems, BaseUnit,
 // Cards, IOs and IOParams as real tables (not views or anything else named
 // so). False, with the reason in *error and no copy left, otherwise.
 bool CopyForImport(const std::string& sourcePath, const std::string& copyPath, std::string* error);
