@@ -3,6 +3,7 @@
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
+#include "ioconfig/editor/copy_commands.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/settings_openers.h"
@@ -20,9 +21,8 @@ using configdb::IntToStr;
 class WindowLaunchCommands final : public LaunchCommands {
 public:
   explicit WindowLaunchCommands(IoConfigDlg& dialog) : dialog_(dialog) {}
-  // Least form: replaced by the copy commands.
-  void CopySystem() override {}
-  void CopyUnits() override {}
+  void CopySystem() override { OnCopySystem(dialog_); }
+  void CopyUnits() override { OnCopyUnits(dialog_); }
   void ConfigureHost() override { OnConfigureHost(dialog_); }
 
 private:

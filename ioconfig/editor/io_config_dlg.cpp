@@ -114,6 +114,10 @@ void IoConfigDlg::MapMessages() {
     OnSaveFailed(w);
     return 0;
   });
+  OnMessage(kWmJobExportSaved, [this](ui::WParam, ui::LParam) -> ui::LResult {
+    OnExportSaveDone();
+    return 0;
+  });
   OnMessage(kWmJobMerged, [this](ui::WParam w, ui::LParam) -> ui::LResult {
     OnMergeDone(w);
     return 0;

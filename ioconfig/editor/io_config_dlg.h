@@ -25,6 +25,7 @@
 #include "ioconfig/editor/tab_views.h"
 #include "ioconfig/editor/tree_identity.h"
 #include "ioconfig/editor/tree_menu.h"
+#include "ioconfig/jobs/activate_job.h"
 #include "ioconfig/jobs/job_owner.h"
 #include "ioconfig/jobs/child_exchange.h"
 #include "ioconfig/jobs/job_runner.h"
@@ -88,6 +89,7 @@ public:
   // worker.
   int ExportAutomationMode() const;
   void SetRouteUnits(std::unique_ptr<RouteUnits> route) { routeUnits_ = std::move(route); }
+  RouteUnits& Routing() { return *routeUnits_; }
   void SetStructureCommands(std::unique_ptr<StructureCommands> commands) { structure_ = std::move(commands); }
   void SetMappingCommands(std::unique_ptr<MappingCommands> commands) { mappingCommands_ = std::move(commands); }
   void SetLaunchCommands(std::unique_ptr<LaunchCommands> commands) { launch_ = std::move(commands); }
@@ -234,6 +236,7 @@ private:
   CString ExportSystemFiles(const CString& systemName) override;
   int OptimiseRoute(int systemId) override;
   int LoadRouteGroupTable(int systemId) override;
+  CString EnsureTvzBackup(const CString& baseFolder, const CString& systemName, const CString& stamp) override;
 
   void MapMessages();
   // Opening, in its parts.
@@ -248,6 +251,9 @@ private:
   void OnSaveSystemDone(std::uintptr_t refresh);
   void OnSaveFailed(std::uintptr_t refresh);
   void OnImportDone(std::uintptr_t kind);
+  // Activating the row chosen in the systems list (job 101) and its end.
+  void StartActivateJob();
+  void OnExportSaveDone();
   void OnMergeDone(std::uintptr_t result);
   void ShowRequestedSystem();
   void ShowAutoReplaceStep();
@@ -340,6 +346,8 @@ private:
   CString listSystem_;
   SaveState saveState_;
   SaveOutcome saveOutcome_;     // of the last save job
+  ActivateRequest activateRequest_;  // of the last activation job
+  ActivateOutcome activateOutcome_;
   MergeOutcome mergeOutcome_;   // of the last merge job
   int saveAutomationMode_ = 0;  // the sequence's mode when the running save began
   int listTopIndex_ = -1;

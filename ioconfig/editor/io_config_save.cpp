@@ -30,8 +30,9 @@ void IoConfigDlg::OnSave() {
       // The picker's Import: the chosen system goes back to the import.
       requestedName = list.GetItemText(selected[0], 1);
       OnCancel();
+      return;
     }
-    // Activating a system outside the picker is the export-and-save job.
+    StartActivateJob();
     return;
   }
   sqlite3* user = db_.CurrentUser();
@@ -129,6 +130,40 @@ SaveContext IoConfigDlg::MakeSaveContext(JobRunner* runner) {
 }
 
 CString IoConfigDlg::ExportSystemFiles(const CString& systemName) { return files_->ExportSystemFiles(systemName); }
+
+CString IoConfigDlg::EnsureTvzBackup(const CString& baseFolder, const CString& systemName, const CString& stamp) {
+  return import_->EnsureTvzBackup(baseFolder, systemName, stamp);
+}
+
+void IoConfigDlg::StartActivateJob() {
+  ui::ReportCtrl list = Report(kSystemsList);
+  const std::vector<int> selected = list.GetSelectedRows();
+  if (selected.size() != 1 || selected[0] < 0) return;
+  activateRequest_ = ActivateRequest{};
+  activateRequest_.currentName = requestedName;
+  activateRequest_.name = list.GetItemText(selected[0], 1);
+  activateRequest_.modifyStatus = list.GetItemText(selected[0], 5);
+  activateRequest_.modifyStamp = configdb::GetSystemModifyStamp(db_.CurrentUser(), activateRequest_.name);
+  activateRequest_.baseFolder = programFolder.IsEmpty() ? db_.programFolder : programFolder;
+  activateOutcome_ = ActivateOutcome{};
+  jobs_.Run(SpecOfJob(kJobExportSave),
+            [this] { RunActivateWorker(jobs_, *this, activateRequest_, activateOutcome_); });
+}
+
+void IoConfigDlg::OnExportSaveDone() {
+  // The activation is the window's state: made here, on its thread, before
+  // the questions about the other modified systems, which skip re-loading
+  // the system just activated.
+  if (activateOutcome_.activate) {
+    requestedName = activateRequest_.name;
+    systemFound = true;
+    reloadRequested = {true, true};
+    requestedVersion = configdb::GetSystemModifyStamp(db_.CurrentUser(), requestedName);
+    MarkActiveSystem(requestedName);
+  }
+  jobs_.EndJob(ui::IDOK);
+  CloseDialog();
+}
 
 int IoConfigDlg::ExportAutomationMode() const {
   return jobs_.Running() ? saveAutomationMode_ : sysdef::Automation().mode;

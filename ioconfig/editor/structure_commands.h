@@ -24,8 +24,7 @@ public:
   void DeleteCard() override;
   void DeletePlatform() override;
   void ChangePlatform() override;
-  // Least form: replaced by the firmware change of a unit; does nothing.
-  void ChangeFirmware() override {}
+  void ChangeFirmware() override;
   void ReplaceEsn() override;
   void NewScript() override;
   void NewSerialArray() override;

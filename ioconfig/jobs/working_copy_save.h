@@ -32,6 +32,10 @@ public:
   // succeeded.
   virtual int OptimiseRoute(int systemId) = 0;
   virtual int LoadRouteGroupTable(int systemId) = 0;
+  // Makes the archive of the system's version folder under `baseFolder`
+  // when it has none (saving and exporting it); kThreadCanceled when that
+  // was cancelled.
+  virtual CString EnsureTvzBackup(const CString& baseFolder, const CString& systemName, const CString& stamp) = 0;
 };
 
 // Kept between saves by the window that saves.

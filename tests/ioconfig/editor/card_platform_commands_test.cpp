@@ -609,3 +609,76 @@ TEST_F(CardPlatformCommands, AConnectedUnitOnTheSamePlatformTakesOverTheUnitAfte
 }
 
 }  // namespace
+
+namespace {
+
+std::string FirmwareOf(sqlite3* db, int unitId) {
+  return QueryText(db, "SELECT FirmwareName || ' ' || FirmwareVersion || ' ' || CanBeSAF FROM TempBaseUnit WHERE "
+                       "UnitID = " + std::to_string(unitId));
+}
+
+TEST_F(CardPlatformCommands, ChangeFirmwareAsksBothQuestionsOfAForwardingParentAndNeverTheBase) {
+  Run([&](IoConfigDlg& d, sqlite3* db) {
+    PartnerReady(d);
+    const int rtu1 = UnitId("RTU1");
+    const int rtu2 = UnitId("RTU2");
+    const int base = UnitId("Base");
+    Exec(db, "UPDATE TempBaseUnit SET FirmwareVersion = '3.35', CanBeSAF = 1 WHERE UnitID = " + std::to_string(rtu1));
+    Exec(db, "UPDATE TempBaseUnit SET ParentID = " + std::to_string(rtu1) + " WHERE UnitID = " + std::to_string(rtu2));
+    Exec(db, "UPDATE TempBaseUnit SET ParentID = " + std::to_string(base) + " WHERE UnitID = " + std::to_string(rtu1));
+    d.RebuildSystemItem("Zeta");
+
+    // The current firmware: nothing asked, nothing changed.
+    Strings offered;
+    script_.ExpectDialog("Select firmware", Pick("TavixDCP v3.35 Released 09-09-2016", &offered));
+    Choose(d, Unit(d, "RTU1"), "Change Firmware");
+    ASSERT_EQ(offered.size(), 35u);
+    EXPECT_EQ(offered.front(), "TavixDCP v3.35 Released 09-09-2016");
+    EXPECT_EQ(offered.back(), "TavixDCP v3.01 Released 01-07-2008");
+    EXPECT_EQ(FirmwareOf(db, rtu1), "TavixDCP 3.35 1");
+
+    const char* change = "Change firmware of this unit from:\nTavixDCP v3.35\nto:\nTavixDCP v3.34\nAre you sure?";
+    const char* saf = "This unit is a parent (SAF) in the route table, but the selected firmware TavixDCP v3.34 does "
+                      "not support SAF functionality. Continuing will cause all its children to be moved to become "
+                      "children of the Base unit. Are you sure?";
+    script_.ExpectDialog("Select firmware", Pick("TavixDCP v3.34 Released 13-06-2016"));
+    script_.ExpectBox(change, ui::IDYES);
+    script_.ExpectBox(saf, ui::IDNO);
+    Choose(d, Unit(d, "RTU1"), "Change Firmware");
+    EXPECT_EQ(FirmwareOf(db, rtu1), "TavixDCP 3.35 1");
+    EXPECT_EQ(QueryInt(db, "SELECT ParentID FROM TempBaseUnit WHERE UnitID = " + std::to_string(rtu2)), rtu1);
+
+    script_.ExpectDialog("Select firmware", Pick("TavixDCP v3.34 Released 13-06-2016"));
+    script_.ExpectBox(change, ui::IDYES);
+    script_.ExpectBox(saf, ui::IDYES);
+    Choose(d, Unit(d, "RTU1"), "Change Firmware");
+    EXPECT_EQ(FirmwareOf(db, rtu1), "TavixDCP 3.34 0");
+    EXPECT_EQ(QueryInt(db, "SELECT ParentID FROM TempBaseUnit WHERE UnitID = " + std::to_string(rtu2)), base);
+    EXPECT_EQ(Children(d, Unit(d, "RTU1")).front(), "742 Card 0 Firmware TavixDCP v3.34");
+
+    // The base keeps its children whatever it runs: one question only.
+    const std::string baseBefore = FirmwareOf(db, base);
+    script_.ExpectDialog("Select firmware", Pick("TavixBase v1.02 Released 10-10-2008"));
+    script_.ExpectBox("Change firmware of this unit from:", ui::IDYES);
+    Choose(d, Unit(d, "Base"), "Change Firmware");
+    EXPECT_NE(FirmwareOf(db, base), baseBefore);
+    EXPECT_EQ(FirmwareOf(db, base), "TavixBase 1.02 0");
+    EXPECT_EQ(QueryInt(db, "SELECT ParentID FROM TempBaseUnit WHERE UnitID = " + std::to_string(rtu1)), base);
+  });
+}
+
+TEST_F(CardPlatformCommands, ChangeFirmwareOnARadioUnitWithoutAPlatformExplainsAndChangesNothing) {
+  Run(
+      [&](IoConfigDlg& d, sqlite3* db) {
+        const int rtu2 = UnitId("RTU2");
+        Exec(db, "UPDATE TempCards SET CardType = '' WHERE CardNumber = 1 AND UnitID = " + std::to_string(rtu2));
+        d.RebuildSystemItem("Zeta");
+        const std::string before = FirmwareOf(db, rtu2);
+        script_.ExpectBox("Invalid platform card, please add or change platform card first.", ui::IDOK);
+        Choose(d, Unit(d, "RTU2"), "Change Firmware");
+        EXPECT_EQ(FirmwareOf(db, rtu2), before);
+      },
+      false);
+}
+
+}  // namespace

@@ -555,3 +555,102 @@ TEST_F(IoConfigWindow, InputBoxRefusesCharactersNamesMayNotHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The archive step of an activation, answered by the test: which system and
+// version it was asked for, and a cancel when told to.
+struct ArchiveScript {
+  std::vector<std::string> calls;
+  bool cancel = false;
+};
+
+class ScriptedArchive final : public SystemImport {
+public:
+  explicit ScriptedArchive(ArchiveScript& script) : script_(script) {}
+  int ImportSystem(const CString&, const CString&) override { return -1; }
+  CString EnsureTvzBackup(const CString&, const CString& name, const CString& stamp) override {
+    script_.calls.push_back(name.str() + "|" + stamp.str());
+    return script_.cancel ? CString(kThreadCanceled) : CString();
+  }
+  void ExportElgalConfigText(const CString&) override {}
+
+private:
+  ArchiveScript& script_;
+};
+
+class ActivateWindow : public IoConfigWindow {
+protected:
+  // Zeta is the activated system, older than the saved one.
+  std::unique_ptr<IoConfigDlg> Activating() {
+    auto dlg = Window();
+    dlg->SetSystemImport(std::make_unique<ScriptedArchive>(archive_));
+    dlg->requestedName = "Zeta";
+    dlg->requestedVersion = "19990101_000000";
+    return dlg;
+  }
+  void Activate(ui::Dialog& d, const std::string& name) {
+    ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, name)));
+    ASSERT_TRUE(ui::user::Click(d, kSaveButton));
+  }
+  ArchiveScript archive_;
+};
+
+TEST_F(ActivateWindow, NoKeepsTheCurrentSystemAndYesArchivesActivatesAndCloses) {
+  testsupport::ScriptedUi script;
+  auto dlg = Activating();
+  const std::string ridge = Stamp("Ridge");
+  const char* question = "Switch current system Zeta to:\n\nRidge\n";
+  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
+  script.ExpectDialog("TavixIOConfig", [&](ui::Dialog& d) {
+    Ready(d);
+    // No: nothing archived or marked; the end asks about the modified
+    // current system, and Cancel there keeps the tool open.
+    script.ExpectDialog("Exporting and Saving", [](ui::Dialog&) {});
+    script.ExpectBox(question, ui::IDNO);
+    script.ExpectBox("Do you want Corvane to re-load the Tavix system:\n\nZeta\n", ui::IDCANCEL);
+    Activate(d, "Ridge");
+    EXPECT_TRUE(d.IsWindowVisible());
+    EXPECT_TRUE(archive_.calls.empty());
+
+    // Yes: the archive of Ridge's version, then Ridge is current; the
+    // re-load question of the old current system is not asked again.
+    script.ExpectDialog("Exporting and Saving", [](ui::Dialog&) {});
+    script.ExpectBox(question, ui::IDYES);
+    Activate(d, "Ridge");
+  });
+  dlg->DoModal();
+  EXPECT_EQ(archive_.calls, (std::vector<std::string>{"Ridge|" + ridge}));
+  EXPECT_EQ(dlg->requestedName, "Ridge");
+  EXPECT_EQ(dlg->requestedVersion, ridge);
+  EXPECT_TRUE(dlg->systemFound);
+  EXPECT_TRUE(dlg->reloadRequested[0] && dlg->reloadRequested[1]);
+  EXPECT_EQ(Column(folder_.User(), "SELECT SystemName FROM Systems WHERE Description = 'Active'"),
+            std::vector<std::string>{"Ridge"});
+}
+
+TEST_F(ActivateWindow, ACancelledArchiveActivatesNothingAndTheToolStaysOpen) {
+  testsupport::ScriptedUi script;
+  auto dlg = Activating();
+  archive_.cancel = true;
+  script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
+  ExpectWindow(script, "TavixIOConfig", [&](ui::Dialog& d) {
+    Ready(d);
+    script.ExpectDialog("Exporting and Saving", [](ui::Dialog&) {});
+    script.ExpectBox("Switch current system Zeta to:\n\nO'Neil\n", ui::IDYES);
+    script.ExpectBox("Operation was canceled", ui::IDOK);
+    Activate(d, "O'Neil");
+    EXPECT_TRUE(d.IsWindowVisible());
+    EXPECT_EQ(archive_.calls.size(), 1u);
+    // Leaving asks about the modified current system as before: No.
+    script.ExpectBox("Re-load Modified System?", ui::IDNO);
+  });
+  dlg->DoModal();
+  EXPECT_EQ(dlg->requestedName, "Zeta");
+  EXPECT_FALSE(dlg->reloadRequested[0]);
+  EXPECT_TRUE(Column(folder_.User(), "SELECT SystemName FROM Systems WHERE Description = 'Active' AND "
+                                     "SystemName <> 'Zeta'")
+                  .empty());
+}
+
+}  // namespace
