@@ -115,6 +115,14 @@ int SurveyorMonitorThread(SurveyorThreadParams& p) {
   p.stop = 0;
   p.maximum = 0;
   p.dbmLimit = 0;
+  // The surveyor's replies come unasked between commands: waiting for a
+  // prompt before each send would read them away. Restored when the worker ends.
+  bool promptWait;
+  {
+    LinkSession link;
+    promptWait = link.State().waitForPrompt;
+    link.State().waitForPrompt = false;
+  }
   bool berRunning = false;
   if (p.measurement) {
     SurveyorMeasurement& m = *p.measurement;
@@ -137,6 +145,10 @@ int SurveyorMonitorThread(SurveyorThreadParams& p) {
     second->Wait(1000);
   }
   p.measurement.reset();
+  {
+    LinkSession link;
+    link.State().waitForPrompt = promptWait;
+  }
   if (p.sink) p.sink->WorkerEnded();
   return 0;
 }

@@ -153,7 +153,7 @@ TEST(RadioMonitorLines, AllowedUnitsInDescendingEsnOrderAfterRtcWaits) {
   int entries = 0;
   ASSERT_EQ(ReadAllowedUnits(units, KindOf(DeviceType::Radio, UnitRole::Base), d, [&](bool) { ++entries; }),
             LinkResult::Ok);
-  EXPECT_EQ(d.allowedOrder, (std::vector<uint8_t>{2, 3, 1}));
+  EXPECT_EQ(d.allowedOrder, (std::vector<uint8_t>{2, 1, 3}));  // equal ESNs keep their order
   EXPECT_EQ(d.allowedCount, 2);  // the same ESN twice counts once
   EXPECT_EQ(entries, 3);
   EXPECT_TRUE(d.allowedEsn[44].empty());  // 300 is past the table, not 300 mod 256
@@ -377,7 +377,8 @@ TEST_F(RadioMonitorWorker, TheStopSendsCtrlCAtMostFourTimes) {
   };
   Start(DeviceType::Radio, UnitRole::Remote);
   ASSERT_TRUE(WaitFor([&] { return polled >= 1; }));
-  unit_->SetEcho(false);  // the Ctrl-C never comes back
+  // The unit chatters instead of echoing the Ctrl-C: every attempt reads its 100 characters.
+  unit_->SetEchoFilter([](char ch, const std::string&) { return ch == '\x03' ? std::string(100, 'x') : std::string(1, ch); });
   Stop();
   const std::string received = unit_->Received();
   EXPECT_EQ(std::count(received.begin(), received.end(), '\x03'), 4);

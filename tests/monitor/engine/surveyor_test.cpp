@@ -350,11 +350,13 @@ protected:
 };
 
 TEST_F(SurveyorWorkerTest, NoConnectionReportsTheLossAndEnds) {
+  boxes_.Expect("Not connected");
   Start(false);
   worker_.join();
   EXPECT_TRUE(lost);
   EXPECT_TRUE(ended);
   EXPECT_EQ(p_.measurement, nullptr);
+  EXPECT_TRUE(boxes_.Unused().empty());
 }
 
 TEST_F(SurveyorWorkerTest, OpenMeasureBerCycleAndClose) {

@@ -90,7 +90,9 @@ RuleTable MonitorSurveyorRules(std::shared_ptr<SimMonitorSurveyor> s) {
       return std::string("RSSI: 0\r\n");
     }
     for (int v : s->samples) out += "RSSI: " + std::to_string(v) + "\r\n";
-    return out + "RSSI: 0\r\nRecommended CS threshold: " + std::to_string(s->recommended) + "\r\n";
+    // The threshold closes a round with samples; a 0 alone is an empty round
+    // (it would clear the samples before the threshold adds them up).
+    return out + "Recommended CS threshold: " + std::to_string(s->recommended) + "\r\n";
   });
   t.AddFunction("cs monitor", SimRule::Match::Prefix, [s](SimUnit&, const std::string& line) {
     std::lock_guard<std::mutex> lock(s->mutex);

@@ -36,8 +36,8 @@ struct SimMonitorRadio {
 
 RuleTable MonitorRadioRules(std::shared_ptr<SimMonitorRadio> radio);
 
-// A surveyor under the monitor: answers "rssi" with rounds of samples
-// ending in 0 and a recommended threshold, "cs monitor" with test lines,
+// A surveyor under the monitor: answers "rssi" with a round of samples and
+// a recommended threshold (an empty round is a lone "RSSI: 0"), "cs monitor" with test lines,
 // "ber test %d" with one result line per level down to 0 dBm (or a time-out).
 struct SimMonitorSurveyor {
   std::mutex mutex;
