@@ -105,11 +105,11 @@ int SurveyorMonitorThread(SurveyorThreadParams& p) {
       std::lock_guard<devicelink::PortLock> lock(devicelink::CommsPortLock());
       devicelink::CommsRelease(true);
     }
+    // The dialog hears of the loss while the measurement still exists: it
+    // stops using it before the worker drops it.
+    if (p.sink) p.sink->ConnectionLost();
     p.measurement.reset();
-    if (p.sink) {
-      p.sink->ConnectionLost();
-      p.sink->WorkerEnded();
-    }
+    if (p.sink) p.sink->WorkerEnded();
     return 0;
   }
   p.stop = 0;
