@@ -19,6 +19,16 @@ namespace {
 
 class MonitorSurveyorDlgTest : public devicelink::LinkTest {
 protected:
+  // Waits with the worker's rounds hurried, as a faster timer would: the
+  // carrier-sense monitor is read only every few rounds.
+  static bool Hurried(const std::function<bool()>& done, int timeoutMs = 15000) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+      if (ui::PumpUntil(done, 50)) return true;
+      NamedEvent::Open(kOneSecondEvent)->Signal();
+    }
+    return done();
+  }
+
   void OpenDialog() {
     unit_ = std::make_unique<testsupport::SimUnit>(
         testsupport::SimDialect::Radio().With(testsupport::MonitorSurveyorRules(surveyor_)));
@@ -27,7 +37,7 @@ protected:
     dlg_ = std::make_unique<MonitorSurveyorDlg>(nullptr, "v2.20", temp_.Path());
     ASSERT_TRUE(dlg_->Create());
     dlg_->ShowWindow(true);
-    ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->GetItemText(kSurBattery) == "6.125"; }, 20000));
+    ASSERT_TRUE(Hurried([&] { return dlg_->GetItemText(kSurBattery) == "6.125"; }));
   }
   void TearDown() override {
     if (dlg_) {
@@ -37,16 +47,6 @@ protected:
     }
     unit_.reset();
     LinkTest::TearDown();
-  }
-
-  // Waits with the worker's rounds hurried, as a faster timer would: the
-  // carrier-sense monitor is read only every few rounds.
-  static bool Hurried(const std::function<bool()>& done, int timeoutMs = 15000) {
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
-      if (ui::PumpUntil(done, 50)) return true;
-      NamedEvent::Open(kOneSecondEvent)->Signal();
-    }
-    return done();
   }
 
   testsupport::ScriptedUi script_;
@@ -66,7 +66,7 @@ TEST_F(MonitorSurveyorDlgTest, EachTabsButtonsMeasureAndShowTheirResults) {
 
   // RSSI Floor: one column per bin from -144 to -99 dBm, a count and a percent row.
   ui::user::Click(*dlg_, kSurButton1);
-  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() == 2; }, 10000));
+  ASSERT_TRUE(Hurried([&] { return list.GetItemCount() == 2; }));
   EXPECT_EQ(dlg_->GetItemText(kSurStatus), "RSSI from 4 samples.  Recommended CS threshold: -97 dBm");
   EXPECT_EQ(list.GetItemText(0, 1), "Count");
   EXPECT_EQ(list.GetColumnHeading(2), "-144");
@@ -98,7 +98,7 @@ TEST_F(MonitorSurveyorDlgTest, EachTabsButtonsMeasureAndShowTheirResults) {
   EXPECT_EQ(dlg_->GetItemText(kSurButton3), "BER 100 mW");
   ui::user::Click(*dlg_, kSurButton3);
   ASSERT_TRUE(unit_->WaitForCommand("ber test 20", 5000)) << dlg_->GetItemText(kSurStatus);
-  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() == 21; }, 10000));
+  ASSERT_TRUE(Hurried([&] { return list.GetItemCount() == 21; }));
   EXPECT_EQ(list.GetItemText(0, 1), "100");  // the 20 dBm row, in mW
   EXPECT_EQ(list.GetItemText(0, 3), "-80");
   EXPECT_EQ(list.GetItemText(20, 1), "1");
