@@ -40,12 +40,10 @@ const char* FeatureDialogName(RoleAction a) {
     case RoleAction::OnHostSystemSettings: return "HostSetDlg";
     case RoleAction::OpenRadioSetup: return "CBaseDlg";
     case RoleAction::OpenCompliance: return "ComplianceDlg";
-    case RoleAction::OpenRadioMonitor: return "CMonitorRadioDlg";
     case RoleAction::OpenRouteTable: return "CRouteTableDlg";
     case RoleAction::ProgramHostCapture: return "CSetupDCPDlg";
     case RoleAction::RouteTableOrCapture: return "CRouteTableDlg";
     case RoleAction::OpenSurveyorSetup: return "SurveyorDlg";
-    case RoleAction::OpenSurveyorMonitor: return "MonitorSurveyorDlg";
     case RoleAction::OpenElgalCards: return "ElgalDlg";
     case RoleAction::OpenIrrigatorSequences: return "SeqCfgDlg";
     case RoleAction::OpenBatteryCheck: return "BattChgDlg";
@@ -55,6 +53,9 @@ const char* FeatureDialogName(RoleAction a) {
     case RoleAction::OpenTwoWireRtuMonitor: return "Monitor2WRTUDlg";
     case RoleAction::OnHostCaptureButton: return "HostCaptureDlg";
     case RoleAction::OpenSystemLogs: return "HostLogsDlg";
+    // Real dialogs open for these; no stand-in carries their name.
+    case RoleAction::OpenRadioMonitor:
+    case RoleAction::OpenSurveyorMonitor:
     case RoleAction::None: break;
   }
   return "";
@@ -163,6 +164,8 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
     return LaunchController(parent, action);
   if (action == RoleAction::OnMonitorHost) return RunV1Monitor(parent);
   if (action == RoleAction::OpenSystemLogs) return RunHostLogs(parent);
+  if (action == RoleAction::OpenRadioMonitor) return RunRadioMonitor(parent);
+  if (action == RoleAction::OpenSurveyorMonitor) return RunSurveyorMonitor(parent);
   if (action == RoleAction::OpenCompliance) {
     unitsetup::ComplianceDlg dlg(parent, ProgramFolderOfRun());
     return dlg.DoModal();

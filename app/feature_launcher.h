@@ -35,6 +35,10 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action);
 int RunV1Monitor(ui::Dialog* parent);
 // "System &Logs" (host_logs_action.cpp).
 int RunHostLogs(ui::Dialog* parent);
+// "&Monitor" of a radio (CMonitorRadioDlg) and of a surveyor
+// (MonitorSurveyorDlg) (unit_monitor_actions.cpp).
+int RunRadioMonitor(ui::Dialog* parent);
+int RunSurveyorMonitor(ui::Dialog* parent);
 // The same for commands that are not role buttons ("FirmwareManagerDlg").
 int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const std::string& actionName);
 

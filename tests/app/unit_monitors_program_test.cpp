@@ -1,0 +1,129 @@
+// The radio unit monitor and the surveyor monitor as a new user reaches
+// them: the program started as the run command starts it, a simulated unit
+// on its port, a UI script that configures the connection, connects, opens
+// "&Monitor", looks at each tab (a screenshot of each) and closes it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "tests/app/main_program_fixture.h"
+#include "tests/support/simunit/identification_rules.h"
+#include "tests/support/simunit/monitor_radio_rules.h"
+#include "tests/support/simunit/sim_dialect.h"
+#include "tests/support/simunit/sim_unit.h"
+#include "tests/support/temp_folder.h"
+
+namespace app {
+namespace {
+
+struct MonitorRun {
+  platform::RunResult result;
+  std::string log;
+  std::string shots;
+};
+
+MonitorRun RunMonitorScript(testsupport::SimUnit& unit, int device, const std::string& monitorLines) {
+  testsupport::TempFolder temp;
+  const std::string home = temp.File("home");
+  MonitorRun run;
+  run.shots = std::string(CORVANE_BUILT_BIN_DIR) + "/screenshots";
+  platform::CreateFolder(home);
+  platform::CreateFolder(run.shots);
+  platform::WriteFileAtomic(home + "/TavixIOUser.TVX", "");
+  {
+    platform::Profile profile(temp.File("Corvane.ini"));
+    profile.WriteInt("Radio", "Compliance", 0);
+  }
+  // "Tavix System v3", the device, "Co&nnect", then "&Monitor" (the fifth role button).
+  const std::string script = "dialog Corvane ( => click 3021; click 3022; click 3020; click 1\n"
+                             "dialog Connect a Device => click 3183; click " +
+                             std::to_string(device) +
+                             "; choose 4444 com7; click 1\n"
+                             "dialog Connecting => wait 0\n"
+                             "box No system has been activated => OK\n" +
+                             monitorLines;
+  platform::WriteFileAtomic(temp.File("script.txt"), script);
+  const char* bin = std::getenv("CORVANE_BIN_DIR");
+  platform::SpawnOptions options;
+  options.setEnv = {{"CORVANE_HOME", home},
+                    {"CORVANE_PROFILE", temp.File("Corvane.ini")},
+                    {"CORVANE_UI_SCRIPT", temp.File("script.txt")},
+                    {"CORVANE_PORTS", std::to_string(kUnitPort) + "=" + unit.Path()},
+                    {"CORVANE_SCREENSHOT_DIR", run.shots},
+                    {"QT_QPA_PLATFORM", "offscreen"}};
+  run.result = platform::RunProcess({std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/Corvane"}, "", 90000,
+                                    options);
+  run.log = testsupport::ReadFileText(home + "/corvane_debug.txt");
+  return run;
+}
+
+void ExpectCleanRun(const MonitorRun& run, const std::string& dialog) {
+  ASSERT_EQ(run.result.startError, 0);
+  EXPECT_FALSE(run.result.timedOut) << "the program hung";
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(run.result.err.find("UI script:"), std::string::npos) << run.result.err;
+  EXPECT_NE(run.log.find("Dialog " + dialog), std::string::npos) << run.log;
+}
+
+TEST(CorvaneProgram, TheMonitorOfARemoteAndOfABaseShowsEachTab) {
+  struct Case {
+    const char* name;
+    const char* version;
+    int tabs;
+  };
+  for (const Case& c : {Case{"remote", "Version: v3.12.5 b2051 Remote (12 May 2019)", 2},
+                        Case{"base", "Version: v3.12.5 b2051 Base (12 May 2019)", 4}}) {
+    SCOPED_TRACE(c.name);
+    auto radio = std::make_shared<testsupport::SimMonitorRadio>();
+    // Slot 0 is the radio's own board: identification asks for it too.
+    radio->cards[0] = "7530000000001111";
+    radio->cards[2] = "7530000000001234";
+    radio->dins = {"Din2.1 = 1.4 (2048)"};
+    radio->douts = {"Dout2.1 = 0 (0100)"};
+    if (c.tabs == 4) {
+      radio->kind = testsupport::SimMonitorRadio::Kind::Base;
+      radio->units = {{1, "7530000000000101"}, {2, "8480000000000102"}};
+      radio->routeRows = {"00 < M : 01 FF FF FF FF FF FF FF"};
+    }
+    testsupport::SimUnit unit(testsupport::SimDialect::Radio()
+                                  .With(testsupport::RadioIdentRules(c.version))
+                                  .With(testsupport::MonitorRadioRules(radio)));
+    std::string lines = "dialog Tavix Radio Monitor => wait 1000";
+    for (int t = 0; t < c.tabs; ++t)
+      lines += "; tab 4049 " + std::to_string(t) + "; wait 300; shot 0 program_radio_monitor_" + c.name + "_" +
+               std::to_string(t);
+    const MonitorRun run = RunMonitorScript(unit, 3186, lines + "; click 2\n");
+    ExpectCleanRun(run, "CMonitorRadioDlg");
+    // The worker started and reached the window with its loading box. (The
+    // script's own steps hold back the worker's calls into the window until
+    // they are done, so how far it got by the close varies; the dialog tests
+    // of the monitor folder check what it shows.)
+    EXPECT_NE(run.log.find("Dialog BusyDlg"), std::string::npos);
+    for (int t = 0; t < c.tabs; ++t)
+      EXPECT_TRUE(platform::FileExists(run.shots + "/program_radio_monitor_" + c.name + "_" + std::to_string(t) + ".png"));
+  }
+}
+
+TEST(CorvaneProgram, TheSurveyorMonitorShowsEachTab) {
+  auto surveyor = std::make_shared<testsupport::SimMonitorSurveyor>();
+  testsupport::SimUnit unit(testsupport::SimDialect::Radio()
+                                .With(testsupport::RadioIdentRules("Version: v2.20 b100 Surveyor (1 Jan 2019)"))
+                                .With(testsupport::MonitorSurveyorRules(surveyor)));
+  const MonitorRun run = RunMonitorScript(
+      unit, 3202,
+      "dialog Monitor Tavix Surveyor => wait 1200; click 4162; wait 1500; shot 0 program_surveyor_rssi; "
+      "tab 4049 1; wait 300; shot 0 program_surveyor_interference; "
+      "tab 4049 2; click 3503; wait 1500; shot 0 program_surveyor_quality; click 2\n");
+  ExpectCleanRun(run, "MonitorSurveyorDlg");
+  EXPECT_GE(unit.CountCommand("rssi"), 1);
+  EXPECT_EQ(unit.CountCommand("ber test 20"), 1);
+  EXPECT_TRUE(platform::FileExists(run.shots + "/program_surveyor_quality.png"));
+}
+
+}  // namespace
+}  // namespace app
