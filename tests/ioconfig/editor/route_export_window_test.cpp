@@ -9,6 +9,7 @@
 #include "ioconfig/editor/io_config_ids.h"
 #include "sysdef/system_compiler.h"
 #include "tests/ioconfig/editor/edit_from_main_dialog.h"
+#include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/temp_folder.h"
 #include "ui/user_input.h"
 

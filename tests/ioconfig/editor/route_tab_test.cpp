@@ -18,6 +18,7 @@
 #include "platform/profile.h"
 #include "resources/icons/icons.h"
 #include "sysdef/activated_system.h"
+#include "tests/ioconfig/editor/edit_from_main_dialog.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/ui/scripted_ui.h"
