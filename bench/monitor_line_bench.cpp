@@ -6,7 +6,9 @@
 // the simulated line achieved in the same run.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "devicelink/connection.h"
@@ -37,6 +39,40 @@ std::vector<testsupport::SimMonitorUnit> Units(int count) {
   return units;
 }
 
+// Answers `command` with `text` at the line's rate, on a thread of its own
+// (`pacer`, joined before the next answer) that starts after the command's
+// echo; the seconds the writing took are added to `writerSeconds`.
+void AnswerAtLineRate(testsupport::SimUnit& unit, const std::string& command, const std::string* text,
+                      std::thread& pacer, std::atomic<double>& writerSeconds) {
+  unit.AddRule({command, "", testsupport::SimRule::Match::Exact,
+                [text, &pacer, &writerSeconds](testsupport::SimUnit& u, const std::string&) {
+                  if (pacer.joinable()) pacer.join();
+                  pacer = std::thread([&u, text, &writerSeconds] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    const Clock::time_point start = Clock::now();
+                    for (std::size_t at = 0; at < text->size(); at += 64) {
+                      const auto due = start + std::chrono::duration<double>(static_cast<double>(at) / kLineBytesPerSecond);
+                      std::this_thread::sleep_until(due);
+                      u.Send(text->substr(at, 64));
+                    }
+                    writerSeconds = writerSeconds + std::chrono::duration<double>(Clock::now() - start).count();
+                  });
+                  return std::string();
+                },
+                -1});
+}
+
+// The program's port opened on the simulated unit's line at 38400 baud.
+bool OpenLine(const testsupport::SimUnit& unit, devicelink::DeviceType type) {
+  devicelink::ConnectionSettings s;
+  s.port = unit.Path();
+  s.deviceType = type;
+  s.linkType = type;
+  s.baud = 38400;
+  devicelink::ApplyConnectionSettings(s);
+  return devicelink::CommsOpenPort(0) == 0;
+}
+
 void BM_LoadCaptureAtLineRate(benchmark::State& state) {
   testsupport::SimMonitorHost host;
   host.SetSystem({{1, 0, ""}, {2, 0, ""}, {3, 0, ""}, {4, 0, ""}}, Units(600));
@@ -45,35 +81,15 @@ void BM_LoadCaptureAtLineRate(benchmark::State& state) {
   std::thread pacer;
   testsupport::SimUnit unit(testsupport::HostRules());
   // The listing goes out at the line's rate, after the command's echo.
-  unit.AddRule({"show capture", "", testsupport::SimRule::Match::Exact,
-                [&](testsupport::SimUnit& u, const std::string&) {
-                  if (pacer.joinable()) pacer.join();
-                  pacer = std::thread([&u, &listing, &writerSeconds] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    const Clock::time_point start = Clock::now();
-                    for (std::size_t at = 0; at < listing.size(); at += 64) {
-                      const auto due = start + std::chrono::duration<double>(static_cast<double>(at) / kLineBytesPerSecond);
-                      std::this_thread::sleep_until(due);
-                      u.Send(listing.substr(at, 64));
-                    }
-                    writerSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-                  });
-                  return std::string();
-                },
-                -1});
-  devicelink::ConnectionSettings s;
-  s.port = unit.Path();
-  s.deviceType = devicelink::DeviceType::HostV1;
-  s.linkType = devicelink::DeviceType::HostV1;
-  s.baud = 38400;
-  devicelink::ApplyConnectionSettings(s);
-  if (devicelink::CommsOpenPort(0) != 0) {
+  AnswerAtLineRate(unit, "show capture", &listing, pacer, writerSeconds);
+  if (!OpenLine(unit, devicelink::DeviceType::HostV1)) {
     state.SkipWithError("port did not open");
     return;
   }
   double seconds = 0;
   int units = 0;
   for (auto _ : state) {
+    writerSeconds = 0;
     monitor::MonitorContext context;
     context.unitVersion = "v1.86";
     monitor::SystemMonitorEngine engine(new sysdef::SystemTree, context);
@@ -127,33 +143,8 @@ void BM_DcpInitialReadsAtLineRate(benchmark::State& state) {
   std::thread pacer;
   testsupport::SimUnit unit(testsupport::HostRules());
   host.Attach(unit);
-  for (const auto& l : listings) {
-    const std::string* text = &l.second;
-    unit.AddRule({l.first, "", testsupport::SimRule::Match::Exact,
-                  [&, text](testsupport::SimUnit& u, const std::string&) {
-                    if (pacer.joinable()) pacer.join();
-                    pacer = std::thread([&u, text, &writerSeconds] {
-                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                      const Clock::time_point start = Clock::now();
-                      for (std::size_t at = 0; at < text->size(); at += 64) {
-                        const auto due =
-                            start + std::chrono::duration<double>(static_cast<double>(at) / kLineBytesPerSecond);
-                        std::this_thread::sleep_until(due);
-                        u.Send(text->substr(at, 64));
-                      }
-                      writerSeconds = writerSeconds + std::chrono::duration<double>(Clock::now() - start).count();
-                    });
-                    return std::string();
-                  },
-                  -1});
-  }
-  devicelink::ConnectionSettings s;
-  s.port = unit.Path();
-  s.deviceType = devicelink::DeviceType::HostV3;
-  s.linkType = devicelink::DeviceType::HostV3;
-  s.baud = 38400;
-  devicelink::ApplyConnectionSettings(s);
-  if (devicelink::CommsOpenPort(0) != 0) {
+  for (const auto& l : listings) AnswerAtLineRate(unit, l.first, &l.second, pacer, writerSeconds);
+  if (!OpenLine(unit, devicelink::DeviceType::HostV3)) {
     state.SkipWithError("port did not open");
     return;
   }

@@ -93,6 +93,11 @@ endfunction()
 # reusing file lacks.
 function(corvane_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  if(CORVANE_SANITIZE)
+    # UndefinedBehaviorSanitizer checks the code under test; on the tests'
+    # own code it cost a quarter of their compile time.
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
   if(target STREQUAL "corvane_test_pch")
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <chrono> <thread> ${CORVANE_STD_PCH})
   else()
@@ -135,9 +140,10 @@ endfunction()
 #   build/fuzz/bin/<name>_fuzz -max_total_time=300 <corpus dir>
 function(corvane_fuzz_target name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPENDS" ${ARGN})
-  add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/main/fuzz_replay_main.cpp)
+  add_executable(${name}_replay ${ARG_SOURCE})
   target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name}_replay PRIVATE ${ARG_DEPENDS})
+  # The replaying main is the same for every target: built once.
+  target_link_libraries(${name}_replay PRIVATE ${ARG_DEPENDS} corvane_fuzz_replay_main)
   add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
   set_tests_properties(${name}_corpus PROPERTIES TIMEOUT 300)
   if(CORVANE_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

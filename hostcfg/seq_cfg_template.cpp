@@ -30,18 +30,14 @@ ui::DialogTemplate SeqCfgDlg::MakeTemplate() {
   static const char* const kDays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
   for (std::size_t d = 0; d < 7; ++d)
     c.push_back(Ctl(kSeqWeekdays[d], ControlKind::CheckBox, kDays[d], 14 + static_cast<int>(d) * 27, 92, 27, 10));
-  c.push_back(Ctl(kSeqIntervalLabel, ControlKind::Static, "Interval :", 66, 110, 36, 10));
-  c.push_back(Ctl(kSeqInterval, ControlKind::Edit, "", 104, 108, 24, 13, ui::kNumber));
+  ui::AddLabelledEdit(t, kSeqIntervalLabel, "Interval :", kSeqInterval, 66, 108, 36, 24, ui::kNumber);
   // Time method.
   c.push_back(Ctl(-1, ControlKind::GroupBox, "Time Method", 7, 132, 200, 92));
   c.push_back(Ctl(kSeqCyclic, ControlKind::Radio, "Cyclic", 14, 145, 40, 10, ui::kGroup));
   c.push_back(Ctl(kSeqStartTimes, ControlKind::Radio, "Selected", 14, 193, 50, 10));
-  c.push_back(Ctl(kSeqCycleStartLabel, ControlKind::Static, "Start Time :", 66, 145, 44, 10));
-  c.push_back(Ctl(kSeqCycleStart, ControlKind::Edit, "", 112, 143, 30, 13));
-  c.push_back(Ctl(kSeqPeriodLabel, ControlKind::Static, "Period :", 66, 161, 44, 10));
-  c.push_back(Ctl(kSeqPeriod, ControlKind::Edit, "", 112, 159, 30, 13));
-  c.push_back(Ctl(kSeqRunsLabel, ControlKind::Static, "Runs :", 66, 177, 44, 10));
-  c.push_back(Ctl(kSeqRuns, ControlKind::Edit, "", 112, 175, 30, 13, ui::kNumber));
+  ui::AddLabelledEdit(t, kSeqCycleStartLabel, "Start Time :", kSeqCycleStart, 66, 143, 44, 30);
+  ui::AddLabelledEdit(t, kSeqPeriodLabel, "Period :", kSeqPeriod, 66, 159, 44, 30);
+  ui::AddLabelledEdit(t, kSeqRunsLabel, "Runs :", kSeqRuns, 66, 175, 44, 30, ui::kNumber);
   c.push_back(Ctl(kSeqStart1Label, ControlKind::Static, "Start 1:", 14, 208, 28, 10));
   c.push_back(Ctl(kSeqStart1, ControlKind::Edit, "", 42, 206, 28, 13));
   c.push_back(Ctl(kSeqStart2Label, ControlKind::Static, "Start 2:", 74, 208, 28, 10));

@@ -237,14 +237,7 @@ bool RouteCompiler::UnitNumber(std::string_view token) {
     if (first == 0) {
       // A spot filler: a reserved place of the level, no unit.
       currentUnit_ = 0;
-      RouteLayoutLevel& level = levels_[depth_];
-      if (level.places % 8 == 0) {
-        const int bucket = NewBucket();
-        if (bucket < 0) return false;
-        level.openBucket = bucket;
-      }
-      lineHadUnit_ = true;
-      ++level.places;
+      if (!TakePlace()) return false;
       Write(Format("route unit 0 %d", ParentOfLevel()));
       ++first;
       --count;
@@ -281,16 +274,10 @@ bool RouteCompiler::ProcessUnit(int unitNumber, int highPart) {
   if (radioId == 0) return Fail("Duplicate Unit or colliding ESN");
   if (radioId < 0) return Fail("ESN Table Full");
   currentUnit_ = radioId;
-  RouteLayoutLevel& level = levels_[depth_];
-  if (level.places % 8 == 0) {
-    const int bucket = NewBucket();
-    if (bucket < 0) return false;
-    level.openBucket = bucket;
-  }
-  lineHadUnit_ = true;
-  ++level.places;
+  if (!TakePlace()) return false;
   if (!AddUnitLine(unitNumber, highPart)) return false;
   Write(Format("route unit %d %d", radioId, ParentOfLevel()));
+  const RouteLayoutLevel& level = levels_[depth_];
   RouteLayoutBucket& bucket = buckets_[level.openBucket];
   if (level.twoUp && !bucket.du) {
     bucket.du = true;
@@ -322,6 +309,20 @@ bool RouteCompiler::AddUnitLine(int unitNumber, int highPart) {
   }
   Write(line);
   ++unitsAdded_;
+  return true;
+}
+
+// A place of the current level for a unit or a filler: every eighth place
+// opens a bucket of its own.
+bool RouteCompiler::TakePlace() {
+  RouteLayoutLevel& level = levels_[depth_];
+  if (level.places % 8 == 0) {
+    const int bucket = NewBucket();
+    if (bucket < 0) return false;
+    level.openBucket = bucket;
+  }
+  lineHadUnit_ = true;
+  ++level.places;
   return true;
 }
 

@@ -74,6 +74,7 @@ private:
 
   bool ProcessUnit(int unitNumber, int highPart);
   bool AddUnitLine(int unitNumber, int highPart);
+  bool TakePlace();
   int NewBucket();
   int ParentOfLevel() const;
   void Write(const std::string& line);

@@ -89,4 +89,12 @@ inline ControlTemplate Ctl(int id, ControlKind kind, std::string caption, int x,
   return ControlTemplate{id, kind, std::move(caption), Rect{x, y, x + w, y + h}, style};
 }
 
+// A one-line edit with its label before it: the label sits two units lower,
+// so the texts of both share a baseline, and the edit starts two units after it.
+inline void AddLabelledEdit(DialogTemplate& t, int labelId, std::string label, int editId, int x, int y,
+                            int labelWidth, int editWidth, unsigned editStyle = kNoStyle) {
+  t.controls.push_back(Ctl(labelId, ControlKind::Static, std::move(label), x, y + 2, labelWidth, 10));
+  t.controls.push_back(Ctl(editId, ControlKind::Edit, "", x + labelWidth + 2, y, editWidth, 13, editStyle));
+}
+
 }  // namespace ui

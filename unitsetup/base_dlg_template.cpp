@@ -12,8 +12,7 @@ namespace {
 // An edit with its up-down control and a label before it.
 void Field(ui::DialogTemplate& t, int labelId, const char* label, int editId, int x, int y, int labelWidth,
            int editWidth) {
-  t.controls.push_back(Ctl(labelId, ControlKind::Static, label, x, y + 2, labelWidth, 10));
-  t.controls.push_back(Ctl(editId, ControlKind::Edit, "", x + labelWidth + 2, y, editWidth, 13));
+  ui::AddLabelledEdit(t, labelId, label, editId, x, y, labelWidth, editWidth);
   t.controls.push_back(Ctl(editId + 1, ControlKind::Spin, "", x + labelWidth + 2 + editWidth, y, 11, 13));
 }
 

@@ -63,16 +63,12 @@ ui::DialogTemplate CommCfgDlg::MakeTemplate() {
   c.push_back(Ctl(kFwFilterOffId, ControlKind::Radio, "Off", 194, 178, 30, 11, ui::kGroup));
   c.push_back(Ctl(kFwFilterOnId, ControlKind::Radio, "On", 226, 178, 28, 11));
   // The advanced part: the debug limit, then the modem part.
-  c.push_back(Ctl(kDebugLimitLabelId, ControlKind::Static, "Debug files limit (MB):", 8, 202, 96, 10));
-  c.push_back(Ctl(kDebugLimitId, ControlKind::Edit, "", 106, 200, 40, 13, ui::kNumber));
+  ui::AddLabelledEdit(t, kDebugLimitLabelId, "Debug files limit (MB):", kDebugLimitId, 8, 200, 96, 40, ui::kNumber);
   c.push_back(Ctl(kModemGroupId, ControlKind::GroupBox, "Modem", 4, 218, 252, 52));
   c.push_back(Ctl(kUseModemId, ControlKind::CheckBox, "Use Modem Connection", 10, 231, 110, 11));
-  c.push_back(Ctl(kInitLabelId, ControlKind::Static, "Initialisation:", 124, 232, 56, 10));
-  c.push_back(Ctl(kInitId, ControlKind::Edit, "", 182, 230, 70, 13));
-  c.push_back(Ctl(kPhoneLabelId, ControlKind::Static, "Phone number:", 10, 250, 56, 10));
-  c.push_back(Ctl(kPhoneId, ControlKind::Edit, "", 68, 248, 80, 13));
-  c.push_back(Ctl(kInactivityLabelId, ControlKind::Static, "Inactivity (s):", 154, 250, 56, 10));
-  c.push_back(Ctl(kInactivityId, ControlKind::Edit, "", 212, 248, 40, 13, ui::kNumber));
+  ui::AddLabelledEdit(t, kInitLabelId, "Initialisation:", kInitId, 124, 230, 56, 70);
+  ui::AddLabelledEdit(t, kPhoneLabelId, "Phone number:", kPhoneId, 10, 248, 56, 80);
+  ui::AddLabelledEdit(t, kInactivityLabelId, "Inactivity (s):", kInactivityId, 154, 248, 56, 40, ui::kNumber);
   return t;
 }
 

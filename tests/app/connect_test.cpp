@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tests/app/main_program_fixture.h"
+#include "tests/app/scripted_program.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/monitor_host_rules.h"
@@ -137,15 +138,8 @@ TEST(CorvaneProgram, ConnectAndCancelAsAChildProcess) {
   platform::WriteFileAtomic(temp.File("script.txt"),
                             "dialog Corvane ( => click 3022; click 1\n"
                             "dialog Connecting => click 3226\n");
-  const char* bin = std::getenv("CORVANE_BIN_DIR");
-  platform::SpawnOptions options;
-  options.setEnv = {{"CORVANE_HOME", home},
-                    {"CORVANE_PROFILE", temp.File("Corvane.ini")},
-                    {"CORVANE_UI_SCRIPT", temp.File("script.txt")},
-                    {"CORVANE_PORTS", std::to_string(kUnitPort) + "=" + unit.Path()},
-                    {"QT_QPA_PLATFORM", "offscreen"}};
   const platform::RunResult r =
-      platform::RunProcess({std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/Corvane"}, "", 30000, options);
+      RunScriptedProgram({home, temp.File("Corvane.ini"), temp.File("script.txt"), unit.Path(), "", {}, {}}, 30000);
   ASSERT_EQ(r.startError, 0);
   EXPECT_FALSE(r.timedOut) << "the program hung";
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -193,16 +187,8 @@ TEST(CorvaneProgram, MonitorOfAV1HostTabByTab) {
                             "dialog Connect a Device => click 3167; click 3180; choose 4444 com7; click 1\n"
                             "dialog Connecting => wait 0\n"
                             "dialog SyncTimeDlg => end 2\n" + monitor);
-  const char* bin = std::getenv("CORVANE_BIN_DIR");
-  platform::SpawnOptions options;
-  options.setEnv = {{"CORVANE_HOME", home},
-                    {"CORVANE_PROFILE", temp.File("Corvane.ini")},
-                    {"CORVANE_UI_SCRIPT", temp.File("script.txt")},
-                    {"CORVANE_PORTS", std::to_string(kUnitPort) + "=" + unit.Path()},
-                    {"CORVANE_SCREENSHOT_DIR", shots},
-                    {"QT_QPA_PLATFORM", "offscreen"}};
   const platform::RunResult r =
-      platform::RunProcess({std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/Corvane"}, "", 90000, options);
+      RunScriptedProgram({home, temp.File("Corvane.ini"), temp.File("script.txt"), unit.Path(), shots, {}, {}}, 90000);
   ASSERT_EQ(r.startError, 0);
   EXPECT_FALSE(r.timedOut) << "the program hung";
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -14,17 +14,13 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "tests/app/main_program_fixture.h"
+#include "tests/app/scripted_program.h"
 #include "tests/support/simunit/host_log_rules.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
-
-std::string BinDir() {
-  const char* bin = std::getenv("CORVANE_BIN_DIR");
-  return bin && *bin ? bin : CORVANE_BUILT_BIN_DIR;
-}
 
 void Install(const std::string& from, const std::string& to) {
   platform::WriteFileAtomic(to, testsupport::ReadFileText(from));
@@ -42,9 +38,9 @@ TEST(CorvaneProgram, SystemLogsDownloadAndProcessing) {
     platform::Profile profile(temp.File("Corvane.ini"));
     profile.WriteInt("Radio", "Compliance", 0);
   }
-  Install(BinDir() + "/logcsv", home + "/OSRFW/logcsv");
-  Install(BinDir() + "/log_tool_stub", home + "/OSRFW/logscan");
-  Install(BinDir() + "/log_tool_stub", home + "/OSRFW/Probe Trend Viewer 2.1.0");
+  Install(BuiltBinDir() + "/logcsv", home + "/OSRFW/logcsv");
+  Install(BuiltBinDir() + "/log_tool_stub", home + "/OSRFW/logscan");
+  Install(BuiltBinDir() + "/log_tool_stub", home + "/OSRFW/Probe Trend Viewer 2.1.0");
 
   testsupport::SimLogHost host("0769000000000042");
   host.SetRing(20);
@@ -63,15 +59,9 @@ TEST(CorvaneProgram, SystemLogsDownloadAndProcessing) {
       "folder Select Folder to store Host Logs => " + logs + "\n"
       "box Log Processing => ok\n"
       "dialog System Logs => wait 500; click 3; wait 500; shot 0 program_host_logs; click 5175; wait 8000; click 1\n");
-  platform::SpawnOptions options;
-  options.setEnv = {{"CORVANE_HOME", home},
-                    {"CORVANE_PROFILE", temp.File("Corvane.ini")},
-                    {"CORVANE_UI_SCRIPT", temp.File("script.txt")},
-                    {"CORVANE_PORTS", std::to_string(kUnitPort) + "=" + unit.Path()},
-                    {"CORVANE_SCREENSHOT_DIR", shots},
-                    {"LOG_STUB_RECORD", temp.File("runs.txt")},
-                    {"QT_QPA_PLATFORM", "offscreen"}};
-  const platform::RunResult r = platform::RunProcess({BinDir() + "/Corvane"}, "", 120000, options);
+  const platform::RunResult r = RunScriptedProgram(
+      {home, temp.File("Corvane.ini"), temp.File("script.txt"), unit.Path(), shots, {{"LOG_STUB_RECORD", temp.File("runs.txt")}}, {}},
+      120000);
   ASSERT_EQ(r.startError, 0);
   EXPECT_FALSE(r.timedOut) << "the program hung";
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -86,7 +76,7 @@ TEST(CorvaneProgram, SystemLogsDownloadAndProcessing) {
   EXPECT_NE(master.find(host.PageLine(20)), std::string::npos);
   EXPECT_TRUE(platform::FileExists(logs + "/EventTavixHostLog-0769000000000042.csv"));
   EXPECT_TRUE(platform::FileExists(shots + "/program_host_logs.png"));
-  const std::string keep = BinDir() + "/screenshots";
+  const std::string keep = BuiltBinDir() + "/screenshots";
   platform::CreateFolder(keep);
   platform::WriteFileAtomic(keep + "/program_host_logs.png", testsupport::ReadFileText(shots + "/program_host_logs.png"));
 }

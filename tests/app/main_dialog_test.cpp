@@ -22,6 +22,7 @@
 #include "sysdef/automation.h"
 #include "sysdef/system_compiler.h"
 #include "tests/app/main_program_fixture.h"
+#include "tests/app/scripted_program.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -69,15 +70,8 @@ TEST(CorvaneProgram, FirstStartAsAChildProcess) {
   const std::string home = temp.File("home");
   platform::WriteFileAtomic(temp.File("script.txt"),
                             "box User database has not been created => ok\ndialog Corvane ( => click 1\n");
-  const char* bin = std::getenv("CORVANE_BIN_DIR");
-  platform::SpawnOptions options;
-  options.setEnv = {{"CORVANE_HOME", home},
-                    {"CORVANE_PROFILE", temp.File("Corvane.ini")},
-                    {"CORVANE_UI_SCRIPT", temp.File("script.txt")},
-                    {"QT_QPA_PLATFORM", "offscreen"}};
   const platform::RunResult r =
-      platform::RunProcess({std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/Corvane", "-sol"}, "", 20000,
-                           options);
+      RunScriptedProgram({home, temp.File("Corvane.ini"), temp.File("script.txt"), "", "", {}, {"-sol"}}, 20000);
   ASSERT_EQ(r.startError, 0);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "tests/app/main_program_fixture.h"
+#include "tests/app/scripted_program.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/radio_setup_rules.h"
 #include "tests/support/simunit/sim_dialect.h"
@@ -39,17 +40,9 @@ ProgramRun RunWithScript(testsupport::TempFolder& temp, testsupport::SimUnit& un
     profile.WriteInt("Radio", "Compliance", 0);
   }
   platform::WriteFileAtomic(temp.File("script.txt"), script);
-  const char* bin = std::getenv("CORVANE_BIN_DIR");
-  platform::SpawnOptions options;
-  options.setEnv = {{"CORVANE_HOME", home},
-                    {"CORVANE_PROFILE", temp.File("Corvane.ini")},
-                    {"CORVANE_UI_SCRIPT", temp.File("script.txt")},
-                    {"CORVANE_PORTS", std::to_string(kUnitPort) + "=" + unit.Path()},
-                    {"CORVANE_SCREENSHOT_DIR", shots},
-                    {"QT_QPA_PLATFORM", "offscreen"}};
   ProgramRun run;
-  run.result = platform::RunProcess({std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/Corvane"}, "",
-                                    90000, options);
+  run.result =
+      RunScriptedProgram({home, temp.File("Corvane.ini"), temp.File("script.txt"), unit.Path(), shots, {}, {}}, 90000);
   run.log = testsupport::ReadFileText(home + "/corvane_debug.txt");
   return run;
 }

@@ -19,7 +19,7 @@
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
-#include "tests/ioconfig/editor/launched_tool.h"
+#include "tests/ioconfig/editor/launched_tool_test.h"
 #include "tests/ioconfig/editor/structure_session.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
@@ -63,17 +63,8 @@ TEST(IoConfigLaunch, AsksForTheActivatedSystemAndReportsTheChoice) {
 // The tool as the program launches it, on a folder of the test's own
 // systems; `inWindow` runs once the window is open, and the tool is left
 // with Exit afterwards, nothing saved.
-class LaunchedTool : public ::testing::Test {
+class LaunchedTool : public editortest::LaunchedToolTest {
 protected:
-  void TearDown() override { sysdef::Activated() = sysdef::ActivatedSystem(); }
-
-  void Launch(const std::function<void(IoConfigDlg&)>& inWindow) { editortest::LaunchTool(script_, inWindow); }
-  void Edit(IoConfigDlg& d, const std::string& name) {
-    script_.ExpectDialog("Loading System", [](ui::Dialog&) {});
-    ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, name)));
-    ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
-    ASSERT_TRUE(d.Item(ioconfig::kSystemTree).IsVisible());
-  }
   // The menu line of the system item, choosing `choose` ("" nothing).
   std::string SystemMenu(IoConfigDlg& d, const std::string& choose) {
     ui::TreeCtrl tree = d.Tree(ioconfig::kSystemTree);
@@ -87,12 +78,6 @@ protected:
     EXPECT_EQ(d.Tab(ioconfig::kViewTabs).GetItemCount(), static_cast<int>(texts.size()));
     return texts;
   }
-  static sqlite3* Child(IoConfigDlg& d) { return d.Connections().UserOf(configdb::DbPair::kChild); }
-  static sqlite3* Parent(IoConfigDlg& d) { return d.Connections().UserOf(configdb::DbPair::kParent); }
-
-  editortest::ProgramFolder folder_;
-  testsupport::ScriptedUi script_;
-  editortest::MenuRecorder menus_;
 };
 
 TEST_F(LaunchedTool, PlaybackSupportGivesARadioModbusSystemItsPlaybackTab) {

@@ -22,7 +22,7 @@
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
-#include "tests/ioconfig/editor/launched_tool.h"
+#include "tests/ioconfig/editor/launched_tool_test.h"
 #include "tests/ioconfig/editor/structure_session.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
@@ -36,10 +36,8 @@ using testsupport::QueryRows;
 using testsupport::QueryText;
 using Strings = std::vector<std::string>;
 
-class PlannedRoutes : public ::testing::Test {
+class PlannedRoutes : public editortest::LaunchedToolTest {
 protected:
-  void TearDown() override { sysdef::Activated() = sysdef::ActivatedSystem(); }
-
   // "Creek": the base and five radio units in a chain, base -> 1 -> 2 -> 3
   // -> 4 -> 5: groups at depths 0 to 4 take 4 + 6 + 8 + 10 + 12 = 40 slots,
   // more than the 28 of 4 s; the stored cycle is 4.
@@ -53,22 +51,11 @@ protected:
                          "WHERE SystemName = 'Creek'");
     folder_.CloseUser();
   }
-  void Launch(const std::function<void(IoConfigDlg&)>& inWindow) { editortest::LaunchTool(script_, inWindow); }
-  void Edit(IoConfigDlg& d, const std::string& name) {
-    script_.ExpectDialog("Loading System", [](ui::Dialog&) {});
-    ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, name)));
-    ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
-  }
   void ChooseOnSystem(IoConfigDlg& d, const std::string& choose) {
     ui::TreeCtrl tree = d.Tree(ioconfig::kSystemTree);
     menus_.choose = choose;
     EXPECT_TRUE(ui::user::RightClickTreeItem(d, ioconfig::kSystemTree, tree.GetChild(tree.GetRoot())));
   }
-  static sqlite3* Parent(IoConfigDlg& d) { return d.Connections().UserOf(configdb::DbPair::kParent); }
-
-  editortest::ProgramFolder folder_;
-  testsupport::ScriptedUi script_;
-  editortest::MenuRecorder menus_;
 };
 
 TEST_F(PlannedRoutes, SavingRaisesACycleTooShortForTheRouteTreeAndWritesTheGroups) {

@@ -18,6 +18,7 @@
 #include "platform/profile.h"
 #include "resources/icons/icons.h"
 #include "sysdef/activated_system.h"
+#include "tests/ioconfig/editor/edit_from_main_dialog.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -63,36 +64,10 @@ protected:
   }
   // The window as the main dialog's "Edit Systems in Corvane" opens it.
   void FromMainDialog(const std::function<void(IoConfigDlg&)>& inWindow) {
-    platform::Profile profile(folder_.Path() + "/Corvane.ini");
-    platform::SetAppProfile(&profile);
-    profile.WriteString("Comms", "System", "TavixV3");
-    profile.WriteString("Comms", "Device", "Host unit");
-    profile.WriteInt("Radio", "Compliance", 0);
-    devicelink::ResetLinkState();
-    app::Shell() = app::ShellState{};
-    devicelink::Comms() = devicelink::CommsSettings{};
-    app::Shell().programFolder = folder_.Path();
-    {
-      app::CorvaneDlg main;
-      ASSERT_TRUE(main.Create());
-      main.ShowWindow(true);
-      script_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-      script_.ExpectDialog("TavixIOConfig", [&](ui::Dialog& window) {
-        auto& d = static_cast<IoConfigDlg&>(window);
-        d.FireTimer(d.PollTimer());
-        script_.ExpectDialog("Loading System", [](ui::Dialog&) {});
-        ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Ridge")));
-        ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
-        ASSERT_TRUE(ui::user::SelectTab(d, ioconfig::kViewTabs, d.Tabs().route));
-        inWindow(d);
-        d.EndDialog(ui::IDCANCEL);
-      });
-      script_.ExpectBox("Please activate or create an tavix system.", ui::IDOK);
-      ASSERT_TRUE(ui::user::Click(main, app::kEditSystemsId));
-      main.DestroyWindow();
-    }
-    devicelink::CommsClosePort();
-    platform::SetAppProfile(nullptr);
+    editortest::EditFromMainDialog(folder_, script_, "Ridge", [&](IoConfigDlg& d) {
+      ASSERT_TRUE(ui::user::SelectTab(d, ioconfig::kViewTabs, d.Tabs().route));
+      inWindow(d);
+    });
   }
   static sqlite3* Work(IoConfigDlg& d) { return d.Connections().CurrentUser(); }
   static std::string ParentOf(IoConfigDlg& d, const std::string& esn) {

@@ -16,7 +16,7 @@
 #include "ioconfig/settings/host_config_ids.h"
 #include "sysdef/activated_system.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
-#include "tests/ioconfig/editor/launched_tool.h"
+#include "tests/ioconfig/editor/launched_tool_test.h"
 #include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
@@ -29,28 +29,14 @@ using testsupport::QueryInt;
 using testsupport::QueryRows;
 using testsupport::QueryText;
 
-class SettingsFromTheTool : public ::testing::Test {
+class SettingsFromTheTool : public editortest::LaunchedToolTest {
 protected:
-  void TearDown() override { sysdef::Activated() = sysdef::ActivatedSystem(); }
-
-  void Launch(const std::function<void(IoConfigDlg&)>& inWindow) { editortest::LaunchTool(script_, inWindow); }
-  void Edit(IoConfigDlg& d, const std::string& name) {
-    script_.ExpectDialog("Loading System", [](ui::Dialog&) {});
-    ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, name)));
-    ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
-    ASSERT_TRUE(d.Item(ioconfig::kSystemTree).IsVisible());
-  }
   // The edited system's host item, as the tree shows it: its first child.
   static ui::TreeItem HostItem(IoConfigDlg& d) {
     ui::TreeCtrl tree = d.Tree(ioconfig::kSystemTree);
     const ui::TreeItem system = tree.GetChild(tree.GetRoot());
     return system == ui::kNoItem ? ui::kNoItem : tree.GetChild(system);
   }
-  static sqlite3* Child(IoConfigDlg& d) { return d.Connections().UserOf(configdb::DbPair::kChild); }
-
-  editortest::ProgramFolder folder_;
-  testsupport::ScriptedUi script_;
-  editortest::MenuRecorder menus_;
 };
 
 TEST_F(SettingsFromTheTool, ConfigureHostOnARadioSystemsHostItem) {

@@ -16,23 +16,13 @@
 #include "monitor/engine/dcp_value_lines.h"
 #include "platform/message_box.h"
 #include "sysdef/system_compiler.h"
+#include "tests/monitor/engine/fuzz/listing_input.h"
 #include "tests/monitor/engine/memory_tree_view.h"
 
 namespace {
 
-class QuietBoxes final : public platform::MessageBoxHook {
-public:
-  int Show(const platform::MessageBoxRequest&) override { return platform::kIdOk; }
-};
-
-std::vector<std::string> Lines(const uint8_t* data, std::size_t size) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') lines.emplace_back();
-    else if (data[i] != '\r') lines.back().push_back(static_cast<char>(data[i]));
-  }
-  return lines;
-}
+using monitortest::ListingLines;
+using monitortest::QuietBoxes;
 
 sysdef::SystemCompiler& Model() {
   static sysdef::SystemCompiler* model = [] {
@@ -90,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   monitor::SetBaseStartupStep(data[0] & 7);
   const int kind = data[0] >> 3;
   if (kind < monitor::kDcpCategoryCount) {
-    monitor::LinesListing lines(Lines(data + 1, size - 1));
+    monitor::LinesListing lines(ListingLines(data + 1, size - 1));
     // Twice, so the second read meets the units the first one made.
     engine.ReadCategoryListing(kind, lines);
-    monitor::LinesListing again(Lines(data + 1, size - 1));
+    monitor::LinesListing again(ListingLines(data + 1, size - 1));
     engine.ReadCategoryListing(kind, again);
   } else if (kind < monitor::kDcpCategoryCount + 4) {
-    monitor::LinesListing lines(Lines(data + 1, size - 1));
+    monitor::LinesListing lines(ListingLines(data + 1, size - 1));
     engine.ReadDirectReply(monitor::kDcpCycle + kind - monitor::kDcpCategoryCount, lines);
   } else if (kind == 31) {
     // Replies to a peek of 0x2003C.

@@ -8,25 +8,11 @@
 
 #include "monitor/engine/system_monitor_engine.h"
 #include "platform/message_box.h"
+#include "tests/monitor/engine/fuzz/listing_input.h"
 #include "tests/monitor/engine/memory_tree_view.h"
 
-namespace {
-
-class QuietBoxes final : public platform::MessageBoxHook {
-public:
-  int Show(const platform::MessageBoxRequest&) override { return platform::kIdOk; }
-};
-
-std::vector<std::string> Lines(const uint8_t* data, std::size_t size) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') lines.emplace_back();
-    else if (data[i] != '\r') lines.back().push_back(static_cast<char>(data[i]));
-  }
-  return lines;
-}
-
-}  // namespace
+using monitortest::ListingLines;
+using monitortest::QuietBoxes;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -45,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                  "Network 2 from Network 1 Unit 0753000000000102",
                                  "Unit 0753000000000201 [753] [000] [000] [000] [000] [000]", "", "Total=3", "ok"});
   const int kind = (data[0] >> 3) % 13;
-  monitor::LinesListing fuzzed(Lines(data + 1, size - 1));
+  monitor::LinesListing fuzzed(ListingLines(data + 1, size - 1));
   if (kind == 0) {
     engine.ReadCaptureListing(fuzzed);
   } else {
