@@ -30,33 +30,22 @@ namespace app {
 using ui::ControlKind;
 using ui::Ctl;
 
+// The dialogs still shown as stand-ins; every other action opens its real
+// dialog (or, like RouteTableOrCapture, is resolved before it gets here).
 const char* FeatureDialogName(RoleAction a) {
   switch (a) {
-    case RoleAction::OnMonitorHost: return "MonitorTavixDlg";
     case RoleAction::ClearHostCapture: return "ClearCaptureDlg";
     case RoleAction::SelectControlMode: return "CControlModeDlg";
-    case RoleAction::ConfigurePlayback: return "TavixIVCDlg";
-    case RoleAction::ConfigureController: return "TavixIVCDlg";
     case RoleAction::OnHostSystemSettings: return "HostSetDlg";
-    case RoleAction::OpenRadioSetup: return "CBaseDlg";
-    case RoleAction::OpenCompliance: return "ComplianceDlg";
-    case RoleAction::OpenRouteTable: return "CRouteTableDlg";
     case RoleAction::ProgramHostCapture: return "CSetupDCPDlg";
-    case RoleAction::RouteTableOrCapture: return "CRouteTableDlg";
-    case RoleAction::OpenSurveyorSetup: return "SurveyorDlg";
     case RoleAction::OpenElgalCards: return "ElgalDlg";
-    case RoleAction::OpenIrrigatorSequences: return "SeqCfgDlg";
     case RoleAction::OpenBatteryCheck: return "BattChgDlg";
     case RoleAction::OpenAdvancedTwoWire: return "Misc2WireDlg";
     case RoleAction::OpenTwoWireVoltages: return "Voltages2WireDlg";
     case RoleAction::OpenTwoWireRtuSetup: return "Setup2WRTUDlg";
     case RoleAction::OpenTwoWireRtuMonitor: return "Monitor2WRTUDlg";
     case RoleAction::OnHostCaptureButton: return "HostCaptureDlg";
-    case RoleAction::OpenSystemLogs: return "HostLogsDlg";
-    // Real dialogs open for these; no stand-in carries their name.
-    case RoleAction::OpenRadioMonitor:
-    case RoleAction::OpenSurveyorMonitor:
-    case RoleAction::None: break;
+    default: break;
   }
   return "";
 }
