@@ -272,7 +272,7 @@ CString WriteMappingCsv(const Connections& db, const std::string& folder, int sy
                              "Access, " + (playback ? "Playback, " : "") + "RemoteAddr FROM MapExport ORDER BY " + order,
                          kTrace + 2);
   if (!rows.Prepared()) return "The mapping of \"" + name + "\" could not be read.";
-  const int busCount = rows.ColumnCount() - (playback ? 14 : 13);
+  const int busCount = rows.ColumnCount() - 1 - (playback ? 14 : 13);
   while (rows.Next()) {
     if (bus == Bus::kElgal && !rows.IsNull(1)) {
       // A mapping whose card was changed in its slot no longer exists there.
