@@ -10,6 +10,7 @@
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/bus_address_rules.h"
 #include "ioconfig/addressing/elgal_osr_address.h"
+#include "ioconfig/addressing/elgal_points.h"
 #include "ioconfig/addressing/modbus_alias_modes.h"
 #include "ioconfig/addressing/modbus_compat_mode.h"
 #include "ioconfig/addressing/modbus_register_columns.h"
@@ -294,6 +295,12 @@ CString WriteMappingCsv(const Connections& db, const std::string& folder, int sy
   return CString();
 }
 
+bool HasElgalPoints(sqlite3* user, int systemId) {
+  return configdb::TableExists(user, "ELGALAddrList") &&
+         configdb::SqlQueryInt(user, "SELECT COUNT(*) FROM ELGALAddrList WHERE SystemID = ?", kTrace + 7,
+                               {IntToStr(systemId)}) > 0;
+}
+
 void AddProblem(CString* problem, const CString& text) {
   if (problem == nullptr || text.IsEmpty()) return;
   *problem += (problem->IsEmpty() ? "" : "\n") + text;
@@ -323,7 +330,13 @@ void ExportMappingCsv(const Connections& db, const std::string& folder, int syst
   Build build(db.scratch);
   build.Exec("DROP TABLE IF EXISTS MapExport");
   build.Exec(CreateSql(bus));
-  if (bus == Bus::kElgal) EnsureElgalOsrAddr(db);
+  if (bus == Bus::kElgal) {
+    // The point list is built when the editor shows the mapping; a system
+    // exported by a job (import, activation) or before any list was shown
+    // has none, and its mapping would join to nothing.
+    if (!HasElgalPoints(db.user, systemId)) build.Step(BuildElgalAddrList(db));
+    EnsureElgalOsrAddr(db);
+  }
   InsertMapping(build, bus, stem, systemId);
   SetUnitTypes(build);
   SetCommonColumns(build, bus, busType);
