@@ -85,6 +85,14 @@ TEST(ExportWindow, SaveFillsTheVersionFolderAndMappingEditWritesTheManifest) {
 
       ASSERT_TRUE(ui::user::SelectTab(d, ioconfig::kViewTabs, d.Tabs().mappingEdit));
       manifestButton = d.Item(ioconfig::kEditButton).GetText();
+      // With the selector on its first entry there is no system to report.
+      ui::ComboCtrl systems = d.Combo(ioconfig::kSystemsCombo);
+      const int shown = systems.GetCurSel();
+      ASSERT_GT(shown, 0);
+      systems.SetCurSel(0);
+      script.ExpectBox("You must specify a System", ui::IDOK);
+      ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
+      systems.SetCurSel(shown);
       ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
       for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
         if (!ui::user::Click(d, ioconfig::kExitButton)) break;
@@ -108,10 +116,13 @@ TEST(ExportWindow, SaveFillsTheVersionFolderAndMappingEditWritesTheManifest) {
                            "Creek IOParams.csv", "Host.tavix"}) {
     EXPECT_EQ(files.count(name), 1u) << name;
   }
-  EXPECT_EQ(manifestButton, "Manifest");
+  EXPECT_EQ(manifestButton, "Export");
   std::vector<platform::FolderEntry> manifests;
-  ASSERT_TRUE(platform::ListFolder(folder.Path(), "Creek_*.TXT", manifests));
-  ASSERT_EQ(manifests.size(), 1u);
+  ASSERT_TRUE(platform::ListFolder(folder.Path(), "*_*.TXT", manifests));
+  std::string names;
+  for (const auto& m : manifests) names += m.name + " ";
+  ASSERT_EQ(manifests.size(), 1u) << names;
+  ASSERT_EQ(manifests[0].name.rfind("Creek_", 0), 0u) << manifests[0].name;
   const std::string manifest = testsupport::ReadFileText(folder.Path() + "/" + manifests[0].name);
   EXPECT_EQ(manifest.rfind("Tavix  config\r\n", 0), 0u) << manifest;
   EXPECT_NE(manifest.find("\r\nNetwork 1\r\n"), std::string::npos);
