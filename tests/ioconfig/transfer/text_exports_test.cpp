@@ -1,6 +1,7 @@
 // The mapping and parameter CSV files and the Elgal texts of the shaped
 // fixture systems.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -29,8 +30,11 @@ protected:
 // Rows of a CSV file as python3's csv module reads them, one line per row,
 // cells joined by "|" and the cell count first.
 std::string ReadWithPython(const std::string& path) {
+  // The system's interpreter itself: a version manager's shim on the path
+  // runs a chain of shell scripts for every call.
+  const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
   const auto run = platform::RunProcess(
-      {"python3", "-c",
+      {python, "-c",
        "import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline='')): print(str(len(r)) + ':' + '|'.join(r))",
        path},
       "", 30000);
