@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,17 @@ struct Bench {
   ioconfig::Connections Db() { return {db.Catalogue(), db.User(), db.Scratch()}; }
   std::string Out() const { return db.Folder(); }
 };
+
+// EXPORT_BENCH_PROFILE=1: the time of each statement, summed by its first
+// 100 characters, after the run.
+std::map<std::string, std::pair<double, int>> g_profile;
+int Profile(unsigned, void*, void* statement, void* nanoseconds) {
+  const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+  auto& entry = g_profile[std::string(sql ? sql : "").substr(0, 100)];
+  entry.first += static_cast<double>(*static_cast<long long*>(nanoseconds)) / 1e6;
+  ++entry.second;
+  return 0;
+}
 
 Bench& Shared() {
   static Bench bench;
@@ -159,12 +171,23 @@ BENCHMARK(BM_ZlibDeflate)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Shared();
+  Bench& bench = Shared();
+  const bool profile = std::getenv("EXPORT_BENCH_PROFILE") != nullptr;
+  if (profile) {
+    for (sqlite3* db : {bench.db.User(), bench.db.Scratch(), bench.db.Catalogue()})
+      sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, Profile, nullptr);
+  }
   benchsupport::RunTimes times;
   benchmark::RunSpecifiedBenchmarks(&times);
   times.PrintRealAndCpuRatio("dump and CSVs / bare SELECT of the same bytes", "BM_DumpAndCsvs", "BM_ReferenceSelect",
                              3.0);
   times.PrintRealAndCpuRatio("two LZ passes / zlib deflate", "BM_TwoLzPasses", "BM_ZlibDeflate", 5.0);
+  if (profile) {
+    std::vector<std::pair<double, std::string>> top;
+    for (const auto& [sql, entry] : g_profile) top.emplace_back(entry.first, std::to_string(entry.second) + "x " + sql);
+    std::sort(top.rbegin(), top.rend());
+    for (std::size_t n = 0; n < top.size() && n < 8; ++n) std::printf("%9.1f ms  %s\n", top[n].first, top[n].second.c_str());
+  }
   benchmark::Shutdown();
   return 0;
 }
