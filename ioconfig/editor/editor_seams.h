@@ -140,8 +140,7 @@ public:
 };
 
 // The configuration files of the generator (ioconfig/generator), the export
-// of a saved system (ioconfig/transfer); the manifest is a least form until
-// it is built.
+// of a saved system and the manifest (ioconfig/transfer).
 std::unique_ptr<SystemFiles> MakeSystemFiles(IoConfigDlg& dialog);
 // The archive before activation and the Elgal texts (ioconfig/transfer); the
 // import of systems is a least form until it is built (system_transfer.cpp).

@@ -53,6 +53,8 @@ int ViewColumn(EditorView view) {
   return 7;
 }
 
+// The Export button is shown on Mapping Edit and Route: their output (the
+// manifest or Elgal texts, the route layout) has no other way in.
 constexpr ViewVisibility kVisibility[] = {
     {kSystemTree, "SHHHHHHS"},     {kRouteTree, "HHHHSHH "},       {kSystemsList, "HHHSHSHH"},
     {kMapListLeft, "HSSHHHS "},    {kMapListMiddle, "HSSHHHH "},   {kMapListRight, "HSSHHHH "},
@@ -65,7 +67,7 @@ constexpr ViewVisibility kVisibility[] = {
     {kShowAllInputs, "H*HH HHH"},  {kNormalMapMode, "H*HHHHHH"},   {kRangeMapMode, "H*HHHHHH"},
     {kRangeUnmapMode, "H*HHHHHH"}, {kMapModeGroup, "H*HHHHHH"},    {kStatusText, "SSSHHHSH"},
     {kListAllUnits, "HHHHSHHH"},   {kSummary, "HHHHSHHH"},         {kSummary2, "HHHHSHHH"},
-    {kRouteStatus, "HHHHSHHH"},    {kLoadButton, "HHHHHHH "},      {kEditButton, "HHHHSHH "},
+    {kRouteStatus, "HHHHSHHH"},    {kLoadButton, "HHHHHHH "},      {kEditButton, "HSHHSHH "},
 };
 
 bool EqualsNoCase(const CString& a, const char* b) { return a.EqualsNoCase(b); }

@@ -15,16 +15,19 @@ constexpr const char* kHeader =
 
 // The unit type is the platform of the unit's card 1, "Host" on a host card
 // (769), "PartDef" without a platform; the target columns are those of the
-// linked I/O, whatever system it belongs to.
+// linked I/O, whatever system it belongs to. The unit's platform is looked
+// up once per unit (materialized), not once per parameter row.
 constexpr const char* kRows =
-    "SELECT u.ESN, u.Description, CASE WHEN c.CardType = '769' THEN 'Host' ELSE IFNULL((SELECT pl.PlatformType FROM "
-    "SysDB.Platform AS pl WHERE pl.CardType = (SELECT c1.CardType FROM TempCards AS c1 WHERE c1.UnitID = u.UnitID "
-    "AND c1.CardNumber = 1)), 'PartDef') END, c.CardNumber, c.CardType, c.Version, i.IONumber, i.IOName, i.IOType, "
-    "i.Version, p.ParamName, p.Description, p.Value, tc.CardNumber, tc.CardType, ti.IONumber, ti.IOType, "
-    "p.TargetIOParam FROM TempBaseUnit AS u JOIN TempCards AS c ON c.UnitID = u.UnitID JOIN TempIOs AS i ON "
-    "i.UnitID = c.UnitID AND i.CardID = c.CardID JOIN TempIOParams AS p ON p.IOID = i.IOID LEFT JOIN TempIOs AS ti "
-    "ON ti.IOID = p.TargetIOID LEFT JOIN TempCards AS tc ON tc.CardID = ti.CardID WHERE u.SystemID = ? "
-    "ORDER BY u.Description, c.CardNumber, i.IONumber, p.rowid";
+    "WITH UnitPlatform AS MATERIALIZED (SELECT u.UnitID, IFNULL((SELECT pl.PlatformType FROM SysDB.Platform AS pl "
+    "WHERE pl.CardType = (SELECT c1.CardType FROM TempCards AS c1 WHERE c1.UnitID = u.UnitID AND c1.CardNumber = 1)), "
+    "'PartDef') AS PlatformType FROM TempBaseUnit AS u WHERE u.SystemID = ?1) "
+    "SELECT u.ESN, u.Description, CASE WHEN c.CardType = '769' THEN 'Host' ELSE up.PlatformType END, c.CardNumber, "
+    "c.CardType, c.Version, i.IONumber, i.IOName, i.IOType, i.Version, p.ParamName, p.Description, p.Value, "
+    "tc.CardNumber, tc.CardType, ti.IONumber, ti.IOType, p.TargetIOParam FROM TempBaseUnit AS u JOIN UnitPlatform "
+    "AS up ON up.UnitID = u.UnitID JOIN TempCards AS c ON c.UnitID = u.UnitID JOIN TempIOs AS i ON i.UnitID = "
+    "c.UnitID AND i.CardID = c.CardID JOIN TempIOParams AS p ON p.IOID = i.IOID LEFT JOIN TempIOs AS ti ON ti.IOID "
+    "= p.TargetIOID LEFT JOIN TempCards AS tc ON tc.CardID = ti.CardID AND tc.UnitID = ti.UnitID WHERE u.SystemID "
+    "= ?1 ORDER BY u.Description, c.CardNumber, i.IONumber, p.rowid";
 
 }  // namespace
 

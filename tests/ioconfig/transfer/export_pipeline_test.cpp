@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(ExportPipelineTest, EachSystemFillsItsVersionFolderInOrder) {
-  for (const char* name : {"Modbus Default", "IVC Mux", "Elgal"}) {
+  for (const char* name : {"Modbus Default", "IVC Mux", "Elgal", "Parallel"}) {
     SCOPED_TRACE(name);
     routeCalls.clear();
     elgalCalls.clear();
@@ -50,7 +50,8 @@ TEST_F(ExportPipelineTest, EachSystemFillsItsVersionFolderInOrder) {
     EXPECT_FALSE(platform::FolderExists(VersionFolder(name) + "_TEMP"));
     const auto files = ReadFolder(folder.str());
     for (const std::string& file : {std::string("Host.tavix"), std::string(name) + " IOParams.csv",
-                                   std::string(name) + " Map Direct.csv", std::string(name) + ".TVZ"}) {
+                                   std::string(name) + " Map Direct.csv", std::string(name) + ".TVZ",
+                                   std::string(name) + " Map by addr.csv", std::string(name) + " Map by unit.csv"}) {
       EXPECT_EQ(files.count(file), 1u) << file;
     }
     const std::vector<std::string> order = {"Exporting Route File...", "Exporting Mappings...",

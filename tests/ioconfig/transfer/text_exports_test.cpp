@@ -1,11 +1,16 @@
-// The parameter CSV and the Elgal texts of the shaped fixture systems.
+// The mapping and parameter CSV files and the Elgal texts of the shaped
+// fixture systems.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "ioconfig/transfer/csv_cells.h"
 #include "ioconfig/transfer/elgal_texts.h"
+#include "ioconfig/transfer/mapping_csv.h"
 #include "ioconfig/transfer/params_csv.h"
+#include "configdb/sql_helpers.h"
 #include "platform/process.h"
 #include "tests/ioconfig/generator/generator_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -25,8 +30,11 @@ protected:
 // Rows of a CSV file as python3's csv module reads them, one line per row,
 // cells joined by "|" and the cell count first.
 std::string ReadWithPython(const std::string& path) {
+  // The system's interpreter itself: a version manager's shim on the path
+  // runs a chain of shell scripts for every call.
+  const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
   const auto run = platform::RunProcess(
-      {"python3", "-c",
+      {python, "-c",
        "import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline='')): print(str(len(r)) + ':' + '|'.join(r))",
        path},
       "", 30000);
@@ -107,6 +115,156 @@ TEST_F(TextExportsTest, ElgalMapFileGivesAddressesAndEveryUnitsCards) {
   std::size_t cardLines = 0;
   for (std::size_t at = map.find("\r\nCard "); at != std::string::npos; at = map.find("\r\nCard ", at + 1)) ++cardLines;
   EXPECT_EQ(static_cast<long long>(cardLines), cards) << map;
+}
+
+
+// The rows of a file as python3's csv module reads them.
+std::vector<std::vector<std::string>> CsvRows(const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  const std::string text = ReadWithPython(path);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    std::vector<std::string> cells;
+    std::size_t from = line.find(':') + 1;
+    for (std::size_t bar = line.find('|', from);; bar = line.find('|', from)) {
+      cells.push_back(line.substr(from, bar - from));
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+std::string Joined(const std::vector<std::string>& cells) {
+  std::string out;
+  for (const auto& cell : cells) out += (out.empty() ? "" : "|") + cell;
+  return out;
+}
+
+class MappingCsvTest : public TextExportsTest {
+protected:
+  int ParamNamed(int systemId, const std::string& paramName) {
+    return static_cast<int>(testsupport::QueryInt(
+        db_.User(), "SELECT p.IOParamID FROM TempIOParams p JOIN TempIOs i USING (IOID) JOIN TempBaseUnit u ON "
+                    "u.UnitID = i.UnitID WHERE u.SystemID = " + std::to_string(systemId) + " AND p.ParamName = '" +
+                    paramName + "' ORDER BY p.IOParamID LIMIT 1"));
+  }
+  // Both files of a system: by address, by unit.
+  std::pair<std::vector<std::vector<std::string>>, std::vector<std::vector<std::string>>> Export(
+      int systemId, const std::string& name) {
+    CString problem;
+    ExportMappingCsv(Db(), out_.Path(), systemId, &problem);
+    EXPECT_EQ(problem.str(), "");
+    EXPECT_FALSE(configdb::TableExists(db_.Scratch(), "MapExport"));
+    return {CsvRows(out_.File(name + " Map by addr.csv")), CsvRows(out_.File(name + " Map by unit.csv"))};
+  }
+  // The cell of a row under a header name.
+  static std::string Cell(const std::vector<std::vector<std::string>>& rows, std::size_t row, const std::string& column) {
+    for (std::size_t c = 0; c < rows[0].size(); ++c) {
+      if (rows[0][c] == column) return c < rows[row].size() ? rows[row][c] : "<short row>";
+    }
+    return "<no column " + column + ">";
+  }
+};
+
+TEST_F(MappingCsvTest, ModbusRowsFollowTheControllersRegisters) {
+  const int sys = userdb::kModbusDefault;
+  const auto units = userdb::ExportUnitsOf(db_, sys);
+  // Bytes past the first 1250 of each byte range have no register; a
+  // drilldown block at 40001 covers 38 words.
+  db_.Exec("DELETE FROM TempMODBUSMap WHERE IOParamID = " + std::to_string(ParamNamed(sys, "ZerulTable")));
+  db_.AddMapping(ParamNamed(sys, "drilldown"), 40001);
+  const int remoteParams = static_cast<int>(testsupport::QueryInt(
+      db_.User(), "SELECT COUNT(*) FROM TempIOParams p JOIN TempIOs i USING (IOID) WHERE i.UnitID = " +
+                      std::to_string(units.remote) + " AND p.ParamName = 'value'"));
+  ASSERT_GE(remoteParams, 3);
+  const auto values = testsupport::QueryRows(
+      db_.User(), "SELECT p.IOParamID FROM TempIOParams p JOIN TempIOs i USING (IOID) WHERE i.UnitID = " +
+                      std::to_string(units.remote) + " AND p.ParamName = 'value' AND p.IOParamID NOT IN (SELECT "
+                      "IOParamID FROM TempMODBUSMap WHERE ADDR > 0) ORDER BY p.IOParamID");
+  ASSERT_GE(values.size(), 3u);
+  db_.AddMapping(std::stoi(values[0]), 21251, 'W');
+  db_.AddMapping(std::stoi(values[1]), 31300, 'R');
+  db_.AddMapping(std::stoi(values[2]), 21250, 'W');
+  // Imported texts: a comma, quotes and formulas.
+  db_.Exec("UPDATE TempBaseUnit SET Description = '=remote, \"A\"', ESN = '+12' WHERE UnitID = " +
+           std::to_string(units.remote));
+
+  const auto [byAddr, byUnit] = Export(sys, "Modbus Default");
+  ASSERT_FALSE(byAddr.empty());
+  EXPECT_EQ(Joined(byAddr[0]),
+            "OSR Address|Controller Address| BIT Output| BIT Input| WORD Output| WORD Input| ESN|Unit Name|Unit "
+            "Type|Card Number|Card Type|IO Number|IO Name|IOType|Parameter|Param Name|IO Data Type|Access|Bus Data "
+            "Type|Playback|Remote Address");
+  std::vector<std::string> addresses;
+  for (std::size_t r = 1; r < byAddr.size(); ++r) {
+    EXPECT_EQ(byAddr[r].size(), byAddr[0].size() + 1) << Joined(byAddr[r]);  // data lines end with a comma
+    addresses.push_back(byAddr[r][0]);
+  }
+  // Address order; 10017 and 10018 are bits, 21250 the last byte with a register.
+  EXPECT_EQ(addresses, (std::vector<std::string>{"1", "10017", "10018", "21250", "40001 - 40038", "40017"}));
+  EXPECT_EQ(Cell(byAddr, 5, "Controller Address"), "40001 - 40038");
+  EXPECT_EQ(Cell(byAddr, 4, "Bus Data Type"), "BYTE");
+  EXPECT_EQ(Cell(byAddr, 5, "Bus Data Type"), "WORD");
+  EXPECT_EQ(Cell(byAddr, 2, " ESN"), "'+12");
+  EXPECT_EQ(Cell(byAddr, 2, "Unit Name"), "'=remote, \"A\"");
+  EXPECT_EQ(Cell(byAddr, 2, "Playback"), "3");
+  // The same rows by unit.
+  ASSERT_EQ(byUnit.size(), byAddr.size());
+  EXPECT_EQ(Joined(byUnit[0]), Joined(byAddr[0]));
+}
+
+TEST_F(MappingCsvTest, HeadersFollowTheBus) {
+  db_.AddMapping(db_.ParamId(userdb::kParallel, "DI", "value"), 10001);
+  const struct {
+    int system;
+    const char* name;
+    const char* header;
+  } cases[] = {
+      // Without byte mappings a MODBUS file leaves the native address out.
+      {userdb::kModbusDefault, "Modbus Default",
+       "Controller Address| BIT Output| BIT Input| WORD Output| WORD Input| ESN|Unit Name|Unit Type|Card Number|Card "
+       "Type|IO Number|IO Name|IOType|Parameter|Param Name|IO Data Type|Access|Bus Data Type|Playback|Remote Address"},
+      {userdb::kIvcMux, "IVC Mux",
+       "OSR Address|Mux Channel|Controller Address|ESN|Unit Name|Unit Type|Card Number|Card Type|IO Number|IO "
+       "Name|IOType|Parameter|Param Name|IO Data Type|Access|Bus Data Type|Playback|Remote Address"},
+      {userdb::kParallel, "Parallel",
+       "OSR Address|Controller Address|ESN|Unit Name|Unit Type|Card Number|Card Type|IO Number|IO "
+       "Name|IOType|Parameter|Param Name|IO Data Type|Access|Bus Data Type|Remote Address"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto files = Export(c.system, c.name);
+    ASSERT_GE(files.first.size(), 2u);
+    EXPECT_EQ(Joined(files.first[0]), c.header);
+    for (std::size_t r = 1; r < files.first.size(); ++r) {
+      EXPECT_EQ(files.first[r].size(), files.first[0].size() + 1) << Joined(files.first[r]);
+    }
+  }
+  // The IVC MUX output at 5 on channel 1 is the controller's point 5.
+  const auto mux = Export(userdb::kIvcMux, "IVC Mux").first;
+  EXPECT_EQ(Cell(mux, 1, "OSR Address"), "5");
+  EXPECT_EQ(Cell(mux, 1, "Mux Channel"), "1");
+  EXPECT_EQ(Cell(mux, 1, "Controller Address"), "5");
+}
+
+TEST_F(MappingCsvTest, ElgalRowsOfAChangedSlotCardAreLeftOut) {
+  const std::string sys = std::to_string(userdb::kElgal);
+  const auto before = Export(userdb::kElgal, "Elgal").first;
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_EQ(Joined(before[0]).rfind("OSR Address|ELGALSlot|ELGALCard|ELGALUnit|ELGALIOType|ELGALAddr|ESN|", 0), 0u)
+      << Joined(before[0]);
+  // The CRTU in slot 3 becomes a Digital card in the working copy.
+  db_.Exec("UPDATE TempELGALCards SET CardType = 'Digital' WHERE SystemID = " + sys + " AND Slot = 3");
+  const auto [byAddr, byUnit] = Export(userdb::kElgal, "Elgal");
+  ASSERT_EQ(byAddr.size(), 2u);
+  EXPECT_EQ(Cell(byAddr, 1, "ELGALSlot"), "1");
+  EXPECT_EQ(Cell(byAddr, 1, "ELGALIOType"), "DO");
+  EXPECT_EQ(byUnit.size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// The export of a saved system as a user reaches it: the main dialog's "Edit
+// Systems in Corvane", "Edit System", a change and "Save" fill the system's
+// version folder; on the Mapping Edit tab the command button writes the
+// manifest into the program folder.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/corvane_dlg.h"
+#include "app/shell_state.h"
+#include "devicelink/comms_settings.h"
+#include "devicelink/connection.h"
+#include "devicelink/link_state.h"
+#include "ioconfig/editor/io_config_dlg.h"
+#include "ioconfig/editor/io_config_ids.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "sysdef/activated_system.h"
+#include "sysdef/system_compiler.h"
+#include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/ioconfig/editor/systems_list_rows.h"
+#include "tests/ioconfig/editor/tool_session.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/ui/scripted_ui.h"
+#include "ui/user_input.h"
+
+namespace {
+
+using ioconfig::IoConfigDlg;
+
+// Names of the plain files of every folder under `folder`, one level down,
+// and the folders themselves.
+void ListTree(const std::string& folder, std::set<std::string>& folders, std::set<std::string>& files) {
+  std::vector<platform::FolderEntry> entries;
+  if (!platform::ListFolder(folder, "*", entries)) return;
+  for (const auto& entry : entries) {
+    if (entry.name == "." || entry.name == "..") continue;
+    if (entry.isFolder) {
+      folders.insert(entry.name);
+      std::vector<platform::FolderEntry> inner;
+      if (platform::ListFolder(folder + "/" + entry.name, "*", inner)) {
+        for (const auto& file : inner) {
+          if (!file.isFolder) files.insert(file.name);
+        }
+      }
+    }
+  }
+}
+
+TEST(ExportWindow, SaveFillsTheVersionFolderAndMappingEditWritesTheManifest) {
+  editortest::ProgramFolder folder;
+  folder.Build({editortest::Radio("Creek", "MODBUS", 3)});
+  folder.CloseUser();
+  testsupport::ScriptedUi script;
+  platform::Profile profile(folder.Path() + "/Corvane.ini");
+  platform::SetAppProfile(&profile);
+  profile.WriteString("Comms", "System", "TavixV3");
+  profile.WriteString("Comms", "Device", "Host unit");
+  profile.WriteInt("Radio", "Compliance", 0);
+  devicelink::ResetLinkState();
+  app::Shell() = app::ShellState{};
+  devicelink::Comms() = devicelink::CommsSettings{};
+  app::Shell().programFolder = folder.Path();
+  std::string manifestButton;
+  {
+    app::CorvaneDlg main;
+    ASSERT_TRUE(main.Create());
+    main.ShowWindow(true);
+    script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
+    script.ExpectDialog("TavixIOConfig", [&](ui::Dialog& window) {
+      auto& d = static_cast<IoConfigDlg&>(window);
+      d.FireTimer(d.PollTimer());
+      script.ExpectDialog("Loading System", [](ui::Dialog&) {});
+      ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
+      ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
+      // A changed unit name, as the unit's edit leaves it.
+      editortest::Exec(d.Connections().CurrentUser(),
+                       "UPDATE TempBaseUnit SET Description = 'Renamed' WHERE IsHost = 0 AND UnitID = (SELECT "
+                       "MAX(UnitID) FROM TempBaseUnit); UPDATE TempSystems SET LastModifyTime = datetime('now')");
+      d.Item(ioconfig::kSaveButton).Enable(true);
+      script.ExpectDialog("Saving System to database", [](ui::Dialog&) {});
+      ASSERT_TRUE(ui::user::Click(d, ioconfig::kSaveButton));
+
+      ASSERT_TRUE(ui::user::SelectTab(d, ioconfig::kViewTabs, d.Tabs().mappingEdit));
+      manifestButton = d.Item(ioconfig::kEditButton).GetText();
+      // With the selector on its first entry there is no system to report.
+      ui::ComboCtrl systems = d.Combo(ioconfig::kSystemsCombo);
+      const int shown = systems.GetCurSel();
+      ASSERT_GT(shown, 0);
+      systems.SetCurSel(0);
+      script.ExpectBox("You must specify a System", ui::IDOK);
+      ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
+      systems.SetCurSel(shown);
+      ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
+      for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
+        if (!ui::user::Click(d, ioconfig::kExitButton)) break;
+      }
+      if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
+    });
+    script.ExpectBox("Please activate or create an tavix system.", ui::IDOK);
+    ASSERT_TRUE(ui::user::Click(main, app::kEditSystemsId));
+    main.DestroyWindow();
+  }
+  devicelink::CommsClosePort();
+  platform::SetAppProfile(nullptr);
+  sysdef::DeleteAllModels();
+
+  std::set<std::string> versions;
+  std::set<std::string> files;
+  ListTree(folder.Path() + "/Tavix_Systems/Creek", versions, files);
+  ASSERT_EQ(versions.size(), 1u);
+  EXPECT_EQ(versions.begin()->find("_TEMP"), std::string::npos) << *versions.begin();
+  for (const char* name : {"Creek.TVZ", "Creek Map by addr.csv", "Creek Map by unit.csv", "Creek Map Direct.csv",
+                           "Creek IOParams.csv", "Host.tavix"}) {
+    EXPECT_EQ(files.count(name), 1u) << name;
+  }
+  EXPECT_EQ(manifestButton, "Export");
+  std::vector<platform::FolderEntry> manifests;
+  ASSERT_TRUE(platform::ListFolder(folder.Path(), "*_*.TXT", manifests));
+  std::string names;
+  for (const auto& m : manifests) names += m.name + " ";
+  ASSERT_EQ(manifests.size(), 1u) << names;
+  ASSERT_EQ(manifests[0].name.rfind("Creek_", 0), 0u) << manifests[0].name;
+  const std::string manifest = testsupport::ReadFileText(folder.Path() + "/" + manifests[0].name);
+  EXPECT_EQ(manifest.rfind("Tavix  config\r\n", 0), 0u) << manifest;
+  EXPECT_NE(manifest.find("\r\nNetwork 1\r\n"), std::string::npos);
+  EXPECT_EQ(manifest.substr(manifest.size() - 5), "End\r\n");
+}
+
+}  // namespace
