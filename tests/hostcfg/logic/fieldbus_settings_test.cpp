@@ -271,6 +271,22 @@ TEST_F(FieldbusSettings, IvcReadAndWrite) {
   EXPECT_EQ(unit_.CountCommand("ivc control=64"), 0);
 }
 
+TEST_F(FieldbusSettings, AVersionWithoutItsVIsAskedForIvcShow) {
+  host_.SetVersion("1.30");
+  host_.SetIvcLines({"ivc errto=500"});
+  OpenHost();
+  const std::size_t before = unit_.Commands().size();
+  std::optional<IvcRead> r;
+  {
+    LinkSession link;
+    r = ReadIvcSettings(link, TwoWire("1.30"));
+  }
+  ASSERT_TRUE(r);
+  EXPECT_EQ(CommandsSince(before), (std::vector<std::string>{"show cfg", "ivc show", "ivc max offset"}));
+  IvcSettings e;
+  EXPECT_TRUE(ValidateIvcFields({"5", "0", "0", "500"}, TwoWire("1.30"), 10, e));
+}
+
 TEST(IvcGates, ErrorTimeoutRangeAndCaption) {
   struct Case {
     const char* version;
