@@ -42,8 +42,8 @@ bool IvcReplyReader::Take(const std::string& line) {
     if (radio_ || StartsWithNoCase(value, "on")) s_.flags |= kIvcNonLinear;
     else s_.flags &= ~kIvcNonLinear;
   } else if (is("control")) {
-    if (StartsWithNoCase(value, "IVC-PRO")) s_.flags |= kIvcPro;
-    else s_.flags &= ~kIvcPro;
+    if (StartsWithNoCase(value, "IVC-PRO")) s_.flags |= kIvcProController;
+    else s_.flags &= ~kIvcProController;
   }
   return true;
 }
@@ -114,7 +114,7 @@ std::vector<std::string> IvcWriteCommands(const IvcSettings& r, const IvcSetting
   if (e.mode != r.mode && e.mode >= 0 && e.mode < 3) c.push_back(std::string("ivc mode=") + kModes[e.mode]);
   if (e.flags != r.flags) {
     if (h.twoWire) c.push_back(std::string("ivc map ") + ((e.flags & kIvcNonLinear) ? "On" : "Off"));
-    c.push_back(std::string("ivc control=") + ((e.flags & kIvcPro) ? "Pro" : "64"));
+    c.push_back(std::string("ivc control=") + ((e.flags & kIvcProController) ? "Pro" : "64"));
   }
   return c;
 }

@@ -23,7 +23,7 @@ struct IvcSettings {
   bool operator==(const IvcSettings&) const = default;
 };
 constexpr uint32_t kIvcNonLinear = 1;
-constexpr uint32_t kIvcPro = 16;
+constexpr uint32_t kIvcProController = 16;
 
 class IvcReplyReader {
 public:
