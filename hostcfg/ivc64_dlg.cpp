@@ -53,7 +53,7 @@ ui::DialogTemplate IVC64Dlg::MakeTemplate() {
       Ctl(kIvcSetTxDelayLabel, ControlKind::Static, "Tx Delay :", 13, 110, 64, 10),
       Ctl(kIvcSetTxDelay, ControlKind::Edit, "", 80, 108, 40, 13),
       Ctl(kIvcSetTxDelayRange, ControlKind::Static, "(0-50 ms)", 125, 110, 40, 10),
-      Ctl(kIvcSetLiveComms, ControlKind::PushButton, "Check Live Comms", 172, 107, 66, 14),
+      Ctl(kIvcSetLiveComms, ControlKind::PushButton, "Check Live Comms", 168, 107, 72, 14),
       Ctl(kIvcSetErrorTimeoutLabel, ControlKind::Static, "Error Timeout :", 13, 128, 64, 10),
       Ctl(kIvcSetErrorTimeout, ControlKind::Edit, "", 80, 126, 40, 13),
       Ctl(kIvcSetErrorTimeoutRange, ControlKind::Static, "(0-600 secs)", 125, 128, 60, 10),

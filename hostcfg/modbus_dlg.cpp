@@ -56,7 +56,7 @@ const std::vector<std::vector<int>>& Rows() {
 }  // namespace
 
 ui::DialogTemplate CModbusDlg::MakeTemplate() {
-  ui::DialogTemplate t{kMbsDlgId, "Modbus Setup", 8, 262, 338, {}};
+  ui::DialogTemplate t{kMbsDlgId, "Modbus Setup", 8, 262, 344, {}};
   t.controls = {
       Ctl(kMbsIdLabel, ControlKind::Static, "Modbus Id:", 7, 9, 100, 10),
       Ctl(kMbsId, ControlKind::Edit, "", 110, 7, 40, 13),
@@ -75,7 +75,7 @@ ui::DialogTemplate CModbusDlg::MakeTemplate() {
       Ctl(kMbsTxDelayLabel, ControlKind::Static, "Tx Delay :", 7, 117, 100, 10),
       Ctl(kMbsTxDelay, ControlKind::Edit, "", 110, 115, 40, 13),
       Ctl(kMbsTxDelayRange, ControlKind::Static, "(0-50 ms)", 155, 117, 40, 10),
-      Ctl(kMbsLiveComms, ControlKind::PushButton, "Check Live Comms", 196, 114, 60, 14),
+      Ctl(kMbsLiveComms, ControlKind::PushButton, "Check Live Comms", 186, 114, 70, 14),
       Ctl(kMbsErrorTimeoutLabel, ControlKind::Static, "Error Timeout :", 7, 135, 100, 10),
       Ctl(kMbsErrorTimeout, ControlKind::Edit, "", 110, 133, 40, 13),
       Ctl(kMbsErrorTimeoutRange, ControlKind::Static, "(0-600 secs)", 155, 135, 60, 10),
@@ -98,10 +98,10 @@ ui::DialogTemplate CModbusDlg::MakeTemplate() {
       Ctl(kMbsSecondInputLabel, ControlKind::Static, "Second Input offset :", 7, 270, 100, 10),
       Ctl(kMbsSecondInput, ControlKind::Edit, "", 110, 268, 40, 13),
       Ctl(kMbsSecondInputRange, ControlKind::Static, "(10-2550)", 155, 270, 60, 10),
-      Ctl(kMbsBitOrder, ControlKind::CheckBox, "Reverse Bit Order for Register Reports", 7, 288, 248, 20,
+      Ctl(kMbsBitOrder, ControlKind::CheckBox, "Reverse Bit Order for Register Reports", 7, 288, 248, 26,
           ui::kMultiLine),
-      Ctl(ui::IDOK, ControlKind::DefPushButton, "&OK", 140, 316, 54, 14),
-      Ctl(ui::IDCANCEL, ControlKind::PushButton, "&Cancel", 201, 316, 54, 14),
+      Ctl(ui::IDOK, ControlKind::DefPushButton, "&OK", 140, 322, 54, 14),
+      Ctl(ui::IDCANCEL, ControlKind::PushButton, "&Cancel", 201, 322, 54, 14),
   };
   return t;
 }

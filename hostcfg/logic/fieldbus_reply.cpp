@@ -76,6 +76,19 @@ bool ReplyLines::Next(std::string& line) {
   return link_.ReadLine(line, kLineSize, kLineTimeoutMs) == devicelink::LinkResult::Ok;
 }
 
+bool AwaitOk(devicelink::LinkSession& link, uint32_t timeoutMs) {
+  std::string line;
+  for (int lines = 0; lines < kMaxLines; ++lines) {
+    if (link.ReadLine(line, kLineSize, timeoutMs) != devicelink::LinkResult::Ok) return false;
+    if (link.LastFrameLength() > 0) continue;
+    const std::string text = TrimLeft(line);
+    if (StartsWithNoCase(text, "ok") && (text.size() == 2 || !std::isalnum(static_cast<unsigned char>(text[2]))))
+      return true;
+    if (StartsWithNoCase(text, "error")) return false;
+  }
+  return false;
+}
+
 bool ReplyLines::UntilOk() {
   std::string line;
   while (Next(line))

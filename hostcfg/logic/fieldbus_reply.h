@@ -23,6 +23,11 @@ bool IsOkLine(const std::string& line);
 // (bit 1); the first takes the text after "=", later ones after ":".
 uint8_t PendingFlags(const std::string& text);
 
+// After a write: true at an "ok" line. A host that answers "error" sends
+// no "ok" after it, so that ends the wait at once rather than at the
+// time-out (each line may take `timeoutMs`).
+bool AwaitOk(devicelink::LinkSession& link, uint32_t timeoutMs);
+
 // Lines of up to 127 characters, 3500 ms each; a reply that runs on past
 // any host's gives up instead of reading for ever.
 class ReplyLines {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "devicelink/debug_log.h"
+#include "hostcfg/logic/fieldbus_reply.h"
 #include "devicelink/unit_version.h"
 #include "hostcfg/logic/reply_tokens.h"
 
@@ -278,7 +279,7 @@ bool ProgramInterfaceMapping(devicelink::LinkSession& link, const std::vector<Pr
                              const std::function<void()>& step) {
   for (const ProgramCommand& c : commands) {
     if (link.Send(c.text, SendFlag::Echo) != LinkResult::Ok) return false;
-    if (link.WaitOk(c.timeoutMs) != LinkResult::Ok) return false;
+    if (!AwaitOk(link, c.timeoutMs)) return false;
     if (step) step();
   }
   return true;

@@ -139,7 +139,7 @@ std::string IvcSetupCaption(int ivcVariant) {
 bool SendSettingCommands(devicelink::LinkSession& link, const std::vector<std::string>& commands,
                          const std::function<void()>& step) {
   for (const std::string& c : commands) {
-    if (link.SendWaitOk(c) != devicelink::LinkResult::Ok) return false;
+    if (link.Send(c) != devicelink::LinkResult::Ok || !AwaitOk(link, 2500)) return false;
     if (step) step();
   }
   return true;

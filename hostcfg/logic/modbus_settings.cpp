@@ -145,6 +145,11 @@ std::optional<ModbusRead> ReadModbusSettings(devicelink::LinkSession& link, cons
     clamp(s.errorReport, 0, ModbusErrorReportMax(host));
     clamp(s.coilOffset, 0, r.maxCoilOffset);
     clamp(s.inputOffset, 0, r.maxInputOffset);
+    // The second offsets are checked on every host that takes them.
+    if (SecondOffsetsWritable(host)) {
+      clamp(s.secondCoilOffset, kSecondOffsetMin, kSecondOffsetMax);
+      clamp(s.secondInputOffset, kSecondOffsetMin, kSecondOffsetMax);
+    }
   } else {
     for (uint16_t* v : {&s.secondCoilOffset, &s.secondInputOffset})
       if (*v < kSecondOffsetMin || *v > kSecondOffsetMax) *v = kSecondOffsetShown;

@@ -24,6 +24,11 @@ void SimFieldbusHost::SetVersion(const std::string& v) { std::lock_guard l(mutex
 void SimFieldbusHost::SetCycle(int rtus) { std::lock_guard l(mutex_); cycle_ = rtus; }
 void SimFieldbusHost::SetLayout(Layout layout) { std::lock_guard l(mutex_); layout_ = layout; }
 void SimFieldbusHost::SetId(int id) { std::lock_guard l(mutex_); id_ = id; }
+void SimFieldbusHost::SetCfgText(const std::string& afterId, std::vector<std::string> lines) {
+  std::lock_guard l(mutex_);
+  cfgAfterId_ = afterId;
+  cfgLines_ = std::move(lines);
+}
 void SimFieldbusHost::SetModbusLines(std::vector<std::string> lines) { std::lock_guard l(mutex_); modbus_ = std::move(lines); }
 void SimFieldbusHost::SetIvcLines(std::vector<std::string> lines) { std::lock_guard l(mutex_); ivc_ = std::move(lines); }
 void SimFieldbusHost::SetMaxOffsets(int coil, int input) { std::lock_guard l(mutex_); maxCoil_ = coil; maxInput_ = input; }
@@ -102,7 +107,8 @@ std::string SimFieldbusHost::Answer(const std::string& line) {
     if (line == p + " list") return ListText(p);
   }
   if (line == "show cfg") {
-    std::string out = "Corvane Host " + version_ + kEnd + " Id=" + std::to_string(id_) + kEnd;
+    std::string out = "Corvane 2-Wire Host " + version_ + kEnd + " Id=" + std::to_string(id_) + cfgAfterId_ + kEnd;
+    for (const std::string& c : cfgLines_) out += c + kEnd;
     if (platform::CompareVersions(version_, "v1.18") < 0) {
       for (const std::string& m : modbus_) out += m + kEnd;
       for (const std::string& m : ivc_) out += m + kEnd;

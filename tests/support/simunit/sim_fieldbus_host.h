@@ -32,6 +32,9 @@ public:
   void SetCycle(int rtus);
   void SetLayout(Layout layout);
   void SetId(int id);
+  // What "show cfg" adds for identification: text after the id on its line
+  // (" ctrl=mbs") and lines after it ("cycle=40").
+  void SetCfgText(const std::string& afterId, std::vector<std::string> lines);
   // Lines of "mbs show" and "ivc show", e.g. "mbs speed=19.2".
   void SetModbusLines(std::vector<std::string> lines);
   void SetIvcLines(std::vector<std::string> lines);
@@ -60,6 +63,8 @@ private:
   int cycle_ = 128;
   Layout layout_ = Layout::Wide;
   int id_ = 5;
+  std::string cfgAfterId_;
+  std::vector<std::string> cfgLines_;
   std::vector<std::string> modbus_ = {"mbs speed=19.2", "mbs parity=none", "mbs mode=RS485"};
   std::vector<std::string> ivc_ = {"ivc speed=19.2", "ivc parity=none", "ivc mode=RS485"};
   int maxCoil_ = 1000, maxInput_ = 1000, ivcMax_ = 64;
