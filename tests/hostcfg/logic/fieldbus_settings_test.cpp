@@ -242,7 +242,7 @@ TEST_F(FieldbusSettings, IvcReadAndWrite) {
   EXPECT_EQ(s.ioOffset, 4);
   EXPECT_EQ(s.txDelay, 7);
   EXPECT_EQ(s.errorTimeout, 120);
-  EXPECT_EQ(s.flags, kIvcPro);
+  EXPECT_EQ(s.flags, kIvcProController);
   EXPECT_EQ(r->maxOffset, 32u);
 
   // A radio host's mode is RS485 and its mapping non-linear, whatever they say.
@@ -252,7 +252,7 @@ TEST_F(FieldbusSettings, IvcReadAndWrite) {
   }
   ASSERT_TRUE(r);
   EXPECT_EQ(r->settings.mode, 0);
-  EXPECT_EQ(r->settings.flags, kIvcPro | kIvcNonLinear);
+  EXPECT_EQ(r->settings.flags, kIvcProController | kIvcNonLinear);
 
   // A refused "ivc map Off" stops before "ivc control=".
   IvcSettings e = s;
@@ -261,7 +261,7 @@ TEST_F(FieldbusSettings, IvcReadAndWrite) {
   EXPECT_EQ(c, (std::vector<std::string>{"ivc map On", "ivc control=64"}));
   e.flags = 0;
   IvcSettings on = s;
-  on.flags = kIvcNonLinear | kIvcPro;
+  on.flags = kIvcNonLinear | kIvcProController;
   host_.Refuse("ivc map Off");
   testsupport::FakeClock clock;
   clock.SetRealPollSlice(5);
