@@ -2,6 +2,7 @@
 
 #include "app/about_dlg.h"
 #include "app/corvane_dlg.h"
+#include "app/fieldbus_launch.h"
 #include "app/identification.h"
 #include "app/shell_state.h"
 #include "devicelink/comms_settings.h"
@@ -93,9 +94,8 @@ int OpenRadioSetupDlg(ui::Dialog* parent) {
 }
 
 // "Con&figure Controller" and "&Playback": the dialog of the control mode,
-// with the playback-setup flag set while "&Playback" has it open. The IVC,
-// MODBUS, Elgal and host-id dialogs and the two-wire host's launcher are
-// still the stand-ins of FeatureDlg.
+// with the playback-setup flag set while "&Playback" has it open. The Elgal
+// and host-id dialogs are still the stand-ins of FeatureDlg.
 int LaunchController(ui::Dialog* parent, RoleAction action) {
   const bool playback = action == RoleAction::ConfigurePlayback;
   sysdef::ControlModeWords& words = sysdef::ControlModes();
@@ -118,6 +118,9 @@ int LaunchController(ui::Dialog* parent, RoleAction action) {
     designer.autoActionState = sysdef::Automation().mode;
     return designer.DoModal();
   }
+  if (choice.dialog == hostcfg::ControllerDialog::IvcSetup || choice.dialog == hostcfg::ControllerDialog::ModbusSetup ||
+      choice.dialog == hostcfg::ControllerDialog::ParallelMapLauncher)
+    return LaunchFieldbusDialog(parent, choice);
   return LaunchFeatureDialog(parent, choice.name, RoleActionName(action));
 }
 

@@ -145,14 +145,16 @@ TEST_F(ControllerDesigner, OtherControlModesOpenTheirOwnDialogs) {
     int mode;
     const char* name;
     int variant;
-  } cases[] = {{sysdef::kControlIvcMux, "IVC64Dlg", 2},
-               {sysdef::kControlIvcPro, "IVC64Dlg", 1},
-               {sysdef::kControlModbus, "CModbusDlg", -1},
+  } cases[] = {{sysdef::kControlIvcMux, "Tavix Host with IVC-MUX", 2},
+               {sysdef::kControlIvcPro, "Tavix Host with IVC", 1},
+               {sysdef::kControlModbus, "Tavix Host with Modbus", -1},
                {sysdef::kControlElgal, "ElgalDlg", -1}};
   devicelink::SetWorkOffline(true);
   for (const auto& c : cases) {
     sysdef::SetControlMode(c.mode);
     bool flagWhileOpen = true;
+    // Offline the IVC and MODBUS setups of a v1 host go straight to the designer.
+    if (c.mode != sysdef::kControlElgal) ui_.ExpectBox(hostcfg::kNoSystemDefinitionText, platform::kIdOk);
     ui_.ExpectDialog(c.name, [&](ui::Dialog& d) {
       flagWhileOpen = sysdef::ControlModes().playbackSetupFlag.load();
       d.EndDialog(ui::IDOK);
@@ -164,9 +166,9 @@ TEST_F(ControllerDesigner, OtherControlModesOpenTheirOwnDialogs) {
     if (c.variant >= 0) { EXPECT_EQ(sysdef::ControlModes().ivcVariant.load(), c.variant) << c.name; }
   }
   // "&Playback" sets the playback-setup flag only while its dialog is open.
-  sysdef::SetControlMode(sysdef::kControlModbus);
+  sysdef::SetControlMode(sysdef::kControlElgal);
   bool flagWhileOpen = false;
-  ui_.ExpectDialog("CModbusDlg", [&](ui::Dialog& d) {
+  ui_.ExpectDialog("ElgalDlg", [&](ui::Dialog& d) {
     flagWhileOpen = sysdef::ControlModes().playbackSetupFlag.load();
     d.EndDialog(ui::IDOK);
   });

@@ -23,6 +23,7 @@
 #include "devicelink/problem_table.h"
 #include "devicelink/transcript.h"
 #include "dialogs/action_choice_dlg.h"
+#include "hostcfg/modbus_dlg.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "sysdef/files_version_state.h"
@@ -253,9 +254,10 @@ TEST_F(HostSystem, SystemSettingsForgetAClearedCaptureAndRestoreAV1FileByPlaybac
   // the settings dialogs take their answers from it.
   const std::string v1 = home_ + "/site.v1";
   ASSERT_TRUE(platform::WriteFileAtomic(
-      v1, "show cfg\r\n769 Tavix Radio Host v3.10\r\nId=1 net=2 ctrl=mbs\r\ncheck 1.0.0\r\nok\r\n"
+      v1, "show cfg\r\n769 Tavix Radio Host v3.10\r\n Id=1 net=2 ctrl=mbs\r\ncheck 1.0.0\r\nok\r\n"
           "show esn\r\nESN = 0769000000009999\r\nok\r\nshow status\r\nalive 12.0\r\nok\r\n"
-          "show ps cards\r\nCards 788\r\nok\r\nmbs show\r\nspeed=19\r\nparity=EVEN\r\nok\r\n"));
+          "show ps cards\r\nCards 788\r\nok\r\nmbs show\r\nmbs speed=19\r\nmbs parity=EVEN\r\nok\r\n"
+          "mbs max offsets\r\nmax coil=100 inp=100\r\nok\r\n"));
   struct Step {
     std::string what;
     int mode;
@@ -281,8 +283,10 @@ TEST_F(HostSystem, SystemSettingsForgetAClearedCaptureAndRestoreAV1FileByPlaybac
     note("CControlModeDlg");
     d.EndDialog(ui::IDOK);
   });
-  ui_.ExpectDialog("CModbusDlg", [&](ui::Dialog& d) {
+  // The MODBUS setup reads the host's settings from the file too.
+  ui_.ExpectDialog("Modbus Setup", [&](ui::Dialog& d) {
     note("CModbusDlg");
+    EXPECT_EQ(d.GetItemText(hostcfg::kMbsId), "1");
     d.EndDialog(ui::IDOK);
   });
   ui_.ExpectBox("Host has been restored to the specified v1 configuration.\n\nThe Route Table in Base may also "
