@@ -401,7 +401,9 @@ TEST_F(EditorLaunch, TheTimerAdvancesOnlyItsOwnStepsAndEndsSequences) {
   a.step = 10;
   Tick();
   a.step = 11;
-  ui_.ExpectDialog("CRouteTableDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  // No layout is handed over here: the real dialog says so.
+  ui_.ExpectBox("Error: no route file specified", ui::IDOK);
+  ui_.ExpectDialog("Route Table", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
   Tick();
 
   // The reopen message keeps a route table's step 10.

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     engine.ReadDirectReply(monitor::kDcpCycle + kind - monitor::kDcpCategoryCount, lines);
   } else if (kind == 31) {
     // Replies to a peek of 0x2003C.
-    for (const std::string& line : Lines(data + 1, size - 1)) monitor::ReadPeekLine(line, 0x2003C, engine.peekBuffer);
+    for (const std::string& line : ListingLines(data + 1, size - 1)) monitor::ReadPeekLine(line, 0x2003C, engine.peekBuffer);
   } else {
     monitor::LinkMonitorMode() = true;
     engine.HandleFrame(data + 1, static_cast<int>(size - 1), data[0]);

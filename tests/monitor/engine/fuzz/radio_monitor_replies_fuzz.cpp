@@ -8,19 +8,9 @@
 #include <vector>
 
 #include "monitor/engine/radio_monitor_data.h"
+#include "tests/monitor/engine/fuzz/listing_input.h"
 
-namespace {
-
-std::vector<std::string> Lines(const uint8_t* data, std::size_t size) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') lines.emplace_back();
-    else if (data[i] != '\r') lines.back().push_back(static_cast<char>(data[i]));
-  }
-  return lines;
-}
-
-}  // namespace
+using monitortest::ListingLines;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -32,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   d.allowedEsn[1] = "7530000000000101";
   d.allowedEsn[2] = "7530000000000102";
   d.allowedOrder = {2, 1};
-  monitor::LinesListing lines(Lines(data + 1, size - 1));
+  monitor::LinesListing lines(ListingLines(data + 1, size - 1));
   switch (data[0] % 11) {
     case 0: (void)monitor::ReadCardReply(lines, (data[0] >> 4) % 8, d); break;
     case 1: (void)monitor::ReadAllowedUnits(lines, kind, d); break;
@@ -45,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     case 8: (void)monitor::ReadRssi(lines, kind, d); break;
     case 9: (void)monitor::ReadTemperature(lines, kind, d); break;
     default:
-      for (const std::string& l : Lines(data + 1, size - 1)) (void)monitor::CardModelCode(l);
+      for (const std::string& l : ListingLines(data + 1, size - 1)) (void)monitor::CardModelCode(l);
   }
   std::vector<std::string> log;
   (void)monitor::BuildRouteTree(d, &log);
