@@ -1,5 +1,9 @@
 #include "unitsetup/system_problems_report.h"
 
+#include <cstdarg>
+
+#include "platform/cstring.h"
+
 #include <cstdio>
 
 #include "devicelink/problem_table.h"
@@ -74,11 +78,14 @@ const CountLine kCountLines[] = {
     {6, " is", "s are", "Extra (unknown) to the capture ", "cards are unknown, IOs cannot be used"},
 };
 
-std::string Printf(const char* format, auto... args) {
-  const int n = std::snprintf(nullptr, 0, format, args...);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  std::snprintf(out.data(), out.size() + 1, format, args...);
-  return out;
+// Checked against its arguments at each call, like printf.
+__attribute__((format(printf, 1, 2))) std::string Printf(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  CString text;
+  text.FormatV(format, args);
+  va_end(args);
+  return text.str();
 }
 
 // The cards of the current system that are not what the system says: the

@@ -16,10 +16,11 @@ namespace {
 
 constexpr std::time_t kEventWindow = 3600;
 
-std::string Stamp(std::time_t when, const char* format) {
+// "2026-12-13 10:00:00", the stamp of the history files' lines.
+std::string Stamp(std::time_t when) {
   const std::tm tm = platform::LocalTime(when);
   char text[32];
-  std::strftime(text, sizeof text, format, &tm);
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
   return text;
 }
 
@@ -107,7 +108,7 @@ int DcpMonitorEngine::ReadEventLine(const std::string& line, bool& event) {
     if (arecEvents++ == 0) (void)OpenHistoryFile("Arec", arecHistory);
     const std::optional<long> age = NumberAt(line, 0);
     const std::time_t t = stampOf(age && *age >= 0 ? *age : 0);
-    Append(arecHistory, Stamp(t, "%Y-%m-%d %H:%M:%S") + " " + text + "\r\n");
+    Append(arecHistory, Stamp(t) + " " + text + "\r\n");
     if (!monitorDetailMode) return 0;
     return addEvent(t, Format(" %s    A%u at %04X.%u", esn.c_str(), static_cast<unsigned>(*number), *first,
                               static_cast<unsigned>(*second)));
@@ -173,7 +174,7 @@ int DcpMonitorEngine::ReadEventLine(const std::string& line, bool& event) {
   if (!known) history += " Unknown";
   const std::time_t t = stampOf(age && *age >= 0 && *age < 100000000 ? *age : 0);
   if (hailerEvents++ == 0) (void)OpenHistoryFile("Hailer", hailerHistory);
-  Append(hailerHistory, Stamp(t, "%Y-%m-%d %H:%M:%S ") + history + "\r\n");
+  Append(hailerHistory, Stamp(t) + " " + history + "\r\n");
   return addEvent(t, listed);
 }
 
