@@ -128,7 +128,8 @@ int LaunchController(ui::Dialog* parent, RoleAction action) {
 // identification and the system folder, when located, are handed in here.
 int OpenRouteTableDlg(ui::Dialog* parent) {
   routedlg::RouteTableOpening opening;
-  opening.hostV3 = devicelink::LinkLinkType() == devicelink::DeviceType::HostV3;
+  // A Host v3 is reached over a host's link type: the device type tells it apart.
+  opening.hostV3 = devicelink::LinkDeviceType() == devicelink::DeviceType::HostV3;
   opening.tavixV3System = devicelink::Comms().systemKind == devicelink::SystemKind::TavixV3;
   opening.connectedVersion = Identified().unit.unitVersion;
   opening.deviceFirmwareNumber = static_cast<uint32_t>(Identified().unit.versionNumber);
@@ -136,12 +137,14 @@ int OpenRouteTableDlg(ui::Dialog* parent) {
       model && !model->systemName.empty() && model->locatedResult >= sysdef::kVersionFolderFound)
     opening.fileName =
         platform::JoinInside(model->systemFolder, platform::MakeFileNameSafe(model->systemName) + "_route.txt");
-  // After "reset now" the host is connected and identified again; the
-  // identification belongs to the UI thread.
+  // After "reset now" the host is connected and identified again. Both
+  // belong to the UI thread: the connection shows its "Connecting" window,
+  // and a window made on the worker's thread never gets its events.
   opening.reconnect = [] {
-    if (devicelink::CommsConnect() != 0) return false;
     bool identified = false;
-    ui::SendToUiThread([&identified] { identified = IdentifyConnectedDevice() == 0; });
+    ui::SendToUiThread([&identified] {
+      identified = devicelink::CommsConnect() == 0 && IdentifyConnectedDevice() == 0;
+    });
     return identified;
   };
   routedlg::RouteTableDlg dlg(parent, std::move(opening));

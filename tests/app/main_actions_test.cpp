@@ -401,9 +401,10 @@ TEST_F(EditorLaunch, TheTimerAdvancesOnlyItsOwnStepsAndEndsSequences) {
   a.step = 10;
   Tick();
   a.step = 11;
-  // No layout is handed over here: the real dialog says so.
-  ui_.ExpectBox("Error: no route file specified", ui::IDOK);
-  ui_.ExpectDialog("Route Table", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  // The real dialog on a Host v3 checks the base first; no host answers
+  // here, so it says so and closes.
+  ui_.ExpectDialog("Checking Base", [](ui::Dialog&) {});
+  ui_.ExpectBox("Connection lost", ui::IDOK);
   Tick();
 
   // The reopen message keeps a route table's step 10.

@@ -34,6 +34,20 @@ void SimHostV3Base::SetUnitsReply(const std::string& reply) {
   unitsReply_ = reply;
 }
 
+void SimHostV3Base::AnswerIdentification(RuleTable identification) {
+  // The monitor answers every "show " line and "ivc show" itself; these
+  // would leave the identification without the unit's serial number.
+  for (const char* own : {"show esn", "show status", "show ps cards", "ivc show"})
+    if (const SimRule* rule = identification.Find(own); rule && !rule->respond) host_.SetReply(own, rule->reply);
+  const SimRule* cfg = identification.Find("show cfg");
+  std::string banner = cfg && !cfg->respond ? cfg->reply : std::string();
+  static const std::string kOk = "ok\r\n";
+  if (banner.size() >= kOk.size() && banner.compare(banner.size() - kOk.size(), kOk.size(), kOk) == 0)
+    banner.erase(banner.size() - kOk.size());
+  std::lock_guard lock(mutex_);
+  banner_ = banner;
+}
+
 int SimHostV3Base::StatesRead() const {
   std::lock_guard lock(mutex_);
   return statesRead_;
@@ -62,7 +76,10 @@ std::string SimHostV3Base::ShowCfg() {
   ++statesRead_;
   const std::string state = states_.front();
   if (states_.size() > 1) states_.pop_front();
-  return "Host cfg: base check." + state + " ok\r\n";
+  if (banner_.empty()) return "Host cfg: base check." + state + " ok\r\n";
+  // As the identification reads it too: the check line on its own (a "cfg"
+  // in it would be taken for the host's configuration step), "ok" after.
+  return banner_ + "check 1." + state + "\r\nok\r\n";
 }
 
 std::string SimHostV3Base::ShowUnits() const {

@@ -9,6 +9,9 @@
 //   testsupport::SimHostV3Base base(host);
 //   host.Attach(unit);
 //   base.Attach(unit);  // after the monitor: its rules win
+//
+// A host the main dialog identifies first keeps its identification's
+// answers: AnswerIdentification(RadioHostIdentRules(identity)) before Attach.
 #include <deque>
 #include <mutex>
 #include <string>
@@ -37,6 +40,13 @@ public:
   void Drop(int unit) { dropped_.push_back(unit); }
   // The whole "show units" reply instead of the one built from the tasks.
   void SetUnitsReply(const std::string& reply);
+  // The host's own answers from its identification rules: the lines the
+  // monitor's listings would otherwise answer "Bad command" to ("show esn",
+  // "show status" ...), and the banner its "show cfg" prints before the
+  // base's check line ("check 1.<state>"). The host has one check line,
+  // the base's: the rules must carry none of their own (an empty
+  // `checkLine`).
+  void AnswerIdentification(RuleTable identification);
 
   int StatesRead() const;
   // The text tasks the host received: word, argument and target code.
@@ -64,6 +74,7 @@ private:
   std::vector<int> rogue_;
   std::vector<int> dropped_;
   std::string unitsReply_;
+  std::string banner_;
   int statesRead_ = 0;
 };
 

@@ -8,12 +8,13 @@ namespace testsupport {
 namespace {
 constexpr uint8_t kTaskType = 153;
 constexpr uint8_t kAcknowledge = 0xAC;
+constexpr uint8_t kCaptureRequest = 0xB4;
 }  // namespace
 
 SimHostV3Monitor::SimHostV3Monitor() {
   for (const char* c : {"show nets", "show units", "show rssi", "show temp", "show vbatt", "show diag", "show arecs",
                         "show cards", "show di", "show do", "show ai", "show ao", "show hailers fresh", "show stats",
-                        "check route", "show cfg"})
+                        "check route", "show cfg", "show tvz"})
     replies_[c] = "Total=0\r\nok\r\n";
 }
 
@@ -120,6 +121,10 @@ std::string SimHostV3Monitor::Answer(const SimFrame& frame) {
     tasks_.push_back(frame);
     return taskReply_.empty() ? "" : taskReply_ + "\r\n";
   }
+  // A capture request: this host keeps no capture (the main dialog asks
+  // while it identifies the host).
+  if (frame.payload[0] == kCaptureRequest)
+    return UnitFrame(sequence_++, {kCaptureRequest, 'E', 'r', 'r', '0', '4', '2'});
   unitFrames_.push_back(frame);
   if (!acknowledge_) return "";
   return UnitFrame(sequence_++, {kAcknowledge, static_cast<uint8_t>(frame.sequence & 0x7F)});

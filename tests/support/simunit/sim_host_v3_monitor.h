@@ -7,7 +7,8 @@
 // binary frames go both ways: unit frames from the program are
 // acknowledged with 0xAC (unless told not to), tasks (host packets of type
 // 153) are answered with the outcome the test chose, and the test sends
-// frames of its own with SendFrame.
+// frames of its own with SendFrame. It keeps no capture: a capture request
+// (0xB4) is answered "Err042", and "show tvz" lists no archives.
 //
 //   testsupport::SimUnit unit(testsupport::HostRules());
 //   testsupport::SimHostV3Monitor host;
