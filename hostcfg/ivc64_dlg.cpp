@@ -8,6 +8,7 @@
 #include "devicelink/unit_version.h"
 #include "dialogs/progress_box.h"
 #include "hostcfg/parallel_2wire_dlg.h"
+#include "hostcfg/setup_read.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/message_box.h"
 #include "sysdef/control_mode.h"
@@ -153,22 +154,8 @@ bool IVC64Dlg::OnInitDialog() {
 }
 
 bool IVC64Dlg::ReadSettings() {
-  if (devicelink::CommsCheckConnected() != 0) {
-    EndDialog(ui::IDCANCEL);
-    return false;
-  }
-  std::optional<IvcRead> read;
-  {
-    devicelink::LinkSession link;
-    host_.playback = devicelink::PlaybackIsOpen();
-    read = ReadIvcSettings(link, host_);
-  }
-  if (!read) {
-    Warn("Connection lost");
-    devicelink::CommsRelease(true);
-    EndDialog(ui::IDCANCEL);
-    return false;
-  }
+  const std::optional<IvcRead> read = ReadSetupFromHost<IvcRead>(*this, host_, ReadIvcSettings);
+  if (!read) return false;
   read_ = read->settings;
   edited_ = read_;
   maxOffset_ = read->maxOffset;

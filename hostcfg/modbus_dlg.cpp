@@ -11,6 +11,7 @@
 #include "dialogs/progress_box.h"
 #include "hostcfg/logic/ivc_settings.h"
 #include "hostcfg/parallel_2wire_dlg.h"
+#include "hostcfg/setup_read.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/message_box.h"
 #include "sysdef/control_mode.h"
@@ -190,22 +191,8 @@ bool CModbusDlg::OnInitDialog() {
 }
 
 bool CModbusDlg::ReadSettings() {
-  if (devicelink::CommsCheckConnected() != 0) {
-    EndDialog(ui::IDCANCEL);
-    return false;
-  }
-  std::optional<ModbusRead> read;
-  {
-    devicelink::LinkSession link;
-    host_.playback = devicelink::PlaybackIsOpen();
-    read = ReadModbusSettings(link, host_);
-  }
-  if (!read) {
-    Warn("Connection lost");
-    devicelink::CommsRelease(true);
-    EndDialog(ui::IDCANCEL);
-    return false;
-  }
+  const std::optional<ModbusRead> read = ReadSetupFromHost<ModbusRead>(*this, host_, ReadModbusSettings);
+  if (!read) return false;
   read_ = read->settings;
   edited_ = read_;
   pendingBitOrder_ = read->pendingBitOrder;
