@@ -12,6 +12,7 @@
 #include "devicelink/problem_table.h"
 #include "devicelink/product_table.h"
 #include "devicelink/reply_scanner.h"
+#include "devicelink/rtu_id_line.h"
 #include "devicelink/transcript.h"
 #include "devicelink/unit_version.h"
 #include "platform/clock.h"
@@ -24,7 +25,9 @@ void IdentifyServices::ReadHostCaptureInfo(LinkSession&, std::string& name, std:
   version.clear();
 }
 
-void IdentifyServices::ParseRtuIdLine(const std::string&, ConnectedUnitInfo&) {}
+void IdentifyServices::ParseRtuIdLine(const std::string& text, ConnectedUnitInfo& unit) {
+  static_cast<void>(ApplyRtuIdLine(text, unit));
+}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "devicelink/comms_settings.h"
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
+#include "devicelink/rtu_id_line.h"
 #include "devicelink/problem_table.h"
 #include "sysdef/control_mode.h"
 #include "sysdef/system_compiler.h"
@@ -194,6 +195,33 @@ TEST_F(IdentifyTest, TwoWireRtuAnswersItsIdLine) {
   EXPECT_EQ(devicelink::Link().echoSkipSet, "!\"#$%&'");
   EXPECT_GE(services.steps, 3);
   EXPECT_TRUE(unit.WaitForCommand("id", 100));
+}
+
+// Without a hook of its own, identification reads the RTU from its id
+// line, and an RTUx8 after a plain RTU leaves nothing of the first.
+TEST_F(IdentifyTest, TwoWireRtuIdLineGivesVersionEsnAndLayout) {
+  {
+    testsupport::SimUnit unit(testsupport::TwoWireRtuIdentRules("ID:5,18,0134,733000042"));
+    ASSERT_TRUE(Connect(unit, DeviceType::TwoWireRtu, DeviceType::TwoWireRtu));
+    devicelink::IdentifyServices services;
+    EXPECT_EQ(IdentifyConnectedDevice(0, &services), 0);
+    EXPECT_EQ(UnitInfo().unitVersion, "v1.34");
+    EXPECT_EQ(UnitInfo().unitEsn, "733000042");
+    EXPECT_EQ(devicelink::LinkUnitVariant(), 0);
+    EXPECT_EQ(devicelink::ConnectedRtu().rtuId, 5);
+    EXPECT_EQ(devicelink::ConnectedRtu().layout.inUseMask, 1);
+    devicelink::CommsRelease(true);
+  }
+  testsupport::SimUnit unit(testsupport::TwoWireRtuIdentRules("IDa:120,0,0210,862000007,3F/0F,0"));
+  ASSERT_TRUE(Connect(unit, DeviceType::TwoWireRtu, DeviceType::TwoWireRtu));
+  devicelink::IdentifyServices services;
+  EXPECT_EQ(IdentifyConnectedDevice(0, &services), 0);
+  EXPECT_EQ(UnitInfo().unitVersion, "v2.10");
+  EXPECT_EQ(devicelink::LinkUnitVariant(), devicelink::kVariantRtuX8);
+  EXPECT_EQ(devicelink::LinkUnitRole(), devicelink::UnitRole::RtuX8);
+  EXPECT_EQ(devicelink::ConnectedRtu().rtuId, 120);
+  EXPECT_EQ(devicelink::ConnectedRtu().layout.inUseMask, 0x0F);
+  EXPECT_EQ(devicelink::ConnectedRtu().layout.idsFitted, 4);
 }
 
 TEST_F(IdentifyTest, AboutBoxOfAConnectedTwoWireHost) {

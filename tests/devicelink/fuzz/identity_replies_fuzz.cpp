@@ -1,13 +1,14 @@
 // Fuzz target: what identification makes of a unit's reply lines: radio
 // version lines and their class, version texts and numbers, host check
 // lines, controller kinds, card lists, speed words and a DCP radio's output
-// lines. Each input line goes through every reader; none may read outside
+// lines and two-wire RTU id lines. Each input line goes through every reader; none may read outside
 // the line or overflow.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "devicelink/radio_outputs.h"
+#include "devicelink/rtu_id_line.h"
 #include "devicelink/unit_identity.h"
 #include "devicelink/unit_version.h"
 
@@ -48,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     devicelink::RadioOutputList outputs;
     devicelink::AddRadioOutputLine(outputs, line);
     if (__builtin_popcount(~outputs.mask) > 2) std::abort();
+
+    // An RTU's id line: the version is "v" and at most 43 characters more,
+    // and the ids in use are among those fitted.
+    devicelink::RtuIdLine rtu;
+    const int result = devicelink::ParseRtuIdLine(line, rtu);
+    if (result < -2 || result > 1) std::abort();
+    if (rtu.versionText.size() > 44) std::abort();
+    if ((rtu.layout.inUseMask & ~rtu.layout.fittedMask) != 0 && rtu.rtuX8) std::abort();
   }
   return 0;
 }
