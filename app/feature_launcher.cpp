@@ -24,6 +24,7 @@
 #include "sysdef/system_compiler.h"
 #include "unitsetup/base_dlg.h"
 #include "unitsetup/compliance_dlg.h"
+#include "unitsetup/rtu_setup_dlg.h"
 #include "unitsetup/surveyor_dlg.h"
 
 namespace app {
@@ -43,7 +44,6 @@ const char* FeatureDialogName(RoleAction a) {
     case RoleAction::OpenBatteryCheck: return "BattChgDlg";
     case RoleAction::OpenAdvancedTwoWire: return "Misc2WireDlg";
     case RoleAction::OpenTwoWireVoltages: return "Voltages2WireDlg";
-    case RoleAction::OpenTwoWireRtuSetup: return "Setup2WRTUDlg";
     case RoleAction::OpenTwoWireRtuMonitor: return "Monitor2WRTUDlg";
     case RoleAction::OnHostCaptureButton: return "HostCaptureDlg";
     default: break;
@@ -91,6 +91,18 @@ int OpenRadioSetupDlg(ui::Dialog* parent) {
     kind.twoByTwo = (devicelink::LinkUnitVariant() & devicelink::kVariant2x2) != 0;
     return true;
   });
+}
+
+// The two-wire RTU setup identifies the unit afresh as it opens.
+int OpenTwoWireRtuSetup(ui::Dialog* parent) {
+  unitsetup::RtuSetupOpening opening;
+  opening.appearance = devicelink::Comms().appearance;
+  opening.identify = [](unitsetup::RtuSetupUnit& unit) {
+    if (IdentifyConnectedDevice() != 0) return false;
+    unit = unitsetup::IdentifiedRtu(UnitInfo().unitVersion);
+    return true;
+  };
+  return unitsetup::OpenRtuSetup(parent, std::move(opening));
 }
 
 // "Con&figure Controller" and "&Playback": the dialog of the control mode,
@@ -167,6 +179,7 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   }
   if (action == RoleAction::OpenSurveyorSetup) return unitsetup::OpenSurveyorSetup(parent);
   if (action == RoleAction::OpenRadioSetup) return OpenRadioSetupDlg(parent);
+  if (action == RoleAction::OpenTwoWireRtuSetup) return OpenTwoWireRtuSetup(parent);
   if (action == RoleAction::OpenRouteTable) return OpenRouteTableDlg(parent);
   if (action == RoleAction::OpenIrrigatorSequences) {
     hostcfg::SeqCfgDlg sequences(parent);

@@ -143,6 +143,7 @@ int ApplyRtuIdLine(const std::string& text, ConnectedUnitInfo& unit, RtuIdRecord
   const int result = ParseRtuIdLine(text, line);
   ConnectedRtuState& rtu = ConnectedRtu();
   rtu.layout = line.layout;
+  rtu.record = line.record;
   if (result < 0) return result;
   rtu.rtuId = line.record.rtuId;
   unit.unitVersion = line.versionText;

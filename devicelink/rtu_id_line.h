@@ -57,6 +57,7 @@ int ParseRtuIdLine(const std::string& text, RtuIdLine& line);
 struct ConnectedRtuState {
   int rtuId = 0;
   RtuX8Layout layout;
+  RtuIdRecord record;  // the whole of the last id line
 };
 ConnectedRtuState& ConnectedRtu();
 

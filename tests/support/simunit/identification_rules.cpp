@@ -52,6 +52,16 @@ RuleTable TwoWireRtuIdentRules(const std::string& idLine) {
   return t;
 }
 
+RuleTable TwoWireRtuSetupRules(const std::string& idLine, bool okAfterId, const std::string& cfgReply) {
+  RuleTable t = TwoWireRtuRules();
+  t.Add("status 0", "St=0\r\n");
+  t.Add("id", idLine + (okAfterId ? "\r\nok\r\n" : "\r\n"));
+  t.Add("cfg", cfgReply);
+  for (const char* prefix : {"id ", "flag ", "pre ", "oc "}) t.AddPrefix(prefix, "ok\r\n");
+  t.Add("save", "ok\r\n");
+  return t;
+}
+
 RuleTable KestrumIdentRules(const std::string& version) {
   RuleTable t = HostRules();
   t.Add("show cfg", "Version " + version + "\r\nok\r\n");

@@ -28,6 +28,9 @@ RuleTable RadioIdentRules(const std::string& versionLine = "Version: v3.12.5 b20
 
 // A two-wire RTU: "id" answers the identification line and "ok".
 RuleTable TwoWireRtuIdentRules(const std::string& idLine = "ID 797 2.04");
+// An RTU identified by its id line (an RTUx8 sends no "ok" after it) that
+// answers "cfg" with `cfgReply` and takes every setting of its setup.
+RuleTable TwoWireRtuSetupRules(const std::string& idLine, bool okAfterId, const std::string& cfgReply);
 
 // A Kestrum unit: "show cfg" answers "Version <word>".
 RuleTable KestrumIdentRules(const std::string& version = "K2.04");
