@@ -1,9 +1,7 @@
 #pragma once
 // "Compatability Alert" (dialog 468): what a map file and the captured system
 // do not share, in four lists, with the warning text, asking whether to use
-// the file. Least form: the members, data exchange, opening and the
-// "&Load Complete Tavix System" button; the two-wire identification work
-// completes it here.
+// the file. "&Load Complete Tavix System" is offered in advanced mode only.
 #include <string>
 #include <vector>
 
