@@ -23,6 +23,7 @@
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
 #include "unitsetup/base_dlg.h"
+#include "unitsetup/batt_chg_dlg.h"
 #include "unitsetup/compliance_dlg.h"
 #include "unitsetup/rtu_setup_dlg.h"
 #include "unitsetup/surveyor_dlg.h"
@@ -41,7 +42,6 @@ const char* FeatureDialogName(RoleAction a) {
     case RoleAction::OnHostSystemSettings: return "HostSetDlg";
     case RoleAction::ProgramHostCapture: return "CSetupDCPDlg";
     case RoleAction::OpenElgalCards: return "ElgalDlg";
-    case RoleAction::OpenBatteryCheck: return "BattChgDlg";
     case RoleAction::OpenAdvancedTwoWire: return "Misc2WireDlg";
     case RoleAction::OpenTwoWireVoltages: return "Voltages2WireDlg";
     case RoleAction::OpenTwoWireRtuMonitor: return "Monitor2WRTUDlg";
@@ -180,6 +180,10 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::OpenSurveyorSetup) return unitsetup::OpenSurveyorSetup(parent);
   if (action == RoleAction::OpenRadioSetup) return OpenRadioSetupDlg(parent);
   if (action == RoleAction::OpenTwoWireRtuSetup) return OpenTwoWireRtuSetup(parent);
+  if (action == RoleAction::OpenBatteryCheck) {
+    unitsetup::BattChgDlg battery(parent);
+    return battery.DoModal();
+  }
   if (action == RoleAction::OpenRouteTable) return OpenRouteTableDlg(parent);
   if (action == RoleAction::OpenIrrigatorSequences) {
     hostcfg::SeqCfgDlg sequences(parent);

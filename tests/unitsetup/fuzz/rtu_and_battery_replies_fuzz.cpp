@@ -1,0 +1,30 @@
+// Fuzz target: a two-wire RTU's configuration word lines and a Kestrum
+// unit's battery lines. Each input line goes through both readers; neither
+// may read outside the line, and what they give stays in range.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "unitsetup/battery_charge.h"
+#include "unitsetup/rtu_setup_rules.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+
+    for (bool rtuX8 : {false, true}) {
+      const auto word = unitsetup::ParseOpenCircuitWord(line, rtuX8);
+      if (word && *word > 0xFFFF) std::abort();
+    }
+    if (const auto charge = unitsetup::BatteryChargeText(line)) {
+      // "Remote #255 - 255%" is the longest a byte can make.
+      if (charge->size() > 18) std::abort();
+    }
+  }
+  return 0;
+}
