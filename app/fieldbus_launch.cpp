@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "app/feature_launcher.h"
 #include "app/identification.h"
 #include "app/restart_host.h"
 #include "devicelink/link_state.h"
@@ -10,6 +9,7 @@
 #include "hostcfg/modbus_dlg.h"
 #include "hostcfg/parallel_map_launcher.h"
 #include "sysdef/automation.h"
+#include "unitsetup/comm_stats_dlg.h"
 
 namespace app {
 
@@ -25,9 +25,10 @@ hostcfg::FieldbusContext ConnectedFieldbusHost(ui::Dialog* parent) {
   c.autoActionState = sysdef::Automation().mode;
   c.hostCardCodes = Identified().unit.unitCards;
   c.restart = [](dialogs::BusyDlg* box) { return RestartHostSystem(box, 0); };
-  // Least form of "Check Live Comms": its dialog belongs to the two-wire RTU
-  // identification, which comes later; the stand-in names it.
-  c.openCommStats = [](ui::Dialog* owner) { return LaunchFeatureDialog(owner, "CommStatsDlg", "Check Live Comms"); };
+  c.openCommStats = [](ui::Dialog* owner) {
+    unitsetup::CommStatsDlg stats(owner);
+    return stats.DoModal();
+  };
   // Least form of the presence source until the two-wire monitor data
   // exists: every RTU of the cycle counts as present.
   const int cycle = c.twoWireCycle;

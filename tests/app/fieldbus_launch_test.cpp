@@ -19,6 +19,7 @@
 #include "tests/support/simunit/sim_fieldbus_host.h"
 #include "tests/support/simunit/sim_unit.h"
 #include "ui/user_input.h"
+#include "unitsetup/comm_stats_dlg.h"
 
 namespace {
 
@@ -100,6 +101,14 @@ TEST_F(FieldbusLaunch, ANewUserConfiguresEachInterfaceOfATwoWireHost) {
     EXPECT_FALSE(testsupport::CheckReadableScreenshot(s, "walk_modbus_setup").empty());
     ui_.ExpectDialog("Configure Modbus Address Mapping", [](ui::Dialog& m) { ui::user::Click(m, ui::IDCANCEL); });
     ASSERT_TRUE(ui::user::Click(s, hostcfg::kMbsSetup));
+    // "Check Live Comms": the host's statistics, on a two-wire host in
+    // Modbus mode with row 6 named for it.
+    ui_.ExpectDialog("Check Live Comms", [](ui::Dialog& c) {
+      EXPECT_EQ(c.ClassName(), "CommStatsDlg");
+      EXPECT_EQ(c.GetItemText(unitsetup::kCommStatsRow6Label), "Messages attempted to receive");
+      ui::user::Click(c, ui::IDOK);
+    });
+    ASSERT_TRUE(ui::user::Click(s, hostcfg::kMbsLiveComms));
     ui::user::Click(s, ui::IDCANCEL);
   });
   ASSERT_TRUE(ui::user::Click(dlg, RoleButton("Con&figure Controller")));
