@@ -27,6 +27,7 @@
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
+#include "unitsetup/sync_time_dlg.h"
 
 namespace app {
 
@@ -51,23 +52,15 @@ RadioUnitServices& DefaultRadioServices() {
   return pending;
 }
 
-// The date and time dialog identifies the unit as it opens; until unit
-// setup is part of the build its stand-in does only that.
-class SyncTimeStandIn final : public FeatureDlg {
-public:
-  explicit SyncTimeStandIn(ui::Dialog* parent) : FeatureDlg(parent, "SyncTimeDlg", "OnConnectDisconnect") {}
-
-protected:
-  bool OnInitDialog() override {
-    FeatureDlg::OnInitDialog();
-    IdentifyConnectedDevice();
-    return true;
-  }
-};
-
 void RunSyncTimeDlg(ui::Dialog* parent) {
-  SyncTimeStandIn dlg(parent);
-  dlg.DoModal();
+  unitsetup::SyncTimeOpening opening;
+  opening.identify = [](int option, unitsetup::SyncTimeUnit& unit) {
+    if (IdentifyConnectedDevice(option) != 0) return false;
+    unit.version = UnitInfo().unitVersion;
+    unit.versionCode = static_cast<uint32_t>(UnitInfo().versionCode);
+    return true;
+  };
+  unitsetup::RunSyncTime(parent, opening);
 }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {

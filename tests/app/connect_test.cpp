@@ -185,8 +185,8 @@ TEST(CorvaneProgram, MonitorOfAV1HostTabByTab) {
   platform::WriteFileAtomic(temp.File("script.txt"),
                             "dialog Corvane ( => click 3021; click 3022; click 3028; click 1\n"
                             "dialog Connect a Device => click 3167; click 3180; choose 4444 com7; click 1\n"
-                            "dialog Connecting => wait 0\n"
-                            "dialog SyncTimeDlg => end 2\n" + monitor);
+                            "dialog Connecting => wait 0\n" +
+                                monitor);
   const platform::RunResult r =
       RunScriptedProgram({home, temp.File("Corvane.ini"), temp.File("script.txt"), unit.Path(), shots, {}, {}}, 90000);
   ASSERT_EQ(r.startError, 0);

@@ -81,7 +81,6 @@ TEST_F(ControllerDesigner, ANewUserMapsAParallelHostAndSetsUpPlayback) {
   CorvaneDlg& dlg = Open();
 
   // "Co&nnect".
-  ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& s) { s.EndDialog(ui::IDCANCEL); });
   ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
   ASSERT_TRUE(devicelink::CommsIsConnected());
   EXPECT_EQ(sysdef::ControlModes().controlMode.load(), sysdef::kControlParallel);

@@ -7,6 +7,8 @@
 // injected clock.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -121,7 +123,6 @@ protected:
   // Connects to the host on the port: the date and time dialog stands in for
   // itself, and the capture decision is recorded and cancelled.
   void Connect(SeenChoice* decision) {
-    ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
     ui_.ExpectDialog("Options", Record(decision));
     ASSERT_TRUE(ui::user::Click(*dlg_, kConnectId));
     ASSERT_TRUE(devicelink::CommsIsConnected());
@@ -327,7 +328,6 @@ TEST_F(HostSystem, AV1FileThatDoesNotOpenChangesNothingInTheHost) {
   ui_.ExpectBox("Cannot open the v1 configuration file\n" + home_ + "/missing.v1", platform::kIdOk);
   // The connection is made again.
   SeenChoice again;
-  ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
   ui_.ExpectDialog("Options", Record(&again));
   dlg.OnHostSystemSettings();
   EXPECT_EQ(host.Unit().CountCommand("reset save"), 0);
@@ -416,7 +416,6 @@ TEST_F(HostSystem, TheHostsArchiveIsFetchedThroughTheLoaderAndItsImportQueued) {
   Open();
   // Not in the (absent) user database: importing it is offered first.
   SeenChoice decision;
-  ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
   ui_.ExpectDialog("Options", Pick(sysdef::kCaptureImportFromHost, &decision));
   ASSERT_TRUE(ui::user::Click(*dlg_, kConnectId));
   EXPECT_EQ(decision.situation, "Host contains a system capture which is not in the database.\r\r\n");
@@ -440,14 +439,16 @@ TEST_F(HostSystem, TheHostsArchiveIsFetchedThroughTheLoaderAndItsImportQueued) {
 TEST_F(HostSystem, TheDateAndTimeDialogIdentifiesTheHostOnce) {
   testsupport::HostIdentity id;
   SimHostUnit host(id);
+  // Five minutes slow, so the date and time dialog asks.
+  host.Unit().Add("show time", testsupport::HostClockReply("Time", platform::GetClock().Now() - 300));
   ScopedPorts ports(host.Path());
   Open();
-  // The unit is identified while the date and time dialog is open, and not
+  // The unit is identified before the date and time dialog opens, and not
   // again after it.
   int identifiedInDialog = -1;
-  ui_.ExpectDialog("SyncTimeDlg", [&](ui::Dialog& d) {
+  ui_.ExpectDialog("Synchronise date/time", [&](ui::Dialog& d) {
     identifiedInDialog = host.Unit().CountCommand("show cfg");
-    d.EndDialog(ui::IDOK);
+    d.EndDialog(ui::IDCANCEL);
   });
   SeenChoice decision;
   ui_.ExpectDialog("Options", Record(&decision));

@@ -48,8 +48,8 @@ TEST_F(IrrigatorSetup, ConnectThenIrrigatorSetupThenAddAValve) {
   dlg_ = std::make_unique<CorvaneDlg>();
   ASSERT_TRUE(dlg_->Create());
   dlg_->ShowWindow(true);
-  // The date and time dialog that follows a connection stands in for itself.
-  ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  // A Kestrum unit is always asked about its clock after a connection.
+  ui_.ExpectDialog("Synchronise date/time", [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
   ASSERT_TRUE(ui::user::Click(*dlg_, kConnectId));
   ASSERT_TRUE(devicelink::CommsIsConnected());
   int irrigator = 0;

@@ -91,11 +91,6 @@ protected:
     dlg_->ShowWindow(true);
     return *dlg_;
   }
-  // A Host v3 is identified by the date and time dialog, which stands in
-  // for itself until unit setup is part of the build.
-  void ExpectSyncTime() {
-    ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
-  }
   // The debug log so far (the log ends to be read).
   std::string Log() {
     devicelink::LogStop();
@@ -118,7 +113,6 @@ TEST_F(MainActions, PendingSettingsRestartTheHostAndTheCaptureIsCheckedAfterward
   ScopedPorts ports(unit->Path());
   Choose("TavixV3", "Host unit");
   CorvaneDlg& dlg = Open();
-  ExpectSyncTime();
   ui_.ExpectBox("Some previous settings in the Host have been made\nwhich will effect the interface with your "
                 "controller,\nincluding changing to MODBUS (from IVC MUX)\nwhich will not come into force until "
                 "the host is restarted.\n\nDo you want to restart the Tavix system now\nto allow those changes to "
@@ -153,7 +147,6 @@ TEST_F(MainActions, ClearingTheCaptureAsksFirstAndWaitsForTheUnit) {
   ui_.ExpectBox("Not connected", platform::kIdOk);
   EXPECT_NE(dlg.ClearHostCapture(), 0);
 
-  ExpectSyncTime();
   ui_.ExpectDialog("Host has no Capture", ::Choose(-1));
   ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
   ui_.ExpectBox("Delete capture in Host\nAre you sure?", platform::kIdNo);

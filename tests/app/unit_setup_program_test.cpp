@@ -81,7 +81,7 @@ TEST(CorvaneProgram, TheBatteryCheckOfAKestrumUnit) {
   ASSERT_TRUE(unit.Ok());
   unit.Add("batt", "Batt C=87\r\nUnit=3: C=55\r\nok\r\n");
   const UnitRun run = RunUnitScript(unit, 3204, 3180, 3023,
-                                    "dialog SyncTimeDlg => click 1\n"
+                                    "dialog Synchronise date/time => click 2\n"
                                     "dialog Battery Charge % => shot 0 program_battery_charge; click 1",
                                     {"-sol"});
   ExpectCleanRun(run, "BattChgDlg");

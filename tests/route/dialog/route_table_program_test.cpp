@@ -110,7 +110,6 @@ TEST(CorvaneProgram, ABaseBehindAHostV3IsProgrammedFromTheMainDialog) {
                             "dialog Corvane ( => click 3021; click 3022; click 3025; click 1\n"
                             "dialog Connect a Device => click 3183; click 3180; choose 4444 com7; click 1\n"
                             "dialog Connecting => wait 0\n"
-                            "dialog SyncTimeDlg => end 2\n"
                             "dialog Host has no Capture => end 2\n"
                             "dialog Checking Base => wait 0\n"
                             "dialog Route Table => click 3927; click 3184; shot 0 host_route_table; click 1\n"

@@ -1,12 +1,33 @@
 #include "tests/support/simunit/sim_unit.h"
 
+#include <cstdio>
+
+#include "platform/clock.h"
 #include "tests/support/simunit/sim_dialect.h"
 
 namespace testsupport {
 
+std::string HostClockReply(const std::string& what, std::time_t when) {
+  const std::tm t = platform::LocalTime(when);
+  char text[64];
+  if (what == "Date")
+    std::snprintf(text, sizeof text, "Date=%04d/%02d/%02d\r\nok\r\n", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+  else
+    std::snprintf(text, sizeof text, "Time=%02d:%02d:%02d\r\nok\r\n", t.tm_hour, t.tm_min, t.tm_sec);
+  return text;
+}
+
 RuleTable HostRules() {
   RuleTable t;
   t.Add("hello", "Terminal Ready\r\nok\r\n");
+  // A host's clock agrees with the program's (fake or real), so connecting
+  // asks nothing about it; a test sets another clock over this.
+  t.AddFunction("show date", SimRule::Match::Exact, [](SimUnit&, const std::string&) {
+    return HostClockReply("Date", platform::GetClock().Now());
+  });
+  t.AddFunction("show time", SimRule::Match::Exact, [](SimUnit&, const std::string&) {
+    return HostClockReply("Time", platform::GetClock().Now());
+  });
   for (const char* quiet : {"host monitor = 0", "host dbg = 0", "host comms = 0", "host unsol = 0", "debug set 0",
                             "quiet"})
     t.Add(quiet, "ok\r\n");

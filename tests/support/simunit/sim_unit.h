@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,7 +152,9 @@ private:
 
 // Device rule tables (device_rules.cpp). Each kind of device has one; a
 // test starts from it and adds what it needs.
-RuleTable HostRules();        // Tavix hosts and Kestrum: "hello" -> "Terminal Ready"
+RuleTable HostRules();        // Tavix hosts and Kestrum: "hello" -> "Terminal Ready", the clock of the program
+// A host's "show date" ("Date") or "show time" ("Time") reply for a time.
+std::string HostClockReply(const std::string& what, std::time_t when);
 RuleTable TwoWireHostRules();
 RuleTable TwoWireRtuRules();  // "q00", "hi" -> "??"
 RuleTable RadioRules();       // radios: "free" -> "Free:", quiet commands; use with a prompt

@@ -1,11 +1,13 @@
-// Fuzz target: a two-wire RTU's configuration word lines and a Kestrum
-// unit's battery lines. Each input line goes through both readers; neither
-// may read outside the line, and what they give stays in range.
+// Fuzz target: a two-wire RTU's configuration word lines, a Kestrum unit's
+// battery lines and the clock replies of hosts and Kestrum units. Each input
+// line goes through every reader; none may read outside the line, and what
+// they give stays in range.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "unitsetup/battery_charge.h"
+#include "unitsetup/clock_sync.h"
 #include "unitsetup/rtu_setup_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -25,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       // "Remote #255 - 255%" is the longest a byte can make.
       if (charge->size() > 18) std::abort();
     }
+    unitsetup::UnitClock clock;
+    const bool read = unitsetup::ParseHostDateLine(line, clock) | unitsetup::ParseHostTimeLine(line, clock) |
+                      unitsetup::ParseKestrumTimeLine(line, clock) | unitsetup::ParseKestrumDateLine(line, clock);
+    if (read && (clock.hour > 255 || clock.year > 65535 || clock.year < 0)) std::abort();
+    // Whatever a unit says, the comparison and its record stay bounded.
+    if (read && unitsetup::ClockDifferenceText(unitsetup::CompareClocks(clock, 1767225600)).size() > 127) std::abort();
   }
   return 0;
 }
