@@ -60,6 +60,12 @@ TEST_F(ElgalRead, ATwoWireHostListsItsCardsThenEachCardItsPoints) {
   EXPECT_EQ(tree.TopTexts(), (std::vector<std::string>{"Card 0 - digital", "Card 1 - crtu", "Card 2 - empty",
                                                        "Card 3 - empty", "Card 4 - empty", "Card 5 - analog",
                                                        "Card 6 - empty", "Card 7 - empty"}));
+  const ElgalItem crtu = tree.Child(0, "Card 1 - crtu");
+  const ElgalItem inputs = tree.Child(tree.Child(crtu, "Unit 64"), "rtudi");
+  ASSERT_NE(inputs, 0);
+  EXPECT_EQ(tree.At(tree.At(inputs).children[3]).text, "1-64-4 = ---");
+  EXPECT_EQ(tree.At(tree.At(tree.Child(tree.Child(crtu, "Unit 41"), "rtudo")).children[0]).text, "1-41-1 = 2W1:40:1");
+  EXPECT_EQ(tree.Child(tree.Child(crtu, "Unit 1"), "rtuai"), 0) << "no analog group on a two-wire host";
   // What the two-wire monitor asks: which ports of network 1 serve points.
   EXPECT_NE(set_.linkLists[1].FindByPort(sysdef::kElgalTwoWire1, 17, 1), nullptr);
   EXPECT_NE(set_.linkLists[0].FindByPort(sysdef::kElgalTwoWire1, 40, 0), nullptr);
