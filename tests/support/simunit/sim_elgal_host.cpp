@@ -183,8 +183,11 @@ std::string SimElgalHost::Answer(const std::string& line) {
 RuleTable SimElgalHost::Rules() {
   RuleTable t;
   auto answer = [this](SimUnit&, const std::string& line) { return Answer(line); };
-  for (const char* prefix : {"show cfg", "ivc show", "elgal ", "show card ", "host ctrl", "w2s ctrl", "ivc mux", "set "})
+  for (const char* prefix : {"show cfg", "ivc show", "elgal ", "show card ", "host ctrl", "w2s ctrl", "ivc mux", "set "}) {
+    // A radio host's "show cfg" is its identification's, "ctrl=" and all.
+    if (flavour_ == Flavour::Radio && std::string(prefix) == "show cfg") continue;
     t.AddFunction(prefix, SimRule::Match::Prefix, answer);
+  }
   return t;
 }
 

@@ -37,8 +37,9 @@ public:
   void SetRawSlot(int slot, const std::string& reply);
   // Stops answering the listing of this slot (a time-out).
   void SilenceSlot(int slot);
-  // "show cfg": the controller state ("ctrl=elgal" / "ps") on hosts, the
-  // applications line ("apps = elgal sentek") on a Kestrum unit.
+  // "show cfg": the controller state ("ctrl=elgal" / "ps") on a two-wire
+  // host, the applications line ("apps = elgal sentek") on a Kestrum unit;
+  // a radio host leaves "show cfg" to its identification rules.
   void SetController(const std::string& ctrl) { std::lock_guard l(mutex_); ctrl_ = ctrl; }
   std::string Controller() const { std::lock_guard l(mutex_); return ctrl_; }
   void SetApps(const std::string& apps) { std::lock_guard l(mutex_); apps_ = apps; }
