@@ -2,6 +2,7 @@
 
 #include "app/about_dlg.h"
 #include "app/corvane_dlg.h"
+#include "app/elgal_launch.h"
 #include "app/fieldbus_launch.h"
 #include "app/identification.h"
 #include "app/shell_state.h"
@@ -41,7 +42,6 @@ const char* FeatureDialogName(RoleAction a) {
     case RoleAction::SelectControlMode: return "CControlModeDlg";
     case RoleAction::OnHostSystemSettings: return "HostSetDlg";
     case RoleAction::ProgramHostCapture: return "CSetupDCPDlg";
-    case RoleAction::OpenElgalCards: return "ElgalDlg";
     case RoleAction::OpenAdvancedTwoWire: return "Misc2WireDlg";
     case RoleAction::OpenTwoWireVoltages: return "Voltages2WireDlg";
     case RoleAction::OpenTwoWireRtuMonitor: return "Monitor2WRTUDlg";
@@ -106,8 +106,8 @@ int OpenTwoWireRtuSetup(ui::Dialog* parent) {
 }
 
 // "Con&figure Controller" and "&Playback": the dialog of the control mode,
-// with the playback-setup flag set while "&Playback" has it open. The Elgal
-// and host-id dialogs are still the stand-ins of FeatureDlg.
+// with the playback-setup flag set while "&Playback" has it open. The
+// host-id dialog is still the stand-in of FeatureDlg.
 int LaunchController(ui::Dialog* parent, RoleAction action) {
   const bool playback = action == RoleAction::ConfigurePlayback;
   sysdef::ControlModeWords& words = sysdef::ControlModes();
@@ -133,6 +133,7 @@ int LaunchController(ui::Dialog* parent, RoleAction action) {
   if (choice.dialog == hostcfg::ControllerDialog::IvcSetup || choice.dialog == hostcfg::ControllerDialog::ModbusSetup ||
       choice.dialog == hostcfg::ControllerDialog::ParallelMapLauncher)
     return LaunchFieldbusDialog(parent, choice);
+  if (choice.dialog == hostcfg::ControllerDialog::Elgal) return LaunchElgalDialog();
   return LaunchFeatureDialog(parent, choice.name, RoleActionName(action));
 }
 
@@ -185,6 +186,7 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
     return battery.DoModal();
   }
   if (action == RoleAction::OpenRouteTable) return OpenRouteTableDlg(parent);
+  if (action == RoleAction::OpenElgalCards) return LaunchElgalDialog();
   if (action == RoleAction::OpenIrrigatorSequences) {
     hostcfg::SeqCfgDlg sequences(parent);
     return sequences.DoModal();

@@ -147,7 +147,7 @@ TEST_F(ControllerDesigner, OtherControlModesOpenTheirOwnDialogs) {
   } cases[] = {{sysdef::kControlIvcMux, "Tavix Host with IVC-MUX", 2},
                {sysdef::kControlIvcPro, "Tavix Host with IVC", 1},
                {sysdef::kControlModbus, "Tavix Host with Modbus", -1},
-               {sysdef::kControlElgal, "ElgalDlg", -1}};
+               {sysdef::kControlElgal, "Configure Elgal Cards", -1}};
   devicelink::SetWorkOffline(true);
   for (const auto& c : cases) {
     sysdef::SetControlMode(c.mode);
@@ -164,15 +164,13 @@ TEST_F(ControllerDesigner, OtherControlModesOpenTheirOwnDialogs) {
     EXPECT_FALSE(flagWhileOpen) << c.name;
     if (c.variant >= 0) { EXPECT_EQ(sysdef::ControlModes().ivcVariant.load(), c.variant) << c.name; }
   }
-  // "&Playback" sets the playback-setup flag only while its dialog is open.
+  // "&Playback" sets the playback-setup flag only while its dialog is open;
+  // in the Elgal mode that dialog goes straight on to the designer, whose
+  // playback form says offline that it has no mapped inputs to replay.
   sysdef::SetControlMode(sysdef::kControlElgal);
-  bool flagWhileOpen = false;
-  ui_.ExpectDialog("ElgalDlg", [&](ui::Dialog& d) {
-    flagWhileOpen = sysdef::ControlModes().playbackSetupFlag.load();
-    d.EndDialog(ui::IDOK);
-  });
+  ui_.ExpectBox(hostcfg::kNoSystemDefinitionText, platform::kIdOk);
+  ui_.ExpectBox(hostcfg::kPlaybackNeedsInputsText, platform::kIdOk);
   ASSERT_TRUE(ui::user::Click(dlg, RoleButton("&Playback")));
-  EXPECT_TRUE(flagWhileOpen);
   EXPECT_FALSE(sysdef::ControlModes().playbackSetupFlag.load());
 }
 
