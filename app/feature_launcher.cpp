@@ -3,6 +3,7 @@
 #include "app/about_dlg.h"
 #include "app/corvane_dlg.h"
 #include "app/fieldbus_launch.h"
+#include "app/host_maintenance_launch.h"
 #include "app/identification.h"
 #include "app/shell_state.h"
 #include "devicelink/comms_settings.h"
@@ -36,12 +37,10 @@ using ui::Ctl;
 const char* FeatureDialogName(RoleAction a) {
   switch (a) {
     case RoleAction::ClearHostCapture: return "ClearCaptureDlg";
-    case RoleAction::SelectControlMode: return "CControlModeDlg";
     case RoleAction::OnHostSystemSettings: return "HostSetDlg";
     case RoleAction::ProgramHostCapture: return "CSetupDCPDlg";
     case RoleAction::OpenElgalCards: return "ElgalDlg";
     case RoleAction::OpenBatteryCheck: return "BattChgDlg";
-    case RoleAction::OpenAdvancedTwoWire: return "Misc2WireDlg";
     case RoleAction::OpenTwoWireVoltages: return "Voltages2WireDlg";
     case RoleAction::OpenTwoWireRtuSetup: return "Setup2WRTUDlg";
     case RoleAction::OpenTwoWireRtuMonitor: return "Monitor2WRTUDlg";
@@ -95,7 +94,7 @@ int OpenRadioSetupDlg(ui::Dialog* parent) {
 
 // "Con&figure Controller" and "&Playback": the dialog of the control mode,
 // with the playback-setup flag set while "&Playback" has it open. The Elgal
-// and host-id dialogs are still the stand-ins of FeatureDlg.
+// dialog is still the stand-in of FeatureDlg.
 int LaunchController(ui::Dialog* parent, RoleAction action) {
   const bool playback = action == RoleAction::ConfigurePlayback;
   sysdef::ControlModeWords& words = sysdef::ControlModes();
@@ -121,6 +120,7 @@ int LaunchController(ui::Dialog* parent, RoleAction action) {
   if (choice.dialog == hostcfg::ControllerDialog::IvcSetup || choice.dialog == hostcfg::ControllerDialog::ModbusSetup ||
       choice.dialog == hostcfg::ControllerDialog::ParallelMapLauncher)
     return LaunchFieldbusDialog(parent, choice);
+  if (choice.dialog == hostcfg::ControllerDialog::HostId) return RunHostIdDialog(parent);
   return LaunchFeatureDialog(parent, choice.name, RoleActionName(action));
 }
 
@@ -168,6 +168,8 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::OpenSurveyorSetup) return unitsetup::OpenSurveyorSetup(parent);
   if (action == RoleAction::OpenRadioSetup) return OpenRadioSetupDlg(parent);
   if (action == RoleAction::OpenRouteTable) return OpenRouteTableDlg(parent);
+  if (action == RoleAction::SelectControlMode) return RunControlModeDialog(parent);
+  if (action == RoleAction::OpenAdvancedTwoWire) return RunAdvancedTwoWireDialog(parent);
   if (action == RoleAction::OpenIrrigatorSequences) {
     hostcfg::SeqCfgDlg sequences(parent);
     return sequences.DoModal();

@@ -17,7 +17,7 @@ const char* const kTranscriptAnswers[][2] = {
     {"mbs show", "mbs speed=19.2\r\nmbs parity=none\r\nmbs mode=RS485\r\n"},
     {"mbs max offsets", "max coil=1000 inp=1000\r\n"},
     {"elgal card list", "no cards\r\n"},
-    {"show ps cards", "no cards\r\n"},
+    {"show ps cards", "Cards 788 771\r\n"},
     {"show structs", "structs 12\r\n"},
     {"show images", "images 3\r\n"},
     {"check route", "Route check passed: 4 units\r\n"},
