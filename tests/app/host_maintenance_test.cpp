@@ -21,9 +21,12 @@
 #include "sysdef/control_mode.h"
 #include "tests/app/main_program_fixture.h"
 #include "tests/app/sim_host_unit.h"
+#include "tests/support/fake_clock.h"
+#include "devicelink/debug_log.h"
 #include "tests/support/simunit/host_action_rules.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_dialect.h"
+#include "tests/support/simunit/sim_fieldbus_host.h"
 #include "tests/support/simunit/sim_maintenance_host.h"
 #include "tests/support/simunit/sim_unit.h"
 #include "ui/user_input.h"
@@ -224,12 +227,20 @@ TEST_F(HostMaintenance, AV1ExportOfOneHostIsRestoredIntoAnother) {
   }
   sysdef::EndAutomationSequence();
 
+  // The host's restart is waited for on the program's clock; the debug
+  // log's writer keeps the real one.
+  devicelink::LogStop();
+  testsupport::FakeClock clock(testsupport::FakeClock::Mode::Auto);
+  clock.SetRealPollSlice(100);
+  testsupport::ScopedClock scopedClock(clock);
   SimMaintenanceHost target(SimMaintenanceHost::Kind::RadioV1, "v1.80");
   target.ctrl = "Ps";
+  testsupport::SimFieldbusHost fieldbus;  // takes the MODBUS setup's writes
   testsupport::HostIdentity targetIdentity = identity;
   targetIdentity.ctrl = "ps";
   testsupport::SimUnit unit(testsupport::SimDialect::Host()
                                 .With(testsupport::RadioHostIdentRules(targetIdentity))
+                                .With(fieldbus.Rules())
                                 .With(target.Rules())
                                 .With(testsupport::HostRestartRules(testsupport::RadioHostBanner("v1.80"))));
   ScopedPorts ports(unit.Path());
@@ -243,10 +254,13 @@ TEST_F(HostMaintenance, AV1ExportOfOneHostIsRestoredIntoAnother) {
     ui_.ExpectBox("Restore v1 system in Host from a v1 export file?", platform::kIdYes);
     ui_.ExpectFile("Open", exported);
     ui_.ExpectBox("Restore this v1 System?", platform::kIdYes);
-    // The restore connects again over the file and runs each dialog by itself.
-    ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& s) { s.EndDialog(ui::IDOK); });
+    // The restore connects again over the file and runs each dialog by
+    // itself; the MODBUS setup goes on into its mapping, which needs a
+    // loaded system.
     ui_.ExpectDialog("Select Control Mode", watch);
     ui_.ExpectDialog("Modbus Setup", watch);
+    ui_.ExpectBox("You need to Load or Capture the system definition", platform::kIdOk);
+    ui_.ExpectDialog("Tavix Host with Modbus-2560", [](ui::Dialog& m) { m.EndDialog(ui::IDCANCEL); });
     ui_.ExpectDialog("System Settings", watch);
     ASSERT_TRUE(ui::user::Click(d, hostcfg::kHsRestoreV1));
   });
