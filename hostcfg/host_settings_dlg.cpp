@@ -27,6 +27,8 @@ constexpr int kAutoDelayMs = 250;
 constexpr unsigned kReopenEditor = ui::WM_USER + 10;
 constexpr unsigned kRestartKeepSettings = 0x1;
 constexpr unsigned kRestartOnlyWait = 0x8;
+constexpr int kResetFontPixels = 18;
+constexpr int kBoldWeight = 700;
 
 // The rows top to bottom; a row that goes gives its height to those below.
 const std::vector<std::vector<int>>& Rows() {
@@ -80,6 +82,7 @@ HostSetDlg::HostSetDlg(ui::Dialog* parent, HostMaintenanceContext context)
 
 bool HostSetDlg::OnInitDialog() {
   devicelink::CommsAbortFlag().store(0);
+  Item(kHsReset).SetFontPixels(kResetFontPixels, kBoldWeight);
   for (const std::string& s : RefreshChoices(context_.fineRefresh)) Combo(kHsRefresh).AddString(s);
   for (const std::string& s : DoutDelayChoices()) Combo(kHsDelay).AddString(s);
   for (const std::string& s : PeriodChoices()) Combo(kHsPeriod).AddString(s);

@@ -55,6 +55,7 @@ TEST(ControlModeChoice, ModesOfferedByLinkAndFirmware) {
   } cases[] = {
       {TwoWire("1.47"), {"IVC MUX", "Kestrum"}},
       {TwoWire("1.48"), {"Kestrum"}},
+      {TwoWire("1.100"), {"Kestrum"}},
       {kestrum, {}},
       {Radio("1.81.5"), {"Modbus", "Kestrum"}},
       {Radio("v1.81"), {"Modbus", "Kestrum"}},
