@@ -222,6 +222,35 @@ TEST_F(HostMaintenanceDlg, TickingDigitalInputPeriodsAsksForARestart) {
   EXPECT_TRUE(restarts_.empty());
 }
 
+TEST_F(HostMaintenanceDlg, LeavingLockedSafeModeWritesEverythingAndResetRestartsOnly) {
+  Connect(SimMaintenanceHost::Kind::RadioV3, "v3.20");
+  host_->cfg = 0x0007;
+  int asked = 0;
+  context_.lockedSafeModeWarning = [&] {
+    ++asked;
+    return std::string("Host is in Locked Safe mode.");
+  };
+  script_.ExpectBox("Host is in Locked Safe mode.\nThe best and safest way to exit Locked Safe mode", platform::kIdYes);
+  script_.ExpectDialog("System Settings", [](ui::Dialog&) {});
+  HostSetDlg locked(nullptr, context_);
+  EXPECT_EQ(locked.DoModal(), ui::IDCANCEL);
+  EXPECT_EQ(asked, 1);
+  // The host forgot its settings: all of them go back, changed or not.
+  EXPECT_EQ(Writes(), (Strings{"factory def", "delay do 0", "host refresh = 30", "host cfg = 7", "period shifts = 3"}));
+  EXPECT_EQ(restarts_, std::vector<unsigned>{0x8});
+
+  context_.lockedSafeModeWarning = [] { return std::string(); };
+  script_.ExpectDialog("System Settings", [&](ui::Dialog& d) {
+    script_.ExpectBox("Reset Host and restart whole System.", platform::kIdYes);
+    script_.ExpectBox("Host has been reset", platform::kIdOk);
+    ASSERT_TRUE(ui::user::Click(d, kHsReset));
+  });
+  HostSetDlg reset(nullptr, context_);
+  EXPECT_EQ(reset.DoModal(), ui::IDCANCEL);
+  EXPECT_EQ(Writes().size(), 5u) << "a reset writes no setting";
+  EXPECT_EQ(restarts_, (std::vector<unsigned>{0x8, 0}));
+}
+
 TEST_F(HostMaintenanceDlg, ClearCaptureErasesTheSoundArchivesAndTheCapture) {
   Connect(SimMaintenanceHost::Kind::RadioV3, "v3.18");
   context_.advancedMode = true;
