@@ -3,6 +3,7 @@
 #include "app/about_dlg.h"
 #include "app/database_checks.h"
 #include "app/feature_launcher.h"
+#include "app/host_maintenance_launch.h"
 #include "app/shell_state.h"
 #include "app/systems_info.h"
 #include "app/identification.h"
@@ -94,7 +95,7 @@ ui::DialogTemplate CorvaneDlgTemplate() {
   return t;
 }
 
-CorvaneDlg::CorvaneDlg() : Dialog(CorvaneDlgTemplate(), nullptr, "CCorvaneDlg"), launcher_(LaunchFeature), editorRunner_(app::LaunchIoConfigTool) {
+CorvaneDlg::CorvaneDlg() : Dialog(CorvaneDlgTemplate(), nullptr, "CCorvaneDlg"), launcher_(LaunchFeature), editorRunner_(app::LaunchIoConfigTool), settingsRunner_(RunHostSettingsDialog) {
   // The loader and the host-archive check ask the user database through the
   // main dialog's lookup.
   sysdef::SetHostSystemLookup(&UserDatabaseSystemLookup());

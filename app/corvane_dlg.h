@@ -97,6 +97,9 @@ public:
   // Runs the host settings dialog; tests replace it.
   using HostSettingsRunner = std::function<HostSettingsOutcome(ui::Dialog* parent)>;
   void SetHostSettingsRunner(HostSettingsRunner runner) { settingsRunner_ = std::move(runner); }
+  // The id the host id dialog read from a Kestrum host (-1 none).
+  void SetKestrumHostId(int id) { kestrumHostId_ = id; }
+  int KestrumHostId() const { return kestrumHostId_; }
 
   // --- Actions (main_actions.cpp, host_actions.cpp) ---
   void OnConnectDisconnect();

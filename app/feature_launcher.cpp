@@ -4,6 +4,7 @@
 #include "app/corvane_dlg.h"
 #include "app/elgal_launch.h"
 #include "app/fieldbus_launch.h"
+#include "app/host_maintenance_launch.h"
 #include "app/identification.h"
 #include "app/shell_state.h"
 #include "devicelink/comms_settings.h"
@@ -39,10 +40,8 @@ using ui::Ctl;
 const char* FeatureDialogName(RoleAction a) {
   switch (a) {
     case RoleAction::ClearHostCapture: return "ClearCaptureDlg";
-    case RoleAction::SelectControlMode: return "CControlModeDlg";
     case RoleAction::OnHostSystemSettings: return "HostSetDlg";
     case RoleAction::ProgramHostCapture: return "CSetupDCPDlg";
-    case RoleAction::OpenAdvancedTwoWire: return "Misc2WireDlg";
     case RoleAction::OpenTwoWireVoltages: return "Voltages2WireDlg";
     case RoleAction::OpenTwoWireRtuMonitor: return "Monitor2WRTUDlg";
     case RoleAction::OnHostCaptureButton: return "HostCaptureDlg";
@@ -106,8 +105,7 @@ int OpenTwoWireRtuSetup(ui::Dialog* parent) {
 }
 
 // "Con&figure Controller" and "&Playback": the dialog of the control mode,
-// with the playback-setup flag set while "&Playback" has it open. The
-// host-id dialog is still the stand-in of FeatureDlg.
+// with the playback-setup flag set while "&Playback" has it open.
 int LaunchController(ui::Dialog* parent, RoleAction action) {
   const bool playback = action == RoleAction::ConfigurePlayback;
   sysdef::ControlModeWords& words = sysdef::ControlModes();
@@ -134,6 +132,7 @@ int LaunchController(ui::Dialog* parent, RoleAction action) {
       choice.dialog == hostcfg::ControllerDialog::ParallelMapLauncher)
     return LaunchFieldbusDialog(parent, choice);
   if (choice.dialog == hostcfg::ControllerDialog::Elgal) return LaunchElgalDialog();
+  if (choice.dialog == hostcfg::ControllerDialog::HostId) return RunHostIdDialog(parent);
   return LaunchFeatureDialog(parent, choice.name, RoleActionName(action));
 }
 
@@ -187,6 +186,8 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   }
   if (action == RoleAction::OpenRouteTable) return OpenRouteTableDlg(parent);
   if (action == RoleAction::OpenElgalCards) return LaunchElgalDialog();
+  if (action == RoleAction::SelectControlMode) return RunControlModeDialog(parent);
+  if (action == RoleAction::OpenAdvancedTwoWire) return RunAdvancedTwoWireDialog(parent);
   if (action == RoleAction::OpenIrrigatorSequences) {
     hostcfg::SeqCfgDlg sequences(parent);
     return sequences.DoModal();

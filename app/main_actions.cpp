@@ -7,6 +7,7 @@
 
 #include "app/corvane_dlg.h"
 #include "app/database_checks.h"
+#include "app/host_maintenance_launch.h"
 #include "app/host_archives.h"
 #include "app/identification.h"
 #include "app/restart_host.h"
@@ -41,9 +42,9 @@ public:
     devicelink::LogText("((ReadCardEsns: unit setup is not in this build))\r\n");
     return false;
   }
-  int WriteRadioUnitTranscript(const std::string&, const std::array<std::string, 8>&, bool, std::string&) override {
-    devicelink::LogText("((WriteRadioUnitTranscript: host configuration is not in this build))\r\n");
-    return 0;
+  int WriteRadioUnitTranscript(const std::string& name, const std::array<std::string, 8>& esns, bool queue,
+                               std::string& path) override {
+    return WriteConnectedRadioTranscript(name, esns, queue, path);
   }
 };
 

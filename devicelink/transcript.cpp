@@ -58,6 +58,9 @@ bool ExportOpen(const std::string& path, unsigned version, int passes) {
 }
 
 int ExportAgreementPasses() { return g_passes; }
+void ExportSetAgreementPasses(int passes) {
+  if (passes > 0) g_passes = passes > 3 ? 3 : passes;
+}
 bool ExportLastCaptureDisagreed() { return g_lastDisagreed; }
 
 bool ExportCapture(LinkSession& link, const std::string* command, const std::string* endPattern, std::string* out) {

@@ -23,6 +23,9 @@ bool ExportCapture(LinkSession& link, const std::string* command, const std::str
 bool ExportWrite(const std::string& text);
 bool ExportClose();
 int ExportAgreementPasses();
+// The agreement count for the captures that follow (1 to 3); an answer that
+// differs on every read by nature (a list of recent events) takes 1.
+void ExportSetAgreementPasses(int passes);
 // Whether the last capture gave up before its reads agreed.
 bool ExportLastCaptureDisagreed();
 

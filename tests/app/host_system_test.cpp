@@ -280,7 +280,9 @@ TEST_F(HostSystem, SystemSettingsForgetAClearedCaptureAndRestoreAV1FileByPlaybac
   });
   SeenChoice played;
   ui_.ExpectDialog("Options", Record(&played));
-  ui_.ExpectDialog("CControlModeDlg", [&](ui::Dialog& d) {
+  // A v3 host's control mode dialog takes the file's mode and writes it.
+  host.Unit().Add("host ctrl = Mbs", "ok\r\n");
+  ui_.ExpectDialog("Select Control Mode", [&](ui::Dialog& d) {
     note("CControlModeDlg");
     d.EndDialog(ui::IDOK);
   });
@@ -300,6 +302,7 @@ TEST_F(HostSystem, SystemSettingsForgetAClearedCaptureAndRestoreAV1FileByPlaybac
   EXPECT_EQ(steps[1].what, "CControlModeDlg");
   EXPECT_EQ(steps[2].what, "CModbusDlg");
   EXPECT_EQ(steps[3].what, "HostSetDlg");
+  EXPECT_EQ(host.Unit().CountCommand("host ctrl = Mbs"), 1);
   for (std::size_t i = 1; i < steps.size(); ++i) {
     EXPECT_EQ(steps[i].mode, sysdef::kAutoRestoreV1Host) << steps[i].what;
     EXPECT_TRUE(steps[i].playing) << steps[i].what;

@@ -16,6 +16,8 @@
 #include "devicelink/comms_settings.h"
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
+#include "hostcfg/control_mode_dlg.h"
+#include "sysdef/control_mode.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -107,16 +109,20 @@ TEST_F(MainProgram, RoleButtonsOpenTheirFeatureAndSettingsComeFromTheProfile) {
   EXPECT_TRUE(dlg.Item(3006).IsEnabled());
   EXPECT_FALSE(dlg.Item(3028).IsEnabled());
 
-  std::string opened;
-  ui_.ExpectDialog("CControlModeDlg", [&](ui::Dialog& d) {
-    opened = d.GetItemText(kFeatureText);
-    d.EndDialog(ui::IDOK);
+  // "&Select control mode" offline: the modes without Kestrum; Cancel
+  // keeps the mode in force (none).
+  std::vector<std::string> offered;
+  ui_.ExpectDialog("Select Control Mode", [&](ui::Dialog& d) {
+    for (int row = 0; row < d.ListBox(hostcfg::kControlModeList).GetCount(); ++row)
+      offered.push_back(d.ListBox(hostcfg::kControlModeList).GetItemText(row));
+    ASSERT_TRUE(ui::user::Click(d, ui::IDCANCEL));
   });
   ui_.ExpectBox("You are currently not connected to a unit.\nDo you want to work Offline?", platform::kIdYes);
   sysdef::ReloadMask() = 4;
   dlg.ShowWindow(true);
   EXPECT_TRUE(ui::user::Click(dlg, 3006));
-  EXPECT_NE(opened.find("SelectControlMode"), std::string::npos) << opened;
+  EXPECT_EQ(offered, (std::vector<std::string>{"IVC MUX", "IVC PRO", "IVC 64", "Parallel Controller", "Modbus", "Elgal"}));
+  EXPECT_EQ(sysdef::ControlModes().controlMode.load(), sysdef::kControlNone);
   EXPECT_EQ(sysdef::ReloadMask(), 1);
   EXPECT_EQ(sysdef::EditSource(), 1);
   // Offline now: no question, but the controller needs a control mode first.
