@@ -2,7 +2,6 @@
 
 #include "configdb/model_ids.h"
 #include "configdb/sql_helpers.h"
-#include "ioconfig/addressing/elgal_points.h"
 #include "ioconfig/addressing/fixed_map_entries.h"
 
 namespace ioconfig {
@@ -50,10 +49,10 @@ void TranscriptBusPhase::ReadBusSection() {
     const std::size_t p = line.find("error_report=");
     if (p != std::string::npos) c_.state.errorReportAddress = IntAt(line, p + 13);
   }
-  if (kind == 'E' && c_.reader.EndedByOk()) {
-    const Connections db = c_.owner.Databases();
-    BuildElgalAddrList(db);
-  }
+  // The point list is rebuilt through the scratch connection, which cannot
+  // write the user database while the import's transaction holds it: the
+  // driver builds it once the import is committed.
+  if (kind == 'E' && c_.reader.EndedByOk()) c_.state.elgalListDue = true;
 }
 
 void TranscriptBusPhase::AddElgalCard(const std::string& line, std::size_t p) {

@@ -3,6 +3,7 @@
 #include "configdb/nested_transaction.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
+#include "ioconfig/addressing/elgal_points.h"
 #include "ioconfig/transfer/transcript_bus_phase.h"
 #include "ioconfig/transfer/transcript_card_phase.h"
 #include "ioconfig/transfer/transcript_host_phase.h"
@@ -108,6 +109,7 @@ TranscriptImportEnd TranscriptImport::Run(const TranscriptImportRequest& request
     }
   }
   if (!built) return TranscriptImportEnd::kCanceled;
+  if (state_.elgalListDue) BuildElgalAddrList(db);
   const std::string endText = Finish(sql, request.path);
   return endText == kCanceled ? TranscriptImportEnd::kCanceled : TranscriptImportEnd::kImported;
 }

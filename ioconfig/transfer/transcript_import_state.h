@@ -47,6 +47,7 @@ struct ImportState {
   unsigned char routeSlots[256];
   unsigned char groupParents[32];
   bool playback = false;
+  bool elgalListDue = false;  // the Elgal card list ended with its "ok"
   int errorReportAddress = 0;
   std::string stamp;       // "%y%m%d_%H%M%S", local start time
   std::string exportTime;  // "YYYY-MM-DD hh:mm:ss" from the file name, or ""

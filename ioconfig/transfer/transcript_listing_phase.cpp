@@ -146,6 +146,9 @@ bool TranscriptListingPhase::PassAddUnitChecks(const std::string& esn, const std
                     "RouteGroupNum, IsBase, IsTemplate, IsHost, CanBeSAF, ScriptSupport, RID, CreatedBy, FirmwareName) "
                     "VALUES (" + Num(base) + ", " + Num(s.systemId) + ", '742', '7420999990000000', 'Base', '0', "
                     "NULL, NULL, 1, 0, 0, 0, 0, -1, " + Num(kByListing) + ", 'TavixBase')");
+        // The check knows a base by its base platform: without it the check
+        // would ask for a base again and again.
+        AddUnitCards(base, "742", "Base", "764");
         // The unit whose check made the base hangs off it, like every later one.
         baseUnitId = base;
         s.baseUnitId = base;
@@ -189,20 +192,25 @@ int TranscriptListingPhase::CreateUnit(const std::string& line, const ListedUnit
                   ", " + group + ", ?, 0, 0, 0, " + Num(kind.scriptSupport) + ", " + Num(kind.canBeSaf) + ", " + rid +
                   ", " + Num(kByListing) + ", ?, ?)",
               {esn, description, model, kind.firmwareName, kind.firmwareVersion});
+  AddUnitCards(unit, model, UnitNameFromEsn(esn.c_str(), 5).str(), kind.platform);
+  return unit;
+}
+
+void TranscriptListingPhase::AddUnitCards(int unit, const std::string& model, const std::string& description,
+                                          const std::string& platform) {
   c_.sql.Exec("INSERT INTO TempCards (CardID, UnitID, CardNumber, CardType, Description, Version) VALUES (0, " +
                   Num(unit) + ", 0, ?, ?, '0')",
-              {model, UnitNameFromEsn(esn.c_str(), 5)});
-  if (kind.platform.empty()) return unit;
-  const std::string version = GetMaxCardVersion(c_.sql.Catalogue(), kind.platform.c_str()).str();
+              {model, description});
+  if (platform.empty()) return;
+  const std::string version = GetMaxCardVersion(c_.sql.Catalogue(), platform.c_str()).str();
   const std::string platformName = c_.sql.CatalogueText(
-      "SELECT Description FROM Platform WHERE CardType = ? AND Version = ?", {kind.platform, version});
+      "SELECT Description FROM Platform WHERE CardType = ? AND Version = ?", {platform, version});
   const int cardId = c_.sql.Int("SELECT Max(CardID) FROM TempCards") + 1;
   c_.sql.Exec("INSERT INTO TempCards (CardID, UnitID, CardNumber, CardType, Description, Version) VALUES (" +
                   Num(cardId) + ", " + Num(unit) + ", 1, ?, ?, ?)",
-              {kind.platform, platformName, version});
+              {platform, platformName, version});
   configdb::AddPhysicalIOs(c_.sql.User(), 0, unit);
   configdb::AddPhysicalIOs(c_.sql.User(), cardId, unit);
-  return unit;
 }
 
 }  // namespace ioconfig

@@ -33,6 +33,8 @@ private:
   bool PassAddUnitChecks(const std::string& esn, const std::string& model, std::string& description, int& baseUnitId);
   int CreateUnit(const std::string& line, const ListedUnitKind& kind, const std::string& esn, const std::string& model,
                  const std::string& description, int baseUnitId);
+  // Card 0 and, with a platform, the platform card, with their physical I/Os.
+  void AddUnitCards(int unit, const std::string& model, const std::string& description, const std::string& platform);
   ImportContext& c_;
 };
 

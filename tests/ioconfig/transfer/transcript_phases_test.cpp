@@ -119,7 +119,7 @@ TEST(TranscriptBusPhase, ElgalCardsErrorReportAndParallelPlayback) {
     ioconfig::TranscriptBusPhase(rig.context).ReadBusSection();
     EXPECT_EQ(QueryRows(fx.User(), "SELECT Slot, CardType FROM TempELGALCards WHERE SystemID = 50 ORDER BY Slot"),
               (std::vector<std::string>{"1|Digital24", "3|Analog"}));
-    EXPECT_GT(QueryInt(fx.User(), "SELECT COUNT(*) FROM ELGALAddrList WHERE SystemID = 50"), 0);
+    EXPECT_TRUE(rig.state.elgalListDue);
   }
   {
     // Cut off by the end of the file: cards, but no point list.
@@ -127,7 +127,7 @@ TEST(TranscriptBusPhase, ElgalCardsErrorReportAndParallelPlayback) {
     rig.state.busType = "ELGAL";
     ioconfig::TranscriptBusPhase(rig.context).ReadBusSection();
     EXPECT_EQ(QueryInt(fx.User(), "SELECT COUNT(*) FROM TempELGALCards WHERE SystemID = 51"), 1);
-    EXPECT_EQ(QueryInt(fx.User(), "SELECT COUNT(*) FROM ELGALAddrList WHERE SystemID = 51"), 0);
+    EXPECT_FALSE(rig.state.elgalListDue);
   }
   {
     PhaseRig rig(fx, "show esn mbs show\nerror_report=1\nok\nmbs show\nerror_report=40100\nok\nSHOW PS CARDS\nCards 788\nok\n",
