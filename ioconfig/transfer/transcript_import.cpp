@@ -203,6 +203,11 @@ std::string TranscriptImport::Finish(ImportSql& sql, const std::string& path) {
   return endText;
 }
 
+TranscriptImportEnd ImportTranscript(TranscriptImportOwner& owner, const TranscriptImportRequest& request) {
+  TranscriptImport import(owner);
+  return import.Run(request, std::time(nullptr));
+}
+
 std::string ReportColumns(int createdBy) {
   std::string text;
   text += (createdBy & kByRoute) != 0 ? "  Routed" : "        ";

@@ -52,6 +52,11 @@ private:
   std::string reportPath_;
 };
 
+// The worker of the import job for a transcript file: runs the import at
+// the current time on the job's thread. kImported asks the owner for the
+// imported end message, kCanceled for the cancelled one.
+TranscriptImportEnd ImportTranscript(TranscriptImportOwner& owner, const TranscriptImportRequest& request);
+
 // The four report columns of a unit from its CreatedBy bits.
 std::string ReportColumns(int createdBy);
 // The report of the system's units after the rejection.

@@ -175,8 +175,11 @@ TEST(TranscriptImport, RouteExtractionKeepsRoutedUnitsWithoutCardsAndWritesNoRep
                            "Net   2     002 ESN=7530000000000002\nok\n";
   const std::string path = testsupport::WriteText(fx.Folder(), "Route.expv3", text);
   ImportRun run(fx);
-  ASSERT_EQ(run.Run(path, ioconfig::kImportRouteExtraction), TranscriptImportEnd::kImported);
+  ASSERT_EQ(run.Run(path, ioconfig::kImportRouteExtraction, "Route's own"), TranscriptImportEnd::kImported);
   const int id = run.import.State().systemId;
+  // A name given by the caller stands as it is.
+  EXPECT_EQ(QueryText(fx.User(), "SELECT SystemName FROM TempSystems WHERE SystemID = " + std::to_string(id)),
+            "Route's own");
   EXPECT_EQ(Units(fx.User(), id), (std::vector<std::string>{"7530000000000002|Unit 00002|0|2|-|0|4|TavixRemote|~|~"}));
   EXPECT_EQ(run.import.State().rejects, "Units not imported into system:\r\n7530000000000002  Routed                "
                                         "       \r\n");
@@ -193,7 +196,7 @@ TEST(TranscriptImport, RouteExtractionKeepsRoutedUnitsWithoutCardsAndWritesNoRep
   const std::string report = testsupport::ReadText(fromFile.import.ReportPath());
   EXPECT_NE(report.find("\r\n\r\nNO UNITS COULD BE IMPORTED!\r\n\r\nUnits not imported into system:\r\n"),
             std::string::npos) << report;
-  EXPECT_EQ(fromFile.owner.result, "Route[1]|3");
+  EXPECT_EQ(fromFile.owner.result, "Route|3");
 }
 
 TEST(TranscriptImport, AddingUnitsChecksEachAndHangsThemOffTheBase) {
