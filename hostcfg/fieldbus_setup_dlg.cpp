@@ -13,6 +13,8 @@
 namespace hostcfg {
 
 namespace {
+constexpr int kAutoTimerId = 50;
+constexpr int kAutoDelayMs = 250;
 constexpr const char* kSpeeds[3] = {"9600", "19200", "38400"};
 constexpr const char* kParities[3] = {"None", "Odd", "Even"};
 }  // namespace
@@ -32,6 +34,8 @@ void FieldbusSetupDlg::AddSpeedsAndParities(int speedId, int parityId) {
   for (const char* s : kSpeeds) Combo(speedId).AddString(s);
   for (const char* s : kParities) Combo(parityId).AddString(s);
 }
+
+void FieldbusSetupDlg::StartAutoTimer(int idStep) { timerId_ = StartTimerFrom(kAutoTimerId, kAutoDelayMs, idStep); }
 
 bool FieldbusSetupDlg::TakeAutoTimer(int id) {
   if (id != timerId_) return false;

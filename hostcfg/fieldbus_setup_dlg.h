@@ -5,12 +5,14 @@
 // they close. Each setup keeps its own fields, checks and layout.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hostcfg/fieldbus_context.h"
 #include "hostcfg/logic/interface_mapping.h"
 #include "hostcfg/logic/modbus_settings.h"
+#include "hostcfg/setup_read.h"
 #include "ui/dialog.h"
 
 namespace hostcfg {
@@ -24,6 +26,9 @@ protected:
   void OnCancel() override;
 
   void AddSpeedsAndParities(int speedId, int parityId);
+  // The automatic step a quarter second after opening; `idStep` keeps the
+  // two setups' timer ids apart.
+  void StartAutoTimer(int idStep);
   // true when `id` is the automatic step's timer, which then stops: the
   // step runs once.
   bool TakeAutoTimer(int id);
@@ -56,6 +61,18 @@ public:
 
 protected:
   using FieldbusSetupDlg::FieldbusSetupDlg;
+
+  // The host's settings, taken as both read and edited; none when the read
+  // failed and the dialog is ending.
+  template <class Read>
+  std::optional<Read> ReadFromHost(std::optional<Read> (*read)(devicelink::LinkSession&, const FieldbusHost&)) {
+    std::optional<Read> result = ReadSetupFromHost<Read>(*this, host_, read);
+    if (result) {
+      read_ = result->settings;
+      edited_ = read_;
+    }
+    return result;
+  }
 
   Settings read_, edited_;
 };

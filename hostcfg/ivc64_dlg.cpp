@@ -5,7 +5,6 @@
 #include "devicelink/link_state.h"
 #include "devicelink/transcript.h"
 #include "devicelink/unit_version.h"
-#include "hostcfg/setup_read.h"
 #include "platform/message_box.h"
 #include "sysdef/control_mode.h"
 #include "ui/interaction.h"
@@ -16,9 +15,7 @@ using ui::ControlKind;
 using ui::Ctl;
 
 namespace {
-constexpr int kAutoTimerId = 50;
 constexpr int kAutoTimerStep = 43;
-constexpr int kAutoDelayMs = 250;
 constexpr const char* kNetworks[3] = {"RS485", "RS232", "RS232 multi"};
 
 void Shift(ui::Dialog& d, int id, int top, int bottom) {
@@ -136,15 +133,13 @@ bool IVC64Dlg::OnInitDialog() {
     EndDialog(ui::IDCANCEL);
     return true;
   }
-  if (context_.autoActionState == 9) timerId_ = StartTimerFrom(kAutoTimerId, kAutoDelayMs, kAutoTimerStep);
+  if (context_.autoActionState == 9) StartAutoTimer(kAutoTimerStep);
   return true;
 }
 
 bool IVC64Dlg::ReadSettings() {
-  const std::optional<IvcRead> read = ReadSetupFromHost<IvcRead>(*this, host_, ReadIvcSettings);
+  const std::optional<IvcRead> read = ReadFromHost(ReadIvcSettings);
   if (!read) return false;
-  read_ = read->settings;
-  edited_ = read_;
   maxOffset_ = read->maxOffset;
   return true;
 }

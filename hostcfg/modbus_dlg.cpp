@@ -7,7 +7,6 @@
 #include "devicelink/link_state.h"
 #include "devicelink/transcript.h"
 #include "devicelink/unit_version.h"
-#include "hostcfg/setup_read.h"
 #include "platform/message_box.h"
 #include "sysdef/control_mode.h"
 #include "ui/interaction.h"
@@ -18,9 +17,7 @@ using ui::ControlKind;
 using ui::Ctl;
 
 namespace {
-constexpr int kAutoTimerId = 50;
 constexpr int kAutoTimerStep = 73;
-constexpr int kAutoDelayMs = 250;
 constexpr const char* kNetworks[4] = {"RS485", "RS232 pseudo", "RS232 multi", "RS485/232"};
 constexpr const char* kVariants[3] = {"Rapid Comms", "Address Filter", "Original"};
 
@@ -172,15 +169,13 @@ bool CModbusDlg::OnInitDialog() {
   Validate();
   RefreshBitOrderCaption();
   if (sysdef::ControlModes().playbackSetupFlag.load() || context_.autoActionState == 9)
-    timerId_ = StartTimerFrom(kAutoTimerId, kAutoDelayMs, kAutoTimerStep);
+    StartAutoTimer(kAutoTimerStep);
   return true;
 }
 
 bool CModbusDlg::ReadSettings() {
-  const std::optional<ModbusRead> read = ReadSetupFromHost<ModbusRead>(*this, host_, ReadModbusSettings);
+  const std::optional<ModbusRead> read = ReadFromHost(ReadModbusSettings);
   if (!read) return false;
-  read_ = read->settings;
-  edited_ = read_;
   pendingBitOrder_ = read->pendingBitOrder;
   maxCoil_ = read->maxCoilOffset;
   maxInput_ = read->maxInputOffset;
