@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -166,6 +167,9 @@ struct RingCase {
   std::optional<int> totalPages, lastPage;
   std::optional<std::vector<int>> fetched;  // none: the download is not run
 };
+
+// A failing case is named rather than dumped as bytes.
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
 
 class HostLogRingTest : public HostLogDownloadTest, public testing::WithParamInterface<RingCase> {};
 
