@@ -11,12 +11,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/mapped_system_bench.h"
 #include "bench/support/run_times.h"
 #include "ioconfig/transfer/mapping_csv.h"
 #include "ioconfig/transfer/params_csv.h"
@@ -24,51 +22,20 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/silent_message_boxes.h"
-#include "tests/support/userdb/system_fixture_builder.h"
-#include "tests/support/userdb/user_db_fixture.h"
 
 namespace {
 
 constexpr const char* kSystem = "Export Bench";
 
-struct Bench {
-  testsupport::UserDbFixture db;
-  int systemId = 0;
+struct Bench : benchsupport::MappedSystemBench {
   std::string text;         // the archive's SQL text, from the last dump
   long long exportBytes = 0;  // of the text and the three CSV files
   long long rows = 0;         // of the reference SELECTs
 
-  Bench() {
-    setenv("CORVANE_HOME", db.Folder().c_str(), 1);
-    testsupport::userdb::SystemShape shape;
-    shape.name = kSystem;
-    shape.units = 100;
-    shape.cardsPerUnit = 6;
-    shape.iosPerCard = 8;
-    std::string error;
-    systemId = testsupport::userdb::AddSystem(db.User(), db.Catalogue(), shape, &error);
-    if (systemId == 0) std::fprintf(stderr, "export_bench: %s\n", error.c_str());
-    db.Exec("INSERT INTO TempMODBUSMap (IOParamID, Access, Addr) SELECT p.IOParamID, p.Access, CASE WHEN i.IOType = "
-            "'DO' THEN 1 ELSE 10001 END + ROW_NUMBER() OVER (PARTITION BY i.IOType ORDER BY p.IOParamID) FROM "
-            "TempIOParams p JOIN TempIOs i ON i.IOID = p.IOID JOIN TempBaseUnit u ON u.UnitID = i.UnitID WHERE "
-            "u.SystemID = " + std::to_string(systemId) +
-            " AND ((i.IOType = 'DI' AND p.ParamName = 'value') OR (i.IOType = 'DO' AND p.ParamName = 'desired'))");
-    db.SaveWorkingCopy();
-  }
+  Bench() : MappedSystemBench(kSystem, "export_bench") {}
   ioconfig::Connections Db() { return {db.Catalogue(), db.User(), db.Scratch()}; }
   std::string Out() const { return db.Folder(); }
 };
-
-// EXPORT_BENCH_PROFILE=1: the time of each statement, summed by its first
-// 100 characters, after the run.
-std::map<std::string, std::pair<double, int>> g_profile;
-int Profile(unsigned, void*, void* statement, void* nanoseconds) {
-  const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-  auto& entry = g_profile[std::string(sql ? sql : "").substr(0, 100)];
-  entry.first += static_cast<double>(*static_cast<long long*>(nanoseconds)) / 1e6;
-  ++entry.second;
-  return 0;
-}
 
 Bench& Shared() {
   static Bench bench;
@@ -113,26 +80,14 @@ void BM_ReferenceSelect(benchmark::State& s) {
         sqlite3_finalize(stmt);
         continue;
       }
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::string line;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-          const unsigned char* text = sqlite3_column_text(stmt, c);
-          line += text ? reinterpret_cast<const char*>(text) : "";
-          line += ",";
-        }
-        lines.push_back(std::move(line));
-      }
+      while (sqlite3_step(stmt) == SQLITE_ROW) lines.push_back(benchsupport::RowText(stmt, ","));
       sqlite3_finalize(stmt);
     }
     bench.rows = static_cast<long long>(lines.size());
-    const long long perLine = bench.rows ? bench.exportBytes / bench.rows : 0;
+    benchsupport::FillLinesTo(lines, bench.exportBytes);
     std::string out;
     out.reserve(static_cast<std::size_t>(bench.exportBytes));
-    for (std::string& line : lines) {
-      line.resize(static_cast<std::size_t>(perLine > 2 ? perLine - 2 : 0), ' ');
-      out += line;
-      out += "\r\n";
-    }
+    for (const std::string& line : lines) out += line;
     platform::WriteFileAtomic(path, out);
     benchmark::DoNotOptimize(out.data());
   }
@@ -172,22 +127,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Bench& bench = Shared();
-  const bool profile = std::getenv("EXPORT_BENCH_PROFILE") != nullptr;
-  if (profile) {
-    for (sqlite3* db : {bench.db.User(), bench.db.Scratch(), bench.db.Catalogue()})
-      sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, Profile, nullptr);
-  }
+  // EXPORT_BENCH_PROFILE=1: the statements by time, after the ratios.
+  benchsupport::StatementProfile profile("EXPORT_BENCH_PROFILE",
+                                         {bench.db.User(), bench.db.Scratch(), bench.db.Catalogue()});
   benchsupport::RunTimes times;
   benchmark::RunSpecifiedBenchmarks(&times);
   times.PrintRealAndCpuRatio("dump and CSVs / bare SELECT of the same bytes", "BM_DumpAndCsvs", "BM_ReferenceSelect",
                              3.0);
   times.PrintRealAndCpuRatio("two LZ passes / zlib deflate", "BM_TwoLzPasses", "BM_ZlibDeflate", 5.0);
-  if (profile) {
-    std::vector<std::pair<double, std::string>> top;
-    for (const auto& [sql, entry] : g_profile) top.emplace_back(entry.first, std::to_string(entry.second) + "x " + sql);
-    std::sort(top.rbegin(), top.rend());
-    for (std::size_t n = 0; n < top.size() && n < 8; ++n) std::printf("%9.1f ms  %s\n", top[n].first, top[n].second.c_str());
-  }
+  profile.PrintLongest(8);
   benchmark::Shutdown();
   return 0;
 }

@@ -2,14 +2,9 @@
 
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "devicelink/transcript.h"
 #include "devicelink/unit_version.h"
-#include "dialogs/progress_box.h"
-#include "hostcfg/parallel_2wire_dlg.h"
-#include "hostcfg/setup_read.h"
-#include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/message_box.h"
 #include "sysdef/control_mode.h"
 #include "ui/interaction.h"
@@ -20,11 +15,7 @@ using ui::ControlKind;
 using ui::Ctl;
 
 namespace {
-constexpr int kAutoTimerId = 50;
 constexpr int kAutoTimerStep = 43;
-constexpr int kAutoDelayMs = 250;
-constexpr const char* kSpeeds[3] = {"9600", "19200", "38400"};
-constexpr const char* kParities[3] = {"None", "Odd", "Even"};
 constexpr const char* kNetworks[3] = {"RS485", "RS232", "RS232 multi"};
 
 void Shift(ui::Dialog& d, int id, int top, int bottom) {
@@ -72,10 +63,7 @@ ui::DialogTemplate IVC64Dlg::MakeTemplate() {
 }
 
 IVC64Dlg::IVC64Dlg(ui::Dialog* parent, FieldbusContext context)
-    : Dialog(MakeTemplate(), parent, "IVC64Dlg"), context_(std::move(context)) {
-  host_.twoWire = context_.twoWire;
-  host_.v3 = context_.v3;
-  host_.version = context_.version;
+    : FieldbusSetupOf(MakeTemplate(), parent, "IVC64Dlg", std::move(context), kIvcSetLiveComms) {
   for (int id : {kIvcSetId, kIvcSetTxDelay, kIvcSetErrorTimeout, kIvcSetOffset})
     On(ui::EN_CHANGE, id, [this] { Validate(); });
   On(ui::BN_CLICKED, kIvcSetLinear, [this] { OnMappingRadio(); });
@@ -85,9 +73,6 @@ IVC64Dlg::IVC64Dlg(ui::Dialog* parent, FieldbusContext context)
   });
   On(ui::BN_CLICKED, kIvcSetPro, [this] { OnVariantRadio(1); });
   On(ui::BN_CLICKED, kIvcSetSetup, [this] { Setup(); });
-  On(ui::BN_CLICKED, kIvcSetLiveComms, [this] {
-    if (context_.openCommStats) context_.openCommStats(this);
-  });
 }
 
 void IVC64Dlg::LayOutRadioHost() {
@@ -117,8 +102,7 @@ bool IVC64Dlg::OnInitDialog() {
   mux_ = words.controlMode.load() == sysdef::kControlIvcMux;
   if (mux_) words.ivcVariant.store(sysdef::kIvcVariantMux);
   SetCaption(IvcSetupCaption(words.ivcVariant.load()));
-  for (const char* s : kSpeeds) Combo(kIvcSetSpeed).AddString(s);
-  for (const char* s : kParities) Combo(kIvcSetParity).AddString(s);
+  AddSpeedsAndParities(kIvcSetSpeed, kIvcSetParity);
   for (const char* s : kNetworks) Combo(kIvcSetNetwork).AddString(s);
   if (host_.twoWire) {
     for (std::size_t d = 0; d < 2; ++d) names_[d] = DefaultPointNames(d == 0 ? "IVC Output" : "IVC Input", 256);
@@ -149,15 +133,13 @@ bool IVC64Dlg::OnInitDialog() {
     EndDialog(ui::IDCANCEL);
     return true;
   }
-  if (context_.autoActionState == 9) timerId_ = StartTimerFrom(kAutoTimerId, kAutoDelayMs, kAutoTimerStep);
+  if (context_.autoActionState == 9) StartAutoTimer(kAutoTimerStep);
   return true;
 }
 
 bool IVC64Dlg::ReadSettings() {
-  const std::optional<IvcRead> read = ReadSetupFromHost<IvcRead>(*this, host_, ReadIvcSettings);
+  const std::optional<IvcRead> read = ReadFromHost(ReadIvcSettings);
   if (!read) return false;
-  read_ = read->settings;
-  edited_ = read_;
   maxOffset_ = read->maxOffset;
   return true;
 }
@@ -225,62 +207,27 @@ void IVC64Dlg::OnOK() {
 
 void IVC64Dlg::Write() {
   if (devicelink::CommsCheckConnected() != 0) return;
-  dialogs::BusyDlg box(this);
-  box.Create();
-  box.ShowWindow(true);
-  box.Start("Updating", "Updating IVC interface info", 8);
-  bool ok = false;
-  {
-    devicelink::LinkSession link;
-    ok = link.EnterTerminal() == devicelink::LinkResult::Ok &&
-         SendSettingCommands(link, IvcWriteCommands(read_, edited_, host_), [&box] { box.Step(); });
-  }
-  if (!ok) {
-    Warn("Host Id update error");
-    devicelink::CommsRelease(false);
-  }
+  WriteUnderBusyBox("Updating IVC interface info", 8, IvcWriteCommands(read_, edited_, host_), {},
+                    "Host Id update error");
 }
 
 void IVC64Dlg::Setup() {
   if (!host_.twoWire) {
-    TavixIVCDlg designer(this);
-    designer.hostCardCodes = context_.hostCardCodes;
-    designer.unitVersion = context_.version;
-    designer.autoActionState = context_.autoActionState;
-    designer.DoModal();
+    OpenDesigner();
     return;
   }
   const int variant = sysdef::ControlModes().ivcVariant.load();
-  InterfaceDescriptor iface = IvcInterface(variant);
-  MappingDirections directions = IvcDirections(variant);
-  for (std::size_t d = 0; d < 2; ++d) {
-    directions[d].table = &tables_[d];
-    directions[d].names = &names_[d];
-  }
-  Parallel2WireDlg mapping(this, iface, directions, context_);
-  mapping.DoModal();
+  OpenMapping(IvcInterface(variant), IvcDirections(variant));
 }
 
 void IVC64Dlg::OnTimer(int id) {
-  if (id != timerId_) return;
-  KillTimer(id);
-  timerId_ = 0;
-  if (context_.autoActionState != 9) return;
+  if (!TakeAutoTimer(id) || context_.autoActionState != 9) return;
   edited_.speed = Combo(kIvcSetSpeed).GetCurSel();
   edited_.parity = Combo(kIvcSetParity).GetCurSel();
   read_ = IvcDiffering(edited_);
   Write();
   Setup();
   EndDialog(ui::IDOK);
-}
-
-void IVC64Dlg::OnCancel() {
-  devicelink::CommsAbortFlag().store(1);
-  EndDialog(ui::IDCANCEL);
-}
-
-void IVC64Dlg::Warn(const std::string& text) {
-  ui::MessageBox(text, "Corvane", platform::kMbOk | platform::kMbIconWarning, this);
 }
 
 }  // namespace hostcfg

@@ -2,14 +2,10 @@
 // The IVC interface setup (dialog 448): the connected host's settings on an
 // IVC controller's bus, read, checked and written back, and "Setup" into the
 // address mapping. The rules and exchanges are hostcfg/logic/ivc_settings.h's.
-#include <array>
-#include <string>
-#include <vector>
+#include <cstdint>
 
-#include "hostcfg/fieldbus_context.h"
-#include "hostcfg/logic/interface_mapping.h"
+#include "hostcfg/fieldbus_setup_dlg.h"
 #include "hostcfg/logic/ivc_settings.h"
-#include "ui/dialog.h"
 
 namespace hostcfg {
 
@@ -44,18 +40,14 @@ enum Ivc64DlgIds : int {
   kIvcSetSetup = 3001,
 };
 
-class IVC64Dlg : public ui::Dialog {
+class IVC64Dlg : public FieldbusSetupOf<IvcSettings> {
 public:
   IVC64Dlg(ui::Dialog* parent, FieldbusContext context);
   static ui::DialogTemplate MakeTemplate();
 
-  const IvcSettings& Read() const { return read_; }
-  const IvcSettings& Edited() const { return edited_; }
-
 protected:
   bool OnInitDialog() override;
   void OnOK() override;
-  void OnCancel() override;
   void OnTimer(int id) override;
 
 private:
@@ -68,16 +60,9 @@ private:
   bool OnVariantRadio(int chosen);
   void Write();
   void Setup();
-  void Warn(const std::string& text);
 
-  FieldbusContext context_;
-  FieldbusHost host_;
-  IvcSettings read_, edited_;
   uint32_t maxOffset_ = 0;
   bool mux_ = false;
-  int timerId_ = 0;
-  std::array<MappingTable, 2> tables_{};
-  std::array<std::vector<std::string>, 2> names_;
 };
 
 }  // namespace hostcfg

@@ -4,15 +4,9 @@
 
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "devicelink/transcript.h"
 #include "devicelink/unit_version.h"
-#include "dialogs/progress_box.h"
-#include "hostcfg/logic/ivc_settings.h"
-#include "hostcfg/parallel_2wire_dlg.h"
-#include "hostcfg/setup_read.h"
-#include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/message_box.h"
 #include "sysdef/control_mode.h"
 #include "ui/interaction.h"
@@ -23,11 +17,7 @@ using ui::ControlKind;
 using ui::Ctl;
 
 namespace {
-constexpr int kAutoTimerId = 50;
 constexpr int kAutoTimerStep = 73;
-constexpr int kAutoDelayMs = 250;
-constexpr const char* kSpeeds[3] = {"9600", "19200", "38400"};
-constexpr const char* kParities[3] = {"None", "Odd", "Even"};
 constexpr const char* kNetworks[4] = {"RS485", "RS232 pseudo", "RS232 multi", "RS485/232"};
 constexpr const char* kVariants[3] = {"Rapid Comms", "Address Filter", "Original"};
 
@@ -108,10 +98,7 @@ ui::DialogTemplate CModbusDlg::MakeTemplate() {
 }
 
 CModbusDlg::CModbusDlg(ui::Dialog* parent, FieldbusContext context)
-    : Dialog(MakeTemplate(), parent, "CModbusDlg"), context_(std::move(context)) {
-  host_.twoWire = context_.twoWire;
-  host_.v3 = context_.v3;
-  host_.version = context_.version;
+    : FieldbusSetupOf(MakeTemplate(), parent, "CModbusDlg", std::move(context), kMbsLiveComms) {
   for (int id : {kMbsId, kMbsSecondId, kMbsTxDelay, kMbsErrorTimeout, kMbsErrorReport, kMbsCoilOffset,
                  kMbsInputOffset, kMbsSecondCoil, kMbsSecondInput})
     On(ui::EN_CHANGE, id, [this] { Validate(); });
@@ -123,9 +110,6 @@ CModbusDlg::CModbusDlg(ui::Dialog* parent, FieldbusContext context)
     RefreshBitOrderCaption();
   });
   On(ui::BN_CLICKED, kMbsSetup, [this] { Setup(); });
-  On(ui::BN_CLICKED, kMbsLiveComms, [this] {
-    if (context_.openCommStats) context_.openCommStats(this);
-  });
 }
 
 void CModbusDlg::LayOutRows(const ModbusRows& r) {
@@ -165,8 +149,7 @@ bool CModbusDlg::OnInitDialog() {
   devicelink::CommsAbortFlag().store(0);
   devicelink::LogText("Dialog CModbusDlg");
   CheckRadio(kMbsLinear, 0);
-  for (const char* s : kSpeeds) Combo(kMbsSpeed).AddString(s);
-  for (const char* s : kParities) Combo(kMbsParity).AddString(s);
+  AddSpeedsAndParities(kMbsSpeed, kMbsParity);
   for (const char* s : kNetworks) Combo(kMbsNetwork).AddString(s);
   for (const char* s : kVariants) Combo(kMbsVariant).AddString(s);
   for (std::size_t d = 0; d < 2; ++d)
@@ -186,15 +169,13 @@ bool CModbusDlg::OnInitDialog() {
   Validate();
   RefreshBitOrderCaption();
   if (sysdef::ControlModes().playbackSetupFlag.load() || context_.autoActionState == 9)
-    timerId_ = StartTimerFrom(kAutoTimerId, kAutoDelayMs, kAutoTimerStep);
+    StartAutoTimer(kAutoTimerStep);
   return true;
 }
 
 bool CModbusDlg::ReadSettings() {
-  const std::optional<ModbusRead> read = ReadSetupFromHost<ModbusRead>(*this, host_, ReadModbusSettings);
+  const std::optional<ModbusRead> read = ReadFromHost(ReadModbusSettings);
   if (!read) return false;
-  read_ = read->settings;
-  edited_ = read_;
   pendingBitOrder_ = read->pendingBitOrder;
   maxCoil_ = read->maxCoilOffset;
   maxInput_ = read->maxInputOffset;
@@ -286,63 +267,26 @@ void CModbusDlg::Write() {
                              this) == platform::kIdYes;
     if (!restart) ui::MessageBox(kBitOrderLaterText, "Corvane", platform::kMbOk | platform::kMbIconInformation, this);
   }
-  dialogs::BusyDlg box(this);
-  box.Create();
-  box.ShowWindow(true);
-  box.Start("Updating", "Updating modbus info", 14);
-  bool ok = true;
-  {
-    devicelink::LinkSession link;
-    ok = link.EnterTerminal() == devicelink::LinkResult::Ok && SendSettingCommands(link, commands, [&box] { box.Step(); });
-    if (ok && send) ok = SendSettingCommands(link, bitOrder.commands);
-  }
-  if (!ok) {
-    Warn("Host update error");
-    devicelink::CommsRelease(false);
-    return;
-  }
-  if (restart && context_.restart) context_.restart(&box);
+  WriteUnderBusyBox("Updating modbus info", 14, commands, send ? bitOrder.commands : std::vector<std::string>{},
+                    "Host update error", [&](dialogs::BusyDlg* box) {
+                      if (restart && context_.restart) context_.restart(box);
+                    });
 }
 
 void CModbusDlg::Setup() {
-  if (!host_.twoWire && !host_.v3) {
-    TavixIVCDlg designer(this);
-    designer.hostCardCodes = context_.hostCardCodes;
-    designer.unitVersion = context_.version;
-    designer.autoActionState = context_.autoActionState;
-    designer.DoModal();
-  } else {
-    InterfaceDescriptor iface = ModbusInterface();
-    MappingDirections directions = ModbusDirections();
-    for (std::size_t d = 0; d < 2; ++d) {
-      directions[d].table = &tables_[d];
-      directions[d].names = &names_[d];
-    }
-    Parallel2WireDlg mapping(this, iface, directions, context_);
-    mapping.DoModal();
-  }
+  if (!host_.twoWire && !host_.v3) OpenDesigner();
+  else OpenMapping(ModbusInterface(), ModbusDirections());
   devicelink::CommsAbortFlag().store(0);
 }
 
 void CModbusDlg::OnTimer(int id) {
-  if (id != timerId_) return;
-  KillTimer(id);
-  timerId_ = 0;
+  if (!TakeAutoTimer(id)) return;
   if (!sysdef::ControlModes().playbackSetupFlag.load() && context_.autoActionState != 9) return;
   TakeLists();
   read_ = Differing(edited_);
   Write();
   Setup();
   EndDialog(ui::IDOK);
-}
-
-void CModbusDlg::OnCancel() {
-  devicelink::CommsAbortFlag().store(1);
-  EndDialog(ui::IDCANCEL);
-}
-
-void CModbusDlg::Warn(const std::string& text) {
-  ui::MessageBox(text, "Corvane", platform::kMbOk | platform::kMbIconWarning, this);
 }
 
 }  // namespace hostcfg

@@ -2,14 +2,11 @@
 // "Modbus Setup" (dialog 446): the connected host's MODBUS slave settings,
 // read, checked and written back, and "Setup" into the address mapping.
 // The rules and the host exchanges are hostcfg/logic/modbus_settings.h's.
-#include <array>
+#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "hostcfg/fieldbus_context.h"
-#include "hostcfg/logic/interface_mapping.h"
+#include "hostcfg/fieldbus_setup_dlg.h"
 #include "hostcfg/logic/modbus_settings.h"
-#include "ui/dialog.h"
 
 namespace hostcfg {
 
@@ -58,18 +55,14 @@ enum ModbusDlgIds : int {
   kMbsBitOrder = 3961,
 };
 
-class CModbusDlg : public ui::Dialog {
+class CModbusDlg : public FieldbusSetupOf<ModbusSettings> {
 public:
   CModbusDlg(ui::Dialog* parent, FieldbusContext context);
   static ui::DialogTemplate MakeTemplate();
 
-  const ModbusSettings& Read() const { return read_; }
-  const ModbusSettings& Edited() const { return edited_; }
-
 protected:
   bool OnInitDialog() override;
   void OnOK() override;
-  void OnCancel() override;
   void OnTimer(int id) override;
 
 private:
@@ -82,18 +75,11 @@ private:
   void TakeLists();
   void Write();
   void Setup();
-  void Warn(const std::string& text);
 
-  FieldbusContext context_;
-  FieldbusHost host_;
-  ModbusSettings read_, edited_;
   uint8_t pendingBitOrder_ = 0;
   uint32_t maxCoil_ = 0, maxInput_ = 0;
   std::string bitOrderCaption_;
-  int timerId_ = 0;
   bool closing_ = false;
-  std::array<MappingTable, 2> tables_{};
-  std::array<std::vector<std::string>, 2> names_;
 };
 
 }  // namespace hostcfg

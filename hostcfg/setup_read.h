@@ -8,6 +8,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
+#include "devicelink/transcript.h"
 #include "hostcfg/logic/modbus_settings.h"
 #include "platform/message_box.h"
 #include "ui/dialog.h"

@@ -12,6 +12,7 @@
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/named_event.h"
 #include "monitor/monitor_tavix_dlg.h"
+#include "monitor/worker_messages.h"
 
 namespace monitor {
 
@@ -25,14 +26,8 @@ constexpr const char* kTabAllowed = "Allowed Units";
 constexpr const char* kTabRoute = "Route";
 }  // namespace
 
-class CMonitorRadioDlg::Sink final : public MonitorSink {
-public:
-  explicit Sink(CMonitorRadioDlg& dlg) : dlg_(dlg) {}
-  void RefreshViews() override { dlg_.SendMessage(kMsgRefresh); }
-  void WorkerEnded() override { dlg_.PostMessage(kMsgWorkerEnded); }
-
-private:
-  CMonitorRadioDlg& dlg_;
+class CMonitorRadioDlg::Sink final : public DialogSink<MonitorSink> {
+  using DialogSink::DialogSink;
 };
 
 ui::DialogTemplate CMonitorRadioDlg::MakeTemplate() {
@@ -74,23 +69,10 @@ CMonitorRadioDlg::CMonitorRadioDlg(ui::Dialog* parent, RadioMonitorSetup setup)
   });
   OnNotify(ui::TCN_SELCHANGE, kRadTabs, [this](ui::Notify&) { SelectTab(Tab(kRadTabs).GetCurSel()); });
   OnNotify(ui::NM_RCLICK, kRadList, [this](ui::Notify& n) { OnRightClick(n); });
-  OnMessage(kMsgRefresh, [this](ui::WParam, ui::LParam) {
-    if (params_.stop.load() == 0) OnRefresh();
-    return ui::LResult{0};
-  });
-  OnMessage(kMsgWorkerEnded, [this](ui::WParam, ui::LParam) {
-    devicelink::CommsAbortFlag() = 0;
-    workerEnded_ = true;
-    EndDialog(ui::IDCANCEL);
-    return ui::LResult{0};
-  });
+  OnWorkerMessages(*this, params_, workerEnded_, [this] { OnRefresh(); });
 }
 
-CMonitorRadioDlg::~CMonitorRadioDlg() {
-  params_.stop = 1;
-  NamedEvent::Open(kOneSecondEvent)->Signal();
-  worker_.Join();
-}
+CMonitorRadioDlg::~CMonitorRadioDlg() { StopWorker(params_, kOneSecondEvent, worker_); }
 
 bool CMonitorRadioDlg::OnInitDialog() {
   devicelink::CommsAbortFlag() = 0;

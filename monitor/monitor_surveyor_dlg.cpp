@@ -8,6 +8,7 @@
 #include "monitor/engine/named_event.h"
 #include "monitor/engine/radio_monitor_worker.h"
 #include "monitor/monitor_tavix_dlg.h"
+#include "monitor/worker_messages.h"
 #include "unitsetup/radio/compliance.h"
 
 namespace monitor {
@@ -20,15 +21,10 @@ constexpr unsigned kMsgConnectionLost = 0x0400 + 1;  // WM_USER+1
 constexpr int kListNarrowing = 150;                   // pixels the options take on "Interference"
 }  // namespace
 
-class MonitorSurveyorDlg::Sink final : public SurveyorSink {
+class MonitorSurveyorDlg::Sink final : public DialogSink<SurveyorSink> {
 public:
-  explicit Sink(MonitorSurveyorDlg& dlg) : dlg_(dlg) {}
-  void RefreshViews() override { dlg_.SendMessage(kMsgRefresh); }
+  using DialogSink::DialogSink;
   void ConnectionLost() override { dlg_.SendMessage(kMsgConnectionLost); }
-  void WorkerEnded() override { dlg_.PostMessage(kMsgWorkerEnded); }
-
-private:
-  MonitorSurveyorDlg& dlg_;
 };
 
 ui::DialogTemplate MonitorSurveyorDlg::MakeTemplate() {
@@ -73,28 +69,15 @@ MonitorSurveyorDlg::MonitorSurveyorDlg(ui::Dialog* parent, std::string unitVersi
   On(ui::BN_CLICKED, kSurSpecified, [this] { OnThresholdChoice(); });
   OnNotify(ui::UDN_DELTAPOS, kSurThresholdSpin, [this](ui::Notify& n) { OnSpin(n.delta); });
   OnNotify(ui::TCN_SELCHANGE, kSurTabs, [this](ui::Notify&) { ShowTab(Tab(kSurTabs).GetCurSel()); });
-  OnMessage(kMsgRefresh, [this](ui::WParam, ui::LParam) {
-    if (params_.stop.load() == 0) OnRefresh();
-    return ui::LResult{0};
-  });
+  OnWorkerMessages(*this, params_, workerEnded_, [this] { OnRefresh(); });
   OnMessage(kMsgConnectionLost, [this](ui::WParam, ui::LParam) {
     lost_ = true;
     OnCancel();
     return ui::LResult{0};
   });
-  OnMessage(kMsgWorkerEnded, [this](ui::WParam, ui::LParam) {
-    devicelink::CommsAbortFlag() = 0;
-    workerEnded_ = true;
-    EndDialog(ui::IDCANCEL);
-    return ui::LResult{0};
-  });
 }
 
-MonitorSurveyorDlg::~MonitorSurveyorDlg() {
-  params_.stop = 1;
-  NamedEvent::Open(kOneSecondEvent)->Signal();
-  worker_.Join();
-}
+MonitorSurveyorDlg::~MonitorSurveyorDlg() { StopWorker(params_, kOneSecondEvent, worker_); }
 
 bool MonitorSurveyorDlg::OnInitDialog() {
   devicelink::CommsAbortFlag() = 0;

@@ -22,15 +22,8 @@ constexpr const char* kCaptureQuestion =
     "currently Present before proceeding,\notherwise their I/O will be inaccessible.\n\n\nAre you sure you want to "
     "Capture the Tavix system?";
 
-// The worker's messages, as the dialog's numbered messages.
-class MonitorTavixDlg::Sink final : public MonitorSink {
-public:
-  explicit Sink(MonitorTavixDlg& dlg) : dlg_(dlg) {}
-  void RefreshViews() override { dlg_.SendMessage(kMsgRefresh); }
-  void WorkerEnded() override { dlg_.PostMessage(kMsgWorkerEnded); }
-
-private:
-  MonitorTavixDlg& dlg_;
+class MonitorTavixDlg::Sink final : public DialogSink<MonitorSink> {
+  using DialogSink::DialogSink;
 };
 
 ui::DialogTemplate MonitorTavixDlg::MakeTemplate() {
@@ -78,25 +71,11 @@ MonitorTavixDlg::MonitorTavixDlg(ui::Dialog* parent, MonitorContext context, boo
   OnNotify(ui::NM_RCLICK, kMonCapturedTree, [this](ui::Notify& n) { OnRightClick(n, kCapturedView); });
   OnNotify(ui::NM_RCLICK, kMonLiveTree, [this](ui::Notify& n) { OnRightClick(n, kLiveView); });
   OnNotify(ui::LVN_COLUMNCLICK, kMonDetail, [this](ui::Notify& n) { SortBy(n.subItem); });
-  OnMessage(kMsgRefresh, [this](ui::WParam, ui::LParam) {
-    if (params_.stop.load() == 0) FillLists();
-    return ui::LResult{0};
-  });
-  OnMessage(kMsgWorkerEnded, [this](ui::WParam, ui::LParam) {
-    // The abort that hurried the worker's last exchanges was this monitor's.
-    devicelink::CommsAbortFlag() = 0;
-    workerEnded_ = true;
-    EndDialog(ui::IDCANCEL);
-    return ui::LResult{0};
-  });
+  OnWorkerMessages(*this, params_, workerEnded_, [this] { FillLists(); });
   OnMessage(0x0400 + 1, [](ui::WParam, ui::LParam) { return ui::LResult{0}; });
 }
 
-MonitorTavixDlg::~MonitorTavixDlg() {
-  params_.stop = 1;
-  NamedEvent::Open(kHurryUpEvent)->Signal();
-  worker_.Join();
-}
+MonitorTavixDlg::~MonitorTavixDlg() { StopWorker(params_, kHurryUpEvent, worker_); }
 
 bool MonitorTavixDlg::OnInitDialog() {
   devicelink::CommsAbortFlag() = 0;

@@ -11,6 +11,7 @@
 #include "monitor/dialog_views.h"
 #include "monitor/engine/monitor_worker.h"
 #include "monitor/monitor_cells.h"
+#include "monitor/worker_messages.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 
@@ -42,8 +43,6 @@ enum MonitorMenuCommands : int {
   kCmdDoPoll = 34026,
 };
 
-constexpr unsigned kMsgRefresh = 0x0400 + 2;      // WM_USER+2
-constexpr unsigned kMsgWorkerEnded = 0x0400 + 3;  // WM_USER+3
 
 class MonitorTavixDlg : public ui::Dialog {
 public:

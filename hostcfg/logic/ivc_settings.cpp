@@ -5,6 +5,7 @@
 #include "devicelink/reply_scanner.h"
 #include "devicelink/unit_version.h"
 #include "hostcfg/logic/fieldbus_reply.h"
+#include "hostcfg/logic/fieldbus_setup.h"
 #include "platform/version_compare.h"
 
 namespace hostcfg {
@@ -13,31 +14,19 @@ using devicelink::VersionAtLeast;
 
 bool IvcReplyReader::Take(const std::string& line) {
   if (!StartsWithWord(line, "ivc")) return false;
-  const std::size_t blank = line.find(' ');
-  const std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+  const std::string text = AfterFirstBlank(line);
   const std::size_t eq = text.find('=');
   const std::string value = TrimLeft(eq == std::string::npos ? std::string() : text.substr(eq + 1));
   const long number = LeadingNumber(value);
   auto is = [&](const char* keyword) { return StartsWithNoCase(text, keyword); };
-  if (is("speed")) {
-    if (number == 9) s_.speed = 0;
-    else if (number == 19) s_.speed = 1;
-    else if (number == 38) s_.speed = 2;
-  } else if (is("parity")) {
-    if (StartsWithNoCase(value, "none")) s_.parity = 0;
-    else if (StartsWithNoCase(value, "odd")) s_.parity = 1;
-    else if (StartsWithNoCase(value, "even")) s_.parity = 2;
-  } else if (is("mode")) {
+  if (TakeSharedSetting(text, value, number, s_)) return true;
+  if (is("mode")) {
     s_.mode = radio_ || StartsWithNoCase(value, "RS485") ? 0
               : StartsWithNoCase(value, "RS232m")        ? 2
               : StartsWithNoCase(value, "RS232")         ? 1
                                                          : 3;
   } else if (is("io_offset")) {
     s_.ioOffset = static_cast<uint8_t>(std::clamp<long>(number, 0, 255));
-  } else if (is("tx_delay")) {
-    s_.txDelay = static_cast<uint8_t>(std::clamp<long>(number, 0, 255));
-  } else if (is("errto")) {
-    s_.errorTimeout = Clamp16(number);
   } else if (is("mapping")) {
     if (radio_ || StartsWithNoCase(value, "on")) s_.flags |= kIvcNonLinear;
     else s_.flags &= ~kIvcNonLinear;
@@ -59,23 +48,11 @@ std::string IvcErrorTimeoutLabel(const std::string& version) {
 std::optional<IvcRead> ReadIvcSettings(devicelink::LinkSession& link, const FieldbusHost& host) {
   IvcRead r;
   ReplyLines lines(link);
-  if (!lines.Send("show cfg")) return std::nullopt;
-  std::string line;
-  std::optional<int> id;
-  while (!id) {
-    if (!lines.Next(line)) return std::nullopt;
-    id = IdFromShowCfg(line);
-  }
-  r.settings.id = static_cast<uint8_t>(std::clamp(*id, 0, 255));
-  if (VersionAtLeast(host.version, "v1.18") && (!lines.UntilOk() || !lines.Send("ivc show"))) return std::nullopt;
-  do {
-    if (!lines.Next(line)) return std::nullopt;
-  } while (!StartsWithWord(line, "ivc"));
   IvcReplyReader reader(r.settings, !host.twoWire);
-  while (reader.Take(line))
-    if (!lines.Next(line)) return std::nullopt;
-  if (!IsOkLine(line) && !lines.UntilOk()) return std::nullopt;
+  if (!ReadIdAndSettings(lines, host, "ivc", r.settings.id, [&](const std::string& l) { return reader.Take(l); }))
+    return std::nullopt;
   if (!lines.Send("ivc max offset")) return std::nullopt;
+  std::string line;
   do {
     if (!lines.Next(line)) return std::nullopt;
   } while (line.find('=') == std::string::npos);
@@ -85,29 +62,21 @@ std::optional<IvcRead> ReadIvcSettings(devicelink::LinkSession& link, const Fiel
 
 bool ValidateIvcFields(const IvcFields& f, const FieldbusHost& host, uint32_t maxOffset, IvcSettings& e) {
   int v = 0;
-  auto parse = [&](const std::string& text, int lo, long hi) {
-    return devicelink::ParseIntInRange(v, lo, static_cast<int>(std::min<long>(hi, 65535)), text.c_str()) == 0;
-  };
-  if (!parse(f.id, 1, 247)) return false;
+  if (!ParseField(f.id, 1, 247, v)) return false;
   e.id = static_cast<uint8_t>(v);
-  if (!parse(f.txDelay, 0, 50)) return false;
+  if (!ParseField(f.txDelay, 0, 50, v)) return false;
   e.txDelay = static_cast<uint8_t>(v);
-  if (!parse(f.ioOffset, 0, maxOffset)) return false;
+  if (!ParseField(f.ioOffset, 0, maxOffset, v)) return false;
   e.ioOffset = static_cast<uint8_t>(v);
-  if (!parse(f.errorTimeout, 0, IvcErrorTimeoutMax(host.version))) return false;
+  if (!ParseField(f.errorTimeout, 0, IvcErrorTimeoutMax(host.version), v)) return false;
   e.errorTimeout = static_cast<uint16_t>(v);
   return true;
 }
 
 std::vector<std::string> IvcWriteCommands(const IvcSettings& r, const IvcSettings& e, const FieldbusHost& h) {
-  static const char* const kSpeeds[3] = {"9.6", "19.2", "38.4"};
-  static const char* const kParities[3] = {"None", "Odd", "Even"};
   static const char* const kModes[3] = {"RS485", "RS232", "RS232m"};
-  std::vector<std::string> c;
+  std::vector<std::string> c = IdSpeedParityCommands("ivc", r, e, h);
   auto n = [](unsigned v) { return std::to_string(v); };
-  if (e.id != r.id) c.push_back(std::string(h.twoWire ? "w2s" : "host") + " Id = " + n(e.id));
-  if (e.speed != r.speed && e.speed >= 0 && e.speed < 3) c.push_back(std::string("ivc speed=") + kSpeeds[e.speed]);
-  if (e.parity != r.parity && e.parity >= 0 && e.parity < 3) c.push_back(std::string("ivc parity=") + kParities[e.parity]);
   if (e.ioOffset != r.ioOffset) c.push_back("ivc io_offset=" + n(e.ioOffset));
   if (e.txDelay != r.txDelay) c.push_back("ivc tx_delay=" + n(e.txDelay));
   if (e.errorTimeout != r.errorTimeout) c.push_back("ivc errto=" + n(e.errorTimeout));
@@ -120,14 +89,8 @@ std::vector<std::string> IvcWriteCommands(const IvcSettings& r, const IvcSetting
 }
 
 IvcSettings IvcDiffering(const IvcSettings& e) {
-  IvcSettings r = e;
-  r.id = static_cast<uint8_t>(e.id + 1);
-  r.txDelay = static_cast<uint8_t>(e.txDelay + 1);
-  r.speed = e.speed + 1;
-  r.parity = e.parity + 1;
-  r.errorTimeout = static_cast<uint16_t>(e.errorTimeout + 1);
+  IvcSettings r = WithSharedDiffering(e);
   r.ioOffset = static_cast<uint8_t>(e.ioOffset + 1);
-  r.mode = e.mode + 1;
   return r;
 }
 

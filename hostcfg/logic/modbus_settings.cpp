@@ -8,6 +8,7 @@
 #include "devicelink/reply_scanner.h"
 #include "devicelink/unit_version.h"
 #include "hostcfg/logic/fieldbus_reply.h"
+#include "hostcfg/logic/fieldbus_setup.h"
 
 namespace hostcfg {
 namespace {
@@ -31,26 +32,15 @@ const char* const kBitOrderLaterText = "The new Bit Order setting will change wh
 
 bool ModbusReplyReader::Take(const std::string& line) {
   if (!StartsWithWord(line, "mbs")) return false;
-  const std::size_t blank = line.find(' ');
-  const std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+  const std::string text = AfterFirstBlank(line);
   const std::size_t eq = line.find('=');
   const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
   const long number = LeadingNumber(value);
   auto is = [&](const char* keyword) { return StartsWithNoCase(text, keyword); };
-  if (is("speed")) {
-    if (number == 9) s_.speed = 0;
-    else if (number == 19) s_.speed = 1;
-    else if (number == 38) s_.speed = 2;
-  } else if (is("parity")) {
-    const std::string v = TrimLeft(value);
-    if (StartsWithNoCase(v, "none")) s_.parity = 0;
-    else if (StartsWithNoCase(v, "odd")) s_.parity = 1;
-    else if (StartsWithNoCase(v, "even")) s_.parity = 2;
-  } else if (is("mode")) {
+  if (TakeSharedSetting(text, value, number, s_)) return true;
+  if (is("mode")) {
     const std::string v = TrimLeft(value);
     s_.mode = StartsWithNoCase(v, "RS232m") ? 2 : StartsWithNoCase(v, "RS232") ? 1 : StartsWithNoCase(v, "RS485") ? 0 : 4;
-  } else if (is("tx_delay")) {
-    s_.txDelay = static_cast<uint8_t>(std::clamp<long>(number, 0, 255));
   } else if (is("coil_offset")) {
     s_.coilOffset = Clamp16(number);
   } else if (is("inp_offset")) {
@@ -59,8 +49,6 @@ bool ModbusReplyReader::Take(const std::string& line) {
     s_.secondCoilOffset = Clamp16(number);
   } else if (is("second_inp_offset")) {
     s_.secondInputOffset = Clamp16(number);
-  } else if (is("errto")) {
-    s_.errorTimeout = Clamp16(number);
   } else if (is("error_report")) {
     s_.errorReport = Clamp16(number);
   } else if (is("variant")) {
@@ -97,27 +85,13 @@ std::optional<std::pair<uint32_t, uint32_t>> ParseMaxOffsets(const std::string& 
 std::optional<ModbusRead> ReadModbusSettings(devicelink::LinkSession& link, const FieldbusHost& host) {
   ModbusRead r;
   ReplyLines lines(link);
-  if (!lines.Send("show cfg")) return std::nullopt;
-  std::string line;
-  std::optional<int> id;
-  while (!id) {
-    if (!lines.Next(line)) return std::nullopt;
-    id = IdFromShowCfg(line);
-  }
-  r.settings.id = static_cast<uint8_t>(std::clamp(*id, 0, 255));
-  if (VersionAtLeast(host.version, "v1.18")) {
-    if (!lines.UntilOk() || !lines.Send("mbs show")) return std::nullopt;
-  }
-  do {
-    if (!lines.Next(line)) return std::nullopt;
-  } while (!StartsWithWord(line, "mbs"));
   ModbusReplyReader reader(r.settings);
-  while (reader.Take(line))
-    if (!lines.Next(line)) return std::nullopt;
+  if (!ReadIdAndSettings(lines, host, "mbs", r.settings.id, [&](const std::string& l) { return reader.Take(l); }))
+    return std::nullopt;
   r.pendingBitOrder = reader.PendingBitOrder();
-  if (!IsOkLine(line) && !lines.UntilOk()) return std::nullopt;
 
   if (!lines.Send("mbs max offsets")) return std::nullopt;
+  std::string line;
   for (;;) {
     if (!lines.Next(line)) {
       if (!host.playback) return std::nullopt;
@@ -189,9 +163,7 @@ uint16_t ModbusErrorReportMax(const FieldbusHost& host) { return host.twoWire ? 
 bool ValidateModbusFields(const ModbusFields& f, const FieldbusHost& host, uint32_t maxCoil, uint32_t maxInput,
                           ModbusSettings& e) {
   int v = 0;
-  auto parse = [&](const std::string& text, int lo, long hi) {
-    return devicelink::ParseIntInRange(v, lo, static_cast<int>(std::min<long>(hi, 65535)), text.c_str()) == 0;
-  };
+  auto parse = [&v](const std::string& text, int lo, long hi) { return ParseField(text, lo, hi, v); };
   if (!parse(f.id, 1, 247)) return false;
   e.id = static_cast<uint8_t>(v);
   if (!parse(f.secondId, 0, 247)) return false;
@@ -217,16 +189,11 @@ bool ValidateModbusFields(const ModbusFields& f, const FieldbusHost& host, uint3
 
 std::vector<std::string> ModbusWriteCommands(const ModbusSettings& r, const ModbusSettings& e0,
                                              const FieldbusHost& h) {
-  static const char* const kSpeeds[3] = {"9.6", "19.2", "38.4"};
-  static const char* const kParities[3] = {"None", "Odd", "Even"};
   static const char* const kModes[4] = {"RS485", "RS232", "RS232m", "RS485/232"};
   ModbusSettings e = e0;
   if (!h.twoWire) e.mode = 0;
-  std::vector<std::string> c;
+  std::vector<std::string> c = IdSpeedParityCommands("mbs", r, e, h);
   auto n = [](unsigned v) { return std::to_string(v); };
-  if (e.id != r.id) c.push_back(std::string(h.twoWire ? "w2s" : "host") + " Id = " + n(e.id));
-  if (e.speed != r.speed && e.speed >= 0 && e.speed < 3) c.push_back(std::string("mbs speed=") + kSpeeds[e.speed]);
-  if (e.parity != r.parity && e.parity >= 0 && e.parity < 3) c.push_back(std::string("mbs parity=") + kParities[e.parity]);
   if (e.coilOffset != r.coilOffset) c.push_back("mbs coil_offset=" + n(e.coilOffset));
   if (e.inputOffset != r.inputOffset) c.push_back("mbs inp_offset=" + n(e.inputOffset));
   if (SecondOffsetsWritable(h)) {
@@ -262,19 +229,13 @@ BitOrderStep ModbusBitOrderStep(const ModbusSettings& r, const ModbusSettings& e
 }
 
 ModbusSettings Differing(const ModbusSettings& e) {
-  ModbusSettings r = e;
-  r.id = static_cast<uint8_t>(e.id + 1);
+  ModbusSettings r = WithSharedDiffering(e);
   r.secondId = static_cast<uint8_t>(e.secondId + 1);
-  r.txDelay = static_cast<uint8_t>(e.txDelay + 1);
-  r.errorTimeout = static_cast<uint16_t>(e.errorTimeout + 1);
   r.errorReport = static_cast<uint16_t>(e.errorReport + 1);
-  r.speed = e.speed + 1;
-  r.parity = e.parity + 1;
   r.coilOffset = static_cast<uint16_t>(e.coilOffset + 1);
   r.inputOffset = static_cast<uint16_t>(e.inputOffset + 1);
   r.secondCoilOffset = static_cast<uint16_t>(e.secondCoilOffset + 1);
   r.secondInputOffset = static_cast<uint16_t>(e.secondInputOffset + 1);
-  r.mode = e.mode + 1;
   r.variant = e.variant + 1;
   r.mapping = static_cast<uint8_t>(e.mapping ^ 0xFF);
   return r;

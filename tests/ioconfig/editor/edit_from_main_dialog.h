@@ -50,6 +50,7 @@ inline void EditFromMainDialog(ProgramFolder& folder, testsupport::ScriptedUi& s
       if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
     });
     script.ExpectBox("Please activate or create an tavix system.", ui::IDOK);
+    ASSERT_TRUE(main.Item(app::kEditSystemsId).IsVisible());
     ASSERT_TRUE(ui::user::Click(main, app::kEditSystemsId));
     main.DestroyWindow();
   }

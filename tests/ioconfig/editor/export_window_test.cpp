@@ -8,19 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/corvane_dlg.h"
-#include "app/shell_state.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "platform/files.h"
-#include "platform/profile.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/system_compiler.h"
+#include "tests/ioconfig/editor/edit_from_main_dialog.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
-#include "tests/ioconfig/editor/systems_list_rows.h"
 #include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -54,57 +48,31 @@ TEST(ExportWindow, SaveFillsTheVersionFolderAndMappingEditWritesTheManifest) {
   folder.Build({editortest::Radio("Creek", "MODBUS", 3)});
   folder.CloseUser();
   testsupport::ScriptedUi script;
-  platform::Profile profile(folder.Path() + "/Corvane.ini");
-  platform::SetAppProfile(&profile);
-  profile.WriteString("Comms", "System", "TavixV3");
-  profile.WriteString("Comms", "Device", "Host unit");
-  profile.WriteInt("Radio", "Compliance", 0);
-  devicelink::ResetLinkState();
-  app::Shell() = app::ShellState{};
-  devicelink::Comms() = devicelink::CommsSettings{};
-  app::Shell().programFolder = folder.Path();
   std::string manifestButton;
-  {
-    app::CorvaneDlg main;
-    ASSERT_TRUE(main.Create());
-    main.ShowWindow(true);
-    script.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-    script.ExpectDialog("TavixIOConfig", [&](ui::Dialog& window) {
-      auto& d = static_cast<IoConfigDlg&>(window);
-      d.FireTimer(d.PollTimer());
-      script.ExpectDialog("Loading System", [](ui::Dialog&) {});
-      ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
-      ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
-      // A changed unit name, as the unit's edit leaves it.
-      editortest::Exec(d.Connections().CurrentUser(),
-                       "UPDATE TempBaseUnit SET Description = 'Renamed' WHERE IsHost = 0 AND UnitID = (SELECT "
-                       "MAX(UnitID) FROM TempBaseUnit); UPDATE TempSystems SET LastModifyTime = datetime('now')");
-      d.Item(ioconfig::kSaveButton).Enable(true);
-      script.ExpectDialog("Saving System to database", [](ui::Dialog&) {});
-      ASSERT_TRUE(ui::user::Click(d, ioconfig::kSaveButton));
+  editortest::EditFromMainDialog(folder, script, "Creek", [&](IoConfigDlg& d) {
+    // A changed unit name, as the unit's edit leaves it.
+    editortest::Exec(d.Connections().CurrentUser(),
+                     "UPDATE TempBaseUnit SET Description = 'Renamed' WHERE IsHost = 0 AND UnitID = (SELECT "
+                     "MAX(UnitID) FROM TempBaseUnit); UPDATE TempSystems SET LastModifyTime = datetime('now')");
+    d.Item(ioconfig::kSaveButton).Enable(true);
+    script.ExpectDialog("Saving System to database", [](ui::Dialog&) {});
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kSaveButton));
 
-      ASSERT_TRUE(ui::user::SelectTab(d, ioconfig::kViewTabs, d.Tabs().mappingEdit));
-      manifestButton = d.Item(ioconfig::kEditButton).GetText();
-      // With the selector on its first entry there is no system to report.
-      ui::ComboCtrl systems = d.Combo(ioconfig::kSystemsCombo);
-      const int shown = systems.GetCurSel();
-      ASSERT_GT(shown, 0);
-      systems.SetCurSel(0);
-      script.ExpectBox("You must specify a System", ui::IDOK);
-      ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
-      systems.SetCurSel(shown);
-      ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
-      for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
-        if (!ui::user::Click(d, ioconfig::kExitButton)) break;
-      }
-      if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
-    });
-    script.ExpectBox("Please activate or create an tavix system.", ui::IDOK);
-    ASSERT_TRUE(ui::user::Click(main, app::kEditSystemsId));
-    main.DestroyWindow();
-  }
-  devicelink::CommsClosePort();
-  platform::SetAppProfile(nullptr);
+    ASSERT_TRUE(ui::user::SelectTab(d, ioconfig::kViewTabs, d.Tabs().mappingEdit));
+    manifestButton = d.Item(ioconfig::kEditButton).GetText();
+    // With the selector on its first entry there is no system to report.
+    ui::ComboCtrl systems = d.Combo(ioconfig::kSystemsCombo);
+    const int shown = systems.GetCurSel();
+    ASSERT_GT(shown, 0);
+    systems.SetCurSel(0);
+    script.ExpectBox("You must specify a System", ui::IDOK);
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
+    systems.SetCurSel(shown);
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
+    for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
+      if (!ui::user::Click(d, ioconfig::kExitButton)) break;
+    }
+  });
   sysdef::DeleteAllModels();
 
   std::set<std::string> versions;

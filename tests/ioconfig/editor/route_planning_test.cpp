@@ -8,19 +8,14 @@
 #include <string>
 #include <thread>
 
-#include "app/corvane_dlg.h"
 #include "app/feature_launcher.h"
-#include "app/shell_state.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
-#include "platform/profile.h"
 #include "sysdef/system_compiler.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/route_planning_link.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
+#include "tests/ioconfig/editor/edit_from_main_dialog.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/launched_tool_test.h"
 #include "tests/ioconfig/editor/structure_session.h"
@@ -132,45 +127,21 @@ TEST_F(PlannedRoutes, AnOptimisationOnAJobsWorkerReadsTheSystemsComboThroughTheW
 // reaches it: a Tavix v3 system, nothing activated yet.
 TEST_F(PlannedRoutes, FromTheMainDialogASaveRaisesTheCycle) {
   BuildCreek();
-  platform::Profile profile(folder_.Path() + "/Corvane.ini");
-  platform::SetAppProfile(&profile);
-  profile.WriteString("Comms", "System", "TavixV3");
-  profile.WriteString("Comms", "Device", "Host unit");
-  profile.WriteInt("Radio", "Compliance", 0);
-  devicelink::ResetLinkState();
-  app::Shell() = app::ShellState{};
-  devicelink::Comms() = devicelink::CommsSettings{};
-  app::Shell().programFolder = folder_.Path();
-  {
-    app::CorvaneDlg main;
-    ASSERT_TRUE(main.Create());
-    main.ShowWindow(true);
-    script_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-    script_.ExpectDialog("TavixIOConfig", [&](ui::Dialog& window) {
-      auto& d = static_cast<IoConfigDlg&>(window);
-      d.FireTimer(d.PollTimer());
-      Edit(d, "Creek");
-      ChooseOnSystem(d, "Playback Support");
-      script_.ExpectBox("Route cycle time was too small and has been increased.", ui::IDOK);
-      script_.ExpectDialog("Saving System to database", [](ui::Dialog&) {});
-      ASSERT_TRUE(ui::user::Click(d, ioconfig::kSaveButton));
-      EXPECT_EQ(QueryText(Parent(d), "SELECT Cycle FROM RouteCycles JOIN Systems USING (SystemID) WHERE SystemName = "
-                                     "'Creek'"),
-                "8");
-      for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
-        if (!ui::user::Click(d, ioconfig::kExitButton)) break;
-      }
-      if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
-    });
-    // Nothing is activated yet: the tool says so when it opens.
-    script_.ExpectBox("Please activate or create an tavix system.", ui::IDOK);
-    ASSERT_TRUE(main.Item(app::kEditSystemsId).IsVisible());
-    ASSERT_TRUE(ui::user::Click(main, app::kEditSystemsId));
-    EXPECT_TRUE(script_.Transcribed("[Route Cycle was too small]"));
-    main.DestroyWindow();
-  }
-  devicelink::CommsClosePort();
-  platform::SetAppProfile(nullptr);
+  // Nothing is activated yet: the tool says so when it opens.
+  editortest::EditFromMainDialog(folder_, script_, "Creek", [&](IoConfigDlg& d) {
+    ASSERT_TRUE(d.Item(ioconfig::kSystemTree).IsVisible());
+    ChooseOnSystem(d, "Playback Support");
+    script_.ExpectBox("Route cycle time was too small and has been increased.", ui::IDOK);
+    script_.ExpectDialog("Saving System to database", [](ui::Dialog&) {});
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kSaveButton));
+    EXPECT_EQ(QueryText(Parent(d), "SELECT Cycle FROM RouteCycles JOIN Systems USING (SystemID) WHERE SystemName = "
+                                   "'Creek'"),
+              "8");
+    for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
+      if (!ui::user::Click(d, ioconfig::kExitButton)) break;
+    }
+  });
+  EXPECT_TRUE(script_.Transcribed("[Route Cycle was too small]"));
   sysdef::DeleteAllModels();
 }
 

@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
+#include <ostream>
 #include <thread>
+#include <vector>
 
 #include "monitor/logs/log_download.h"
 #include "monitor/logs/master_scan.h"
@@ -152,42 +155,50 @@ TEST_F(HostLogDownloadTest, ChangedLastPageFetchesTheWholeLog) {
   EXPECT_EQ(Pages(ReadFileText(files_.perRunPath)), Range(0, 20));
 }
 
-TEST_F(HostLogDownloadTest, WrappedRingsContinueAtTheirStart) {
-  // A full ring whose master ends at 4094: the next page is 0.
-  host_.SetRing(2, 4095, 1);
+// Where the ring's end and its wrap put the pages after the master's last.
+struct RingCase {
+  const char* name;
+  int nextLog;
+  unsigned pageCount;
+  int wrapped;
+  bool dotZero;
+  unsigned masterFrom, masterTo;
+  int newPages;
+  std::optional<int> totalPages, lastPage;
+  std::optional<std::vector<int>> fetched;  // none: the download is not run
+};
+
+// A failing case is named rather than dumped as bytes.
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+
+class HostLogRingTest : public HostLogDownloadTest, public testing::WithParamInterface<RingCase> {};
+
+TEST_P(HostLogRingTest, NewPagesFollowTheRing) {
+  const RingCase& c = GetParam();
+  host_.SetRing(c.nextLog, c.pageCount, c.wrapped, c.dotZero);
   testsupport::SimUnit unit(host_.Rules());
   Connect(unit);
-  WriteMaster(4093, 4094);
+  WriteMaster(c.masterFrom, c.masterTo);
   ASSERT_EQ(Refresh(), 0);
-  EXPECT_EQ(state_.NewPages, 3);
-  EXPECT_EQ(state_.TotalPages, 4095);
+  EXPECT_EQ(state_.NewPages, c.newPages);
+  if (c.totalPages) EXPECT_EQ(state_.TotalPages, *c.totalPages);
+  if (c.lastPage) EXPECT_EQ(state_.LastPage, *c.lastPage);
+  if (!c.fetched) return;
   RecordingSink sink;
   ASSERT_EQ(Run(sink), 0);
-  EXPECT_EQ(Pages(ReadFileText(files_.perRunPath)), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Pages(ReadFileText(files_.perRunPath)), *c.fetched);
 }
 
-TEST_F(HostLogDownloadTest, SmallerRingWrapsAtItsOwnSize) {
-  host_.SetRing(3, 100, 1);
-  testsupport::SimUnit unit(host_.Rules());
-  Connect(unit);
-  WriteMaster(97, 98);
-  ASSERT_EQ(Refresh(), 0);
-  EXPECT_EQ(state_.TotalPages, 100);
-  EXPECT_EQ(state_.NewPages, 5);
-  RecordingSink sink;
-  ASSERT_EQ(Run(sink), 0);
-  EXPECT_EQ(Pages(ReadFileText(files_.perRunPath)), (std::vector<int>{99, 0, 1, 2, 3}));
-}
-
-TEST_F(HostLogDownloadTest, DotZeroMakesTheLastPageOneLess) {
-  host_.SetRing(21, 4095, 0, true);
-  testsupport::SimUnit unit(host_.Rules());
-  Connect(unit);
-  WriteMaster(0, 17);
-  ASSERT_EQ(Refresh(), 0);
-  EXPECT_EQ(state_.LastPage, 20);
-  EXPECT_EQ(state_.NewPages, 3);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rings, HostLogRingTest,
+    testing::Values(
+        // A full ring whose master ends at 4094: the next page is 0.
+        RingCase{"WrappedRingsContinueAtTheirStart", 2, 4095, 1, false, 4093, 4094, 3, 4095, std::nullopt,
+                 std::vector<int>{0, 1, 2}},
+        RingCase{"SmallerRingWrapsAtItsOwnSize", 3, 100, 1, false, 97, 98, 5, 100, std::nullopt,
+                 std::vector<int>{99, 0, 1, 2, 3}},
+        RingCase{"DotZeroMakesTheLastPageOneLess", 21, 4095, 0, true, 0, 17, 3, std::nullopt, 20, std::nullopt}),
+    [](const testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HostLogDownloadTest, AbortKeepsThePagesFetched) {
   host_.SetRing(20);
