@@ -18,11 +18,8 @@ constexpr int kDefaultPeriodShift = 2;
 constexpr int kPlaybackRefreshMinutes = 60;
 constexpr uint32_t kWriteOkTimeoutMs = 2500;
 
-std::string Format(const char* format, int a, int b = 0) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
-}
+std::string Minutes(int n) { return std::to_string(n) + " min"; }
+std::string Hours(int n) { return std::to_string(n) + " hr"; }
 
 long NumberAfter(const std::string& line, std::size_t at) {
   return at >= line.size() ? 0 : LeadingNumber(line.substr(at));
@@ -59,8 +56,8 @@ const char* const kClearCaptureQuestion = "Clear the Captured System in host and
 std::vector<std::string> DoutDelayChoices() {
   std::vector<std::string> out = {"Off", "15 sec", "30 sec", "45 sec"};
   for (int n = 1; n <= 15; ++n) {
-    out.push_back(Format("%d min", n));
-    for (int s : {15, 30, 45}) out.push_back(Format("%d min %d", n, s));
+    out.push_back(Minutes(n));
+    for (int s : {15, 30, 45}) out.push_back(Minutes(n) + " " + std::to_string(s));
   }
   return out;
 }
@@ -72,9 +69,9 @@ std::vector<std::string> RefreshChoices(bool fine) {
   if (fine) out.insert(out.end(), {"20 min", "25 min"});
   out.insert(out.end(), {"30 min", "45 min"});
   for (int n = 1; n <= 4; ++n) {
-    out.push_back(Format("%d hr", n));
+    out.push_back(Hours(n));
     for (int m : {15, 30, 45}) {
-      out.push_back(Format("%d hr %d", n, m));
+      out.push_back(Hours(n) + " " + std::to_string(m));
       if (n == 4) return out;  // 4 hr 15 is the host's 255 minutes
     }
   }
@@ -83,7 +80,7 @@ std::vector<std::string> RefreshChoices(bool fine) {
 
 std::vector<std::string> PeriodChoices() {
   std::vector<std::string> out = {"30 sec"};
-  for (int m = 1; m <= 64; m *= 2) out.push_back(Format("%d min", m));
+  for (int m = 1; m <= 64; m *= 2) out.push_back(Minutes(m));
   return out;
 }
 

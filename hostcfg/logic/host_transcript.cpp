@@ -29,11 +29,7 @@ std::ifstream& QueueCopy() {
   return copy;
 }
 
-std::string Printf(const char* format, long a) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, a);
-  return text;
-}
+std::string Line(const char* name, long long value) { return std::string(name) + "=" + std::to_string(value) + "\r\n"; }
 
 // The number after the first " Unit " of a line; `otherwise` without one.
 unsigned UnitNumberOf(const std::string& text, std::size_t from, unsigned otherwise) {
@@ -67,9 +63,8 @@ std::string StampedTranscriptName(const std::string& name, const std::tm& t, uns
 }
 
 std::string TranscriptTimeLines(const configdb::TimeZoneInfo& z) {
-  return Printf("GMT=%lu\r\n", static_cast<unsigned long>(static_cast<uint32_t>(z.now))) +
-         Printf("GMTOff=%ld\r\n", z.standardOffset) + Printf("DSTOff=%ld\r\n", z.daylightShift) +
-         Printf("Info=%lu\r\n", static_cast<unsigned long>(z.flags));
+  return Line("GMT", static_cast<uint32_t>(z.now)) + Line("GMTOff", z.standardOffset) +
+         Line("DSTOff", z.daylightShift) + Line("Info", static_cast<unsigned long>(z.flags));
 }
 
 int OpenTranscriptFile(const std::string& programFolder, unsigned version, bool fixedName, const std::string& name,

@@ -145,8 +145,9 @@ TEST_F(HostMaintenanceDlg, HostIdRefusesIdsPastTheRangeAndSendsOnlyAChange) {
       ASSERT_TRUE(ui::user::TypeText(d, kHostIdEdit, "1 7"));
       EXPECT_TRUE(d.Item(ui::IDOK).IsEnabled());
       ASSERT_TRUE(ui::user::TypeText(d, kHostIdEdit, "17"));
-      if (kind == SimMaintenanceHost::Kind::RadioV3)
+      if (kind == SimMaintenanceHost::Kind::RadioV3) {
         EXPECT_FALSE(testsupport::CheckReadableScreenshot(d, "host_id_dlg").empty());
+      }
       ASSERT_TRUE(ui::user::Click(d, ui::IDOK));
     });
     CHostIdDlg dlg(nullptr, context_);

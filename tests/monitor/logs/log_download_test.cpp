@@ -181,8 +181,12 @@ TEST_P(HostLogRingTest, NewPagesFollowTheRing) {
   WriteMaster(c.masterFrom, c.masterTo);
   ASSERT_EQ(Refresh(), 0);
   EXPECT_EQ(state_.NewPages, c.newPages);
-  if (c.totalPages) EXPECT_EQ(state_.TotalPages, *c.totalPages);
-  if (c.lastPage) EXPECT_EQ(state_.LastPage, *c.lastPage);
+  if (c.totalPages) {
+    EXPECT_EQ(state_.TotalPages, *c.totalPages);
+  }
+  if (c.lastPage) {
+    EXPECT_EQ(state_.LastPage, *c.lastPage);
+  }
   if (!c.fetched) return;
   RecordingSink sink;
   ASSERT_EQ(Run(sink), 0);

@@ -7,7 +7,6 @@ namespace testsupport {
 namespace {
 
 bool Starts(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
-int After(const std::string& line) { return std::atoi(line.substr(line.find('=') + 1).c_str()); }
 
 const char* const kTranscriptAnswers[][2] = {
     {"show date", "Date=2026-03-14\r\n"},
