@@ -42,7 +42,6 @@ const char* FeatureDialogName(RoleAction a) {
     case RoleAction::OpenElgalCards: return "ElgalDlg";
     case RoleAction::OpenBatteryCheck: return "BattChgDlg";
     case RoleAction::OpenAdvancedTwoWire: return "Misc2WireDlg";
-    case RoleAction::OpenTwoWireVoltages: return "Voltages2WireDlg";
     case RoleAction::OpenTwoWireRtuSetup: return "Setup2WRTUDlg";
     case RoleAction::OpenTwoWireRtuMonitor: return "Monitor2WRTUDlg";
     case RoleAction::OnHostCaptureButton: return "HostCaptureDlg";
@@ -161,6 +160,7 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::OpenSystemLogs) return RunHostLogs(parent);
   if (action == RoleAction::OpenRadioMonitor) return RunRadioMonitor(parent);
   if (action == RoleAction::OpenSurveyorMonitor) return RunSurveyorMonitor(parent);
+  if (action == RoleAction::OpenTwoWireVoltages) return RunTwoWireVoltages(parent);
   if (action == RoleAction::OpenCompliance) {
     unitsetup::ComplianceDlg dlg(parent, ProgramFolderOfRun());
     return dlg.DoModal();
