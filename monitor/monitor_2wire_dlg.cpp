@@ -52,15 +52,16 @@ private:
 ui::DialogTemplate Monitor2WireDlg::MakeTemplate() {
   ui::DialogTemplate t{kMonitor2WireDlgId, "Two-Wire Monitor", 8, 300, 236, {}};
   t.controls = {
-      Ctl(-1, ControlKind::Static, "Units:", 7, 8, 24, 9),
-      Ctl(kM2wUnits, ControlKind::Static, "", 32, 8, 28, 9),
-      Ctl(-1, ControlKind::Static, "On:", 64, 8, 16, 9),
-      Ctl(kM2wOn, ControlKind::Static, "", 81, 8, 28, 9),
-      Ctl(-1, ControlKind::Static, "Missing:", 113, 8, 32, 9),
-      Ctl(kM2wMissing, ControlKind::Static, "", 146, 8, 28, 9),
-      Ctl(-1, ControlKind::Static, "Extra:", 178, 8, 24, 9),
-      Ctl(kM2wExtra, ControlKind::Static, "", 203, 8, 28, 9),
-      Ctl(kM2wGuideList, ControlKind::GroupBox, "", 7, 22, 220, 180, ui::kHidden),
+      Ctl(-1, ControlKind::Static, "Units:", 7, 8, 21, 9),
+      Ctl(kM2wUnits, ControlKind::Static, "", 29, 8, 14, 9),
+      Ctl(-1, ControlKind::Static, "On:", 46, 8, 13, 9),
+      Ctl(kM2wOn, ControlKind::Static, "", 60, 8, 14, 9),
+      Ctl(-1, ControlKind::Static, "Missing:", 77, 8, 30, 9),
+      Ctl(kM2wMissing, ControlKind::Static, "", 108, 8, 14, 9),
+      Ctl(-1, ControlKind::Static, "Extra:", 125, 8, 22, 9),
+      Ctl(kM2wExtra, ControlKind::Static, "", 148, 8, 14, 9),
+      // The narrowest the list gets: the counters above it still fit.
+      Ctl(kM2wGuideList, ControlKind::GroupBox, "", 7, 22, 158, 180, ui::kHidden),
       Ctl(kM2wList, ControlKind::ReportList, "", 7, 22, 286, 180, ui::kSingleSelect | ui::kShowSelAlways),
       Ctl(kM2wGuideButtons, ControlKind::GroupBox, "", 7, 210, 286, 20, ui::kHidden),
       Ctl(kM2wTest, ControlKind::PushButton, "&Test", 7, 214, 50, 14),
@@ -230,8 +231,9 @@ void Monitor2WireDlg::LayoutControls() {
     SetItemText(kM2wExpand, expanded_ ? "<<" : ">>");
   }
   minWidth_ = dialogWidth;
-  if (client.Width() != dialogWidth) Resize(dialogWidth, client.Height());
+  // The old minimum would keep the window from narrowing.
   if (minHeight_ > 0) SetMinClientSize(minWidth_, minHeight_);
+  if (client.Width() != dialogWidth) Resize(dialogWidth, client.Height());
   laidOut_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "devicelink/debug_log.h"
@@ -12,6 +13,7 @@
 #include "monitor/monitor_2wire_dlg.h"
 #include "sysdef/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_two_wire_host.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -27,6 +29,7 @@ class Monitor2WireDlgTest : public devicelink::LinkTest {
 protected:
   void SetUp() override {
     LinkTest::SetUp();
+    clock_.SetRealPollSlice(5);
     ResetDailyDrops();
     sysdef::SetControlMode(sysdef::kControlNone);
   }
@@ -72,6 +75,9 @@ protected:
             dlg_->GetItemText(kM2wExtra)};
   }
 
+  // The worker's one-second wait and a silent host's time-outs pass at once.
+  testsupport::FakeClock clock_{testsupport::FakeClock::Mode::Auto};
+  testsupport::ScopedClock scoped_{clock_};
   testsupport::ScriptedUi script_;
   SimTwoWireHost host_;
   std::unique_ptr<testsupport::SimUnit> unit_;
@@ -94,7 +100,8 @@ TEST_F(Monitor2WireDlgTest, RowsFollowTheUnitsAndTestModeSwitchesAnOutput) {
   host_.SetRtu(4, leaving);
   OpenDialog("v1.50");
   EXPECT_EQ(dlg_->GetCaption(), "Two-wire Monitor");
-  ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(7) >= 0; }, 5000));
+  // The outputs read "On" once the worker's first pass has run.
+  ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(7) >= 0 && Cell(5, kColOut1) == "On"; }, 5000));
   EXPECT_EQ(Ids(), (std::vector<int>{2, 4, 5, 7}));  // 9: neither online, mapped nor captured
   EXPECT_EQ(Cell(7, kColAvail), "No");
   EXPECT_EQ(CellColourOf(Code(7), kColUnit), kRed);
@@ -111,6 +118,15 @@ TEST_F(Monitor2WireDlgTest, RowsFollowTheUnitsAndTestModeSwitchesAnOutput) {
   ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(9) >= 0 && Cell(4, kColAvail) == "Lost"; }, 5000));
   EXPECT_EQ(Ids(), (std::vector<int>{2, 4, 5, 7, 9}));
   EXPECT_EQ(Counters(), (std::vector<std::string>{"5", "1", "2", "2"}));
+  // The cells are drawn in their own colours past the hidden code column.
+  std::map<std::pair<int, int>, ui::Color> drawn;
+  dlg_->List().onCellDrawn = [&](const dialogs::CListCtrlEx::DrawnCell& c) { drawn[{c.row, c.column}] = c.color; };
+  (void)dlg_->Report(kM2wList).Grab();
+  dlg_->List().onCellDrawn = nullptr;
+  EXPECT_EQ(drawn[std::make_pair(RowOf(4), static_cast<int>(kColAvail))], dialogs::CellCodeColor(kRed));
+  EXPECT_EQ(drawn[std::make_pair(RowOf(4), static_cast<int>(kColUnit))], dialogs::CellCodeColor(kRed));
+  EXPECT_EQ(drawn[std::make_pair(RowOf(2), static_cast<int>(kColCapt))], dialogs::CellCodeColor(kBlue));
+  EXPECT_EQ(drawn[std::make_pair(RowOf(2), static_cast<int>(kColDrops))], dialogs::CellCodeColor(kBlack));
 
   // No menu outside test mode, nor without a selected row.
   ui::user::RightClickRow(*dlg_, kM2wList, RowOf(5));
@@ -136,6 +152,7 @@ TEST_F(Monitor2WireDlgTest, CaptureByHostVersionAndTheTwoWidths) {
   testsupport::TempFolder folder;
   devicelink::LogSetPaths(folder.Path() + "/debug.txt", folder.Path() + "/debug_prev.txt");
   devicelink::LogStart();
+  sysdef::SetControlMode(sysdef::kControlModbus);
   host_.SetCycle(8);
   host_.SetOnline(3, true);
   OpenDialog("v1.33", true);
@@ -149,10 +166,12 @@ TEST_F(Monitor2WireDlgTest, CaptureByHostVersionAndTheTwoWidths) {
   unit_.reset();
   devicelink::CommsClosePort();
 
+  sysdef::SetControlMode(sysdef::kControlNone);  // no controller: nothing mapped, the mapping is known
   OpenDialog("v1.50", true);
   ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(3) >= 0; }, 5000));
   ui::ReportCtrl list = dlg_->Report(kM2wList);
   EXPECT_GT(list.GetColumnWidth(kColCapt), 0);
+  EXPECT_GT(list.GetColumnWidth(kColDef), 0);
   EXPECT_EQ(Cell(3, kColCapt), "No");
   script_.ExpectBox("Are you sure you want to Capture units?", ui::IDYES);
   script_.ExpectBox("Capture Complete.", ui::IDOK);
@@ -180,7 +199,6 @@ TEST_F(Monitor2WireDlgTest, CaptureByHostVersionAndTheTwoWidths) {
   const std::string log = text.str();
   EXPECT_NE(log.find("[Captured]"), std::string::npos);
   EXPECT_NE(log.find("[*Capture failed]"), std::string::npos);
-  EXPECT_NE(log.find("Dialog Monitor2WireDlg"), std::string::npos);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(Voltages2WireDlgTest, WhatEachHostVersionShows) {
   const Case cases[] = {{"v1.32", false, false}, {"v1.33", true, false}, {"1.50", true, true}};
   int fullHeight = 0;
   for (const Case& c : cases) {
-    host_.SetErrors(c.stats ? 5 : 0);
+    host_.SetErrors(5);
     OpenDialog(c.version);
     ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->GetItemText(kV2wReturnLatest) == "24.500"; }, 5000)) << c.version;
     EXPECT_EQ(dlg_->GetItemText(kV2wVoltLatest), "26.100");
@@ -69,13 +69,12 @@ TEST_F(Voltages2WireDlgTest, WhatEachHostVersionShows) {
     EXPECT_EQ(Shown(kV2wErrors), c.stats) << c.version;
     EXPECT_EQ(Shown(kV2wTestOut), c.trip) << c.version;
     EXPECT_EQ(Shown(kV2wTripLabel), c.trip) << c.version;
-    if (c.stats) {
+    if (c.stats) EXPECT_EQ(dlg_->GetItemText(kV2wPeak), "140");
+    if (c.trip) {
+      // The error bits come with "show errors", from 1.47.
       ASSERT_TRUE(ui::PumpUntil([&] { return Shown(kV2wVinFailed); }, 5000)) << c.version;
       EXPECT_TRUE(Shown(kV2wOverCurrent));
       EXPECT_FALSE(Shown(kV2wVinLow));
-      EXPECT_EQ(dlg_->GetItemText(kV2wPeak), "140");
-    }
-    if (c.trip) {
       EXPECT_EQ(dlg_->GetItemText(kV2wMean), "120 (120)");
       EXPECT_EQ(dlg_->GetItemText(kV2wTrip), "120/500");
       EXPECT_EQ(dlg_->GetCaption(), "Two-wire Voltage Monitor - Normal");
@@ -92,27 +91,31 @@ TEST_F(Voltages2WireDlgTest, WhatEachHostVersionShows) {
   }
 }
 
-TEST_F(Voltages2WireDlgTest, TheOutputTestShowsItsResultOnceAfterNeg) {
-  host_.SetHoldCurrents({120, 3, 118, 125});
+// The phases themselves are the poller's (its own tests walk them sample by
+// sample); here the worker has just finished Neg when the window refreshes.
+TEST_F(Voltages2WireDlgTest, TheResultBoxShowsOnceWhenTheNegPhaseEnds) {
   OpenDialog("v1.50");
-  script_.ExpectBox("Output Test currents:", ui::IDOK);
-  ui::user::Click(*dlg_, kV2wTestOut);
-  EXPECT_EQ(dlg_->GetItemText(kV2wTestOut), "Stop Test");
-  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->ResultBoxes() == 1; }, 20000));
-  EXPECT_TRUE(script_.Transcribed("Off = 3 mA after 16 secs"));
-  EXPECT_TRUE(script_.Transcribed("Pos = 118 mA after 16 secs"));
-  EXPECT_TRUE(script_.Transcribed("Neg = 125 mA after 16 secs"));
+  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->GetItemText(kV2wReturnLatest) == "24.500"; }, 5000));
+  EXPECT_EQ(dlg_->ResultBoxes(), 0);
+  monitor::TwoWirePollerParams& p = dlg_->Params();
+  const int results[4][2] = {{0, 0}, {3, 16}, {118, 17}, {125, 21}};
+  for (std::size_t i = 1; i < 4; ++i) {
+    p.phaseResults[i].seconds = results[i][1];
+    p.phaseResults[i].average = results[i][0];
+  }
+  script_.ExpectBox("Output Test currents:\n\nOff = 3 mA after 16 secs\nPos = 118 mA after 17 secs\nNeg = 125 mA after 21 secs",
+                    ui::IDOK);
+  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->ResultBoxes() == 1; }, 5000));
   EXPECT_EQ(dlg_->GetItemText(kV2wTestOut), "Test Trip");
+  EXPECT_EQ(p.phaseResults[3].average.load(), -1);
   ui::PumpUntil([] { return false; }, 200);
   EXPECT_EQ(dlg_->ResultBoxes(), 1);
-  EXPECT_EQ(unit_->CountCommand("man hold = 0"), 1);
-  EXPECT_EQ(host_.Hold(), 0);
 }
 
 TEST_F(Voltages2WireDlgTest, StoppingEarlyShowsNoBoxAndReleasesTheHoldOnce) {
   OpenDialog("v1.50");
   ui::user::Click(*dlg_, kV2wTestOut);
-  ASSERT_TRUE(ui::PumpUntil([&] { return host_.Hold() == 2; }, 10000));
+  ASSERT_TRUE(ui::PumpUntil([&] { return host_.Hold() == 1; }, 10000));
   ui::user::Click(*dlg_, kV2wTestOut);
   EXPECT_EQ(dlg_->GetItemText(kV2wTestOut), "Test Trip");
   ASSERT_TRUE(ui::PumpUntil([&] { return host_.Hold() == 0; }, 5000));

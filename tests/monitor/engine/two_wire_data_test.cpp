@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "hostcfg/logic/interface_map_view.h"
 #include "monitor/engine/two_wire_monitor_data.h"
 #include "monitor/engine/two_wire_rows.h"
 #include "sysdef/control_mode.h"
@@ -370,6 +371,35 @@ TEST_F(TwoWireData, ElgalLinksFromTheCardReaderMarkUnits) {
   EXPECT_EQ(d->mappingKnown, 1);
   EXPECT_EQ(d->units[11].mapped, 1);
   EXPECT_EQ(d->units[12].mapped, 0);
+}
+
+// "Only show Available/Used Units" of the interface mapping: the host's
+// answering RTUs, re-read on the dialog's timer.
+TEST_F(TwoWireData, ThePresenceOfTheInterfaceMappingFollowsTheHost) {
+  host_.SetCycle(6);
+  host_.SetOnline(3, true);
+  Start();
+  std::unique_ptr<hostcfg::RtuPresenceSource> presence = Load();
+  ASSERT_TRUE(presence);
+  EXPECT_TRUE(presence->TakeChange());
+  hostcfg::MappingTable outputs, inputs;
+  hostcfg::MappingDirections d = hostcfg::ParallelDirections();
+  d[0].table = &outputs;
+  d[1].table = &inputs;
+  outputs.At(2, 1) = 1;
+  outputs.At(3, 1) = 1;
+  hostcfg::InterfaceMapView view(d, 0, false);
+  view.SetPresence(presence.get());
+  std::vector<hostcfg::ChannelEntry> active = view.Activated();
+  ASSERT_EQ(active.size(), 2u);
+  EXPECT_TRUE(active[0].absent);  // unit 2 does not answer
+  EXPECT_FALSE(active[1].absent);
+  ASSERT_TRUE(presence->Refresh());
+  EXPECT_FALSE(presence->TakeChange());
+  host_.SetOnline(2, true);
+  ASSERT_TRUE(presence->Refresh());
+  EXPECT_TRUE(presence->TakeChange());
+  EXPECT_FALSE(view.Activated()[0].absent);
 }
 
 TEST_F(TwoWireData, NoConnectionNoData) {
