@@ -4,6 +4,8 @@
 
 #include "devicelink/connection.h"
 #include "devicelink/unit_version.h"
+#include "devicelink/link_state.h"
+#include "hostcfg/logic/elgal_read.h"
 #include "hostcfg/logic/interface_mapping.h"
 #include "monitor/engine/two_wire_monitor_data.h"
 #include "sysdef/control_mode.h"
@@ -51,21 +53,21 @@ bool IvcMappingOn(int& on) {
   return ReadIvcMappingSwitch(src, on);
 }
 
+// The links of the host's Elgal cards: a unit is used when a point of the
+// first two lists takes one of its ports on the two-wire network.
 bool TakeElgalLinks(TwoWireMonitorData& d) {
-  // Unset reader: the mapping cannot be known.
-  const ElgalCardReader& reader = ElgalReaderOfData();
-  if (!reader) return true;
-  std::array<sysdef::ElgalPortLinkList, 3> lists;
+  hostcfg::ElgalCardSet set;
   {
     LinkSession link;
-    if (reader(link, lists) != 0) return true;
+    if (hostcfg::ReadElgalCards(link, devicelink::LinkLinkType(), nullptr, set.cards, set.linkLists, nullptr))
+      return true;
   }
   for (int id = 0; id < kTwoWireUnits; ++id) {
     TwoWireUnitState& u = d.units[static_cast<std::size_t>(id)];
     if (u.mapped) continue;
     for (int point = 0; point < 2 && !u.mapped; ++point)
       for (std::size_t l = 0; l < 2; ++l)
-        if (lists[l].FindByPort(sysdef::kElgalTwoWire1, id, point)) u.mapped = 1;
+        if (set.linkLists[l].FindByPort(sysdef::kElgalTwoWire1, id, point)) u.mapped = 1;
   }
   return false;
 }

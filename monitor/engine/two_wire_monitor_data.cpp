@@ -181,14 +181,7 @@ bool ReadEntries(ListingSource& src, int list, TwoWireMonitorData& d, std::strin
 
 }  // namespace
 
-ElgalCardReader& ElgalReaderOfData() {
-  static ElgalCardReader reader;
-  return reader;
-}
-
 std::string TwoWireFamilyName(int appearance) { return devicelink::FamilyName(kTwoWireProductFamily, appearance); }
-
-void SetElgalCardReader(ElgalCardReader reader) { ElgalReaderOfData() = std::move(reader); }
 
 int DailyDrops(int id) {
   if (id < 0 || id >= kTwoWireUnits) return 0;

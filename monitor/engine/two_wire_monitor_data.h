@@ -13,14 +13,12 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "hostcfg/logic/interface_map_view.h"
 #include "monitor/engine/listing_source.h"
 #include "monitor/engine/monitor_view.h"
-#include "sysdef/elgal_links.h"
 
 namespace monitor {
 
@@ -50,14 +48,6 @@ struct TwoWireHostInfo {
   // The family name of the current appearance ("Two-wire", "Brevant").
   std::string familyName;
 };
-
-// Least form: filled by the Elgal card reader. The three link lists of the
-// host's Elgal cards; 0 when they were read, non-zero on failure. Until the
-// reader is wired in, an Elgal host's mapping stays unknown.
-using ElgalCardReader =
-    std::function<int(devicelink::LinkSession& link, std::array<sysdef::ElgalPortLinkList, 3>& lists)>;
-void SetElgalCardReader(ElgalCardReader reader);
-ElgalCardReader& ElgalReaderOfData();
 
 class TwoWireMonitorData : public hostcfg::RtuPresenceSource {
 public:

@@ -11,6 +11,7 @@
 #include "sysdef/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/simunit/sim_elgal_host.h"
 #include "tests/support/simunit/sim_fieldbus_host.h"
 #include "tests/support/simunit/sim_two_wire_host.h"
 
@@ -183,7 +184,6 @@ protected:
   }
   void TearDown() override {
     unit_.reset();
-    SetElgalCardReader({});
     sysdef::SetControlMode(sysdef::kControlNone);
     LinkTest::TearDown();
   }
@@ -340,7 +340,6 @@ TEST_F(TwoWireData, MappedUnitsByControlMode) {
       {sysdef::kControlIvcPro, {"ivc speed=19.2", "ivc mapping=on"}, 1, true, true},
       {sysdef::kControlParallel, {}, 1, true, false},
       {sysdef::kControlNone, {}, 1, false, false},
-      {sysdef::kControlElgal, {}, 0, false, false},  // no card reader
   };
   for (const Case& c : cases) {
     sysdef::SetControlMode(c.mode);
@@ -353,24 +352,25 @@ TEST_F(TwoWireData, MappedUnitsByControlMode) {
   }
 }
 
-TEST_F(TwoWireData, ElgalLinksFromTheCardReaderMarkUnits) {
-  SetElgalCardReader([](devicelink::LinkSession&, std::array<sysdef::ElgalPortLinkList, 3>& lists) {
-    sysdef::ElgalPortLink* a = lists[1].AddLink();
-    a->network = sysdef::kElgalTwoWire1;
-    a->unit = 11;
-    a->port = 1;
-    sysdef::ElgalPortLink* b = lists[2].AddLink();  // the third list does not count
-    b->network = sysdef::kElgalTwoWire1;
-    b->unit = 12;
-    return 0;
-  });
+TEST_F(TwoWireData, ElgalCardPointsMarkTheUnitsOfTheirPorts) {
+  testsupport::SimElgalHost elgal(testsupport::SimElgalHost::Flavour::TwoWire);
+  elgal.SetCard(0, "digital");
+  elgal.SetPoint("din 0-7", "3:17:1");   // network 2W1, unit 17, port 1
+  elgal.SetPoint("din 0-8", "4:18:0");   // another two-wire network
+  elgal.SetPoint("din 0-9", "3:19:2");   // not one of a unit's two points
   sysdef::SetControlMode(sysdef::kControlElgal);
-  Start();
+  Start(elgal.Rules());
   std::unique_ptr<TwoWireMonitorData> d = Load();
   ASSERT_TRUE(d);
   EXPECT_EQ(d->mappingKnown, 1);
-  EXPECT_EQ(d->units[11].mapped, 1);
-  EXPECT_EQ(d->units[12].mapped, 0);
+  EXPECT_EQ(d->units[17].mapped, 1);
+  EXPECT_EQ(d->units[18].mapped, 0);
+  EXPECT_EQ(d->units[19].mapped, 0);
+
+  elgal.SilenceSlot(0);  // the cards cannot be read: the mapping is unknown
+  d = Load();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->mappingKnown, 0);
 }
 
 // "Only show Available/Used Units" of the interface mapping: the host's
