@@ -83,7 +83,9 @@ TEST_F(Voltages2WireDlgTest, WhatEachHostVersionShows) {
     const int height = dlg_->GetClientRect().Height();
     if (!c.stats) fullHeight = height;
     else EXPECT_GT(height, fullHeight) << "the dialog of an old host is shorter";
-    // Clear blanks every minimum and maximum at the next refresh.
+    // Clear blanks every minimum and maximum at the next refresh; a host
+    // that no longer answers keeps them blank (its values stop changing).
+    unit_->SetSilent(true);
     ui::user::Click(*dlg_, kV2wClear);
     EXPECT_TRUE(ui::PumpUntil([&] { return dlg_->GetItemText(kV2wVoltMin) == " "; }, 5000)) << c.version;
     EXPECT_EQ(dlg_->GetItemText(kV2wReturnMax), " ");
