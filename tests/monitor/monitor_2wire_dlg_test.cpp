@@ -29,7 +29,7 @@ class Monitor2WireDlgTest : public devicelink::LinkTest {
 protected:
   void SetUp() override {
     LinkTest::SetUp();
-    clock_.SetRealPollSlice(5);
+    clock_.SetRealPollSlice(20);  // room for a loaded machine: the UI thread shares it
     ResetDailyDrops();
     sysdef::SetControlMode(sysdef::kControlNone);
   }

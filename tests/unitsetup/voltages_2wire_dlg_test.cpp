@@ -19,7 +19,7 @@ class Voltages2WireDlgTest : public devicelink::LinkTest {
 protected:
   void SetUp() override {
     LinkTest::SetUp();
-    clock_.SetRealPollSlice(5);
+    clock_.SetRealPollSlice(20);  // room for a loaded machine: the UI thread shares it
   }
   void OpenDialog(const std::string& version) {
     host_.SetVersion(version);
