@@ -1,13 +1,14 @@
 #include "app/fieldbus_launch.h"
 
-#include <set>
 
 #include "app/identification.h"
 #include "app/restart_host.h"
+#include "devicelink/comms_settings.h"
 #include "devicelink/link_state.h"
 #include "hostcfg/ivc64_dlg.h"
 #include "hostcfg/modbus_dlg.h"
 #include "hostcfg/parallel_map_launcher.h"
+#include "monitor/engine/two_wire_monitor_data.h"
 #include "sysdef/automation.h"
 #include "unitsetup/comm_stats_dlg.h"
 
@@ -29,15 +30,11 @@ hostcfg::FieldbusContext ConnectedFieldbusHost(ui::Dialog* parent) {
     unitsetup::CommStatsDlg stats(owner);
     return stats.DoModal();
   };
-  // Least form of the presence source until the two-wire monitor data
-  // exists: every RTU of the cycle counts as present.
-  const int cycle = c.twoWireCycle;
-  c.presence = [cycle]() -> std::unique_ptr<hostcfg::RtuPresenceSource> {
-    auto least = std::make_unique<hostcfg::LeastRtuPresence>();
-    std::set<int> rtus;
-    for (int r = 0; r < cycle && r < hostcfg::kMappingRtus; ++r) rtus.insert(r);
-    least->SetPresent(std::move(rtus));
-    return least;
+  // "Only show Available/Used Units": the host's own list of the RTUs that
+  // answer, read again on the dialog's timer.
+  monitor::TwoWireHostInfo host{c.version, monitor::TwoWireFamilyName(devicelink::Comms().appearance)};
+  c.presence = [host]() -> std::unique_ptr<hostcfg::RtuPresenceSource> {
+    return monitor::TwoWireMonitorData::Load(host, nullptr);
   };
   (void)parent;
   return c;

@@ -46,7 +46,7 @@ void CorvaneDlg::OnMonitorHost() {
   if (link.linkType == devicelink::DeviceType::TwoWireHost ||
       (link.linkType == devicelink::DeviceType::HostV1 && link.deviceType == devicelink::DeviceType::HostV1)) {
     if (link.linkType == devicelink::DeviceType::TwoWireHost)
-      LaunchFeatureDialog(this, "Monitor2WireDlg", "OnMonitorHost");
+      RunTwoWireMonitor(this);
     else
       launcher_(this, RoleAction::OnMonitorHost);
     UpdateConnectionState();

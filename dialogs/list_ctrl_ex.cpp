@@ -112,8 +112,10 @@ void CListCtrlEx::PaintRow(ui::DrawRow& row) {
   }
   for (std::size_t c = 1; c < row.cells.size(); ++c) {
     const ui::Rect& cell = row.cells[c];
-    if (cell.Width() <= 0) continue;
+    // Every column owns its two bits, drawn or not: a hidden column (the
+    // codes' own, say) must not shift the colours of the columns after it.
     code >>= 2;
+    if (cell.Width() <= 0) continue;
     const int column = static_cast<int>(c);
     std::string original = list.GetItemText(row.row, column);
     if (original.size() > 259) original.resize(259);

@@ -81,6 +81,15 @@ bool ParseDialogActions(const std::string& text, std::function<void(Dialog&)>* a
       int index = 0;
       if (!ParseInt(rest, &index)) index = -1;
       steps.push_back([id, index](Dialog& d) { return user::SelectTab(d, id, index); });
+    } else if (verb == "row" || verb == "rclick") {
+      // "row <list> <index>" selects a report list's row; "rclick" also
+      // right-clicks it (a "menu" line answers what opens).
+      int row = 0;
+      if (!ParseInt(rest, &row)) row = -1;
+      const bool right = verb == "rclick";
+      steps.push_back([id, row, right](Dialog& d) {
+        return user::ClickRow(d, id, row) && (!right || user::RightClickRow(d, id, row));
+      });
     } else if (verb == "wait") {
       // "wait <ms>": the dialog goes on handling events (a worker's updates).
       steps.push_back([id](Dialog&) {

@@ -12,7 +12,7 @@
 namespace hostcfg {
 
 // Which RTUs of the two-wire cycle are present. The two-wire monitor data
-// implements it; until then the dialog's opener hands in a stand-in.
+// implements it; the dialog's opener hands it in.
 class RtuPresenceSource {
 public:
   virtual ~RtuPresenceSource() = default;
@@ -23,8 +23,8 @@ public:
   virtual bool TakeChange() = 0;
 };
 
-// Least form of the presence source: the RTUs a test or the opener names,
-// reported changed once after each SetPresent.
+// A scripted presence source: the RTUs a test names, reported changed once
+// after each SetPresent.
 class LeastRtuPresence : public RtuPresenceSource {
 public:
   void SetPresent(std::set<int> rtus);
