@@ -90,6 +90,12 @@ bool ParseDialogActions(const std::string& text, std::function<void(Dialog&)>* a
       steps.push_back([id, row, right](Dialog& d) {
         return user::ClickRow(d, id, row) && (!right || user::RightClickRow(d, id, row));
       });
+    } else if (verb == "until") {
+      // "until <id> <text>": events go on being handled until the control
+      // shows and holds the text (a worker's first results), at most 30 s.
+      steps.push_back([id, rest](Dialog& d) {
+        return PumpUntil([&d, id, rest] { return d.Item(id).IsVisible() && Trim(d.GetItemText(id)) == rest; }, 30000);
+      });
     } else if (verb == "wait") {
       // "wait <ms>": the dialog goes on handling events (a worker's updates).
       steps.push_back([id](Dialog&) {

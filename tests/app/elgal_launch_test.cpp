@@ -58,7 +58,7 @@ TEST_F(ElgalLaunch, ConnectToAKestrumUnitThenElgalConfigurationThenAPointsPort) 
   testsupport::SimUnit unit(testsupport::SimDialect::Host().With(testsupport::KestrumIdentRules()).With(host.Rules()));
   ScopedPorts ports(unit.Path());
   OpenMain();
-  ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  ui_.ExpectDialog("Synchronise date/time", [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
   ASSERT_TRUE(ui::user::Click(*dlg_, kConnectId));
   ASSERT_TRUE(devicelink::CommsIsConnected());
 
@@ -131,7 +131,6 @@ TEST_F(ElgalLaunch, ARadioHostsElgalCardsGoOnToTheMappingDesigner) {
   testsupport::SimUnit unit(monitor.Rules().Merge(testsupport::RadioHostIdentRules(identity)).Merge(host.Rules()));
   ScopedPorts ports(unit.Path());
   OpenMain();
-  ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& s) { s.EndDialog(ui::IDCANCEL); });
   ASSERT_TRUE(ui::user::Click(*dlg_, kConnectId));
   ASSERT_TRUE(devicelink::CommsIsConnected());
   ASSERT_EQ(sysdef::ControlModes().controlMode.load(), sysdef::kControlElgal);

@@ -116,7 +116,7 @@ TEST_F(HostMaintenance, TheKestrumHostIdAndTheSettingsOfARadioHostV1) {
       testsupport::SimDialect::Host().With(testsupport::RadioHostIdentRules(identity)).With(host.Rules()));
   ScopedPorts ports(unit.Path());
   CorvaneDlg& dlg = OpenMain();
-  ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  ui_.ExpectDialog("Synchronise date/time", [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
   ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
   ASSERT_TRUE(devicelink::CommsIsConnected());
   devicelink::Comms().kestrumOption = true;  // the command line's "-sol"
@@ -157,7 +157,6 @@ TEST_F(HostMaintenance, AV3HostsSettingsExportTheSystemForTheImport) {
   host.cfgExtraLines = {identity.checkLine};
   ScopedPorts ports(hostUnit.Path());
   CorvaneDlg& dlg = OpenMain();
-  ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
   ui_.ExpectDialog("Options", [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
   ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
   ASSERT_TRUE(devicelink::CommsIsConnected());
@@ -208,7 +207,7 @@ TEST_F(HostMaintenance, AV1ExportOfOneHostIsRestoredIntoAnother) {
         testsupport::SimDialect::Host().With(testsupport::RadioHostIdentRules(identity)).With(source.Rules()));
     ScopedPorts ports(unit.Path());
     CorvaneDlg& dlg = OpenMain();
-    ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+    ui_.ExpectDialog("Synchronise date/time", [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
     ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
     ASSERT_TRUE(devicelink::CommsIsConnected());
     dlg.SetEditorRunner([](ui::Dialog*, unsigned) { return IoConfigToolResult{}; });
@@ -245,7 +244,7 @@ TEST_F(HostMaintenance, AV1ExportOfOneHostIsRestoredIntoAnother) {
                                 .With(testsupport::HostRestartRules(testsupport::RadioHostBanner("v1.80"))));
   ScopedPorts ports(unit.Path());
   CorvaneDlg& dlg = OpenMain();
-  ui_.ExpectDialog("SyncTimeDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  ui_.ExpectDialog("Synchronise date/time", [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
   ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
   ASSERT_TRUE(devicelink::CommsIsConnected());
   Strings unattended;

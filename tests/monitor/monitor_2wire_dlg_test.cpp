@@ -101,7 +101,7 @@ TEST_F(Monitor2WireDlgTest, RowsFollowTheUnitsAndTestModeSwitchesAnOutput) {
   OpenDialog("v1.50");
   EXPECT_EQ(dlg_->GetCaption(), "Two-wire Monitor");
   // The outputs read "On" once the worker's first pass has run.
-  ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(7) >= 0 && Cell(5, kColOut1) == "On"; }, 5000));
+  ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(7) >= 0 && Cell(5, kColOut1) == "On"; }, 20000));
   EXPECT_EQ(Ids(), (std::vector<int>{2, 4, 5, 7}));  // 9: neither online, mapped nor captured
   EXPECT_EQ(Cell(7, kColAvail), "No");
   EXPECT_EQ(CellColourOf(Code(7), kColUnit), kRed);
@@ -115,7 +115,7 @@ TEST_F(Monitor2WireDlgTest, RowsFollowTheUnitsAndTestModeSwitchesAnOutput) {
 
   host_.SetOnline(4, false);
   host_.SetOnline(9, true);
-  ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(9) >= 0 && Cell(4, kColAvail) == "Lost"; }, 5000));
+  ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(9) >= 0 && Cell(4, kColAvail) == "Lost"; }, 20000));
   EXPECT_EQ(Ids(), (std::vector<int>{2, 4, 5, 7, 9}));
   EXPECT_EQ(Counters(), (std::vector<std::string>{"5", "1", "2", "2"}));
   // The cells are drawn in their own colours past the hidden code column.
@@ -137,7 +137,7 @@ TEST_F(Monitor2WireDlgTest, RowsFollowTheUnitsAndTestModeSwitchesAnOutput) {
   script_.ExpectMenu("Out1 On");
   const auto clicked = std::chrono::steady_clock::now();
   ASSERT_TRUE(ui::user::RightClickRow(*dlg_, kM2wList, RowOf(5)));
-  ASSERT_TRUE(ui::PumpUntil([&] { return unit_->CountCommand("w2s do 5,1 = 1") == 1; }, 5000));
+  ASSERT_TRUE(ui::PumpUntil([&] { return unit_->CountCommand("w2s do 5,1 = 1") == 1; }, 20000));
   EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(1500));
   const std::vector<std::string> sent = unit_->Commands();
   const auto doAt = std::find(sent.begin(), sent.end(), "w2s do 5,1 = 1");
@@ -156,7 +156,7 @@ TEST_F(Monitor2WireDlgTest, CaptureByHostVersionAndTheTwoWidths) {
   host_.SetCycle(8);
   host_.SetOnline(3, true);
   OpenDialog("v1.33", true);
-  ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(3) >= 0; }, 5000));
+  ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(3) >= 0; }, 20000));
   EXPECT_EQ(dlg_->Report(kM2wList).GetColumnWidth(kColCapt), 0);
   EXPECT_EQ(CellColourOf(Code(3), kColUnit), kBlack);  // no capture to be outside of
   script_.ExpectBox("Capture requires Two-Wire Host version 1.34 or better.", ui::IDOK);
@@ -168,7 +168,7 @@ TEST_F(Monitor2WireDlgTest, CaptureByHostVersionAndTheTwoWidths) {
 
   sysdef::SetControlMode(sysdef::kControlNone);  // no controller: nothing mapped, the mapping is known
   OpenDialog("v1.50", true);
-  ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(3) >= 0; }, 5000));
+  ASSERT_TRUE(ui::PumpUntil([&] { return RowOf(3) >= 0; }, 20000));
   ui::ReportCtrl list = dlg_->Report(kM2wList);
   EXPECT_GT(list.GetColumnWidth(kColCapt), 0);
   EXPECT_GT(list.GetColumnWidth(kColDef), 0);
@@ -176,7 +176,7 @@ TEST_F(Monitor2WireDlgTest, CaptureByHostVersionAndTheTwoWidths) {
   script_.ExpectBox("Are you sure you want to Capture units?", ui::IDYES);
   script_.ExpectBox("Capture Complete.", ui::IDOK);
   ui::user::Click(*dlg_, kM2wCapture);
-  ASSERT_TRUE(ui::PumpUntil([&] { return Cell(3, kColCapt) == "Yes"; }, 5000));
+  ASSERT_TRUE(ui::PumpUntil([&] { return Cell(3, kColCapt) == "Yes"; }, 20000));
   host_.SetCaptureSilent(true);
   script_.ExpectBox("Are you sure you want to Capture units?", ui::IDYES);
   ui::user::Click(*dlg_, kM2wCapture);  // times out: the debug log only

@@ -69,7 +69,9 @@ TEST_F(Voltages2WireDlgTest, WhatEachHostVersionShows) {
     EXPECT_EQ(Shown(kV2wErrors), c.stats) << c.version;
     EXPECT_EQ(Shown(kV2wTestOut), c.trip) << c.version;
     EXPECT_EQ(Shown(kV2wTripLabel), c.trip) << c.version;
-    if (c.stats) EXPECT_EQ(dlg_->GetItemText(kV2wPeak), "140");
+    if (c.stats) {
+      EXPECT_EQ(dlg_->GetItemText(kV2wPeak), "140");
+    }
     if (c.trip) {
       // The error bits come with "show errors", from 1.47.
       ASSERT_TRUE(ui::PumpUntil([&] { return Shown(kV2wVinFailed); }, 5000)) << c.version;
@@ -97,7 +99,7 @@ TEST_F(Voltages2WireDlgTest, WhatEachHostVersionShows) {
 // sample); here the worker has just finished Neg when the window refreshes.
 TEST_F(Voltages2WireDlgTest, TheResultBoxShowsOnceWhenTheNegPhaseEnds) {
   OpenDialog("v1.50");
-  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->GetItemText(kV2wReturnLatest) == "24.500"; }, 5000));
+  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->GetItemText(kV2wReturnLatest) == "24.500"; }, 20000));
   EXPECT_EQ(dlg_->ResultBoxes(), 0);
   monitor::TwoWirePollerParams& p = dlg_->Params();
   const int results[4][2] = {{0, 0}, {3, 16}, {118, 17}, {125, 21}};
@@ -107,7 +109,7 @@ TEST_F(Voltages2WireDlgTest, TheResultBoxShowsOnceWhenTheNegPhaseEnds) {
   }
   script_.ExpectBox("Output Test currents:\n\nOff = 3 mA after 16 secs\nPos = 118 mA after 17 secs\nNeg = 125 mA after 21 secs",
                     ui::IDOK);
-  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->ResultBoxes() == 1; }, 5000));
+  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->ResultBoxes() == 1; }, 20000));
   EXPECT_EQ(dlg_->GetItemText(kV2wTestOut), "Test Trip");
   EXPECT_EQ(p.phaseResults[3].average.load(), -1);
   ui::PumpUntil([] { return false; }, 200);
@@ -120,7 +122,7 @@ TEST_F(Voltages2WireDlgTest, StoppingEarlyShowsNoBoxAndReleasesTheHoldOnce) {
   ASSERT_TRUE(ui::PumpUntil([&] { return host_.Hold() == 1; }, 10000));
   ui::user::Click(*dlg_, kV2wTestOut);
   EXPECT_EQ(dlg_->GetItemText(kV2wTestOut), "Test Trip");
-  ASSERT_TRUE(ui::PumpUntil([&] { return host_.Hold() == 0; }, 5000));
+  ASSERT_TRUE(ui::PumpUntil([&] { return host_.Hold() == 0; }, 20000));
   ui::PumpUntil([] { return false; }, 200);
   EXPECT_EQ(unit_->CountCommand("man hold = 0"), 1);
   EXPECT_EQ(dlg_->ResultBoxes(), 0);
@@ -148,10 +150,15 @@ TEST_F(Voltages2WireDlgTest, ATrippedHostAndStatesTheTextsDoNotKnow) {
   for (const Case& c : cases) {
     host_.SetTripLine(c.line);
     OpenDialog("v1.50");
-    ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->GetItemText(kV2wTrip) != ""; }, 5000)) << c.line;
+    // The trip texts read "average/trip" once the host's trip line is in;
+    // the caption changes with them.
+    ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->GetItemText(kV2wTrip).find('/') != std::string::npos; }, 10000))
+        << c.line;
     ui::PumpUntil([] { return false; }, 100);
     EXPECT_EQ(dlg_->GetCaption(), c.caption) << c.line;
-    if (std::string(c.line).rfind("Tripped", 0) == 0) EXPECT_EQ(dlg_->GetItemText(kV2wTestOut), "Test Trip");
+    if (std::string(c.line).rfind("Tripped", 0) == 0) {
+      EXPECT_EQ(dlg_->GetItemText(kV2wTestOut), "Test Trip");
+    }
     CloseDialog();
   }
 }

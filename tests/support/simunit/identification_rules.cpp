@@ -66,16 +66,20 @@ RuleTable TwoWireRtuSetupRules(const std::string& idLine, bool okAfterId, const 
   return t;
 }
 
+std::string KestrumClockLines() {
+  const std::tm now = platform::LocalTime(platform::GetClock().Now());
+  char clock[80];
+  std::snprintf(clock, sizeof clock, "time = %02d:%02d:%02d\r\ndate = %02d/%02d/%04d\r\n", now.tm_hour, now.tm_min,
+                now.tm_sec, now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
+  return clock;
+}
+
 RuleTable KestrumIdentRules(const std::string& version) {
   RuleTable t = HostRules();
   // After its version a Kestrum unit tells its time and date, here the
   // program's own.
   t.AddFunction("show cfg", SimRule::Match::Exact, [version](SimUnit&, const std::string&) {
-    const std::tm now = platform::LocalTime(platform::GetClock().Now());
-    char clock[80];
-    std::snprintf(clock, sizeof clock, "time = %02d:%02d:%02d\r\ndate = %02d/%02d/%04d\r\n", now.tm_hour, now.tm_min,
-                  now.tm_sec, now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
-    return "Version " + version + "\r\n" + clock + "ok\r\n";
+    return "Version " + version + "\r\n" + KestrumClockLines() + "ok\r\n";
   });
   return t;
 }

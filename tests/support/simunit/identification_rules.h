@@ -33,6 +33,9 @@ RuleTable TwoWireRtuIdentRules(const std::string& idLine = "ID 797 2.04");
 RuleTable TwoWireRtuSetupRules(const std::string& idLine, bool okAfterId, const std::string& cfgReply);
 
 // A Kestrum unit: "show cfg" answers "Version <word>".
+// The time and date lines a Kestrum unit sends after its version: the
+// program's clock.
+std::string KestrumClockLines();
 RuleTable KestrumIdentRules(const std::string& version = "K2.04");
 
 }  // namespace testsupport

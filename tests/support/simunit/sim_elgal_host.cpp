@@ -1,5 +1,7 @@
 #include "tests/support/simunit/sim_elgal_host.h"
 
+#include "tests/support/simunit/identification_rules.h"
+
 #include <cstdlib>
 
 namespace testsupport {
@@ -118,7 +120,7 @@ std::string SimElgalHost::Answer(const std::string& line) {
   const bool kestrum = flavour_ == Flavour::Kestrum;
   if (!refuse_.empty() && line == refuse_) refusing_ = true;
   if (line == "show cfg") {
-    if (kestrum) return banner_ + kEnd + "apps = " + apps_ + kEnd + "ok" + kEnd;
+    if (kestrum) return banner_ + kEnd + KestrumClockLines() + "apps = " + apps_ + kEnd + "ok" + kEnd;
     return banner_ + kEnd + "Id=1 ctrl=" + ctrl_ + kEnd + "cycle=40" + kEnd + "ok" + kEnd;
   }
   if (line == "ivc show") return std::string("ivc cfg") + kEnd + "mux=" + (mux_ ? "on" : "off") + kEnd + "ok" + kEnd;
