@@ -41,4 +41,20 @@ void RunSaveExportWorker(const SaveJobContext& context, const CString& systemNam
   }
 }
 
+void RunCopySystemWorker(JobRunner& runner, sqlite3* user, sqlite3* catalogue, const CopySystemRequest& request,
+                         const std::function<SaveOutcome()>& save) {
+  if (CopySystem(user, catalogue, request, &runner) != 0) {
+    runner.SendEnd(kWmJobCopied, kCopyJobFailed);
+    return;
+  }
+  runner.StepProgress();
+  runner.SetJobStatus("Saving and exporting...");
+  const SaveOutcome saved = save();
+  if (saved.result == SaveResult::kCanceled) {
+    runner.SendEnd(kWmJobCanceled, 0);
+    return;
+  }
+  runner.SendEnd(kWmJobCopied, saved.result == SaveResult::kSaved ? kCopyJobDone : kCopyJobSaveFailed);
+}
+
 }  // namespace ioconfig
