@@ -113,6 +113,19 @@ int IoConfigDlg::ImportSystemFile(const CString& path, const CString& text) {
     }
   }
 
+  // A file this program cannot read safely (not SQLite, damaged, written by
+  // a newer version) is refused before anything is copied. The picker has
+  // refused it already; an archive fetched from the host meets it here.
+  CString refusal;
+  const configdb::UserDbCheck check =
+      configdb::CheckUserDatabaseFile(CString(source), db_.GetDbVersion(db_.Catalogue()), refusal);
+  if (check != configdb::UserDbCheck::kUsable) {
+    if (kind == ImportKind::kArchive) platform::DeleteFileQuiet(source);
+    ui::MessageBox(refusal.IsEmpty() ? std::string("The file cannot be imported.") : refusal.str(), "Database Error",
+                   platform::kMbOk | platform::kMbIconError, this);
+    return -1;
+  }
+
   // The import reads a copy of its own, never the outside file itself.
   request.copyPath = platform::JoinPath(db_.userFolder.str(), "Temp" + platform::BaseName(source));
   std::string error;

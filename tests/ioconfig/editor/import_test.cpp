@@ -5,17 +5,20 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/action_choice_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/jobs/job_codes.h"
 #include "ioconfig/transfer/import_rules.h"
 #include "ioconfig/transfer/tvz_format.h"
 #include "platform/files.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
+#include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/launched_tool.h"
@@ -76,6 +79,7 @@ class ImportFromTheTool : public ::testing::Test {
 protected:
   void TearDown() override {
     sysdef::Activated() = sysdef::ActivatedSystem();
+    sysdef::DeleteAllModels();
     editortest::ResetAutomationRecord();
   }
   void Launch(const std::function<void(IoConfigDlg&)>& inWindow) { editortest::LaunchTool(script_, inWindow); }
@@ -86,7 +90,12 @@ protected:
     ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
     script_.ExpectMenu("Import System");
     script_.ExpectFile("Import System", path, filter);
-    script_.ExpectDialog("Import System", [&, pick](ui::Dialog& window) {
+    ExpectPicker(pick);
+    ASSERT_TRUE(ui::user::RightClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
+  }
+  // The picker on the outside file: `pick` chosen with "Import", or Exit when empty.
+  void ExpectPicker(const std::string& pick) {
+    script_.ExpectDialog("Import System", [pick](ui::Dialog& window) {
       auto& picker = static_cast<IoConfigDlg&>(window);
       if (pick.empty()) {
         picker.EndDialog(ui::IDCANCEL);
@@ -96,7 +105,6 @@ protected:
       ASSERT_TRUE(ui::user::Click(picker, ioconfig::kSaveButton));
     });
     if (!pick.empty()) script_.ExpectDialog("Importing System", [](ui::Dialog&) {});
-    ASSERT_TRUE(ui::user::RightClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
   }
   void AnswerClash(int choice) {
     script_.ExpectDialog("Import System  -  Options", [choice](ui::Dialog& dlg) {
@@ -163,6 +171,26 @@ TEST_F(ImportFromTheTool, PickedSystemIsImportedUnderFreeNamesOrReplacesTheOlder
   });
 }
 
+// The export the import's save makes, cancelled by the user.
+class CancelledExport final : public ioconfig::SystemFiles {
+public:
+  CString ExportSystemFiles(const CString&) override { return CString(ioconfig::kThreadCanceled); }
+  CString GenerateSystemFiles(const CString&) override { return CString(); }
+  void WriteManifest(const CString&, int) override {}
+};
+
+TEST_F(ImportFromTheTool, ACancelledSaveMakesTheImportReadAsFailed) {
+  folder_.Build({editortest::Radio("Creek", "MODBUS", 1)});
+  const std::string farm = OutsideDatabase(outside_, "farm.TVX", {editortest::Radio("Pump", "MODBUS", 1)});
+  Launch([&](IoConfigDlg& d) {
+    d.SetSystemFiles(std::make_unique<CancelledExport>());
+    ExpectPicker("Pump");
+    script_.ExpectBox("Operation was canceled", ui::IDOK);
+    EXPECT_EQ(d.ImportSystemFile(CString(farm), CString()), -1);
+    EXPECT_EQ(d.LastImport().result.str(), "Thread_Canceled");
+  });
+}
+
 TEST_F(ImportFromTheTool, OutsideFilesThatAreNoUserDatabasesImportNothing) {
   folder_.Build({editortest::Radio("Creek", "MODBUS", 1)});
   const std::string text = outside_.File("notes.TVX");
@@ -173,7 +201,9 @@ TEST_F(ImportFromTheTool, OutsideFilesThatAreNoUserDatabasesImportNothing) {
     ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
     script_.ExpectMenu("Import System");
     script_.ExpectFile("Import System", text, 1);
+    // The picker refuses to open it: nothing is copied.
     script_.ExpectBox("Database Error", ui::IDOK);
+    script_.ExpectBox("Could not open specified database", ui::IDOK);
     ASSERT_TRUE(ui::user::RightClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
     EXPECT_EQ(QueryInt(user, "SELECT COUNT(*) FROM TempSystems"), systems);
 
@@ -192,8 +222,7 @@ TEST_F(ImportFromTheTool, HostArchiveWithOneSystemIsImportedAndSelectedWithItsSt
   folder_.Build({editortest::Radio("Creek", "MODBUS", 1)});
   const std::string one = ArchiveOf(OutsideDatabase(outside_, "one.TVX", {editortest::Radio("Well", "MODBUS", 1)}),
                                     outside_.File("fetched.bin"));
-  sysdef::SystemCompiler model;
-  model.QueueArchiveImport(one, sysdef::kAutoFlagProgramHost);
+  sysdef::EnsureModelInSlot(sysdef::kSlotHost)->QueueArchiveImport(one, sysdef::kAutoFlagProgramHost);
   script_.ExpectDialog("Importing System", [](ui::Dialog&) {});
   Launch([&](IoConfigDlg& d) {
     EXPECT_EQ(d.LastImport().result.str(), "Done");
@@ -209,8 +238,7 @@ TEST_F(ImportFromTheTool, HostArchiveWithTwoSystemsImportsNothingAndIsNotProgram
   const std::string two = ArchiveOf(
       OutsideDatabase(outside_, "two.TVX", {editortest::Radio("Well", "MODBUS", 1), editortest::Radio("Tank", "MODBUS", 1)}),
       outside_.File("fetched.TVZ"));
-  sysdef::SystemCompiler model;
-  model.QueueArchiveImport(two, sysdef::kAutoFlagProgramHost);
+  sysdef::EnsureModelInSlot(sysdef::kSlotHost)->QueueArchiveImport(two, sysdef::kAutoFlagProgramHost);
   script_.ExpectDialog("Importing System", [](ui::Dialog&) {});
   script_.ExpectBox("Cannot handle data from this TVZ file.", ui::IDOK);
   Launch([&](IoConfigDlg& d) {
