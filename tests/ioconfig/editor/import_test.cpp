@@ -83,6 +83,21 @@ protected:
     editortest::ResetAutomationRecord();
   }
   void Launch(const std::function<void(IoConfigDlg&)>& inWindow) { editortest::LaunchTool(script_, inWindow); }
+  // The tool as the main program launches it for an archive it queued: the
+  // window is titled by its database and imports on its first tick.
+  void LaunchForArchive(const std::function<void(IoConfigDlg&)>& inWindow) {
+    script_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
+    script_.ExpectDialog("Database: ", [&](ui::Dialog& window) {
+      auto& d = static_cast<IoConfigDlg&>(window);
+      d.FireTimer(d.PollTimer());
+      inWindow(d);
+      for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
+        if (!ui::user::Click(d, ioconfig::kExitButton)) break;
+      }
+      if (d.IsWindowVisible()) d.EndDialog(ui::IDCANCEL);
+    });
+    app::LaunchIoConfigTool(nullptr, 0);
+  }
 
   // "Import System" on Creek's row, the file answered with `filter` chosen;
   // `pick` (when not empty) chosen in the picker.
@@ -224,7 +239,7 @@ TEST_F(ImportFromTheTool, HostArchiveWithOneSystemIsImportedAndSelectedWithItsSt
                                     outside_.File("fetched.bin"));
   sysdef::EnsureModelInSlot(sysdef::kSlotHost)->QueueArchiveImport(one, sysdef::kAutoFlagProgramHost);
   script_.ExpectDialog("Importing System", [](ui::Dialog&) {});
-  Launch([&](IoConfigDlg& d) {
+  LaunchForArchive([&](IoConfigDlg& d) {
     EXPECT_EQ(d.LastImport().result.str(), "Done");
     EXPECT_EQ(QueryInt(d.Connections().CurrentUser(), "SELECT COUNT(*) FROM Systems WHERE SystemName = 'Well'"), 1);
     EXPECT_EQ(d.requestedName.str(), "Well");
@@ -241,7 +256,7 @@ TEST_F(ImportFromTheTool, HostArchiveWithTwoSystemsImportsNothingAndIsNotProgram
   sysdef::EnsureModelInSlot(sysdef::kSlotHost)->QueueArchiveImport(two, sysdef::kAutoFlagProgramHost);
   script_.ExpectDialog("Importing System", [](ui::Dialog&) {});
   script_.ExpectBox("Cannot handle data from this TVZ file.", ui::IDOK);
-  Launch([&](IoConfigDlg& d) {
+  LaunchForArchive([&](IoConfigDlg& d) {
     EXPECT_EQ(d.LastImport().result.str(), "Failed");
     EXPECT_EQ(QueryInt(d.Connections().CurrentUser(), "SELECT COUNT(*) FROM Systems WHERE SystemName IN ('Well', "
                                                       "'Tank')"),
