@@ -197,12 +197,20 @@ public:
 TEST_F(ImportFromTheTool, ACancelledSaveMakesTheImportReadAsFailed) {
   folder_.Build({editortest::Radio("Creek", "MODBUS", 1)});
   const std::string farm = OutsideDatabase(outside_, "farm.TVX", {editortest::Radio("Pump", "MODBUS", 1)});
+  // Newer than anything exported here, so that leaving offers to load it.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(farm.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE Systems SET LastModifyTime = '2099-01-01 00:00:00'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
   Launch([&](IoConfigDlg& d) {
     d.SetSystemFiles(std::make_unique<CancelledExport>());
     ExpectPicker("Pump");
     script_.ExpectBox("Operation was canceled", ui::IDOK);
     EXPECT_EQ(d.ImportSystemFile(CString(farm), CString()), -1);
     EXPECT_EQ(d.LastImport().result.str(), "Thread_Canceled");
+    // Committed but not exported: still newer than its export.
+    script_.ExpectBox("Load Modified System?", ui::IDNO);
   });
 }
 
