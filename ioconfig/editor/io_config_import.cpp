@@ -107,10 +107,7 @@ int IoConfigDlg::ImportSystemFile(const CString& path, const CString& text) {
     picker.pickerFileName = CString(picked.name);
     picker.DoModal();
     request.systemName = picker.requestedName;
-    if (request.systemName.IsEmpty()) {
-      if (kind == ImportKind::kArchive) platform::DeleteFileQuiet(source);
-      return 0;
-    }
+    if (request.systemName.IsEmpty()) return 0;
   }
 
   // A file this program cannot read safely (not SQLite, damaged, written by
@@ -120,7 +117,6 @@ int IoConfigDlg::ImportSystemFile(const CString& path, const CString& text) {
   const configdb::UserDbCheck check =
       configdb::CheckUserDatabaseFile(CString(source), db_.GetDbVersion(db_.Catalogue()), refusal);
   if (check != configdb::UserDbCheck::kUsable) {
-    if (kind == ImportKind::kArchive) platform::DeleteFileQuiet(source);
     ui::MessageBox(refusal.IsEmpty() ? std::string("The file cannot be imported.") : refusal.str(), "Database Error",
                    platform::kMbOk | platform::kMbIconError, this);
     return -1;
@@ -129,9 +125,8 @@ int IoConfigDlg::ImportSystemFile(const CString& path, const CString& text) {
   // The import reads a copy of its own, never the outside file itself.
   request.copyPath = platform::JoinPath(db_.userFolder.str(), "Temp" + platform::BaseName(source));
   std::string error;
-  const bool copied = CopyForImport(source, request.copyPath, &error);
-  if (kind == ImportKind::kArchive) platform::DeleteFileQuiet(source);
-  if (!copied) {
+  // An unpacked archive stays among the recovered databases, as a restore leaves it.
+  if (!CopyForImport(source, request.copyPath, &error)) {
     ui::MessageBox(error, "", platform::kMbOk | platform::kMbIconQuestion, this);
     return -1;
   }

@@ -241,6 +241,22 @@ TEST_F(ImportFromTheTool, OutsideFilesThatAreNoUserDatabasesImportNothing) {
   });
 }
 
+TEST_F(ImportFromTheTool, AnArchiveChosenInTheDialogOffersItsSystemsInThePicker) {
+  folder_.Build({editortest::Radio("Creek", "MODBUS", 1)});
+  const std::string archive = ArchiveOf(
+      OutsideDatabase(outside_, "two.TVX", {editortest::Radio("Well", "MODBUS", 1), editortest::Radio("Tank", "MODBUS", 1)}),
+      outside_.File("plant.tvz"));
+  Launch([&](IoConfigDlg& d) {
+    ImportThroughMenu(d, archive, 1, "Tank");
+    EXPECT_EQ(d.LastImport().result.str(), "Done");
+    EXPECT_EQ(QueryRows(d.Connections().CurrentUser(), "SELECT SystemName FROM Systems WHERE SystemName IN ('Well', "
+                                                       "'Tank')"),
+              std::vector<std::string>{"Tank"});
+    // Outside a sequence the selection is the user's: the launch's system stays.
+    EXPECT_EQ(d.requestedName.str(), "Creek");
+  });
+}
+
 TEST_F(ImportFromTheTool, HostArchiveWithOneSystemIsImportedAndSelectedWithItsStamp) {
   folder_.Build({editortest::Radio("Creek", "MODBUS", 1)});
   const std::string one = ArchiveOf(OutsideDatabase(outside_, "one.TVX", {editortest::Radio("Well", "MODBUS", 1)}),
