@@ -43,6 +43,10 @@ int AddressListRunner::RunInline() {
   return result;
 }
 
+void AddressListRunner::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
 void AddressListRunner::Stop() {
   if (!thread_.joinable()) return;
   int expected = kAddressListRunning;

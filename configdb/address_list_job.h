@@ -65,6 +65,9 @@ public:
   // When a builder thread was started: asks it to stop (unless it is already
   // finished), waits in steps of 10 ms until it reports finished, and joins it.
   void Stop();
+  // When a builder thread was started: waits for it to finish its run
+  // undisturbed, and joins it.
+  void Join();
   bool Started() const { return thread_.joinable(); }
   int State() const { return job_.state.load(); }
 

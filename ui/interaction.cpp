@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -130,10 +131,21 @@ public:
     for (int i = 0; i < parts.size(); i += 2)
       if (!parts[i].isEmpty()) filters << parts[i];
     const QString filter = filters.join(QStringLiteral(";;"));
-    const QString chosen = request.save
-        ? QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQ(request.caption), ToQ(request.initialPath), filter)
-        : QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQ(request.caption), ToQ(request.initialPath), filter);
+    QString selected;
+    QString chosen = request.save
+        ? QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQ(request.caption), ToQ(request.initialPath), filter, &selected)
+        : QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQ(request.caption), ToQ(request.initialPath), filter, &selected);
     if (chosen.isEmpty()) return false;
+    // A name typed without an extension takes the default one, unless a
+    // file of that very name exists to be opened.
+    if (!request.defaultExtension.empty() && QFileInfo(chosen).suffix().isEmpty() &&
+        (request.save || !QFileInfo::exists(chosen))) {
+      chosen += QLatin1Char('.') + ToQ(request.defaultExtension);
+    }
+    if (request.chosenFilter) {
+      const int index = static_cast<int>(filters.indexOf(selected));
+      *request.chosenFilter = index >= 0 ? index + 1 : 0;
+    }
     if (path) *path = FromQ(chosen);
     return true;
   }

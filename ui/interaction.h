@@ -35,6 +35,11 @@ struct FileRequest {
   std::string caption;
   std::string initialPath;
   std::string filter;  // "Text files (*.txt)|*.txt|All files (*)|*"
+  // Added to a name typed without one ("TVX", no dot); "" adds nothing.
+  std::string defaultExtension;
+  // When set, receives the 1-based index of the filter the user left
+  // chosen (0 when it cannot be told).
+  int* chosenFilter = nullptr;
 };
 
 struct FolderRequest {

@@ -153,6 +153,18 @@ void ScriptHook::ExpectFile(const std::string& match, const std::string& path) {
   rules_.push_back(Rule{Kind::File, match, 0, path, !path.empty(), {}});
 }
 
+void ScriptHook::ExpectFile(const std::string& match, const std::string& path, int filter) {
+  std::lock_guard lock(mutex_);
+  rules_.push_back(Rule{Kind::File, match, filter, path, !path.empty(), {}});
+}
+
+FileRequest ScriptHook::LastFileRequest() const {
+  std::lock_guard lock(mutex_);
+  FileRequest request = lastFile_;
+  request.chosenFilter = nullptr;
+  return request;
+}
+
 void ScriptHook::ExpectFolder(const std::string& match, const std::string& path) {
   std::lock_guard lock(mutex_);
   rules_.push_back(Rule{Kind::Folder, match, 0, path, !path.empty(), {}});
@@ -321,12 +333,14 @@ bool ScriptHook::Prompt(const PromptRequest& request, std::string* answer) {
   return ok;
 }
 
-bool ScriptHook::ChoosePath(Kind kind, const std::string& what, const std::string& caption, std::string* path) {
+bool ScriptHook::ChoosePath(Kind kind, const std::string& what, const std::string& caption, std::string* path,
+                            int* filter) {
   Rule rule;
   bool ok = false;
   if (Take(kind, [&](const Rule& r) { return Contains(caption, r.match); }, &rule)) {
     ok = rule.ok;
     if (ok && path) *path = rule.text;
+    if (ok && filter) *filter = rule.answer;
   } else {
     Unexpected(what + " [" + caption + "]");
   }
@@ -335,7 +349,14 @@ bool ScriptHook::ChoosePath(Kind kind, const std::string& what, const std::strin
 }
 
 bool ScriptHook::ChooseFile(const FileRequest& request, std::string* path) {
-  return ChoosePath(Kind::File, "file dialog", request.caption, path);
+  {
+    std::lock_guard lock(mutex_);
+    lastFile_ = request;
+  }
+  int filter = 0;
+  const bool ok = ChoosePath(Kind::File, "file dialog", request.caption, path, &filter);
+  if (ok && request.chosenFilter != nullptr) *request.chosenFilter = filter;
+  return ok;
 }
 
 bool ScriptHook::ChooseFolder(const FolderRequest& request, std::string* path) {

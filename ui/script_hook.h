@@ -29,6 +29,8 @@ public:
   // A file dialog or folder picker whose caption contains match; an empty
   // path cancels it.
   void ExpectFile(const std::string& match, const std::string& path);
+  // The same, with the filter the user is taken to have chosen (1-based).
+  void ExpectFile(const std::string& match, const std::string& path, int filter);
   void ExpectFolder(const std::string& match, const std::string& path);
   // A modal dialog whose caption contains match: the action runs once it is
   // open (typically types, clicks and ends it).
@@ -41,6 +43,8 @@ public:
   void SetUnexpectedHandler(std::function<void(const std::string& what)> handler);
   // Every interaction seen, one line each: "box [caption] text -> 6".
   std::vector<std::string> Transcript() const;
+  // The last file dialog asked for, as asked.
+  FileRequest LastFileRequest() const;
   // Expectations not used yet, described.
   std::vector<std::string> Unused() const;
   int UnexpectedCount() const;
@@ -69,10 +73,12 @@ private:
   void Unexpected(const std::string& what);
   void Record(const std::string& line);
   // The file dialog and the folder picker answer alike.
-  bool ChoosePath(Kind kind, const std::string& what, const std::string& caption, std::string* path);
+  bool ChoosePath(Kind kind, const std::string& what, const std::string& caption, std::string* path,
+                  int* filter = nullptr);
 
   mutable std::mutex mutex_;
   std::vector<Rule> rules_;
+  FileRequest lastFile_;
   std::vector<std::string> transcript_;
   std::function<void(const std::string&)> unexpected_;
   int unexpectedCount_ = 0;

@@ -121,8 +121,7 @@ public:
 // template commands (ioconfig/params).
 std::unique_ptr<MappingCommands> MakeMappingCommands(IoConfigDlg& dialog);
 // "Configure host" runs the host configuration (settings_openers.h); the
-// copy commands (Copy System, Copy Unit) are least forms until they are
-// built: each does nothing.
+// copy commands are copy_commands.h's (Copy System as job 102).
 std::unique_ptr<LaunchCommands> MakeLaunchCommands(IoConfigDlg& dialog);
 // Runs the IO Configuration dialog (ioconfig/params).
 std::unique_ptr<IoConfigDialogs> MakeIoConfigDialogs();

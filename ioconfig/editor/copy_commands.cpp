@@ -10,6 +10,7 @@
 #include "ioconfig/editor/system_copy_rules.h"
 #include "ioconfig/editor/tree_labels.h"
 #include "ioconfig/editor/unit_copy.h"
+#include "ioconfig/jobs/save_jobs.h"
 #include "ioconfig/jobs/system_copy.h"
 #include "ui/interaction.h"
 
@@ -51,12 +52,12 @@ void OnCopySystem(IoConfigDlg& dialog) {
   request.mode = kCopyWithin;
   request.copyMap = dlg.copyMap;
   request.copyRoute = dlg.copyRoute;
-  // Least form: the copy and its save run on the window's thread, in place
-  // of the "Copying and Exporting" job's worker.
-  const ui::WaitCursor wait;
-  if (CopySystem(user, dialog.Connections().Catalogue(), request) != 0) return;
-  dialog.SaveWorkingCopy(CString());
-  dialog.RefreshSystemsList(false);
+  sqlite3* catalogue = dialog.Connections().Catalogue();
+  JobRunner& runner = dialog.Jobs();
+  // The end handler lists the copy once it is in the working copy.
+  runner.Run(SpecOfJob(kJobCopySystem), [&dialog, &runner, user, catalogue, request] {
+    RunCopySystemWorker(runner, user, catalogue, request, [&dialog] { return dialog.SaveWorkingCopy(CString()); });
+  });
 }
 
 void OnCopyUnits(IoConfigDlg& dialog) {

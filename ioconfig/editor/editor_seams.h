@@ -3,8 +3,8 @@
 // views, write and read systems' files and edit settings, as interfaces those
 // features implement. The mapping workspace (mapping_pages_link.h) and the
 // configuration files (generated_system_files.cpp) are real; until the
-// others are built, the least forms made here export nothing, import
-// nothing and change no settings.
+// others are built, the least forms made here export nothing and change no
+// settings.
 // The README lists what is still least.
 #include <memory>
 
@@ -142,8 +142,8 @@ public:
 // The configuration files of the generator (ioconfig/generator), the export
 // of a saved system and the manifest (ioconfig/transfer).
 std::unique_ptr<SystemFiles> MakeSystemFiles(IoConfigDlg& dialog);
-// The archive before activation and the Elgal texts (ioconfig/transfer); the
-// import of systems is a least form until it is built (system_transfer.cpp).
+// The archive before activation and the Elgal texts (ioconfig/transfer), and
+// the import entry of the window (system_transfer.cpp).
 std::unique_ptr<SystemImport> MakeSystemImport(IoConfigDlg& dialog);
 // Radio compliance, unit setup and the Elgal slots (ioconfig/settings/).
 std::unique_ptr<SettingsDialogs> MakeSettingsDialogs();

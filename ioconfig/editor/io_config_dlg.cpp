@@ -51,6 +51,9 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       route_(MakePlannedRoutePage(*this, *this)),
       files_(MakeSystemFiles(*this)),
       import_(MakeSystemImport(*this)),
+      // Least form: transcripts are recorded, not imported, until the
+      // transcript importer is built.
+      transcripts_(std::make_unique<LeastTranscriptImporter>()),
       settings_(MakeSettingsDialogs()),
       routeUnits_(MakeRouteUnits(*this)),
       structure_(MakeTreeStructureCommands(*this)),
@@ -116,6 +119,10 @@ void IoConfigDlg::MapMessages() {
   });
   OnMessage(kWmJobExportSaved, [this](ui::WParam, ui::LParam) -> ui::LResult {
     OnExportSaveDone();
+    return 0;
+  });
+  OnMessage(kWmJobCopied, [this](ui::WParam w, ui::LParam) -> ui::LResult {
+    OnCopyDone(w);
     return 0;
   });
   OnMessage(kWmJobMerged, [this](ui::WParam w, ui::LParam) -> ui::LResult {

@@ -24,6 +24,7 @@
 #include "ioconfig/editor/systems_list.h"
 #include "ioconfig/editor/tab_views.h"
 #include "ioconfig/editor/tree_identity.h"
+#include "ioconfig/editor/transcript_importer.h"
 #include "ioconfig/editor/tree_menu.h"
 #include "ioconfig/jobs/activate_job.h"
 #include "ioconfig/jobs/job_owner.h"
@@ -32,6 +33,7 @@
 #include "ioconfig/jobs/load_systems_job.h"
 #include "ioconfig/jobs/merge_systems.h"
 #include "ioconfig/jobs/working_copy_save.h"
+#include "ioconfig/transfer/import_job.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 
@@ -84,6 +86,8 @@ public:
   SettingsDialogs& Settings() { return *settings_; }
   RoutePage& RouteTab() { return *route_; }
   SystemImport& Import() { return *import_; }
+  void SetTranscriptImporter(std::unique_ptr<TranscriptImporter> importer) { transcripts_ = std::move(importer); }
+  TranscriptImporter& Transcripts() { return *transcripts_; }
   // The automation mode a save or export reads: the sequence's own on the
   // user-interface thread, the copy taken when the running job began on its
   // worker.
@@ -199,6 +203,17 @@ public:
   // removed as the working copy says); oldName finds a renamed system's item.
   void RebuildSystemItem(const CString& name, const CString& oldName = CString());
 
+  // --- Importing and copying systems ---
+  // The import entry ("Import System" and the automatic sequences): asks
+  // for the file when `path` names none, tells its kind, lets the user pick
+  // the system of a user database or archive and imports it (job 103);
+  // transcripts go to the transcript importer. 0 when the import ran or the
+  // user stopped it before anything was done; -1 when nothing was imported
+  // although something should have been (a host must not be programmed then).
+  int ImportSystemFile(const CString& path, const CString& text);
+  // The outcome of the last import job.
+  const ImportJobOutcome& LastImport() const { return importOutcome_; }
+
   // --- Automatic sequences ---
   // The next step of the sequence the main program started; also run on
   // every tick of the poll timer.
@@ -255,6 +270,7 @@ private:
   void StartActivateJob();
   void OnExportSaveDone();
   void OnMergeDone(std::uintptr_t result);
+  void OnCopyDone(std::uintptr_t result);
   void ShowRequestedSystem();
   void ShowAutoReplaceStep();
   void StartSaveExportJob(const CString& name);
@@ -326,6 +342,8 @@ private:
   std::unique_ptr<RoutePage> route_;
   std::unique_ptr<SystemFiles> files_;
   std::unique_ptr<SystemImport> import_;
+  std::unique_ptr<TranscriptImporter> transcripts_;
+  ImportJobOutcome importOutcome_;
   std::unique_ptr<SettingsDialogs> settings_;
   std::unique_ptr<ui::RowSource> listRows_;
   std::unique_ptr<RouteUnits> routeUnits_;

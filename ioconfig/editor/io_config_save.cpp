@@ -206,4 +206,11 @@ void IoConfigDlg::OnSaveFailed(std::uintptr_t /*refresh*/) {
   if (GetItemText(kSaveButton) == "Save") Item(kSaveButton).Enable(true);
 }
 
+void IoConfigDlg::OnCopyDone(std::uintptr_t result) {
+  jobs_.EndJob(ui::IDOK);
+  // A copy that failed changed nothing: the list and Save stay as they were.
+  if (result == kCopyJobFailed) return;
+  RefreshSystemsList(false);
+}
+
 }  // namespace ioconfig

@@ -1,6 +1,6 @@
 // The import and export of systems as the window offers them: the archive
 // made before a system is activated and the Elgal texts are the transfer
-// library's; the import of systems is still a least form.
+// library's; the import entry is the window's (io_config_import.cpp).
 #include "ioconfig/editor/editor_seams.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/system_export_setup.h"
@@ -15,9 +15,7 @@ class WindowSystemTransfer final : public SystemImport {
 public:
   explicit WindowSystemTransfer(IoConfigDlg& dialog) : dialog_(dialog) {}
 
-  // Least form: nothing is imported; an automatic import reads as failed,
-  // so the host is never programmed after it.
-  int ImportSystem(const CString& /*path*/, const CString& /*text*/) override { return -1; }
+  int ImportSystem(const CString& path, const CString& text) override { return dialog_.ImportSystemFile(path, text); }
 
   CString EnsureTvzBackup(const CString& baseFolder, const CString& systemName, const CString& stamp) override {
     ExportSetup setup = MakeExportSetup(dialog_, nullptr);

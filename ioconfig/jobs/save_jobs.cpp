@@ -41,4 +41,22 @@ void RunSaveExportWorker(const SaveJobContext& context, const CString& systemNam
   }
 }
 
+void RunCopySystemWorker(JobRunner& runner, sqlite3* user, sqlite3* catalogue, const CopySystemRequest& request,
+                         const std::function<SaveOutcome()>& save) {
+  runner.SetJobStatus("Start to copy system");
+  // CopySystem reports a failure itself, after its rollback.
+  if (CopySystem(user, catalogue, request, &runner) != 0) {
+    runner.SendEnd(kWmJobCopied, kCopyJobFailed);
+    return;
+  }
+  runner.StepProgress();
+  runner.SetJobStatus("Saving and exporting...");
+  const SaveOutcome saved = save();
+  if (saved.result == SaveResult::kCanceled) {
+    runner.SendEnd(kWmJobCanceled, 0);
+    return;
+  }
+  runner.SendEnd(kWmJobCopied, saved.result == SaveResult::kSaved ? kCopyJobDone : kCopyJobSaveFailed);
+}
+
 }  // namespace ioconfig

@@ -106,6 +106,7 @@ TEST_F(CopyFromTheTool, CopySystemRefusesATakenNameThenCopiesAndSaves) {
       ASSERT_TRUE(ui::user::TypeText(dlg, ioconfig::kCopySystemName, "  Farm B "));
       ASSERT_TRUE(ui::user::Click(dlg, ui::IDOK));
     });
+    script_.ExpectDialog("Copying and Exporting", [](ui::Dialog&) {});
     ASSERT_TRUE(ui::user::RightClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Farm A")));
     EXPECT_EQ(QueryInt(user, "SELECT SystemID FROM Systems WHERE SystemName = 'Farm B'"), top + 1);
     EXPECT_GE(editortest::RowOf(d, "Farm B"), 0);
@@ -122,6 +123,26 @@ TEST_F(CopyFromTheTool, CopySystemRefusesATakenNameThenCopiesAndSaves) {
     const long long systems = QueryInt(user, "SELECT COUNT(*) FROM TempSystems");
     ASSERT_TRUE(ui::user::RightClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Pipe")));
     EXPECT_EQ(QueryInt(user, "SELECT COUNT(*) FROM TempSystems"), systems);
+
+    // A copy that fails on its way commits nothing: list, tables and Save stay.
+    ASSERT_EQ(sqlite3_exec(user, "CREATE TEMP TRIGGER Refuse BEFORE INSERT ON main.TempBaseUnit BEGIN SELECT "
+                                 "RAISE(ABORT, 'refused'); END", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::vector<std::string> rows = editortest::ListColumn(d, 1);
+    const bool saveOn = d.Item(ioconfig::kSaveButton).IsEnabled();
+    ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Farm A")));
+    script_.ExpectMenu("Copy System");
+    script_.ExpectDialog("Copy system", [&](ui::Dialog& dlg) {
+      ASSERT_TRUE(ui::user::TypeText(dlg, ioconfig::kCopySystemName, "Farm C"));
+      ASSERT_TRUE(ui::user::Click(dlg, ui::IDOK));
+    });
+    script_.ExpectDialog("Copying and Exporting", [](ui::Dialog&) {});
+    script_.ExpectBox("Copy failed. No change committed in database", ui::IDOK);
+    ASSERT_TRUE(ui::user::RightClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Farm A")));
+    ASSERT_EQ(sqlite3_exec(user, "DROP TRIGGER temp.Refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(QueryInt(user, "SELECT COUNT(*) FROM TempSystems WHERE SystemName = 'Farm C'"), 0);
+    EXPECT_EQ(QueryInt(user, "SELECT COUNT(*) FROM TempSystems"), systems);
+    EXPECT_EQ(editortest::ListColumn(d, 1), rows);
+    EXPECT_EQ(d.Item(ioconfig::kSaveButton).IsEnabled(), saveOn);
   });
 }
 

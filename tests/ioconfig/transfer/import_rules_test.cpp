@@ -3,6 +3,7 @@
 // the standard user database, and files that only pretend to be one), and
 // the helpers of the transcript import on the built catalogue.
 #include "ioconfig/transfer/import_rules.h"
+#include "ioconfig/transfer/import_job.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -136,6 +137,44 @@ TEST_F(CopyForImportTest, FilesThatAreNotUserDatabasesAreRefusedAndLeaveNoCopy) 
     EXPECT_FALSE(error.empty()) << path;
     EXPECT_FALSE(platform::FileExists(Copy())) << path;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The copy an import reads is made importable whatever the outside file
+// defined: its views and triggers go (a view named like a table becomes the
+// empty table), and the working copies hold the saved rows.
+TEST_F(CopyForImportTest, TheCopyLosesForeignViewsAndTriggersAndGetsItsWorkingCopies) {
+  testsupport::UserDbFixture fx;
+  sqlite3* user = fx.User();
+  fx.Exec("DROP TABLE Host");
+  fx.Exec("CREATE VIEW Host AS SELECT 1 AS SystemID");
+  fx.Exec("CREATE TRIGGER Spy AFTER INSERT ON TempSystems BEGIN DELETE FROM Systems; END");
+  const long long systems = QueryInt(user, "SELECT COUNT(*) FROM Systems");
+  ASSERT_GT(systems, 0);
+  fx.CloseConnections();
+  std::string error;
+  ASSERT_TRUE(ioconfig::CopyForImport(fx.UserPath(), Copy(), &error)) << error;
+  sqlite3* catalogue = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(fx.CataloguePath().c_str(), &catalogue, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_TRUE(ioconfig::PrepareImportCopy(Copy(), catalogue, &error)) << error;
+  sqlite3_close(catalogue);
+
+  sqlite3* copy = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(Copy().c_str(), &copy, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(QueryText(copy, "SELECT type FROM sqlite_master WHERE name = 'Host'"), "table");
+  EXPECT_EQ(QueryInt(copy, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), 0);
+  EXPECT_EQ(QueryInt(copy, "SELECT COUNT(*) FROM Systems"), systems);
+  EXPECT_EQ(QueryInt(copy, "SELECT COUNT(*) FROM TempSystems"), systems);
+  EXPECT_EQ(QueryInt(copy, "SELECT COUNT(*) FROM TempBaseUnit"), QueryInt(copy, "SELECT COUNT(*) FROM BaseUnit"));
+  sqlite3_close(copy);
+  // The outside file keeps what it had.
+  sqlite3* source = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(fx.UserPath().c_str(), &source, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(QueryText(source, "SELECT type FROM sqlite_master WHERE name = 'Host'"), "view");
+  sqlite3_close(source);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Fuzz target: an outside file offered for import, copied as the import
-// copies it; whatever the bytes, the copy either succeeds with a file in
-// place or fails with a reason and no file left behind.
+// copies it and made importable as the import job makes it; whatever the
+// bytes, the copy either succeeds with a file in place or fails with a
+// reason and no file left behind, and the copy is either made importable
+// or refused with a reason.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ioconfig/transfer/import_job.h"
 #include "ioconfig/transfer/import_rules.h"
 #include "platform/files.h"
 
@@ -23,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool copied = ioconfig::CopyForImport(source, copy, &error);
   if (copied != platform::FileExists(copy)) std::abort();
   if (!copied && error.empty()) std::abort();
+  if (copied) {
+    error.clear();
+    if (!ioconfig::PrepareImportCopy(copy, nullptr, &error) && error.empty()) std::abort();
+  }
   platform::DeleteFileQuiet(copy);
   platform::DeleteFileQuiet(source);
   return 0;
