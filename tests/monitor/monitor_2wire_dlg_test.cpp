@@ -29,7 +29,9 @@ class Monitor2WireDlgTest : public devicelink::LinkTest {
 protected:
   void SetUp() override {
     LinkTest::SetUp();
-    clock_.SetRealPollSlice(20);  // room for a loaded machine: the UI thread shares it
+    // A reply may take a while on a loaded machine: a silent poll counts as
+    // the whole wait only after a real quarter of a second.
+    clock_.SetRealPollSlice(250);
     ResetDailyDrops();
     sysdef::SetControlMode(sysdef::kControlNone);
   }

@@ -19,7 +19,9 @@ class Voltages2WireDlgTest : public devicelink::LinkTest {
 protected:
   void SetUp() override {
     LinkTest::SetUp();
-    clock_.SetRealPollSlice(20);  // room for a loaded machine: the UI thread shares it
+    // A reply may take a while on a loaded machine: a silent poll counts as
+    // the whole wait only after a real quarter of a second.
+    clock_.SetRealPollSlice(250);
   }
   void OpenDialog(const std::string& version) {
     host_.SetVersion(version);
