@@ -153,7 +153,7 @@ TEST(InteractionHook, PromptFileAndFolderAnswers) {
   EXPECT_EQ(answer, "Unit 9");
   EXPECT_FALSE(Prompt("Second", "x", &answer));
   std::string path;
-  EXPECT_TRUE(ChooseFile(FileRequest{true, "Export mapping", "", "CSV (*.csv)|*.csv"}, &path));
+  EXPECT_TRUE(ChooseFile(FileRequest{true, "Export mapping", "", "CSV (*.csv)|*.csv", "", nullptr}, &path));
   EXPECT_EQ(path, "/tmp/out.csv");
   EXPECT_FALSE(ChooseFolder("Choose a folder", &path));
 }
@@ -197,7 +197,7 @@ TEST(InteractionHook, ScriptFileNamedByEnvironmentDrivesTheProgram) {
   std::string text;
   EXPECT_TRUE(Prompt("Rename", "Name", &text));
   EXPECT_EQ(text, "Unit 7");
-  EXPECT_FALSE(ChooseFile(FileRequest{false, "Open", "", ""}, &text));
+  EXPECT_FALSE(ChooseFile(FileRequest{false, "Open", "", "", "", nullptr}, &text));
   Dialog dialog(SmallTemplate("Edit Name"));
   std::string typed;
   dialog.On(BN_CLICKED, IDOK, [&] {
