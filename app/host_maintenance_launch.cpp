@@ -11,11 +11,14 @@
 #include "devicelink/unit_version.h"
 #include "hostcfg/control_mode_dlg.h"
 #include "hostcfg/host_settings_dlg.h"
+#include "hostcfg/logic/elgal_card.h"
 #include "hostcfg/logic/host_transcript.h"
 #include "hostcfg/misc_2wire_dlg.h"
 #include "platform/paths.h"
 #include "sysdef/automation.h"
 #include "sysdef/control_mode.h"
+#include "sysdef/model_slots.h"
+#include "sysdef/system_compiler.h"
 
 namespace app {
 
@@ -37,6 +40,16 @@ std::string RefreshHealthForSafeMode() {
 
 }  // namespace
 
+std::array<std::string, 8> ElgalCardKindNames(const sysdef::SystemCompiler* model) {
+  std::array<std::string, 8> names;
+  for (std::size_t slot = 0; slot < names.size(); ++slot) {
+    const int kind = model != nullptr && model->hostRecordCount > 0 ? model->host.elgalCardTypes[slot] : 0;
+    const char* name = hostcfg::ElgalKindName(kind);
+    names[slot] = name != nullptr ? name : hostcfg::ElgalKindName(hostcfg::kElgalEmpty);
+  }
+  return names;
+}
+
 hostcfg::HostMaintenanceContext ConnectedHostMaintenance() {
   hostcfg::HostMaintenanceContext c;
   c.version = UnitInfo().unitVersion;
@@ -51,11 +64,7 @@ hostcfg::HostMaintenanceContext ConnectedHostMaintenance() {
   c.appearance = devicelink::Comms().appearance;
   c.autoActionState = sysdef::Automation().mode;
   c.programFolder = platform::ProgramFolder();
-  // Least form: the card kind names come from the Elgal card list of the
-  // host record; until it is at hand here each slot names its card code.
-  const std::vector<int>& cards = Identified().unit.unitCards;
-  for (std::size_t i = 0; i < c.cardKindNames.size(); ++i)
-    c.cardKindNames[i] = i < cards.size() ? std::to_string(cards[i]) : "0";
+  c.cardKindNames = ElgalCardKindNames(sysdef::CurrentSystemModel());
   c.restart = [](dialogs::BusyDlg* box, unsigned flags) { return RestartHostSystem(box, flags); };
   c.setConnectedVersion = [](const std::string& v) { UnitInfo().unitVersion = v; };
   c.setTwoWireCycle = [](int cycle) { Identity().routeCycle = cycle; };

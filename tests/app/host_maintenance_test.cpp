@@ -6,10 +6,13 @@
 // that follows.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
 
 #include "app/button_roles.h"
 #include "app/corvane_dlg.h"
+#include "app/host_maintenance_launch.h"
 #include "devicelink/connection.h"
 #include "devicelink/transcript.h"
 #include "dialogs/text_entry_dlg.h"
@@ -19,6 +22,7 @@
 #include "hostcfg/misc_2wire_dlg.h"
 #include "platform/files.h"
 #include "sysdef/control_mode.h"
+#include "sysdef/system_compiler.h"
 #include "tests/app/main_program_fixture.h"
 #include "tests/app/sim_host_unit.h"
 #include "tests/support/fake_clock.h"
@@ -273,6 +277,18 @@ TEST_F(HostMaintenance, AV1ExportOfOneHostIsRestoredIntoAnother) {
   EXPECT_NE(std::find(writes.begin(), writes.end(), "host ctrl = Mbs"), writes.end());
   EXPECT_FALSE(devicelink::PlaybackIsOpen());
   EXPECT_EQ(sysdef::Automation().mode, sysdef::kAutoNone);
+}
+
+// The control mode dialog writes a v3 host's Elgal cards by the kinds of
+// the loaded system's host record.
+TEST(HostMaintenanceContext, ElgalCardKindsOfTheLoadedHostRecord) {
+  using Names = std::array<std::string, 8>;
+  EXPECT_EQ(ElgalCardKindNames(nullptr), Names({"empty", "empty", "empty", "empty", "empty", "empty", "empty", "empty"}));
+  auto model = std::make_unique<sysdef::SystemCompiler>();
+  model->hostRecordCount = 1;
+  model->host.elgalCardTypes = {1, 4, 0, 3, 2, 9, 255, 0};
+  EXPECT_EQ(ElgalCardKindNames(model.get()),
+            Names({"digital", "crtu", "empty", "analog", "digital24", "empty", "empty", "empty"}));
 }
 
 }  // namespace
