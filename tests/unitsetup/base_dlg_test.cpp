@@ -12,6 +12,7 @@
 #include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "platform/profile.h"
+#include "tests/support/simunit/commands_since.h"
 #include "tests/support/simunit/radio_setup_rules.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_unit.h"
@@ -75,20 +76,7 @@ protected:
     d->productIndex = radio_->kind == SimRadioState::Kind::Base ? 8 : 3;
     return d;
   }
-  // What the radio took since `first`, once a line sent now has arrived:
-  // the terminal keeps the order, so every line before it has too.
-  Commands CommandsSince(std::size_t first) {
-    if (devicelink::CommsPortIsOpen()) {
-      devicelink::LinkSession link;
-      EXPECT_EQ(link.Send("sync", devicelink::SendFlag::None), devicelink::LinkResult::Ok);
-      EXPECT_TRUE(unit_->WaitForCommand("sync", 3000));
-    }
-    Commands sent = unit_->Commands();
-    sent.erase(sent.begin(), sent.begin() + static_cast<long>(first));
-    std::erase(sent, "");
-    std::erase(sent, "sync");
-    return sent;
-  }
+  Commands CommandsSince(std::size_t first) { return testsupport::CommandsSince(*unit_, first); }
   static bool Shown(ui::Dialog& d, int id) { return d.Item(id).IsVisible(); }
   static std::vector<std::string> ShownBoxes(ui::Dialog& d, int first, int count) {
     std::vector<std::string> names;

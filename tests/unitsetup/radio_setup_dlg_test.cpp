@@ -12,6 +12,7 @@
 #include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "platform/profile.h"
+#include "tests/support/simunit/commands_since.h"
 #include "tests/support/simunit/radio_setup_rules.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_unit.h"
@@ -99,22 +100,7 @@ protected:
     radio::ComplianceSlot& aus = radio::ComplianceLimits()[0];
     aus.schemeName = "AUS CE", aus.freqMin = 433050000, aus.freqMax = 434790000, aus.maxPower = 14;
   }
-  // What the unit took since `first`, once everything the program wrote has
-  // reached it: the terminal keeps the bytes in order, so when a line sent
-  // now has arrived, so has every line before it. (The unit reads on a
-  // thread of its own; asking without this raced it.)
-  std::vector<std::string> CommandsSince(std::size_t first) {
-    {
-      devicelink::LinkSession link;
-      EXPECT_EQ(link.Send("sync", devicelink::SendFlag::None), devicelink::LinkResult::Ok);
-    }
-    EXPECT_TRUE(unit_->WaitForCommand("sync", 3000));
-    std::vector<std::string> sent = unit_->Commands();
-    sent.erase(sent.begin(), sent.begin() + static_cast<long>(first));
-    std::erase(sent, "");
-    std::erase(sent, "sync");
-    return sent;
-  }
+  std::vector<std::string> CommandsSince(std::size_t first) { return testsupport::CommandsSince(*unit_, first); }
   std::shared_ptr<testsupport::SimSurveyorState> surveyor_ = std::make_shared<testsupport::SimSurveyorState>();
   std::unique_ptr<testsupport::SimUnit> unit_;
 };

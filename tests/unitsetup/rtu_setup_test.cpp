@@ -12,6 +12,7 @@
 #include "devicelink/link_state.h"
 #include "devicelink/rtu_id_line.h"
 #include "devicelink/unit_identity.h"
+#include "tests/support/simunit/commands_since.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_unit.h"
@@ -126,19 +127,7 @@ protected:
     };
     return opening;
   }
-  // What the unit took since `first`, once all the program wrote arrived.
-  std::vector<std::string> CommandsSince(std::size_t first) {
-    {
-      devicelink::LinkSession link;
-      EXPECT_EQ(link.Send("sync", devicelink::SendFlag::None), devicelink::LinkResult::Ok);
-    }
-    EXPECT_TRUE(unit_->WaitForCommand("sync", 3000));
-    std::vector<std::string> sent = unit_->Commands();
-    sent.erase(sent.begin(), sent.begin() + static_cast<long>(first));
-    std::erase(sent, "");
-    std::erase(sent, "sync");
-    return sent;
-  }
+  std::vector<std::string> CommandsSince(std::size_t first) { return testsupport::CommandsSince(*unit_, first); }
   std::unique_ptr<testsupport::SimUnit> unit_;
   testsupport::ScriptedUi script_;
 };
