@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/process.h"
 #include "tests/app/main_program_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace app {
 
@@ -27,6 +29,22 @@ struct ScriptedProgram {
   std::vector<std::pair<std::string, std::string>> moreEnv;
   std::vector<std::string> arguments;
 };
+
+// A fresh program folder in `temp` (an empty user database, the profile and
+// the script file beside it), screenshots to the build's folder, and the
+// unit on COM7.
+inline ScriptedProgram ProgramInFolder(const testsupport::TempFolder& temp, const std::string& unitPath) {
+  ScriptedProgram program;
+  program.home = temp.File("home");
+  program.profile = temp.File("Corvane.ini");
+  program.scriptFile = temp.File("script.txt");
+  program.unitPath = unitPath;
+  program.shots = std::string(CORVANE_BUILT_BIN_DIR) + "/screenshots";
+  platform::CreateFolder(program.home);
+  platform::CreateFolder(program.shots);
+  platform::WriteFileAtomic(program.home + "/TavixIOUser.TVX", "");
+  return program;
+}
 
 inline platform::RunResult RunScriptedProgram(const ScriptedProgram& program, int timeoutMs) {
   platform::SpawnOptions options;

@@ -38,15 +38,7 @@ TEST(CorvaneProgram, TheTwoWireMonitorAndVoltageMonitorAsANewUserMeetsThem) {
       testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules(identity)).With(host.Rules()));
 
   testsupport::TempFolder temp;
-  ScriptedProgram program;
-  program.home = temp.File("home");
-  program.profile = temp.File("Corvane.ini");
-  program.scriptFile = temp.File("script.txt");
-  program.unitPath = unit.Path();
-  program.shots = std::string(CORVANE_BUILT_BIN_DIR) + "/screenshots";
-  platform::CreateFolder(program.home);
-  platform::CreateFolder(program.shots);
-  platform::WriteFileAtomic(program.home + "/TavixIOUser.TVX", "");
+  const ScriptedProgram program = ProgramInFolder(temp, unit.Path());
   {
     platform::Profile profile(program.profile);
     profile.WriteInt("Radio", "Compliance", 0);

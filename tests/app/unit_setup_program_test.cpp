@@ -28,16 +28,8 @@ struct UnitRun {
 UnitRun RunUnitScript(testsupport::SimUnit& unit, int family, int device, int roleButton,
                       const std::string& dialogLine, std::vector<std::string> arguments = {}) {
   testsupport::TempFolder temp;
-  ScriptedProgram program;
-  program.home = temp.File("home");
-  program.profile = temp.File("Corvane.ini");
-  program.scriptFile = temp.File("script.txt");
-  program.unitPath = unit.Path();
-  program.shots = std::string(CORVANE_BUILT_BIN_DIR) + "/screenshots";
+  ScriptedProgram program = ProgramInFolder(temp, unit.Path());
   program.arguments = std::move(arguments);
-  platform::CreateFolder(program.home);
-  platform::CreateFolder(program.shots);
-  platform::WriteFileAtomic(program.home + "/TavixIOUser.TVX", "");
   platform::WriteFileAtomic(program.scriptFile,
                             "dialog Corvane ( => click 3021; click 3022; click " + std::to_string(roleButton) +
                                 "; click 1\n"
