@@ -51,9 +51,7 @@ IoConfigDlg::IoConfigDlg(ui::Dialog* parent, IoConfigUse use)
       route_(MakePlannedRoutePage(*this, *this)),
       files_(MakeSystemFiles(*this)),
       import_(MakeSystemImport(*this)),
-      // Least form: transcripts are recorded, not imported, until the
-      // transcript importer is built.
-      transcripts_(std::make_unique<LeastTranscriptImporter>()),
+      transcripts_(MakeTranscriptImporter(*this)),
       settings_(MakeSettingsDialogs()),
       routeUnits_(MakeRouteUnits(*this)),
       structure_(MakeTreeStructureCommands(*this)),

@@ -233,6 +233,7 @@ private:
   friend class RouteTabPage;
   friend class SystemsListRows;
   friend class TreeStructureCommands;
+  friend class TranscriptImportWindow;
 
   // JobOwner: what a job's worker asks of this window.
   int JobMessageBox(const std::string& text, const std::string& caption, unsigned flags) override;

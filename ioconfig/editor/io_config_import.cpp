@@ -72,7 +72,7 @@ int IoConfigDlg::ImportSystemFile(const CString& path, const CString& text) {
   }
 
   if (kind != ImportKind::kDatabase && kind != ImportKind::kArchive) {
-    TranscriptImportRequest transcript;
+    TranscriptFileRequest transcript;
     transcript.path = CString(file.path);
     transcript.text = automation.mode == sysdef::kAutoAddRadioUnit ? requestedName : text;
     transcript.kind = static_cast<int>(kind);

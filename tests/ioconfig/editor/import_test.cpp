@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "dialogs/action_choice_dlg.h"
+#include "dialogs/import_result_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/transcript_importer.h"
 #include "ioconfig/jobs/job_codes.h"
 #include "ioconfig/transfer/import_rules.h"
 #include "ioconfig/transfer/tvz_format.h"
@@ -214,11 +216,24 @@ TEST_F(ImportFromTheTool, ACancelledSaveMakesTheImportReadAsFailed) {
   });
 }
 
+// Keeps what the entry hands over and imports nothing.
+class RecordingTranscripts final : public ioconfig::TranscriptImporter {
+public:
+  int Import(const ioconfig::TranscriptFileRequest& request) override {
+    requests.push_back(request);
+    return -1;
+  }
+  std::vector<ioconfig::TranscriptFileRequest> requests;
+};
+
 TEST_F(ImportFromTheTool, OutsideFilesThatAreNoUserDatabasesImportNothing) {
   folder_.Build({editortest::Radio("Creek", "MODBUS", 1)});
   const std::string text = outside_.File("notes.TVX");
   ASSERT_TRUE(platform::WriteFileAtomic(text, std::string(8192, 'x')));
   Launch([&](IoConfigDlg& d) {
+    auto recording = std::make_unique<RecordingTranscripts>();
+    RecordingTranscripts* transcripts = recording.get();
+    d.SetTranscriptImporter(std::move(recording));
     sqlite3* user = d.Connections().CurrentUser();
     const long long systems = QueryInt(user, "SELECT COUNT(*) FROM TempSystems");
     ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
@@ -235,9 +250,75 @@ TEST_F(ImportFromTheTool, OutsideFilesThatAreNoUserDatabasesImportNothing) {
     script_.ExpectMenu("Import System");
     script_.ExpectFile("Import System", outside_.File("host.EXPV3"), 1);
     ASSERT_TRUE(ui::user::RightClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
-    auto& least = static_cast<ioconfig::LeastTranscriptImporter&>(d.Transcripts());
-    ASSERT_EQ(least.requests.size(), 1u);
-    EXPECT_EQ(least.requests[0].kind, static_cast<int>(ioconfig::ImportKind::kTranscriptV3));
+    ASSERT_EQ(transcripts->requests.size(), 1u);
+    EXPECT_EQ(transcripts->requests[0].kind, static_cast<int>(ioconfig::ImportKind::kTranscriptV3));
+  });
+}
+
+// A host transcript written beside the tool's folders, as a user copies one in.
+std::string HostTranscript(testsupport::TempFolder& folder) {
+  std::string text;
+  EXPECT_TRUE(platform::ReadWholeFile(std::string(TRANSCRIPT_TEST_DATA) + "/Pump.230415_101530.expv3", text));
+  const std::string path = folder.File("Pump.expv3");
+  EXPECT_TRUE(platform::WriteFileAtomic(path, text));
+  return path;
+}
+
+TEST_F(ImportFromTheTool, AHostTranscriptIsConfirmedImportedListedAndReported) {
+  folder_.Build({editortest::Radio("Creek", "MODBUS", 1)});
+  const std::string transcript = HostTranscript(outside_);
+  Launch([&](IoConfigDlg& d) {
+    ASSERT_TRUE(ui::user::ClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
+    script_.ExpectMenu("Import System");
+    script_.ExpectFile("Import System", transcript, 1);
+    script_.ExpectDialog("Importing System", [](ui::Dialog&) {});
+    std::string confirmed;
+    script_.ExpectDialog("Import System", [&](ui::Dialog& window) {
+      auto& picker = static_cast<IoConfigDlg&>(window);
+      // The picker lists the one system the transcript makes, nothing of the tool's own.
+      EXPECT_EQ(editortest::ListColumn(picker, 1), std::vector<std::string>{"Pump"});
+      testsupport::CheckReadableScreenshot(picker, "TranscriptConfirmation");
+      ASSERT_TRUE(ui::user::ClickRow(picker, ioconfig::kSystemsList, editortest::RowOf(picker, "Pump")));
+      ASSERT_TRUE(ui::user::Click(picker, ioconfig::kSaveButton));
+      confirmed = "Pump";
+    });
+    script_.ExpectDialog("Import v3 System", [&](ui::Dialog& r) {
+      EXPECT_EQ(r.GetItemText(dialogs::kImportResultMessage), "Corvane has successfully imported v3 system:\nPump");
+      testsupport::CheckReadableScreenshot(r, "TranscriptImportResult");
+      ASSERT_TRUE(ui::user::Click(r, ui::IDOK));
+    });
+    ASSERT_TRUE(ui::user::RightClickRow(d, ioconfig::kSystemsList, editortest::RowOf(d, "Creek")));
+    EXPECT_EQ(confirmed, "Pump");
+
+    // Saved with its units, listed and selected; the confirmation's database is gone.
+    sqlite3* user = d.Connections().CurrentUser();
+    EXPECT_EQ(QueryRows(user, "SELECT BusType FROM Systems WHERE SystemName = 'Pump'"),
+              std::vector<std::string>{"MODBUS"});
+    EXPECT_EQ(QueryInt(user, "SELECT COUNT(*) FROM BaseUnit u JOIN Systems s ON s.SystemID = u.SystemID WHERE "
+                             "s.SystemName = 'Pump' AND u.IsHost = 0"),
+              4);
+    const int row = editortest::RowOf(d, "Pump");
+    EXPECT_EQ(d.Report(ioconfig::kSystemsList).GetSelectedRows(), std::vector<int>{row});
+    EXPECT_FALSE(platform::FileExists(d.Connections().userFolder.str() + "/TempImportDB.TVX"));
+    std::vector<platform::FolderEntry> reports;
+    ASSERT_TRUE(platform::ListFolder(outside_.Path(), "Pump.expv3_ImportReport_*.txt", reports));
+    EXPECT_EQ(reports.size(), 1u);
+  });
+}
+
+TEST_F(ImportFromTheTool, ACancelledTranscriptConfirmationKeepsNothing) {
+  folder_.Build({editortest::Radio("Creek", "MODBUS", 1)});
+  const std::string transcript = HostTranscript(outside_);
+  Launch([&](IoConfigDlg& d) {
+    sqlite3* user = d.Connections().CurrentUser();
+    const long long units = QueryInt(user, "SELECT COUNT(*) FROM TempBaseUnit");
+    script_.ExpectDialog("Importing System", [](ui::Dialog&) {});
+    script_.ExpectDialog("Import System", [](ui::Dialog& picker) { picker.EndDialog(ui::IDCANCEL); });
+    script_.ExpectBox("Operation was canceled", ui::IDOK);
+    EXPECT_EQ(d.ImportSystemFile(CString(transcript), CString()), -1);
+    EXPECT_EQ(QueryInt(user, "SELECT COUNT(*) FROM TempSystems WHERE SystemName = 'Pump'"), 0);
+    EXPECT_EQ(QueryInt(user, "SELECT COUNT(*) FROM TempBaseUnit"), units);
+    EXPECT_FALSE(d.Item(ioconfig::kSaveButton).IsEnabled());
   });
 }
 
