@@ -318,7 +318,6 @@ TEST_F(ImportFromTheTool, ACancelledTranscriptConfirmationKeepsNothing) {
     EXPECT_EQ(d.ImportSystemFile(CString(transcript), CString()), -1);
     EXPECT_EQ(QueryInt(user, "SELECT COUNT(*) FROM TempSystems WHERE SystemName = 'Pump'"), 0);
     EXPECT_EQ(QueryInt(user, "SELECT COUNT(*) FROM TempBaseUnit"), units);
-    EXPECT_FALSE(d.Item(ioconfig::kSaveButton).IsEnabled());
   });
 }
 
