@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "configdb/host_records.h"
+#include "configdb/sql_helpers.h"
 #include "configdb/temp_tables.h"
 #include "ioconfig/addressing/table_names.h"
 #include "platform/files.h"
@@ -214,7 +215,11 @@ bool TranscriptHostPhase::Confirm(std::time_t now) {
     c_.owner.JobMessageBox("Cannot open or create tempUserDB", "DB error", true);
     return false;
   }
+  // The picker reads the temporary database, a bare system list, with a
+  // connection of its own while this thread waits.
+  const unsigned failuresBefore = configdb::SqlLogFailureCount();
   const std::string chosen = c_.owner.ConfirmSystem(path);
+  c_.sql.Disregard(configdb::SqlLogFailureCount() - failuresBefore);
   platform::DeleteFileQuiet(path);
   return !chosen.empty();
 }

@@ -77,6 +77,9 @@ public:
   // True once any statement of the import, or of the shared services it
   // calls, has failed since this object was made.
   bool Failed() const;
+  // Failures logged while the import waited on a window that reads other
+  // databases of its own are no statements of the import.
+  void Disregard(unsigned failures) { failuresAtStart_ += failures; }
 
 private:
   sqlite3* user_;

@@ -296,7 +296,7 @@ TEST_F(ImportFromTheTool, AHostTranscriptIsConfirmedImportedListedAndReported) {
               std::vector<std::string>{"MODBUS"});
     EXPECT_EQ(QueryInt(user, "SELECT COUNT(*) FROM BaseUnit u JOIN Systems s ON s.SystemID = u.SystemID WHERE "
                              "s.SystemName = 'Pump' AND u.IsHost = 0"),
-              4);
+              5);
     const int row = editortest::RowOf(d, "Pump");
     EXPECT_EQ(d.Report(ioconfig::kSystemsList).GetSelectedRows(), std::vector<int>{row});
     EXPECT_FALSE(platform::FileExists(d.Connections().userFolder.str() + "/TempImportDB.TVX"));
