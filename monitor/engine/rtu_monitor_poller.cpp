@@ -101,7 +101,15 @@ RtuPollResult RtuMonitorPoller::Poll(devicelink::LinkSession& link) {
   if (!bytePoll_.load() && !Failed()) {
     std::lock_guard lock(pendingLock_);
     if (!pending_.empty()) {
-      if (link.Send(pending_) != LinkResult::Ok && link.Lost()) Fail();
+      // The leading CR only clears the unit's line. It echoes as CR LF, which
+      // no echo check of the whole text could match, so the check covers
+      // the command after it.
+      std::string command = pending_;
+      if (command.front() == '\r') {
+        if (link.WriteChar('\r') != LinkResult::Ok) Fail();
+        command.erase(0, 1);
+      }
+      if (!Failed() && link.Send(command) != LinkResult::Ok && link.Lost()) Fail();
       result.commandSent = pending_;
       pending_.clear();
     }

@@ -221,7 +221,8 @@ TEST_F(RtuPollerTest, HandshakeLeavesAUnitThatAnswersError) {
   RtuMonitorPoller poller(RtuKind::X8);
   devicelink::LinkSession link;
   ASSERT_TRUE(poller.Handshake(link));
-  EXPECT_FALSE(rtu_.Busy()) << "the byte answer brought \"q00\"";
+  EXPECT_TRUE(rtu_.Unit().WaitForCommand("qq00", 2000)) << "the byte answer brought \"q00\"";
+  EXPECT_FALSE(rtu_.Busy());
   rtu_.SetX8Lines("StO:100,101,102,103,0 0100,0,FFFF,FFFF", "StI:0300,0,0,0,0,0,0,0");
   const RtuPollResult r = poller.Poll(link);
   ASSERT_TRUE(r.outputs);
