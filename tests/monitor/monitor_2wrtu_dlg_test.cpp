@@ -97,6 +97,7 @@ TEST_F(RtuMonitorDlgTest, PlainRtuBeforeStateFirmwareShowsNoStateTexts) {
 
 TEST_F(RtuMonitorDlgTest, UnitThatNeverAnswersLosesTheConnection) {
   rtu_.Unit().SetSilent(true);
+  script_.ExpectDialog("Monitor Two-wire RTU", [](ui::Dialog&) {});
   script_.ExpectBox("Connection lost", ui::IDOK);
   Monitor2WRTUDlg dlg(nullptr, RtuMonitorOpening{0, "v1.60"});
   EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
