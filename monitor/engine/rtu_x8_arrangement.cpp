@@ -37,9 +37,9 @@ RtuX8Arrangement ArrangeRtuX8(int layout, int inUseMask) {
         Place(out, 0, i, a);
         Place(in, 1, i, a);
         break;
-      case 2:  // one column, all inputs above all outputs
-        Place(in, 0, i, a);
-        Place(out, 0, count + i, a);
+      case 2:  // a slot's pair to a row, all inputs above all outputs
+        Place(in, i % 2, i / 2, a);
+        Place(out, i % 2, (count + 1) / 2 + i / 2, a);
         break;
       case 3:  // a slot to a row: its two inputs, then its two outputs
         Place(in, i % 2, i / 2 * 2, a);
