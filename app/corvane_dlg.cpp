@@ -302,9 +302,7 @@ void CorvaneDlg::OnRoleButton(int position) {
     run = false;
   }
   if (run) {
-    if (action == RoleAction::OpenTwoWireRtuMonitor && link.unitVariant == devicelink::kVariantRtuX8)
-      LaunchFeatureDialog(this, "Monitor2WRTUX8Dlg", RoleActionName(action));
-    else if (action == RoleAction::ClearHostCapture)
+    if (action == RoleAction::ClearHostCapture)
       ClearHostCapture();
     else if (action == RoleAction::ProgramHostCapture)
       ProgramHostCapture();

@@ -42,7 +42,6 @@ const char* FeatureDialogName(RoleAction a) {
     case RoleAction::ClearHostCapture: return "ClearCaptureDlg";
     case RoleAction::OnHostSystemSettings: return "HostSetDlg";
     case RoleAction::ProgramHostCapture: return "CSetupDCPDlg";
-    case RoleAction::OpenTwoWireRtuMonitor: return "Monitor2WRTUDlg";
     case RoleAction::OnHostCaptureButton: return "HostCaptureDlg";
     default: break;
   }
@@ -172,6 +171,7 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
   if (action == RoleAction::OpenSystemLogs) return RunHostLogs(parent);
   if (action == RoleAction::OpenRadioMonitor) return RunRadioMonitor(parent);
   if (action == RoleAction::OpenSurveyorMonitor) return RunSurveyorMonitor(parent);
+  if (action == RoleAction::OpenTwoWireRtuMonitor) return RunTwoWireRtuMonitor(parent);
   if (action == RoleAction::OpenTwoWireVoltages) return RunTwoWireVoltages(parent);
   if (action == RoleAction::OpenCompliance) {
     unitsetup::ComplianceDlg dlg(parent, ProgramFolderOfRun());

@@ -39,6 +39,7 @@ int RunHostLogs(ui::Dialog* parent);
 // (MonitorSurveyorDlg) (unit_monitor_actions.cpp).
 int RunRadioMonitor(ui::Dialog* parent);
 int RunSurveyorMonitor(ui::Dialog* parent);
+int RunTwoWireRtuMonitor(ui::Dialog* parent);
 // "&Monitor" and "&Voltages" of a two-wire host (two_wire_actions.cpp).
 int RunTwoWireMonitor(ui::Dialog* parent);
 int RunTwoWireVoltages(ui::Dialog* parent);

@@ -280,8 +280,9 @@ int ParseIntRadix(const char*& cursor, int radix) {
     value = value * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
     ++cursor;
   }
-  const int result = static_cast<int>(value);
-  return negative ? -result : result;
+  // Negated while unsigned: "-2147483648" is the one text whose int
+  // negation would overflow.
+  return static_cast<int>(negative ? 0u - value : value);
 }
 
 int ParseHexNext(const char* text, int n) {

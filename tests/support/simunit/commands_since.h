@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,15 @@ namespace testsupport {
 
 inline std::vector<std::string> CommandsSince(SimUnit& unit, std::size_t first) {
   if (devicelink::CommsPortIsOpen()) {
+    // Counted, since an earlier call's "sync" would answer a wait for the
+    // command by name at once.
+    const int syncs = unit.CountCommand("sync");
     devicelink::LinkSession link;
     EXPECT_EQ(link.Send("sync", devicelink::SendFlag::None), devicelink::LinkResult::Ok);
-    EXPECT_TRUE(unit.WaitForCommand("sync", 3000));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (unit.CountCommand("sync") == syncs && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GT(unit.CountCommand("sync"), syncs);
   }
   std::vector<std::string> sent = unit.Commands();
   sent.erase(sent.begin(), sent.begin() + static_cast<long>(std::min(first, sent.size())));

@@ -1,0 +1,153 @@
+#include "monitor/monitor_2wrtu_dlg.h"
+
+#include "devicelink/connection.h"
+#include "devicelink/debug_log.h"
+#include "devicelink/dialect.h"
+#include "monitor/engine/format_scaled.h"
+#include "ui/interaction.h"
+
+namespace monitor {
+
+using ui::ControlKind;
+using ui::Ctl;
+
+namespace {
+
+constexpr int kTimerId = 99;
+constexpr int kTimerStep = 29;
+constexpr int kPollMs = 1000;
+
+std::string Volts(int tenths) { return FormatScaled(tenths, 1) + " V"; }
+
+}  // namespace
+
+ui::DialogTemplate Monitor2WRTUDlg::MakeTemplate() {
+  ui::DialogTemplate t{kMonitor2WRtuDlgId, "Monitor Two-Wire RTU", 8, 236, 150, {}};
+  t.controls = {
+      Ctl(-1, ControlKind::Static, "Line voltage:", 10, 10, 80, 10),
+      Ctl(kRtuLineVolts, ControlKind::Static, "", 95, 10, 50, 10),
+      Ctl(-1, ControlKind::Static, "Charge output 1:", 10, 24, 80, 10),
+      Ctl(kRtuCharge1, ControlKind::Static, "", 95, 24, 50, 10),
+      Ctl(-1, ControlKind::Static, "Charge output 2:", 10, 38, 80, 10),
+      Ctl(kRtuCharge2, ControlKind::Static, "", 95, 38, 50, 10),
+      Ctl(-1, ControlKind::Static, "Input count 1:", 10, 56, 80, 10),
+      Ctl(kRtuInput1, ControlKind::Static, "", 95, 56, 40, 10),
+      Ctl(-1, ControlKind::Static, "Input count 2:", 10, 70, 80, 10),
+      Ctl(kRtuInput2, ControlKind::Static, "", 95, 70, 40, 10),
+      Ctl(-1, ControlKind::Static, "Output 1:", 10, 90, 50, 10),
+      Ctl(kRtuOutput1, ControlKind::Static, "", 62, 90, 14, 10),
+      Ctl(kRtuState1, ControlKind::Static, "", 80, 90, 30, 10),
+      Ctl(kRtuOut1On, ControlKind::PushButton, "On", 115, 88, 36, 14),
+      Ctl(kRtuOut1Off, ControlKind::PushButton, "Off", 155, 88, 36, 14),
+      Ctl(-1, ControlKind::Static, "Output 2:", 10, 108, 50, 10),
+      Ctl(kRtuOutput2, ControlKind::Static, "", 62, 108, 14, 10),
+      Ctl(kRtuState2, ControlKind::Static, "", 80, 108, 30, 10),
+      Ctl(kRtuOut2On, ControlKind::PushButton, "On", 115, 106, 36, 14),
+      Ctl(kRtuOut2Off, ControlKind::PushButton, "Off", 155, 106, 36, 14),
+      Ctl(ui::IDOK, ControlKind::DefPushButton, "&Close", 176, 130, 50, 14),
+  };
+  return t;
+}
+
+Monitor2WRTUDlg::Monitor2WRTUDlg(ui::Dialog* parent, RtuMonitorOpening opening)
+    : ui::Dialog(MakeTemplate(), parent, "Monitor2WRTUDlg"), opening_(std::move(opening)) {
+  On(ui::BN_CLICKED, kRtuOut1On, [this] { QueueOutputCommand(1, true); });
+  On(ui::BN_CLICKED, kRtuOut1Off, [this] { QueueOutputCommand(1, false); });
+  On(ui::BN_CLICKED, kRtuOut2On, [this] { QueueOutputCommand(2, true); });
+  On(ui::BN_CLICKED, kRtuOut2Off, [this] { QueueOutputCommand(2, false); });
+}
+
+bool Monitor2WRTUDlg::OnInitDialog() {
+  devicelink::LogText("Dialog Monitor2WRTUDlg");
+  devicelink::CommsAbortFlag().store(0);
+  SetCaption(std::string("Monitor ") +
+             devicelink::DeviceDisplayName(devicelink::DeviceType::TwoWireRtu, opening_.appearance));
+  if (devicelink::CommsCheckConnected() != 0) {
+    devicelink::CommsRelease(true);
+    Post([this] { EndDialog(ui::IDCANCEL); });
+    return true;
+  }
+  worker_.Start([this, channel = Channel()] {
+    bool ok = false;
+    {
+      devicelink::LinkSession link;
+      ok = poller_.Handshake(link);
+    }
+    channel.Post([this, ok] { Opened(ok); });
+  });
+  return true;
+}
+
+void Monitor2WRTUDlg::Opened(bool ok) {
+  if (!ok) {
+    ConnectionLost();
+    return;
+  }
+  timer_ = StartTimerFrom(kTimerId, kPollMs, kTimerStep);
+}
+
+void Monitor2WRTUDlg::ConnectionLost() {
+  ui::MessageBox("Connection lost", GetCaption(), platform::kMbOk | platform::kMbIconWarning, this);
+  devicelink::CommsRelease(true);
+  EndDialog(ui::IDCANCEL);
+}
+
+void Monitor2WRTUDlg::OnTimer(int id) {
+  if (id != timer_ || poller_.Failed()) return;
+  // A poll still waiting for its reply lets this tick pass.
+  worker_.Start([this, channel = Channel()] {
+    RtuPollResult result;
+    {
+      devicelink::LinkSession link;
+      result = poller_.Poll(link);
+    }
+    channel.Post([this, result] { Show(result); });
+  });
+}
+
+void Monitor2WRTUDlg::Show(const RtuPollResult& result) {
+  ++pollsShown_;
+  if (!result.status) return;
+  const RtuStatus& s = *result.status;
+  wants_.Seen(s, !result.commandSent.empty() || !poller_.Pending().empty());
+  SetItemText(kRtuLineVolts, Volts(s.lineTenths));
+  SetItemText(kRtuCharge1, Volts(s.charge1Tenths));
+  SetItemText(kRtuCharge2, Volts(s.charge2Tenths));
+  SetItemText(kRtuInput1, std::to_string(s.input1));
+  SetItemText(kRtuInput2, std::to_string(s.input2));
+  SetItemText(kRtuOutput1, s.output1 ? "1" : "0");
+  SetItemText(kRtuOutput2, s.output2 ? "1" : "0");
+  if (s.hasStates && RtuFirmwareAtLeast(opening_.unitVersion, "v1.60")) {
+    SetItemText(kRtuState1, RtuOutputStateText(s.state1));
+    SetItemText(kRtuState2, RtuOutputStateText(s.state2));
+  }
+}
+
+void Monitor2WRTUDlg::QueueOutputCommand(int output, bool on) {
+  if (poller_.Failed()) {
+    ConnectionLost();
+    return;
+  }
+  poller_.SetPending(wants_.Request(output, on));
+  Item(ui::IDOK).SetFocus();
+}
+
+void Monitor2WRTUDlg::OnOK() {
+  devicelink::CommsAbortFlag().store(1);
+  if (timer_) KillTimer(timer_);
+  timer_ = 0;
+  EndDialog(ui::IDOK);
+}
+
+void Monitor2WRTUDlg::OnClose() {
+  if (timer_) KillTimer(timer_);
+  timer_ = 0;
+  EndDialog(ui::IDCANCEL);
+}
+
+int OpenRtuMonitor(ui::Dialog* parent, RtuMonitorOpening opening) {
+  Monitor2WRTUDlg dlg(parent, std::move(opening));
+  return dlg.DoModal();
+}
+
+}  // namespace monitor
