@@ -359,6 +359,9 @@ bool TwoWireMonitorData::CaptureUnits() {
   if (!devicelink::CommsIsConnected()) return true;
   {
     LinkSession link;
+    // The poller's last exchange may have ended on a time-out with its
+    // answer still coming: that "ok" is not this command's.
+    static_cast<void>(link.Flush());
     if (link.Send("w2s capture") != LinkResult::Ok) return true;
     std::string line;
     for (int n = 0;; ++n) {
