@@ -60,7 +60,7 @@ class BaseLinkTest : public devicelink::LinkTest {
 protected:
   void SetUp() override {
     LinkTest::SetUp();
-    clock_.SetRealPollSlice(5);
+    clock_.SetRealPollSlice(100);
     devicelink::ProblemClearAll();
     devicelink::ProblemSet(1, 0, 1);
     devicelink::ProblemSet(1, 1, 1);
