@@ -15,7 +15,7 @@ corvane_project_folders(${root} tops)
 # Folders of logic: no windows, no Qt. Folders of dialogs: what logic never
 # reaches.
 set(logic_folders platform configdb devicelink sysdef route ioconfig/addressing ioconfig/jobs ioconfig/transfer
-    monitor/engine monitor/logs hostcfg/logic unitsetup/firmware unitsetup/radio)
+    monitor/engine monitor/logs hostcfg/logic unitsetup/firmware unitsetup/radio unitsetup/capture)
 set(dialog_folders app ui dialogs ioconfig/editor ioconfig/params ioconfig/mapping ioconfig/settings hostcfg
     unitsetup monitor route/dialog)
 set(domain_folders configdb devicelink dialogs ioconfig sysdef route hostcfg unitsetup monitor app tools resources)
