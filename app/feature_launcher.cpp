@@ -39,8 +39,6 @@ using ui::Ctl;
 // dialog (or, like RouteTableOrCapture, is resolved before it gets here).
 const char* FeatureDialogName(RoleAction a) {
   switch (a) {
-    case RoleAction::ClearHostCapture: return "ClearCaptureDlg";
-    case RoleAction::OnHostSystemSettings: return "HostSetDlg";
     case RoleAction::ProgramHostCapture: return "CSetupDCPDlg";
     case RoleAction::OnHostCaptureButton: return "HostCaptureDlg";
     default: break;

@@ -3,6 +3,7 @@
 // the host's answers while the control mode, controller and host settings
 // dialogs run over it, then the host restarts keeping what they wrote.
 #include "app/corvane_dlg.h"
+#include "app/host_maintenance_launch.h"
 #include "app/identification.h"
 #include "app/restart_host.h"
 #include "devicelink/connection.h"
@@ -21,11 +22,7 @@ constexpr int kPlaybackImmediate = 1;
 }  // namespace
 
 void CorvaneDlg::OnHostSystemSettings() {
-  HostSettingsOutcome outcome;
-  if (settingsRunner_)
-    outcome = settingsRunner_(this);
-  else
-    launcher_(this, RoleAction::OnHostSystemSettings);
+  const HostSettingsOutcome outcome = settingsRunner_ ? settingsRunner_(this) : RunHostSettingsDialog(this);
   if (outcome.captureCleared) {
     Identity().hostSystemName.clear();
     ForgetHostModelLocation();

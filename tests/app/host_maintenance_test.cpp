@@ -142,6 +142,8 @@ TEST_F(HostMaintenance, TheKestrumHostIdAndTheSettingsOfARadioHostV1) {
   EXPECT_EQ(host.id, 17);
   EXPECT_EQ(dlg.KestrumHostId(), 5) << "the main dialog keeps the id the dialog read";
 
+  // A main dialog left without a settings runner still opens the real dialog.
+  dlg.SetHostSettingsRunner(nullptr);
   ui_.ExpectDialog("System Settings", [&](ui::Dialog& d) {
     EXPECT_FALSE(d.Item(hostcfg::kHsPeriod).IsVisible());
     EXPECT_EQ(d.Combo(hostcfg::kHsRefresh).GetItemText(d.Combo(hostcfg::kHsRefresh).GetCurSel()), "45 min");
