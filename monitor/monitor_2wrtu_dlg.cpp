@@ -13,9 +13,7 @@ using ui::Ctl;
 
 namespace {
 
-constexpr int kTimerId = 99;
 constexpr int kTimerStep = 29;
-constexpr int kPollMs = 1000;
 
 std::string Volts(int tenths) { return FormatScaled(tenths, 1) + " V"; }
 
@@ -50,7 +48,7 @@ ui::DialogTemplate Monitor2WRTUDlg::MakeTemplate() {
 }
 
 Monitor2WRTUDlg::Monitor2WRTUDlg(ui::Dialog* parent, RtuMonitorOpening opening)
-    : ui::Dialog(MakeTemplate(), parent, "Monitor2WRTUDlg"), opening_(std::move(opening)) {
+    : RtuMonitorDlgBase(MakeTemplate(), parent, "Monitor2WRTUDlg", std::move(opening), RtuKind::Plain, kTimerStep) {
   On(ui::BN_CLICKED, kRtuOut1On, [this] { QueueOutputCommand(1, true); });
   On(ui::BN_CLICKED, kRtuOut1Off, [this] { QueueOutputCommand(1, false); });
   On(ui::BN_CLICKED, kRtuOut2On, [this] { QueueOutputCommand(2, true); });
@@ -62,51 +60,11 @@ bool Monitor2WRTUDlg::OnInitDialog() {
   devicelink::CommsAbortFlag().store(0);
   SetCaption(std::string("Monitor ") +
              devicelink::DeviceDisplayName(devicelink::DeviceType::TwoWireRtu, opening_.appearance));
-  if (devicelink::CommsCheckConnected() != 0) {
-    devicelink::CommsRelease(true);
-    Post([this] { EndDialog(ui::IDCANCEL); });
-    return true;
-  }
-  worker_.Start([this, channel = Channel()] {
-    bool ok = false;
-    {
-      devicelink::LinkSession link;
-      ok = poller_.Handshake(link);
-    }
-    channel.Post([this, ok] { Opened(ok); });
-  });
+  StartMonitoring();
   return true;
 }
 
-void Monitor2WRTUDlg::Opened(bool ok) {
-  if (!ok) {
-    ConnectionLost();
-    return;
-  }
-  timer_ = StartTimerFrom(kTimerId, kPollMs, kTimerStep);
-}
-
-void Monitor2WRTUDlg::ConnectionLost() {
-  ui::MessageBox("Connection lost", GetCaption(), platform::kMbOk | platform::kMbIconWarning, this);
-  devicelink::CommsRelease(true);
-  EndDialog(ui::IDCANCEL);
-}
-
-void Monitor2WRTUDlg::OnTimer(int id) {
-  if (id != timer_ || poller_.Failed()) return;
-  // A poll still waiting for its reply lets this tick pass.
-  worker_.Start([this, channel = Channel()] {
-    RtuPollResult result;
-    {
-      devicelink::LinkSession link;
-      result = poller_.Poll(link);
-    }
-    channel.Post([this, result] { Show(result); });
-  });
-}
-
 void Monitor2WRTUDlg::Show(const RtuPollResult& result) {
-  ++pollsShown_;
   if (!result.status) return;
   const RtuStatus& s = *result.status;
   wants_.Seen(s, !result.commandSent.empty() || !poller_.Pending().empty());
@@ -130,19 +88,6 @@ void Monitor2WRTUDlg::QueueOutputCommand(int output, bool on) {
   }
   poller_.SetPending(wants_.Request(output, on));
   Item(ui::IDOK).SetFocus();
-}
-
-void Monitor2WRTUDlg::OnOK() {
-  devicelink::CommsAbortFlag().store(1);
-  if (timer_) KillTimer(timer_);
-  timer_ = 0;
-  EndDialog(ui::IDOK);
-}
-
-void Monitor2WRTUDlg::OnClose() {
-  if (timer_) KillTimer(timer_);
-  timer_ = 0;
-  EndDialog(ui::IDCANCEL);
 }
 
 int OpenRtuMonitor(ui::Dialog* parent, RtuMonitorOpening opening) {

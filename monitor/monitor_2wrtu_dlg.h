@@ -5,9 +5,7 @@
 // link session each; the window only shows what a poll read.
 #include <string>
 
-#include "monitor/engine/rtu_monitor_poller.h"
-#include "ui/dialog.h"
-#include "ui/ui_calls.h"
+#include "monitor/rtu_monitor_dlg_base.h"
 
 namespace monitor {
 
@@ -28,43 +26,21 @@ enum Monitor2WRtuIds : int {
   kRtuOut2Off = 3764,
 };
 
-// What the main dialog knows of the connected RTU.
-struct RtuMonitorOpening {
-  int appearance = 0;
-  std::string unitVersion;
-};
-
-class Monitor2WRTUDlg : public ui::Dialog {
+class Monitor2WRTUDlg : public RtuMonitorDlgBase {
 public:
   Monitor2WRTUDlg(ui::Dialog* parent, RtuMonitorOpening opening);
   static ui::DialogTemplate MakeTemplate();
 
-  // The poll timer's id once the handshake succeeded (0 before).
-  int Timer() const { return timer_; }
   bool BytePolling() const { return poller_.BytePolling(); }
-  std::string PendingCommand() const { return poller_.Pending(); }
-  // Polls that have come back and been shown.
-  int PollsShown() const { return pollsShown_; }
 
 protected:
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override { OnOK(); }
-  void OnClose() override;
-  void OnTimer(int id) override;
+  void Show(const RtuPollResult& result) override;
 
 private:
-  void Opened(bool ok);
-  void ConnectionLost();
-  void Show(const RtuPollResult& result);
   void QueueOutputCommand(int output, bool on);
 
-  RtuMonitorOpening opening_;
-  RtuMonitorPoller poller_{RtuKind::Plain};
   RtuOutputWants wants_;
-  int timer_ = 0;
-  int pollsShown_ = 0;
-  ui::WorkerThread worker_;  // last: joined before the poller goes
 };
 
 int OpenRtuMonitor(ui::Dialog* parent, RtuMonitorOpening opening);

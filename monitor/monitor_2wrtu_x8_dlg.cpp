@@ -15,9 +15,7 @@ using ui::Ctl;
 
 namespace {
 
-constexpr int kTimerId = 99;
 constexpr int kTimerStep = 67;
-constexpr int kPollMs = 1000;
 
 // Dialog units of the arrangement: a point's cell and the margins.
 constexpr int kCellWidth = 150;
@@ -67,7 +65,7 @@ ui::DialogTemplate Monitor2WRTUX8Dlg::MakeTemplate() {
 }
 
 Monitor2WRTUX8Dlg::Monitor2WRTUX8Dlg(ui::Dialog* parent, RtuMonitorOpening opening)
-    : ui::Dialog(MakeTemplate(), parent, "Monitor2WRTUX8Dlg"), opening_(std::move(opening)) {
+    : RtuMonitorDlgBase(MakeTemplate(), parent, "Monitor2WRTUX8Dlg", std::move(opening), RtuKind::X8, kTimerStep) {
   On(ui::BN_CLICKED, kX8Layout, [this] { OnLayout(); });
   On(ui::BN_CLICKED, kX8ShowIds, [this] {
     showIds_ = Button(kX8ShowIds).GetCheck();
@@ -91,30 +89,8 @@ bool Monitor2WRTUX8Dlg::OnInitDialog() {
   Item(kX8ArrangementUnit).Show(false);
   Arrange();
   ShowInputs();
-  if (devicelink::CommsCheckConnected() != 0) {
-    devicelink::CommsRelease(true);
-    Post([this] { EndDialog(ui::IDCANCEL); });
-    return true;
-  }
-  worker_.Start([this, channel = Channel()] {
-    bool ok = false;
-    {
-      devicelink::LinkSession link;
-      ok = poller_.Handshake(link);
-    }
-    channel.Post([this, ok] { Opened(ok); });
-  });
+  StartMonitoring();
   return true;
-}
-
-void Monitor2WRTUX8Dlg::Opened(bool ok) {
-  if (ok) {
-    timer_ = StartTimerFrom(kTimerId, kPollMs, kTimerStep);
-    return;
-  }
-  ui::MessageBox("Connection lost", GetCaption(), platform::kMbOk | platform::kMbIconWarning, this);
-  devicelink::CommsRelease(true);
-  EndDialog(ui::IDCANCEL);
 }
 
 void Monitor2WRTUX8Dlg::OnLayout() {
@@ -162,20 +138,7 @@ void Monitor2WRTUX8Dlg::Arrange() {
   Resize(px(right + 7), py(buttonsY + 14 + 7));
 }
 
-void Monitor2WRTUX8Dlg::OnTimer(int id) {
-  if (id != timer_ || poller_.Failed()) return;
-  worker_.Start([this, channel = Channel()] {
-    RtuPollResult result;
-    {
-      devicelink::LinkSession link;
-      result = poller_.Poll(link);
-    }
-    channel.Post([this, result] { Show(result); });
-  });
-}
-
 void Monitor2WRTUX8Dlg::Show(const RtuPollResult& result) {
-  ++pollsShown_;
   if (result.outputs) {
     outputWords_ = result.outputs;
     ShowOutputs();
@@ -208,19 +171,6 @@ void Monitor2WRTUX8Dlg::ShowInputs() {
 void Monitor2WRTUX8Dlg::QueueOutputCommand(int output, bool on) {
   poller_.SetPending(requests_.Request(output, on));
   Item(ui::IDOK).SetFocus();
-}
-
-void Monitor2WRTUX8Dlg::OnOK() {
-  devicelink::CommsAbortFlag().store(1);
-  if (timer_) KillTimer(timer_);
-  timer_ = 0;
-  EndDialog(ui::IDOK);
-}
-
-void Monitor2WRTUX8Dlg::OnClose() {
-  if (timer_) KillTimer(timer_);
-  timer_ = 0;
-  EndDialog(ui::IDCANCEL);
 }
 
 int OpenRtuX8Monitor(ui::Dialog* parent, RtuMonitorOpening opening) {

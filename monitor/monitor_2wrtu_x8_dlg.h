@@ -8,11 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "monitor/engine/rtu_monitor_poller.h"
 #include "monitor/engine/rtu_x8_arrangement.h"
-#include "monitor/monitor_2wrtu_dlg.h"
-#include "ui/dialog.h"
-#include "ui/ui_calls.h"
+#include "monitor/rtu_monitor_dlg_base.h"
 
 namespace monitor {
 
@@ -36,35 +33,25 @@ enum Monitor2WRtuX8Ids : int {
 int RtuX8OnButton(int output);
 int RtuX8OffButton(int output);
 
-class Monitor2WRTUX8Dlg : public ui::Dialog {
+class Monitor2WRTUX8Dlg : public RtuMonitorDlgBase {
 public:
   Monitor2WRTUX8Dlg(ui::Dialog* parent, RtuMonitorOpening opening);
   static ui::DialogTemplate MakeTemplate();
 
-  int Timer() const { return timer_; }
   int LayoutNumber() const { return layout_; }
   int InUseMask() const { return inUseMask_; }
-  int PollsShown() const { return pollsShown_; }
-  std::string PendingCommand() const { return poller_.Pending(); }
 
 protected:
   bool OnInitDialog() override;
-  void OnOK() override;
-  void OnCancel() override { OnOK(); }
-  void OnClose() override;
-  void OnTimer(int id) override;
+  void Show(const RtuPollResult& result) override;
 
 private:
-  void Opened(bool ok);
   void OnLayout();
   void Arrange();
-  void Show(const RtuPollResult& result);
   void ShowOutputs();
   void ShowInputs();
   void QueueOutputCommand(int output, bool on);
 
-  RtuMonitorOpening opening_;
-  RtuMonitorPoller poller_{RtuKind::X8};
   RtuX8OutputRequests requests_;
   int inUseMask_ = 0;
   int firstRtuId_ = 0;
@@ -72,9 +59,6 @@ private:
   int layout_ = 0;
   std::array<int, kRtuX8Points> inputCounts_{};
   std::optional<RtuX8OutputWords> outputWords_;
-  int timer_ = 0;
-  int pollsShown_ = 0;
-  ui::WorkerThread worker_;  // last: joined before the poller goes
 };
 
 int OpenRtuX8Monitor(ui::Dialog* parent, RtuMonitorOpening opening);
