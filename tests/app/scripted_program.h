@@ -2,7 +2,10 @@
 // The program as the run command starts it, in a child process of its own:
 // a test's program folder and profile, a UI script answering its windows,
 // and the simulated unit's pseudo-terminal as COM7.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +62,60 @@ inline platform::RunResult RunScriptedProgram(const ScriptedProgram& program, in
   std::vector<std::string> argv{BuiltBinDir() + "/Corvane"};
   argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
   return platform::RunProcess(argv, "", timeoutMs, options);
+}
+
+// A walk to one unit's dialog: the main dialog's first clicks, the family
+// and device chosen in "Connect a Device", then the role button; the
+// dialog's own lines answer what it opens.
+struct UnitWalk {
+  UnitWalk(int family, int device, int roleButton, std::string dialogLines, std::vector<std::string> arguments = {})
+      : family(family), device(device), roleButton(roleButton), dialogLines(std::move(dialogLines)),
+        arguments(std::move(arguments)) {}
+
+  int family = 0;
+  int device = 0;
+  int roleButton = 0;
+  std::string dialogLines;
+  std::vector<std::string> arguments;
+  std::function<void(const ScriptedProgram&)> prepare;  // before the start
+  int timeoutMs = 60000;
+};
+
+struct UnitWalkRun {
+  platform::RunResult result;
+  std::string log;    // the program's debug log
+  std::string shots;  // where its screenshots went
+};
+
+inline UnitWalkRun RunUnitWalk(const std::string& unitPath, const UnitWalk& walk) {
+  testsupport::TempFolder temp;
+  ScriptedProgram program = ProgramInFolder(temp, unitPath);
+  program.arguments = walk.arguments;
+  if (walk.prepare) walk.prepare(program);
+  platform::WriteFileAtomic(program.scriptFile,
+                            "dialog Corvane ( => click 3021; click 3022; click " + std::to_string(walk.roleButton) +
+                                "; click 1\n"
+                                "dialog Connect a Device => click " +
+                                std::to_string(walk.family) + "; click " + std::to_string(walk.device) +
+                                "; choose 4444 com7; click 1\n"
+                                "dialog Connecting => wait 0\n"
+                                "box No system has been activated => OK\n" +
+                                walk.dialogLines + "\n");
+  UnitWalkRun run;
+  run.result = RunScriptedProgram(program, walk.timeoutMs);
+  run.log = testsupport::ReadFileText(program.home + "/corvane_debug.txt");
+  run.shots = program.shots;
+  return run;
+}
+
+// The walk ended as the user meant: no hang, no script line unanswered, and
+// the unit's dialog (by its log name) was opened.
+inline void ExpectWalkReached(const UnitWalkRun& run, const std::string& dialog) {
+  ASSERT_EQ(run.result.startError, 0);
+  EXPECT_FALSE(run.result.timedOut) << "the program hung";
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(run.result.err.find("UI script:"), std::string::npos) << run.result.err;
+  EXPECT_NE(run.log.find("Dialog " + dialog), std::string::npos) << run.log;
 }
 
 }  // namespace app

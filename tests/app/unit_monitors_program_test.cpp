@@ -4,70 +4,30 @@
 // "&Monitor", looks at each tab (a screenshot of each) and closes it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/profile.h"
-#include "tests/app/main_program_fixture.h"
+#include "tests/app/scripted_program.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/monitor_radio_rules.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_unit.h"
-#include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
 
-struct MonitorRun {
-  platform::RunResult result;
-  std::string log;
-  std::string shots;
-};
-
-MonitorRun RunMonitorScript(testsupport::SimUnit& unit, int device, const std::string& monitorLines) {
-  testsupport::TempFolder temp;
-  const std::string home = temp.File("home");
-  MonitorRun run;
-  run.shots = std::string(CORVANE_BUILT_BIN_DIR) + "/screenshots";
-  platform::CreateFolder(home);
-  platform::CreateFolder(run.shots);
-  platform::WriteFileAtomic(home + "/TavixIOUser.TVX", "");
-  {
-    platform::Profile profile(temp.File("Corvane.ini"));
+// "Tavix System v3", the device, "Co&nnect", then "&Monitor" (the fifth
+// role button), with the radio compliance check off.
+UnitWalkRun RunMonitorWalk(testsupport::SimUnit& unit, int device, const std::string& monitorLines) {
+  UnitWalk walk{3183, device, 3020, monitorLines};
+  walk.prepare = [](const ScriptedProgram& program) {
+    platform::Profile profile(program.profile);
     profile.WriteInt("Radio", "Compliance", 0);
-  }
-  // "Tavix System v3", the device, "Co&nnect", then "&Monitor" (the fifth role button).
-  const std::string script = "dialog Corvane ( => click 3021; click 3022; click 3020; click 1\n"
-                             "dialog Connect a Device => click 3183; click " +
-                             std::to_string(device) +
-                             "; choose 4444 com7; click 1\n"
-                             "dialog Connecting => wait 0\n"
-                             "box No system has been activated => OK\n" +
-                             monitorLines;
-  platform::WriteFileAtomic(temp.File("script.txt"), script);
-  const char* bin = std::getenv("CORVANE_BIN_DIR");
-  platform::SpawnOptions options;
-  options.setEnv = {{"CORVANE_HOME", home},
-                    {"CORVANE_PROFILE", temp.File("Corvane.ini")},
-                    {"CORVANE_UI_SCRIPT", temp.File("script.txt")},
-                    {"CORVANE_PORTS", std::to_string(kUnitPort) + "=" + unit.Path()},
-                    {"CORVANE_SCREENSHOT_DIR", run.shots},
-                    {"QT_QPA_PLATFORM", "offscreen"}};
-  run.result = platform::RunProcess({std::string(bin && *bin ? bin : CORVANE_BUILT_BIN_DIR) + "/Corvane"}, "", 90000,
-                                    options);
-  run.log = testsupport::ReadFileText(home + "/corvane_debug.txt");
-  return run;
-}
-
-void ExpectCleanRun(const MonitorRun& run, const std::string& dialog) {
-  ASSERT_EQ(run.result.startError, 0);
-  EXPECT_FALSE(run.result.timedOut) << "the program hung";
-  EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
-  EXPECT_EQ(run.result.err.find("UI script:"), std::string::npos) << run.result.err;
-  EXPECT_NE(run.log.find("Dialog " + dialog), std::string::npos) << run.log;
+  };
+  walk.timeoutMs = 90000;
+  return RunUnitWalk(unit.Path(), walk);
 }
 
 TEST(CorvaneProgram, TheMonitorOfARemoteAndOfABaseShowsEachTab) {
@@ -97,8 +57,8 @@ TEST(CorvaneProgram, TheMonitorOfARemoteAndOfABaseShowsEachTab) {
     for (int t = 0; t < c.tabs; ++t)
       lines += "; tab 4049 " + std::to_string(t) + "; wait 300; shot 0 program_radio_monitor_" + c.name + "_" +
                std::to_string(t);
-    const MonitorRun run = RunMonitorScript(unit, 3186, lines + "; click 2\n");
-    ExpectCleanRun(run, "CMonitorRadioDlg");
+    const UnitWalkRun run = RunMonitorWalk(unit, 3186, lines + "; click 2");
+    ExpectWalkReached(run, "CMonitorRadioDlg");
     // The worker started and reached the window with its loading box. (The
     // script's own steps hold back the worker's calls into the window until
     // they are done, so how far it got by the close varies; the dialog tests
@@ -114,12 +74,12 @@ TEST(CorvaneProgram, TheSurveyorMonitorShowsEachTab) {
   testsupport::SimUnit unit(testsupport::SimDialect::Radio()
                                 .With(testsupport::RadioIdentRules("Version: v2.20 b100 Surveyor (1 Jan 2019)"))
                                 .With(testsupport::MonitorSurveyorRules(surveyor)));
-  const MonitorRun run = RunMonitorScript(
+  const UnitWalkRun run = RunMonitorWalk(
       unit, 3202,
       "dialog Monitor Tavix Surveyor => wait 1200; click 4162; wait 1500; shot 0 program_surveyor_rssi; "
       "tab 4049 1; wait 300; shot 0 program_surveyor_interference; "
-      "tab 4049 2; click 3503; wait 1500; shot 0 program_surveyor_quality; click 2\n");
-  ExpectCleanRun(run, "MonitorSurveyorDlg");
+      "tab 4049 2; click 3503; wait 1500; shot 0 program_surveyor_quality; click 2");
+  ExpectWalkReached(run, "MonitorSurveyorDlg");
   EXPECT_GE(unit.CountCommand("rssi"), 1);
   EXPECT_EQ(unit.CountCommand("ber test 20"), 1);
   EXPECT_TRUE(platform::FileExists(run.shots + "/program_surveyor_quality.png"));
