@@ -15,7 +15,7 @@
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/files.h"
 #include "sysdef/control_mode.h"
-#include "tests/app/main_program_fixture.h"
+#include "tests/app/host_main_dialog_fixture.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/monitor_host_rules.h"
 #include "tests/support/simunit/sim_unit.h"
@@ -28,39 +28,17 @@ using namespace app;
 constexpr const char* kEsnA = "0826000000000A01";
 constexpr const char* kEsnD = "0753000000000D04";
 
-class ControllerDesigner : public MainProgram {
+class ControllerDesigner : public HostMainDialog {
 protected:
   void SetUp() override {
-    MainProgram::SetUp();
-    Settle();
+    HostMainDialog::SetUp();
     profile_->WriteString("Comms", "System", "TavixV1");
-    profile_->WriteString("Comms", "Device", "Host unit");
-    profile_->WriteInt("Comms", "Port", kUnitPort);
   }
   void TearDown() override {
-    dlg_.reset();
-    devicelink::CommsClosePort();
     devicelink::SetWorkOffline(false);
-    sysdef::SetControlMode(sysdef::kControlNone);
     hostcfg::MappingViewState() = 0;
-    MainProgram::TearDown();
+    HostMainDialog::TearDown();
   }
-  CorvaneDlg& Open() {
-    dlg_ = std::make_unique<CorvaneDlg>();
-    EXPECT_TRUE(dlg_->Create());
-    dlg_->ShowWindow(true);
-    return *dlg_;
-  }
-  int RoleButton(const std::string& caption) {
-    std::string shown;
-    for (int id : kRoleButtonIds) {
-      if (dlg_->GetItemText(id) == caption) return id;
-      shown += " [" + dlg_->GetItemText(id) + "]";
-    }
-    ADD_FAILURE() << "no role button " << caption << " among" << shown;
-    return 0;
-  }
-  std::unique_ptr<CorvaneDlg> dlg_;
 };
 
 TEST_F(ControllerDesigner, ANewUserMapsAParallelHostAndSetsUpPlayback) {
@@ -78,7 +56,7 @@ TEST_F(ControllerDesigner, ANewUserMapsAParallelHostAndSetsUpPlayback) {
   identity.cards = "Cards 737 788";
   testsupport::SimUnit unit(host.Rules().Merge(testsupport::RadioHostIdentRules(identity)));
   ScopedPorts ports(unit.Path());
-  CorvaneDlg& dlg = Open();
+  CorvaneDlg& dlg = OpenMain();
 
   // "Co&nnect".
   ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
@@ -139,7 +117,7 @@ TEST_F(ControllerDesigner, ANewUserMapsAParallelHostAndSetsUpPlayback) {
 }
 
 TEST_F(ControllerDesigner, OtherControlModesOpenTheirOwnDialogs) {
-  CorvaneDlg& dlg = Open();
+  CorvaneDlg& dlg = OpenMain();
   const struct {
     int mode;
     const char* name;

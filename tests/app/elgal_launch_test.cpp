@@ -12,7 +12,7 @@
 #include "hostcfg/elgal_dlg.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "sysdef/control_mode.h"
-#include "tests/app/main_program_fixture.h"
+#include "tests/app/host_main_dialog_fixture.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/monitor_host_rules.h"
 #include "tests/support/simunit/sim_elgal_host.h"
@@ -22,33 +22,7 @@ namespace {
 
 using namespace app;
 
-class ElgalLaunch : public MainProgram {
-protected:
-  void SetUp() override {
-    MainProgram::SetUp();
-    Settle();
-    profile_->WriteString("Comms", "Device", "Host unit");
-    profile_->WriteInt("Comms", "Port", kUnitPort);
-  }
-  void TearDown() override {
-    dlg_.reset();
-    devicelink::CommsClosePort();
-    sysdef::SetControlMode(sysdef::kControlNone);
-    MainProgram::TearDown();
-  }
-  int RoleButton(const std::string& caption) {
-    for (int id : kRoleButtonIds)
-      if (dlg_->GetItemText(id) == caption && dlg_->Item(id).IsVisible()) return id;
-    ADD_FAILURE() << "no role button " << caption;
-    return 0;
-  }
-  void OpenMain() {
-    dlg_ = std::make_unique<CorvaneDlg>();
-    ASSERT_TRUE(dlg_->Create());
-    dlg_->ShowWindow(true);
-  }
-  std::unique_ptr<CorvaneDlg> dlg_;
-};
+using ElgalLaunch = HostMainDialog;
 
 TEST_F(ElgalLaunch, ConnectToAKestrumUnitThenElgalConfigurationThenAPointsPort) {
   profile_->WriteString("Comms", "System", "Kestrum");

@@ -13,7 +13,7 @@
 #include "hostcfg/modbus_dlg.h"
 #include "hostcfg/parallel_2wire_dlg.h"
 #include "sysdef/control_mode.h"
-#include "tests/app/main_program_fixture.h"
+#include "tests/app/host_main_dialog_fixture.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_fieldbus_host.h"
@@ -25,33 +25,17 @@ namespace {
 
 using namespace app;
 
-class FieldbusLaunch : public MainProgram {
+class FieldbusLaunch : public HostMainDialog {
 protected:
   void SetUp() override {
-    MainProgram::SetUp();
-    Settle();
+    HostMainDialog::SetUp();
     profile_->WriteString("Comms", "System", "Twowire");
-    profile_->WriteString("Comms", "Device", "Host unit");
-    profile_->WriteInt("Comms", "Port", kUnitPort);
   }
   void TearDown() override {
-    dlg_.reset();
-    devicelink::CommsClosePort();
-    sysdef::SetControlMode(sysdef::kControlNone);
     sysdef::ControlModes().ivcVariant.store(sysdef::kIvcVariantPro);
     hostcfg::InterfaceViewState() = 0;
-    MainProgram::TearDown();
+    HostMainDialog::TearDown();
   }
-  int RoleButton(const std::string& caption) {
-    std::string shown;
-    for (int id : kRoleButtonIds) {
-      if (dlg_->GetItemText(id) == caption && dlg_->Item(id).IsVisible()) return id;
-      shown += " [" + dlg_->GetItemText(id) + "]";
-    }
-    ADD_FAILURE() << "no role button " << caption << " among" << shown;
-    return 0;
-  }
-  std::unique_ptr<CorvaneDlg> dlg_;
 };
 
 TEST_F(FieldbusLaunch, ANewUserConfiguresEachInterfaceOfATwoWireHost) {
@@ -71,10 +55,7 @@ TEST_F(FieldbusLaunch, ANewUserConfiguresEachInterfaceOfATwoWireHost) {
   testsupport::SimUnit unit(
       testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules(identity)).With(host.Rules()));
   ScopedPorts ports(unit.Path());
-  dlg_ = std::make_unique<CorvaneDlg>();
-  ASSERT_TRUE(dlg_->Create());
-  dlg_->ShowWindow(true);
-  CorvaneDlg& dlg = *dlg_;
+  CorvaneDlg& dlg = OpenMain();
 
   ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
   ASSERT_TRUE(devicelink::CommsIsConnected());

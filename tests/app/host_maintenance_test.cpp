@@ -23,7 +23,7 @@
 #include "platform/files.h"
 #include "sysdef/control_mode.h"
 #include "sysdef/system_compiler.h"
-#include "tests/app/main_program_fixture.h"
+#include "tests/app/host_main_dialog_fixture.h"
 #include "tests/app/sim_host_unit.h"
 #include "tests/support/fake_clock.h"
 #include "devicelink/debug_log.h"
@@ -41,37 +41,12 @@ using namespace app;
 using testsupport::SimMaintenanceHost;
 using Strings = std::vector<std::string>;
 
-class HostMaintenance : public MainProgram {
+class HostMaintenance : public HostMainDialog {
 protected:
   void SetUp() override {
-    MainProgram::SetUp();
-    Settle();
-    profile_->WriteString("Comms", "Device", "Host unit");
-    profile_->WriteInt("Comms", "Port", kUnitPort);
+    HostMainDialog::SetUp();
     profile_->WriteInt("Comms", "advanced", 1);
   }
-  void TearDown() override {
-    dlg_.reset();
-    devicelink::CommsClosePort();
-    sysdef::SetControlMode(sysdef::kControlNone);
-    MainProgram::TearDown();
-  }
-  CorvaneDlg& OpenMain() {
-    dlg_ = std::make_unique<CorvaneDlg>();
-    EXPECT_TRUE(dlg_->Create());
-    dlg_->ShowWindow(true);
-    return *dlg_;
-  }
-  int RoleButton(const std::string& caption) {
-    std::string shown;
-    for (int id : kRoleButtonIds) {
-      if (dlg_->GetItemText(id) == caption && dlg_->Item(id).IsVisible()) return id;
-      shown += " [" + dlg_->GetItemText(id) + "]";
-    }
-    ADD_FAILURE() << "no role button " << caption << " among" << shown;
-    return 0;
-  }
-  std::unique_ptr<CorvaneDlg> dlg_;
 };
 
 TEST_F(HostMaintenance, ATwoWireHostsControlModeAndAdvancedSettings) {

@@ -33,7 +33,7 @@
 #include "sysdef/host_capture_info.h"
 #include "sysdef/host_system_lookup.h"
 #include "sysdef/model_slots.h"
-#include "tests/app/main_program_fixture.h"
+#include "tests/app/host_main_dialog_fixture.h"
 #include "tests/app/sim_host_unit.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
@@ -93,32 +93,22 @@ private:
   std::optional<testsupport::ScopedClock> scoped_;
 };
 
-class HostSystem : public MainProgram {
+class HostSystem : public HostMainDialog {
 protected:
   void SetUp() override {
-    MainProgram::SetUp();
-    Settle();
+    HostMainDialog::SetUp();
     devicelink::ProblemClearAll();
     devicelink::LogSetPaths(home_ + "/corvane_debug.txt", home_ + "/corvane_debug_prev.txt");
     devicelink::LogStart();
     profile_->WriteString("Comms", "System", "TavixV3");
-    profile_->WriteString("Comms", "Device", "Host unit");
-    profile_->WriteInt("Comms", "Port", kUnitPort);
     sysdef::SetHostCaptureSystem("", "");
   }
   void TearDown() override {
     dlg_.reset();
     ports_.reset();
-    devicelink::CommsClosePort();
     devicelink::PlaybackClose();
     devicelink::LogStop();
-    MainProgram::TearDown();
-  }
-  CorvaneDlg& Open() {
-    dlg_ = std::make_unique<CorvaneDlg>();
-    EXPECT_TRUE(dlg_->Create());
-    dlg_->ShowWindow(true);
-    return *dlg_;
+    HostMainDialog::TearDown();
   }
   // Connects to the host on the port: the date and time dialog stands in for
   // itself, and the capture decision is recorded and cancelled.
@@ -130,7 +120,7 @@ protected:
   // Opens the main dialog and connects it to `host`.
   CorvaneDlg& OpenConnected(SimHostUnit& host) {
     ports_ = std::make_unique<ScopedPorts>(host.Path());
-    Open();
+    OpenMain();
     SeenChoice decision;
     Connect(&decision);
     return *dlg_;
@@ -140,12 +130,6 @@ protected:
     ASSERT_FALSE(devicelink::CommsIsConnected());
   }
   // The role button that reads `caption` now.
-  int RoleButton(const std::string& caption) {
-    for (int id : kRoleButtonIds)
-      if (dlg_->GetItemText(id) == caption) return id;
-    ADD_FAILURE() << "no role button " << caption;
-    return 0;
-  }
   // The loader's fixture system "Riverside" in its version folder, with an
   // archive of `archive` when it is not empty; returns the folder.
   std::string WriteFixtureSystem(const std::string& archive = "") {
@@ -167,13 +151,12 @@ protected:
                                           testsupport::userdb::StandardUserDbFiles().user));
   }
 
-  std::unique_ptr<CorvaneDlg> dlg_;
   std::unique_ptr<ScopedPorts> ports_;
 };
 
 TEST_F(HostSystem, TheCaptureInformationIsReadAtConnectAndTheArchiveListIsToldFromNoList) {
   WriteUserDatabase();
-  Open();
+  OpenMain();
   // A v3.10 host lists its archives: none is sound.
   testsupport::HostIdentity listing;
   SeenChoice listedNone;
@@ -368,7 +351,7 @@ TEST_F(HostSystem, TheMonitorsExtendedOptionsSwitchIsKeptWhenItCloses) {
 TEST_F(HostSystem, TheMainDialogAnswersTheLoadersDatabaseQuestions) {
   WriteUserDatabase();
   EXPECT_EQ(sysdef::FindHostSystemInDatabase("Modbus Default", "20240101_120000"), 0u) << "no main dialog";
-  Open();
+  OpenMain();
   EXPECT_NE(sysdef::FindHostSystemInDatabase("Modbus Default", "20240101_120000") & sysdef::kSystemNameFound, 0u);
   EXPECT_EQ(sysdef::FindHostSystemInDatabase("Nowhere", "20240101_120000"), 0u);
   dlg_.reset();
@@ -416,7 +399,7 @@ TEST_F(HostSystem, TheHostsArchiveIsFetchedThroughTheLoaderAndItsImportQueued) {
                    "TVZ 0[" + std::to_string(first) + "-" + std::to_string(last) +
                        "] 20240102_080000= Riverside, 20240101_120000\r\n");
   ScopedPorts ports(host.Path());
-  Open();
+  OpenMain();
   // Not in the (absent) user database: importing it is offered first.
   SeenChoice decision;
   ui_.ExpectDialog("Options", Pick(sysdef::kCaptureImportFromHost, &decision));
@@ -445,7 +428,7 @@ TEST_F(HostSystem, TheDateAndTimeDialogIdentifiesTheHostOnce) {
   // Five minutes slow, so the date and time dialog asks.
   host.Unit().Add("show time", testsupport::HostClockReply("Time", platform::GetClock().Now() - 300));
   ScopedPorts ports(host.Path());
-  Open();
+  OpenMain();
   // The unit is identified before the date and time dialog opens, and not
   // again after it.
   int identifiedInDialog = -1;

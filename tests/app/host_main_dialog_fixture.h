@@ -1,0 +1,49 @@
+#pragma once
+// The main dialog in-process over a host unit on the test's port, in a
+// settled program folder: what the tests of the host's buttons share.
+#include <memory>
+#include <string>
+
+#include "app/button_roles.h"
+#include "app/corvane_dlg.h"
+#include "devicelink/connection.h"
+#include "sysdef/control_mode.h"
+#include "tests/app/main_program_fixture.h"
+
+namespace app {
+
+class HostMainDialog : public MainProgram {
+protected:
+  void SetUp() override {
+    MainProgram::SetUp();
+    Settle();
+    profile_->WriteString("Comms", "Device", "Host unit");
+    profile_->WriteInt("Comms", "Port", kUnitPort);
+  }
+  void TearDown() override {
+    dlg_.reset();
+    devicelink::CommsClosePort();
+    sysdef::SetControlMode(sysdef::kControlNone);
+    MainProgram::TearDown();
+  }
+  CorvaneDlg& OpenMain() {
+    dlg_ = std::make_unique<CorvaneDlg>();
+    EXPECT_TRUE(dlg_->Create());
+    dlg_->ShowWindow(true);
+    return *dlg_;
+  }
+  // The shown role button with `caption`; a failure naming those shown when
+  // there is none.
+  int RoleButton(const std::string& caption) {
+    std::string shown;
+    for (int id : kRoleButtonIds) {
+      if (dlg_->GetItemText(id) == caption && dlg_->Item(id).IsVisible()) return id;
+      shown += " [" + dlg_->GetItemText(id) + "]";
+    }
+    ADD_FAILURE() << "no role button " << caption << " among" << shown;
+    return 0;
+  }
+  std::unique_ptr<CorvaneDlg> dlg_;
+};
+
+}  // namespace app
