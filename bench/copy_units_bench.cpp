@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "bench/support/bench_program.h"
@@ -35,6 +37,9 @@ struct Plant {
   int sourceUnit = 0;
   std::string esn;
   Plant() {
+    // The build of the working copy is printed apart: it is no part of the
+    // ratio, but a slow one keeps the copy from ever being measured.
+    const auto start = std::chrono::steady_clock::now();
     fx.Exec("ATTACH DATABASE ':memory:' AS MemDB");
     testsupport::userdb::SystemShape bulk;
     bulk.name = "Bulk";
@@ -54,6 +59,9 @@ struct Plant {
         fx.User(), "SELECT MAX(UnitID) FROM TempBaseUnit WHERE IsBase = 0 AND IsHost = 0 AND SystemID = " +
                        std::to_string(systemId)));
     esn = testsupport::QueryText(fx.User(), "SELECT ESN FROM TempBaseUnit WHERE UnitID = " + std::to_string(sourceUnit));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::fprintf(stderr, "working copy of %lld parameter rows built in %.1f s\n",
+                 testsupport::QueryInt(fx.User(), "SELECT COUNT(*) FROM TempIOParams"), took.count());
   }
   std::string Source() const { return std::to_string(sourceUnit); }
 };

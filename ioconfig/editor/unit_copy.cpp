@@ -108,8 +108,11 @@ public:
     Exec("CREATE TABLE IF NOT EXISTS MemDB.EQV_IOID (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Copy INTEGER, "
          "DestIOID INTEGER, SrcIOID INTEGER)",
          kTrace + 7);
+    // SrcRowID finds the source row again by its rowid: TempIOParams has no
+    // index on IOParamID, and joining on it had SQLite build a throwaway
+    // index over the whole table for every copy.
     Exec("CREATE TABLE IF NOT EXISTS MemDB.EQV_IOParamID (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Copy "
-         "INTEGER, DestIOParamID INTEGER, SrcIOParamID INTEGER)",
+         "INTEGER, DestIOParamID INTEGER, SrcIOParamID INTEGER, SrcRowID INTEGER)",
          kTrace + 8);
     Exec("CREATE INDEX IF NOT EXISTS MemDB.EQV_IOID_Src ON EQV_IOID (Copy, SrcIOID)", kTrace + 9);
     Exec("CREATE INDEX IF NOT EXISTS MemDB.EQV_IOParamID_Src ON EQV_IOParamID (Copy, SrcIOParamID)", kTrace + 24);
@@ -172,9 +175,10 @@ public:
              k + " AND c.SrcCardID = i.CardID WHERE i.UnitID = " + src,
          kTrace + 17);
     ids_.io += sqlite3_changes(db_);
-    Exec("INSERT INTO MemDB.EQV_IOParamID (Copy, SrcIOParamID, DestIOParamID) SELECT " + k + ", p.IOParamID, " +
-             IntToStr(ids_.param) +
-             " + ROW_NUMBER() OVER (ORDER BY p.IOParamID) FROM TempIOParams p WHERE p.IOID IN (SELECT SrcIOID FROM MemDB.EQV_IOID WHERE Copy = " + k + ")",
+    Exec("INSERT INTO MemDB.EQV_IOParamID (Copy, SrcIOParamID, DestIOParamID, SrcRowID) SELECT " + k +
+             ", p.IOParamID, " + IntToStr(ids_.param) +
+             " + ROW_NUMBER() OVER (ORDER BY p.IOParamID), p.rowid FROM TempIOParams p WHERE p.IOID IN (SELECT "
+             "SrcIOID FROM MemDB.EQV_IOID WHERE Copy = " + k + ")",
          kTrace + 18);
     // A target inside the unit follows the copy; one in another unit is
     // cleared, as a script cannot reach into a unit it was not written for.
@@ -182,9 +186,8 @@ public:
          "TargetIOID, TargetIOParam) SELECT ep.DestIOParamID, ei.DestIOID, p.ParamName, p.DataType, p.Access, "
          "p.Storage, p.Value, p.Description, CASE WHEN p.TargetIOID > 0 THEN (SELECT t.DestIOID FROM MemDB.EQV_IOID t "
          "WHERE t.Copy = " + k + " AND t.SrcIOID = p.TargetIOID) ELSE p.TargetIOID END, p.TargetIOParam FROM "
-             "TempIOParams p JOIN MemDB.EQV_IOParamID ep ON ep.Copy = " + k +
-             " AND ep.SrcIOParamID = p.IOParamID JOIN MemDB.EQV_IOID ei ON ei.Copy = " + k +
-             " AND ei.SrcIOID = p.IOID WHERE p.IOID IN (SELECT SrcIOID FROM MemDB.EQV_IOID WHERE Copy = " + k + ")",
+             "MemDB.EQV_IOParamID ep JOIN TempIOParams p ON p.rowid = ep.SrcRowID JOIN MemDB.EQV_IOID ei ON ei.Copy = " +
+             k + " AND ei.SrcIOID = p.IOID WHERE ep.Copy = " + k + " ORDER BY ep.DestIOParamID",
          kTrace + 19);
     ids_.param += sqlite3_changes(db_);
     return unitId;

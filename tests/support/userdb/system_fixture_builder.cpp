@@ -118,11 +118,33 @@ int AddUnit(Builder& b, const SystemShape& shape, int systemId, int index, int p
   return unitId;
 }
 
+// The program's own per-I/O calls look up the largest I/O and parameter
+// ids, a card's I/Os and an I/O's parameters by name. Without an index each
+// lookup reads the whole table, and the calls together grow with the square
+// of the rows: a working copy of some 100,000 parameter rows took many
+// minutes. The build makes its own indexes for its run and always drops
+// them, so the schema the caller sees is the one it had.
+constexpr const char* kBuildIndexes[][2] = {
+    {"FixtureBuild_IOs_ByIOID", "TempIOs (IOID)"},
+    {"FixtureBuild_IOs_ByCardAndUnit", "TempIOs (CardID, UnitID)"},
+    {"FixtureBuild_IOParams_ByIOAndName", "TempIOParams (IOID, ParamName)"},
+    {"FixtureBuild_IOParams_ByParamID", "TempIOParams (IOParamID)"},
+};
+
+void AddBuildIndexes(Builder& b) {
+  for (const auto& index : kBuildIndexes) b.Exec(std::string("CREATE INDEX ") + index[0] + " ON " + index[1]);
+}
+
+void DropBuildIndexes(Builder& b) {
+  for (const auto& index : kBuildIndexes) b.Exec(std::string("DROP INDEX ") + index[0]);
+}
+
 }  // namespace
 
 int AddSystem(sqlite3* user, sqlite3* catalogue, const SystemShape& shape, std::string* error) {
   Builder b(user, error);
   b.Exec("SAVEPOINT add_system");
+  AddBuildIndexes(b);
   const int systemId = QueryIntOrZero(user, "SELECT IFNULL(MAX(SystemID), 0) FROM TempSystems") + 1;
   b.Exec("INSERT INTO TempSystems (SystemID, SystemName, BusType, Description, LastModifyTime, Playback, SystemTypeID) "
          "VALUES (" + Num(systemId) + ", " + Quoted(shape.name) + ", " + Quoted(shape.busType) +
@@ -137,6 +159,7 @@ int AddSystem(sqlite3* user, sqlite3* catalogue, const SystemShape& shape, std::
   const int first = AddUnit(b, shape, systemId, 0, 0);
   const int parent = shape.systemTypeId == 1 ? first : 0;
   for (int index = 1; index <= shape.units && b.Ok(); ++index) AddUnit(b, shape, systemId, index, parent);
+  DropBuildIndexes(b);
   if (!b.Ok()) {
     sqlite3_exec(user, "ROLLBACK TO add_system; RELEASE add_system", nullptr, nullptr, nullptr);
     return 0;
