@@ -216,8 +216,13 @@ bool DcpUnitCommands::Run(int id, const DcpCommandContext& context, const DcpCom
     engine->refreshNow = 1;
   };
   auto dump = [&](const uint8_t* data, std::size_t length) {
-    const bool valid = record && length >= 1 && length <= kDumpLimit && InsideImage(*record, data, length);
-    const std::string text = valid ? DcpHexDump(data, length) : std::string();
+    bool valid = false;
+    std::string text;
+    {
+      std::lock_guard<std::mutex> lock(engine->modelLock);
+      valid = record && length >= 1 && length <= kDumpLimit && InsideImage(*record, data, length);
+      if (valid) text = DcpHexDump(data, length);
+    }
     hold.reset();
     if (valid)
       host_.ShowMessage(text, platform::kMbOk | platform::kMbIconInformation);

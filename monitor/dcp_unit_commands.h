@@ -155,7 +155,8 @@ public:
   virtual void SaveSnapshot() = 0;
   virtual void RefreshViews() = 0;
   // The state index the refresh gave the I/O entry (kDcpIoStateDisabled:
-  // "Disabled").
+  // "Disabled"). Asked while the menu holds the engine: it must read what
+  // the refresh kept, without a DcpEngineHold of its own.
   virtual int IoStateIndex(const sysdef::TreeIoEntry& entry) = 0;
 };
 
