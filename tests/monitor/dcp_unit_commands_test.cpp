@@ -559,6 +559,7 @@ TEST_F(DcpUnitCommandsTest, TheWordsACommandChangesWaitForTheModelLock) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(done.load());
+  EXPECT_EQ(engine_->IoStatusOf(out).outputWord, 0) << "written while the worker held the lock";
   EXPECT_EQ(engine_->QueuedFrames(), 0u);
   worker.unlock();
   ui.join();
