@@ -573,6 +573,11 @@ TEST_F(DcpUnitCommandsTest, TheWordsACommandChangesWaitForTheModelLock) {
 
 TEST_F(DcpUnitCommandsTest, ACommandDuringTheStopTouchesNoFreedEngine) {
   const DcpCommandState state{kDcpTabDigOuts, true, true, true};
+  // Before the worker has made its engine: nothing.
+  params_.engine = nullptr;
+  EXPECT_FALSE(commands_.Run(kDcpCmdDoPoll, AtEntry(2, 1), state));
+  EXPECT_TRUE(commands_.BuildMenu(AtUnit(), state).Empty());
+  params_.engine = engine_;
   params_.stop = 1;
   EXPECT_FALSE(commands_.Run(kDcpCmdOn, AtEntry(2, 1), state));
   EXPECT_FALSE(commands_.Run(kDcpCmdSaveSnapshot, AtUnit(), state));
