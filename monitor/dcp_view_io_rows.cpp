@@ -88,9 +88,31 @@ DcpUnitWords UnitWordsOf(const DcpModelRefs& refs, const UnitNode& unit) {
 
 bool RecordFullyDefined(const sysdef::UnitRecord* record) { return record && record->cards[1].cardKind != 0; }
 
+sysdef::UnitRecord* DcpMonitorViews::RecordOf(sysdef::SystemCompiler* model, const UnitNode& unit) {
+  if (!model) return nullptr;
+  if (model != indexedModel_ || model->units.data() != indexedRecords_ || model->units.size() != indexedCount_) {
+    recordIndex_.clear();
+    // The first record whose card-0 ESN matches wins over one whose own
+    // ESN does, as the model's own lookup has it.
+    for (sysdef::UnitRecord& r : model->units)
+      if (r.secondEsn[0] != 0) recordIndex_.emplace(r.secondEsn, &r);
+    for (sysdef::UnitRecord& r : model->units) recordIndex_.emplace(r.esn, &r);
+    indexedModel_ = model;
+    indexedRecords_ = model->units.data();
+    indexedCount_ = model->units.size();
+  }
+  const auto at = recordIndex_.find(unit.esn);
+  return at == recordIndex_.end() ? nullptr : at->second;
+}
+
 void DcpMonitorViews::ShowIoRow(const DcpModelRefs& refs, NetNode& net, UnitNode& unit, CardNode& card,
                                 TreeIoEntry& entry, int row, int kind) {
   if (!refs.engine) return;
+  ShowIoRowOf(refs, net, unit, UnitWordsOf(refs, unit), RecordOf(refs.model, unit), card, entry, row, kind);
+}
+
+void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& net, UnitNode& unit, const DcpUnitWords& words,
+                                  sysdef::UnitRecord* record, CardNode& card, TreeIoEntry& entry, int row, int kind) {
   const bool directIo = kind == kDcpKindDirectIo;
   const int ioKind = DcpKindOfIo(entry.kind);
   const bool unitLive = (unit.flags & sysdef::kNodeLive) != 0;
@@ -109,9 +131,7 @@ void DcpMonitorViews::ShowIoRow(const DcpModelRefs& refs, NetNode& net, UnitNode
     SetCell(row, 3, present ? "Yes" : "No");
     if (!directIo) SetCell(row, 4, kCardStates[cardState]);
   }
-  sysdef::UnitRecord* record = refs.model ? refs.model->FindUnitByEsn(unit.esn) : nullptr;
   const bool dcp = sysdef::UnitRecordIsDcp(record);
-  const DcpUnitWords words = UnitWordsOf(refs, unit);
   // The record's I/O of this entry, when the card was captured.
   const sysdef::IoEntry* io = nullptr;
   if (record && card.codeAsCreated != 0 && card.number < sysdef::kCardSlots) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 #include "devicelink/debug_log.h"
 #include "devicelink/problem_table.h"
@@ -227,8 +228,10 @@ bool DcpMonitorViews::RefreshViews(const DcpModelRefs& refs, bool insideSentRefr
       if (!w.linksWalked && net.id > 1) DirectLinks(w, net);
       for (int u = 0; u < net.UnitCount() && u < kMaxUnits; ++u) {
         UnitNode& unit = *net.UnitAt(u);
-        UnitIos(w, net, unit);
-        UnitRow(w, net, unit);
+        const DcpUnitWords words = UnitWordsOf(refs, unit);
+        sysdef::UnitRecord* record = RecordOf(refs.model, unit);
+        UnitIos(w, net, unit, words, record);
+        UnitRow(w, net, unit, words, record);
       }
       NetworkRow(w, net);
     }
@@ -305,13 +308,12 @@ void DcpMonitorViews::NetworkRow(Walk& w, NetNode& net) {
   SetCell(row, 8, DcpBasePowerText(f.power));
 }
 
-void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit) {
-  const DcpUnitWords words = UnitWordsOf(w.refs, unit);
-  const sysdef::UnitRecord* record = w.refs.model ? w.refs.model->FindUnitByEsn(unit.esn) : nullptr;
+void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUnitWords& words,
+                              const sysdef::UnitRecord* record) {
   Count(kDcpKindUnits, words.present, words.captured, &unit.flags, sysdef::kNodeCaptured);
   if (words.routeKind == 2 || words.routeKind == 3) ++w.routeProblems;
   // The status is worked out on every tab: the problem table counts it.
-  const std::string status = limitedMode ? " " : UnitStatusText(w, net, words, record);
+  const std::string_view status = limitedMode ? " " : UnitStatusText(w, net, words, record);
   if (status == "Bad IOS" || status == "Bad Cfg" || status == "Blank") ++w.badSetupUnits;
   if (status == "PartDef") ++w.partDefinedUnits;
   if (currentKind_ != kDcpKindUnits) return;
@@ -356,11 +358,13 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit) {
   }
   int progress = st->progress;
   std::string state;
+  // The state byte "state=" gave, which the status record's state repeats.
+  const int stateByte = words.state & 0xFF;
   if (devicelink::VersionAtLeast(w.refs.engine->VersionText(), "v1.38")) {
-    const char* name = UnitStateNameV138((st->unitState >> 2) & 0x3F);
+    const char* name = UnitStateNameV138((stateByte >> 2) & 0x3F);
     state = name ? name : "???";
   } else {
-    state = Fmt("%d", st->unitState);
+    state = Fmt("%d", stateByte);
   }
   if (RecordFullyDefined(record)) {
     switch (words.state >> 8) {
@@ -378,7 +382,7 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit) {
     SetCell(row, 8, Fmt("%d%%%s", progress, pending != 0 ? " *" : ""));
   if (!words.present && st->missed == 0) return;
   SetCell(row, 20, Number(st->missed));
-  SetCell(row, 9, status);
+  SetCell(row, 9, std::string(status));
   SetCell(row, 24, Number(st->arecCount));
   SetCell(row, 12, st->rssi1 == 127 ? " " : Fmt("%d", st->rssi1));
   SetCell(row, 13, st->rssi2 == 127 ? " " : Fmt("%d", st->rssi2));
@@ -400,11 +404,10 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit) {
   SetCell(row, 17, DcpReadingTimeText(st->readingTime));
 }
 
-std::string DcpMonitorViews::UnitStatusText(Walk& w, const NetNode& net, const DcpUnitWords& words,
+const char* DcpMonitorViews::UnitStatusText(Walk& w, const NetNode& net, const DcpUnitWords& words,
                                             const sysdef::UnitRecord* record) {
   if (record && !RecordFullyDefined(record)) return "PartDef";
-  const std::string& version = w.refs.engine ? w.refs.engine->VersionText() : std::string();
-  const bool v301 = devicelink::VersionAtLeast(version, "v3.01");
+  const bool v301 = w.refs.engine && devicelink::VersionAtLeast(w.refs.engine->VersionText(), "v3.01");
   // "No Unit information could be loaded from the capture": nothing to judge by.
   const bool noCaptureInfo = devicelink::ProblemTest(2, 4) != 0;
   const uint32_t cfg = words.configuration;
@@ -428,10 +431,9 @@ std::string DcpMonitorViews::UnitStatusText(Walk& w, const NetNode& net, const D
   }
 }
 
-void DcpMonitorViews::UnitIos(Walk& w, NetNode& net, UnitNode& unit) {
-  sysdef::UnitRecord* record = w.refs.model ? w.refs.model->FindUnitByEsn(unit.esn) : nullptr;
+void DcpMonitorViews::UnitIos(Walk& w, NetNode& net, UnitNode& unit, const DcpUnitWords& words,
+                              sysdef::UnitRecord* record) {
   if (!record) return;
-  const DcpUnitWords words = UnitWordsOf(w.refs, unit);
   if (words.badCards != 0) ++w.badCardUnits;
   for (int c = 0; c < unit.CardCount() && c < kMaxCards; ++c) {
     CardNode& card = *unit.CardAt(c);
@@ -453,7 +455,7 @@ void DcpMonitorViews::UnitIos(Walk& w, NetNode& net, UnitNode& unit) {
         row = FindOrInsertRow(entry.item, w.previous);
         if (row >= 0) w.previous = row;
       }
-      ShowIoRow(w.refs, net, unit, card, entry, row, kind);
+      ShowIoRowOf(w.refs, net, unit, words, record, card, entry, row, kind);
     }
   }
 }

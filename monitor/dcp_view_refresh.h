@@ -11,6 +11,7 @@
 // modelLock.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,12 +124,19 @@ private:
   struct Walk;
   void ApplyColumns();
   void ShowNamesChange(bool& changed);
-  void UnitRow(Walk& w, sysdef::NetNode& net, sysdef::UnitNode& unit);
+  void UnitRow(Walk& w, sysdef::NetNode& net, sysdef::UnitNode& unit, const DcpUnitWords& words,
+               const sysdef::UnitRecord* record);
   void NetworkRow(Walk& w, sysdef::NetNode& net);
   void DirectLinks(Walk& w, sysdef::NetNode& net);
-  void UnitIos(Walk& w, sysdef::NetNode& net, sysdef::UnitNode& unit);
-  std::string UnitStatusText(Walk& w, const sysdef::NetNode& net, const DcpUnitWords& words,
+  void UnitIos(Walk& w, sysdef::NetNode& net, sysdef::UnitNode& unit, const DcpUnitWords& words,
+               sysdef::UnitRecord* record);
+  const char* UnitStatusText(Walk& w, const sysdef::NetNode& net, const DcpUnitWords& words,
                              const sysdef::UnitRecord* record);
+  void ShowIoRowOf(const DcpModelRefs& refs, sysdef::NetNode& net, sysdef::UnitNode& unit, const DcpUnitWords& words,
+                   sysdef::UnitRecord* record, sysdef::CardNode& card, sysdef::TreeIoEntry& entry, int row, int kind);
+  // The compiled record of a unit, through an index of the model's records
+  // made again whenever the model or its record list changes.
+  sysdef::UnitRecord* RecordOf(sysdef::SystemCompiler* model, const sysdef::UnitNode& unit);
   int EnsureTab(int kind);
   void Count(int kind, bool present, bool captured, uint32_t* capturedFlags, uint32_t capturedBit);
   void WriteSummary();
@@ -153,7 +161,10 @@ private:
   bool refreshPending_ = false;
   int notListedLines_ = 0;
   std::array<int, 11> problems_{};
-  std::vector<int> parameterCounts_;
+  std::map<std::array<uint8_t, 8>, sysdef::UnitRecord*> recordIndex_;
+  const void* indexedModel_ = nullptr;
+  const void* indexedRecords_ = nullptr;
+  std::size_t indexedCount_ = 0;
 };
 
 }  // namespace monitor
