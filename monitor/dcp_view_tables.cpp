@@ -180,6 +180,15 @@ int DcpInformationColumn(int kind, const std::vector<DcpColumn>& columns) {
   return -1;
 }
 
+DcpCheckBoxes DcpCheckBoxesOf(int kind) {
+  DcpCheckBoxes b;
+  b.ignoreUnused = kind >= 0 && kind < kDcpKinds && kind != kDcpKindNetworks && kind != kDcpKindUnits &&
+                   kind != kDcpKindDirectIo && kind != kDcpKindRouting;
+  b.showRates = kind == kDcpKindDigIns || kind == kDcpKindScripts;
+  b.showNames = kind >= kDcpKindUnits && kind <= kDcpKindDirectIo;
+  return b;
+}
+
 int DcpColumnWidth(int textWidth) { return std::max(textWidth + 12, 40); }
 
 }  // namespace monitor

@@ -64,6 +64,16 @@ struct DcpTabTable {
   int SummaryRowOf(int kind) const;
 };
 
+// Which check boxes a kind's tab shows: "&Ignore Unused I/Os" on the I/O
+// tabs, "Show DI &Rates" on Dig Ins and Scripts, "Show Unit &Names" on
+// every list but Networks.
+struct DcpCheckBoxes {
+  bool ignoreUnused = false;
+  bool showRates = false;
+  bool showNames = false;
+};
+DcpCheckBoxes DcpCheckBoxesOf(int kind);
+
 // Sort types of a column.
 constexpr int kSortText = 0;
 constexpr int kSortNumber = 3;

@@ -75,6 +75,18 @@ TEST(DcpViewTables, ColumnsFollowTheNamesAndDetailSwitches) {
   EXPECT_EQ(DcpInformationColumn(kDcpKindDirectIo, direct), 6);
   EXPECT_EQ(DcpColumns(kDcpKindDigIns, detail, nullptr)[1].caption, "Addr");
   EXPECT_TRUE(DcpColumns(kDcpKindSystem, {}, nullptr).empty());
+  struct Boxes {
+    int kind;
+    bool ignore, rates, names;
+  };
+  for (const Boxes& c : {Boxes{kDcpKindNetworks, false, false, false}, Boxes{kDcpKindUnits, false, false, true},
+                         Boxes{kDcpKindDigIns, true, true, true}, Boxes{kDcpKindScripts, true, true, true},
+                         Boxes{kDcpKindDirectIo, false, false, true}, Boxes{kDcpKindSystem, true, false, false}}) {
+    const DcpCheckBoxes b = DcpCheckBoxesOf(c.kind);
+    EXPECT_EQ(b.ignoreUnused, c.ignore) << c.kind;
+    EXPECT_EQ(b.showRates, c.rates) << c.kind;
+    EXPECT_EQ(b.showNames, c.names) << c.kind;
+  }
   EXPECT_EQ(DcpColumnWidth(7), 40);
   EXPECT_EQ(DcpColumnWidth(100), 112);
 }
@@ -406,6 +418,39 @@ TEST_F(DcpViewTest, ABlocksChangeCountNeverReadsPastTheImage) {
   EXPECT_EQ(Io(1).reserved, 1);
   Refresh();
   EXPECT_EQ(Io(1).reserved, 1);
+}
+
+TEST_F(DcpViewTest, ADirectLinkRowPairsItsInputWithItsOutput) {
+  // One link of the unit: its DI 1.1 drives its DO 1.3.
+  sysdef::UnitListEntry listed;
+  listed.esn = record_->esn;
+  load_.model.mapping.unitList.push_back(listed);
+  sysdef::LinkNode in, out;
+  in.entry.cardByte = out.entry.cardByte = 1;
+  out.entry.ioNumber = 2;
+  in.unitListIndex = out.unitListIndex = static_cast<uint16_t>(load_.model.mapping.unitList.size());
+  in.source = sysdef::InputNode{};
+  out.target = sysdef::OutputNode{};
+  load_.model.links = {in, out};
+  MemoryMonitorSurface surface;
+  DcpMonitorViews views(list_, surface);
+  views.Open(true, false);
+  views.ShowKind(kDcpKindDirectIo, refs_, true);
+  ASSERT_EQ(list_.RowCount(), 1);
+  EXPECT_EQ(list_.RowData(0), Io(2).item);
+  EXPECT_EQ(list_.CellText(0, 2), std::string("2:") + kEsn + ":1.1");
+  EXPECT_EQ(list_.CellText(0, 7), std::string("2:") + kEsn + ":1.3");
+  EXPECT_EQ(list_.CellText(0, 3), "No");
+  EXPECT_EQ(views.Counter(kDcpKindDirectIo, kCountMissing), 1);
+
+  ASSERT_EQ(Read(kDcpDi, {Line(3, "DI 1:1 = 1 transitions = 3"), "Total=1", "ok"}) & kReadFailed, 0);
+  ASSERT_EQ(Read(kDcpDo, {Line(3, "DO 1:3 F=0001"), "Total=1", "ok"}) & kReadFailed, 0);
+  views.RefreshViews(refs_, true);
+  EXPECT_EQ(list_.CellText(0, 3), "Yes");
+  EXPECT_EQ(list_.CellText(0, 8), "Yes");
+  EXPECT_EQ(list_.CellText(0, 11), "Change to 0");
+  EXPECT_EQ(views.Counter(kDcpKindDirectIo, kCountListed), 1);
+  EXPECT_EQ(views.Counter(kDcpKindDirectIo, kCountMissing), 0);
 }
 
 }  // namespace
