@@ -12,6 +12,8 @@ class UnitNode;
 
 namespace monitor {
 
+struct UnitStatus;
+
 // An I/O entry a mapping, value node or link uses.
 constexpr uint32_t kIoUsedFlag = 0x08;
 // An I/O entry whose value the host did not know.
@@ -39,6 +41,7 @@ struct DcpUnitWords {
   int via = 0;
   int routeKind = 0;
   uint8_t badCards = 0;  // a bit per slot whose card is not the one set up
+  const UnitStatus* status = nullptr;  // the status record, when the unit has one
   // The host's configuration word ("cd="); the engine does not keep it yet,
   // so the rules that need it show a blank.
   bool haveConfiguration = false;
