@@ -68,6 +68,8 @@ std::string ParameterText(int type, uint32_t value) {
 DcpUnitWords UnitWordsOf(const DcpModelRefs& refs, const UnitNode& unit) {
   DcpUnitWords w;
   w.present = (unit.flags & sysdef::kNodeLive) != 0;
+  if (const NetNode* net = unit.Owner())
+    w.addressPrefix.append(std::to_string(net->id)).append(1, ':').append(unit.esnText).append(1, ':');
   w.captured = (unit.flags & sysdef::kNodeCaptured) != 0;
   if (refs.engine) {
     if (const DcpUnitFacts* f = refs.engine->FindFacts(unit)) {
@@ -112,7 +114,7 @@ void DcpMonitorViews::ShowIoRow(const DcpModelRefs& refs, NetNode& net, UnitNode
   ShowIoRowOf(refs, net, unit, UnitWordsOf(refs, unit), RecordOf(refs.model, unit), card, entry, row, kind);
 }
 
-void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& net, UnitNode& unit, const DcpUnitWords& words,
+void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& /*net*/, UnitNode& unit, const DcpUnitWords& words,
                                   sysdef::UnitRecord* record, CardNode& card, TreeIoEntry& entry, int row, int kind) {
   const bool directIo = kind == kDcpKindDirectIo;
   const int ioKind = DcpKindOfIo(entry.kind);
@@ -128,9 +130,7 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& net, UnitNo
   if (row >= 0) {
     if (names) SetCell(row, 1, unit.name);
     // Made by hand: every row of every refresh makes one.
-    std::string address;
-    address.reserve(24);
-    if (!names) address.append(std::to_string(net.id)).append(1, ':').append(unit.esnText).append(1, ':');
+    std::string address = names ? std::string() : words.addressPrefix;
     address.append(std::to_string(card.number)).append(1, '.').append(std::to_string(entry.number + 1));
     SetCell(row, 2, address);
     SetCell(row, 3, present ? "Yes" : "No");
@@ -161,11 +161,16 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& net, UnitNo
       for (int c : {5, 6, 7}) cell(c, " ");
     } else {
       cell(5, (live.count & 1) && !(live.flags & kDiStateUnknown) ? "On" : " ");
-      const std::string old = list_.CellText(row, 6 + columnOffset_);
       const std::string now = live.flags & kDiCountUnknown ? " " : std::to_string(live.count >> 1);
-      if (cell(6, now) && !old.empty() && old != " " && now != " " && std::atol(now.c_str()) < std::atol(old.c_str()))
-        devicelink::LogText(Fmt("%s DI%u.%u was %s now %s!\r\n", unit.esnText.c_str(), card.number,
-                                static_cast<unsigned>(entry.number + 1), old.c_str(), now.c_str()));
+      if (!list_.CellIs(row, 6 + columnOffset_, now)) {
+        const std::string old = list_.CellText(row, 6 + columnOffset_);
+        cell(6, now);
+        if (!old.empty() && old != " " && now != " " && std::atol(now.c_str()) < std::atol(old.c_str()))
+          devicelink::LogText(Fmt("%s DI%u.%u was %s now %s!\r\n", unit.esnText.c_str(), card.number,
+                                  static_cast<unsigned>(entry.number + 1), old.c_str(), now.c_str()));
+      } else {
+        written |= 1u << 6;
+      }
     }
   }
   if (ioKind == kDcpKindDigOuts) {
