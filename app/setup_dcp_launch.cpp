@@ -39,7 +39,8 @@ int OpenSetupDcpDlg(ui::Dialog* parent) {
   };
   opening.hostSystemName = Identity().hostSystemName;
   opening.hostSystemVersion = Identity().hostSystemVersion;
-  opening.hostVersion = UnitInfo().unitVersion;
+  opening.unitVersion = UnitInfo().unitVersion;
+  opening.unitNotInSystem = Identity().unitNotInSystem;
   opening.health = Identified().health;
   opening.routeOpening = RouteOpeningOfMain();
   opening.programFolder = ProgramFolderOfRun();

@@ -22,6 +22,7 @@
 #include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "sysdef/capture_reader.h"
+#include "sysdef/host_capture.h"
 #include "sysdef/host_packet.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/host_action_rules.h"

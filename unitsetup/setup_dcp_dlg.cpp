@@ -2,6 +2,7 @@
 
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
+#include "devicelink/host_restart.h"
 #include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "dialogs/action_choice_dlg.h"
@@ -100,26 +101,18 @@ ui::DialogTemplate CSetupDCPDlg::MakeTemplate() {
   // The I/O detail area below: nothing reads its edits, so both faces hide it.
   int x = 7;
   for (int id : kIoDetailIds) {
-    t.controls.push_back(Ctl(id, ControlKind::Edit, "", x, 210, 16, 12));
+    t.controls.push_back(Ctl(id, ControlKind::Edit, "", x, 170, 16, 12));
     x += 19;
   }
   return t;
 }
 
-CSetupDCPDlg::CSetupDCPDlg(ui::Dialog* parent, SetupDcpOpening opening)
-    : ui::Dialog(MakeTemplate(), parent, "CSetupDCPDlg"), opening_(std::move(opening)) {
-  On(ui::BN_CLICKED, kSdWriteSystem, [this] { OnWriteCapture(); });
-  On(ui::BN_CLICKED, kSdSaveSystem, [this] { OnReadCapture(); });
-}
-
-CSetupDCPDlg::~CSetupDCPDlg() = default;
-
 bool CSetupDCPDlg::OnInitDialog() {
   devicelink::CommsAbortFlag().store(0);
   hostFace_ = LinkToHost();
-  for (int id : {kSdReadSystem, kSdLoadSystem, static_cast<int>(ui::IDCANCEL), kSdConfigFile, kSdMapFile,
-                 kSdSaveUnit, kSdDeleteUnit, kSdUnitList})
-    Item(id).Show(false);
+  const int unused[] = {kSdReadSystem, kSdLoadSystem, ui::IDCANCEL, kSdConfigFile,
+                        kSdMapFile,    kSdSaveUnit,   kSdDeleteUnit, kSdUnitList};
+  for (int id : unused) Item(id).Show(false);
   for (int id : kIoDetailIds) Item(id).Show(false);
   SetItemText(ui::IDOK, "&Close");
   if (hostFace_)
@@ -132,6 +125,8 @@ bool CSetupDCPDlg::OnInitDialog() {
     static_cast<void>(link.WriteChar('\r'));
     static_cast<void>(link.Send("host dbg=0", devicelink::SendFlag::Echo));
     static_cast<void>(link.Flush());
+  } else if (!OpenUnitFace()) {
+    return true;
   }
   Item(ui::IDOK).SetFocus();
   // The main dialog's automatic update opened the dialog only to write.
@@ -239,7 +234,7 @@ void CSetupDCPDlg::OnWriteCapture() {
   job.packets = &model->capturePackets;
   job.systemName = model->systemName;
   job.systemVersion = model->systemVersion;
-  job.hostVersion = opening_.hostVersion;
+  job.hostVersion = opening_.unitVersion;
   job.health = opening_.health;
   job.restartFlags = restartFlags;
   job.tree = model->systemTree.get();

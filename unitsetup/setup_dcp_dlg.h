@@ -18,6 +18,10 @@
 
 namespace capture {
 struct CaptureWriteResult;
+class DcpUnitConfig;
+}
+namespace sysdef {
+struct UnitRecord;
 }
 
 namespace unitsetup {
@@ -66,9 +70,12 @@ struct SetupDcpOpening {
   // The system the identification found in the host.
   std::string hostSystemName;
   std::string hostSystemVersion;
-  // The identified host, for the restart after a write.
-  std::string hostVersion;
+  // The identified unit: its firmware version text, and a host's health for
+  // the restart after a write.
+  std::string unitVersion;
   devicelink::HostHealth health;
+  // The identification found the unit outside the activated system.
+  bool unitNotInSystem = false;
   // The route table dialog as the main dialog would open it; the dialog
   // gives it the system's layout file.
   routedlg::RouteTableOpening routeOpening;
@@ -88,6 +95,11 @@ public:
 
   void OnWriteCapture();
   void OnReadCapture();
+  void OnUpdateCfg();
+  // The data-collection face: whether its first idle examination is due,
+  // and the card rows that disagree with the system.
+  bool ExaminationPending() const { return examinePending_; }
+  int CardMismatches() const { return cardMismatches_; }
 
 protected:
   bool OnInitDialog() override;
@@ -96,6 +108,12 @@ protected:
 private:
   void LayoutHostFace();
   void LayoutUnitFace();
+  // The data-collection face's opening card check; false when the unit was
+  // lost (the dialog is closing then).
+  bool OpenUnitFace();
+  void ExamineOnce();
+  // After a session with the unit: a lost unit releases the link and closes.
+  void EndIfLost();
   void RunAutomaticWrite();
   // The checks before a write; false when the write is not to happen.
   bool ReadyToWrite(unsigned& restartFlags);
@@ -105,6 +123,12 @@ private:
 
   SetupDcpOpening opening_;
   bool hostFace_ = true;
+  class UnitView;
+  std::unique_ptr<UnitView> unitView_;
+  std::unique_ptr<capture::DcpUnitConfig> unitConfig_;
+  sysdef::UnitRecord* record_ = nullptr;
+  bool examinePending_ = false;
+  int cardMismatches_ = 0;
   unsigned writeResult_ = 0;
 };
 

@@ -13,11 +13,15 @@
 #include "dialogs/action_choice_dlg.h"
 #include "route/dialog/route_table_dlg.h"
 #include "sysdef/automation.h"
+#include "sysdef/host_capture.h"
 #include "sysdef/host_packet.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
 #include "tests/support/fake_clock.h"
+#include "sysdef/card_catalogue.h"
+#include "sysdef/esn_text.h"
 #include "tests/support/simunit/host_action_rules.h"
+#include "tests/support/simunit/sim_dcp_unit.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_host_v3.h"
 #include "tests/support/temp_folder.h"
@@ -66,7 +70,7 @@ protected:
       return devicelink::CommsConnect() == 0;
     };
     opening_.connectedEsn = [] { return std::string("0769000000004321"); };
-    opening_.hostVersion = "v3.10";
+    opening_.unitVersion = "v3.10";
     opening_.programFolder = folder_.Path();
     opening_.routeOpening.hostV3 = false;  // the base check is the route dialog's own business
     opening_.routeOpening.tavixV3System = false;
@@ -274,6 +278,118 @@ TEST_F(SetupDcpDlgTest, ReadCaptureImportsWithTheChosenFlags) {
   script_.ExpectBox("Error extracting capture from Host", ui::IDOK);
   Run([](CSetupDCPDlg& d) { ui::user::Click(d, kSdSaveSystem); });
   EXPECT_EQ(queued.back(), 32u);
+  EXPECT_TRUE(script_.Unused().empty());
+}
+
+}  // namespace
+}  // namespace unitsetup
+
+namespace unitsetup {
+namespace {
+
+int KindOfCard(int code) {
+  for (int kind = 1; kind < 20; ++kind)
+    if (sysdef::CardCodeOfKind(kind) == code) return kind;
+  return 0;
+}
+
+// The data-collection face over a simulated radio with its card slots: the
+// caption, the group, the card rows against the system's record of the
+// unit, and whether "&Update Cfg" is offered.
+class SetupDcpUnitFaceTest : public ::testing::Test {
+protected:
+  SetupDcpUnitFaceTest() : scoped_(clock_) {
+    clock_.SetRealPollSlice(5);
+    devicelink::ResetLinkState();
+    devicelink::FrameReceiverOfLink().Reset();
+    devicelink::SetConnectWindows(nullptr, nullptr);
+    dcp_->SetCard(0, "7420000000000101");
+    unit_ = std::make_unique<testsupport::SimUnit>(testsupport::SimDialect::Radio().With(dcp_->Rules()));
+    dcp_->Attach(*unit_);
+    devicelink::ConnectionSettings s;
+    s.port = unit_->Path();
+    s.deviceType = DeviceType::Radio;
+    s.linkType = DeviceType::Radio;
+    devicelink::ApplyConnectionSettings(s);
+    EXPECT_EQ(devicelink::CommsOpenPort(0), 0);
+    opening_.connectedEsn = [] { return std::string("0742000000000101"); };
+    opening_.unitVersion = "3.21";
+  }
+  ~SetupDcpUnitFaceTest() override {
+    sysdef::SetModelInSlot(sysdef::kSlotActivated, nullptr);
+    sysdef::SetCurrentSystemModel(nullptr);
+    devicelink::CommsClosePort();
+    devicelink::ResetLinkState();
+  }
+  // A loaded system holding the unit, with these cards in slots 0 and 1.
+  void SystemWithUnit(int card0, int card1) {
+    auto* model = new sysdef::SystemCompiler();
+    sysdef::SetModelInSlot(sysdef::kSlotActivated, model);
+    sysdef::SetCurrentSystemModel(model);
+    model->loadState = sysdef::kLoaded;
+    sysdef::UnitRecord record;
+    record.name = "Pump North";
+    record.esnText = "0742000000000101";
+    sysdef::EsnTextToBcd(record.esnText, record.esn);
+    record.cards[0].cardKind = static_cast<uint8_t>(KindOfCard(card0));
+    record.cards[1].cardKind = static_cast<uint8_t>(KindOfCard(card1));
+    model->units.push_back(record);
+  }
+  void Run(std::function<void(CSetupDCPDlg&)> check) {
+    CSetupDCPDlg dlg(nullptr, opening_);
+    script_.ExpectDialog("Check Plug-in cards", [&](ui::Dialog& d) {
+      check(static_cast<CSetupDCPDlg&>(d));
+      d.EndDialog(ui::IDOK);
+    });
+    dlg.DoModal();
+  }
+
+  testsupport::FakeClock clock_;
+  testsupport::ScopedClock scoped_;
+  testsupport::ScriptedUi script_;
+  std::shared_ptr<testsupport::SimDcpUnit> dcp_ = std::make_shared<testsupport::SimDcpUnit>();
+  std::unique_ptr<testsupport::SimUnit> unit_;
+  SetupDcpOpening opening_;
+};
+
+TEST_F(SetupDcpUnitFaceTest, UnitOutsideTheSystemIsNamedByItsFirstCard) {
+  dcp_->SetCard(1, "7760000000000202");
+  SystemWithUnit(742, 776);
+  opening_.connectedEsn = [] { return std::string("0742000000009999"); };  // not the system's unit
+  Run([](CSetupDCPDlg& d) {
+    EXPECT_FALSE(d.HostFace());
+    EXPECT_EQ(d.GetCaption(), "Check Plug-in cards and Config for:  7420000000000101  -  NOT PART OF CURRENT SYSTEM!");
+    EXPECT_EQ(d.GetItemText(CardTypeId(1)), "776   Data Collection Platform");
+    EXPECT_EQ(d.GetItemText(CardStatusId(0)), "Should be blank");
+    EXPECT_EQ(d.GetItemText(CardStatusId(2)), "Correct");
+    EXPECT_FALSE(d.Item(kSdUpdateCfg).IsEnabled());
+    EXPECT_FALSE(d.ExaminationPending());
+    EXPECT_FALSE(d.Item(kSdWriteSystem).IsVisible());
+  });
+}
+
+TEST_F(SetupDcpUnitFaceTest, RadioWithoutThePlatformCardHasNoConfigToCheck) {
+  dcp_->SetCard(1, "7580000000000303");
+  SystemWithUnit(742, 776);
+  Run([](CSetupDCPDlg& d) {
+    EXPECT_EQ(d.GetCaption(), "Check Plug-in cards for:  Pump North");
+    EXPECT_EQ(d.GetItemText(kSdUnitGroup), "Tavix Radio Unit");
+    EXPECT_EQ(d.GetItemText(CardStatusId(0)), "Correct");
+    EXPECT_EQ(d.GetItemText(CardStatusId(1)), "Should be 776");
+    EXPECT_EQ(d.CardMismatches(), 1);
+    EXPECT_FALSE(d.Item(kSdUpdateCfg).IsVisible());
+    EXPECT_FALSE(d.ExaminationPending());
+    testsupport::CheckReadableScreenshot(d, "setup_dcp_unit_face");
+  });
+}
+
+TEST_F(SetupDcpUnitFaceTest, SilentUnitLosesTheConnection) {
+  unit_->SetSilent(true);
+  script_.ExpectBox("Connection lost", ui::IDOK);
+  CSetupDCPDlg dlg(nullptr, opening_);
+  script_.ExpectDialog("Setup Data Collection Platform", [](ui::Dialog&) {});
+  dlg.DoModal();
+  EXPECT_FALSE(devicelink::CommsPortIsOpen());
   EXPECT_TRUE(script_.Unused().empty());
 }
 

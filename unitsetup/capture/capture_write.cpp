@@ -1,5 +1,6 @@
 #include "unitsetup/capture/capture_write.h"
 
+#include "configdb/db_connections.h"
 #include "configdb/main_services.h"
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"

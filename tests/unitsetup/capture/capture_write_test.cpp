@@ -15,6 +15,7 @@
 #include "devicelink/link_state.h"
 #include "platform/clock.h"
 #include "sysdef/capture_reader.h"
+#include "sysdef/host_capture.h"
 #include "sysdef/host_packet.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/host_action_rules.h"
@@ -152,11 +153,11 @@ TEST_F(CaptureWriteTest, NinePacketsAreErasedWrittenAndReadBackAfterTheRestart) 
   EXPECT_EQ(PacketBlocks(unit), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(store.Erased(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 
-  // The Saving dialog: E + 1 erase steps, then one per packet, the restart
+  // The Saving dialog: E + 1 erase steps (sectors 0 to 5), then one per packet, the restart
   // and the reconnect.
   EXPECT_EQ(progress_.texts, (std::vector<std::string>{"Erasing\nPlease wait", "Writing Host Capture"}));
-  EXPECT_EQ(progress_.ranges, (std::vector<int>{6 + 1, 9 + 2}));
-  EXPECT_EQ(progress_.stepsInRange, (std::vector<int>{6 + 1, 9 + 2}));
+  EXPECT_EQ(progress_.ranges, (std::vector<int>{5 + 1, 9 + 2}));
+  EXPECT_EQ(progress_.stepsInRange, (std::vector<int>{5 + 1, 9 + 2}));
   EXPECT_EQ(host_.shown, (std::vector<std::string>{"|", "Modbus Default|20240101_120000"}));
 
   // What the host keeps reads back through the program's reader.
