@@ -394,6 +394,38 @@ TEST_F(DcpUnitTest, ABlankUnitIsDownloadedOnceAlsoWhenItStaysBlank) {
   EXPECT_EQ(view_.updateEnabled, 1);
 }
 
+TEST_F(DcpUnitTest, AStructureTheUnitDoesNotBuildIsReportedAsFailed) {
+  // A build request without the check a 3.21 unit wants is never answered.
+  std::vector<uint8_t> old = image_;
+  old.back() ^= 0x11;
+  dcp_->SetStructure(old);
+  Start("3.21");
+  clock_.SetRealPollSlice(5);
+  {
+    DcpUnitConfig config = Config("3.20");
+    LinkSession link;
+    ASSERT_EQ(config.ExamineUnit(link), kDcpStructureDiffers);
+    EXPECT_EQ(config.UpdateCfg(link), DcpDownloadOutcome::Failed);
+  }
+  EXPECT_EQ(dcp_->Builds(), 0);
+  EXPECT_EQ(dcp_->ValueBlocks(), 0);
+  EXPECT_EQ(view_.notices, std::vector<std::string>{"Error!  Unit not programmed properly."});
+  EXPECT_NE(view_.traces.find("UiReady2 failed "), std::string::npos) << view_.traces;
+}
+
+TEST_F(DcpUnitTest, ValuesTheUnitNeverAcknowledgesAreReportedAsFailed) {
+  dcp_->SetStructure(image_);
+  dcp_->SetValueCrc("0000");
+  Start();
+  DcpUnitConfig config = Config();
+  LinkSession link;
+  ASSERT_EQ(config.ExamineUnit(link), kDcpValuesDiffer);
+  unit_->SetSilent(true);
+  clock_.SetRealPollSlice(2);  // nothing answers from here on
+  EXPECT_EQ(config.UpdateCfg(link), DcpDownloadOutcome::Failed);
+  EXPECT_EQ(view_.notices, std::vector<std::string>{"Error!  Unit not programmed properly."});
+}
+
 TEST_F(DcpUnitTest, ADownloadNeedsASystemFolder) {
   const char* const texts[] = {"Error: Can't find any tavix systems to write", "Error: You must specify an tavix system to write",
                                "Error: Can't find specified tavix system to write",
