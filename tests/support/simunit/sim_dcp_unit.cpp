@@ -65,6 +65,11 @@ void SimDcpUnit::BadArgumentsFor(int times) {
   badArguments_ = times;
 }
 
+void SimDcpUnit::SetBuildsTake(bool take) {
+  std::lock_guard lock(mutex_);
+  buildsTake_ = take;
+}
+
 std::vector<uint8_t> SimDcpUnit::Structure() const {
   std::lock_guard lock(mutex_);
   return {memory_.begin(), memory_.end()};
@@ -192,8 +197,10 @@ std::string SimDcpUnit::OnFrame(const SimFrame& frame) {
     if (devicelink::VersionAtLeast(firmware_, "3.21") && (frame.payload.size() != 23 || frame.payload[2] != 0x0A))
       return "";
     ++builds_;
-    memory_.fill(0xFF);
-    std::copy_n(pendingImage_.begin(), std::min(pendingImage_.size(), kMemory), memory_.begin());
+    if (buildsTake_) {
+      memory_.fill(0xFF);
+      std::copy_n(pendingImage_.begin(), std::min(pendingImage_.size(), kMemory), memory_.begin());
+    }
     pendingImage_.clear();
     structureExpected_ = false;
     return Ready();

@@ -47,6 +47,8 @@ public:
   void SetFirstByte(uint8_t value, int rounds);
   // "Bad Argument for Command: esn" to the next `times` card requests.
   void BadArgumentsFor(int times);
+  // Build requests are answered as usual but the structure stays as it was.
+  void SetBuildsTake(bool take);
 
   // --- What the unit took.
   std::vector<uint8_t> Structure() const;
@@ -79,7 +81,8 @@ private:
   uint8_t firstByte_ = 0;
   int badArguments_ = 0;
 
-  bool structureExpected_ = false;  // the next block is a structure
+  bool buildsTake_ = true;
+  bool structureExpected_ = true;  // the next block is a structure
   std::vector<uint8_t> assembling_;
   std::vector<uint8_t> pendingImage_;  // taken, not yet built
   std::vector<uint8_t> lastStructureBlock_, lastValueBlock_, lastBuildRequest_;
