@@ -9,6 +9,9 @@
 //   wire_Bps   bytes on the line (both ways) per second
 //   limit_Bps  bytes per second the line carries: rate / 10
 //   of_limit   wire_Bps / limit_Bps (target: at least 0.8)
+//   packets_of_limit  the same for the packet phase alone (the erase and
+//                     restart commands go out character by character with
+//                     their echo awaited, which no line rate helps)
 //   steps_per_packet  Saving dialog steps of the packet phase per packet
 //                     (one per packet, plus the restart and reconnect)
 #include <benchmark/benchmark.h>
@@ -66,12 +69,32 @@ public:
   std::string ConnectedEsn() override { return "0769000000004321"; }
 };
 
+// Counts the packet phase's steps, and marks the line's bytes and the time
+// where that phase starts and where its last packet was acknowledged.
 class CountedProgress final : public capture::CaptureWriteProgress {
 public:
+  explicit CountedProgress(testsupport::SimUnit& unit) : unit_(unit) {}
   void Text(const std::string&) override {}
-  void Range(int) override { steps = 0; }
-  void Step() override { ++steps; }
+  void Range(int) override {
+    steps = 0;
+    Mark(from);
+  }
+  void Step() override {
+    if (++steps == kPackets) Mark(to);
+  }
+  struct Point {
+    std::chrono::steady_clock::time_point when;
+    uint64_t bytes = 0;
+  };
   int steps = 0;
+  Point from, to;
+
+private:
+  void Mark(Point& p) {
+    p.when = std::chrono::steady_clock::now();
+    p.bytes = unit_.BytesIn() + unit_.BytesOut();
+  }
+  testsupport::SimUnit& unit_;
 };
 
 sysdef::HostPacketList Capture() {
@@ -124,7 +147,7 @@ void BM_CaptureWrite(benchmark::State& state) {
     job.systemVersion = "20240101_120000";
     job.hostVersion = "v3.10";
     QuietHost host;
-    CountedProgress progress;
+    CountedProgress progress(unit);
     const auto start = std::chrono::steady_clock::now();
     const capture::CaptureWriteResult result = capture::WriteHostCapture(job, host, progress);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -134,6 +157,10 @@ void BM_CaptureWrite(benchmark::State& state) {
       return;
     }
     state.counters["steps_per_packet"] = static_cast<double>(progress.steps - 2) / kPackets;
+    // The packets alone, without the echoed erase and restart commands.
+    const double packetSeconds = std::chrono::duration<double>(progress.to.when - progress.from.when).count();
+    state.counters["packets_of_limit"] =
+        static_cast<double>(progress.to.bytes - progress.from.bytes) / packetSeconds / (rate / 10.0);
     Report(state, static_cast<double>(unit.BytesIn() + unit.BytesOut()), seconds, rate);
   }
 }

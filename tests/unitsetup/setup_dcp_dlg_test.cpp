@@ -383,8 +383,8 @@ TEST_F(SetupDcpUnitFaceTest, RadioWithoutThePlatformCardHasNoConfigToCheck) {
   });
 }
 
-TEST_F(SetupDcpUnitFaceTest, SilentUnitLosesTheConnection) {
-  unit_->SetSilent(true);
+TEST_F(SetupDcpUnitFaceTest, UnitGoneDuringTheCardCheckLosesTheConnection) {
+  unit_->DropLineOn("esn 0");
   script_.ExpectBox("Connection lost", ui::IDOK);
   CSetupDCPDlg dlg(nullptr, opening_);
   script_.ExpectDialog("Setup Data Collection Platform", [](ui::Dialog&) {});
