@@ -49,6 +49,9 @@ public:
   // its erase (then "Flash not erased"). Erased blocks answer "Err041".
   // The packet of this block goes unacknowledged `times` times (-1: always).
   void DropAcks(int block, int times);
+  // What the host says to a packet it keeps (its acknowledgement line by
+  // default), for a host that answers in some other way.
+  void SetPacketReply(const std::string& reply);
   // The sectors erased and the blocks written, in order.
   std::vector<int> Erased() const;
   std::vector<int> Written() const;
@@ -73,6 +76,7 @@ private:
   std::string listing_ = "Total=0\r\nok\r\n";
   uint8_t sequence_ = 1;
   std::vector<bool> dirty_;  // written since its last erase
+  std::string packetReply_ = "Binary_task C0\r\n";
   std::map<int, int> dropAcks_;
   std::vector<int> erased_;
   std::vector<int> written_;

@@ -41,6 +41,11 @@ void SimHostV3::DropAcks(int block, int times) {
   dropAcks_[block] = times;
 }
 
+void SimHostV3::SetPacketReply(const std::string& reply) {
+  std::lock_guard lock(mutex_);
+  packetReply_ = reply;
+}
+
 std::vector<int> SimHostV3::Erased() const {
   std::lock_guard lock(mutex_);
   return erased_;
@@ -85,7 +90,7 @@ std::string SimHostV3::StorePacket(const SimFrame& frame) {
   noCapture_ = false;  // a host that has been written holds a capture
   dirty_[at] = true;
   written_.push_back(block);
-  return "Binary_task C0\r\n";
+  return packetReply_;
 }
 
 }  // namespace testsupport

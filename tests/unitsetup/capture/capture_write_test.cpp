@@ -205,10 +205,15 @@ TEST_F(CaptureWriteTest, AttemptsAreCountedPerPacket) {
     std::vector<std::pair<int, int>> drops;  // block, acknowledgements withheld
     WriteOutcome outcome;
     std::vector<int> sent;
+    std::string reply;  // the host's answer to every packet; "" its acknowledgement
   };
+  // A host that answers with lines longer than the link reads at once, and
+  // with a type that is not the capture's, never acknowledges.
+  const std::string chatter = std::string(2000, 'x') + "\r\nBinary_task C1\r\nBinary_task\r\n";
   const Case cases[] = {
-      {"second and third attempts", {{2, 2}, {3, 1}}, WriteOutcome::Written, {0, 1, 2, 2, 2, 3, 3, 4, 5}},
-      {"never acknowledged", {{1, -1}}, WriteOutcome::NotAcknowledged, {0, 1, 1, 1}},
+      {"second and third attempts", {{2, 2}, {3, 1}}, WriteOutcome::Written, {0, 1, 2, 2, 2, 3, 3, 4, 5}, ""},
+      {"never acknowledged", {{1, -1}}, WriteOutcome::NotAcknowledged, {0, 1, 1, 1}, ""},
+      {"answers that are no acknowledgement", {}, WriteOutcome::NotAcknowledged, {0, 0, 0}, chatter},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,6 +221,7 @@ TEST_F(CaptureWriteTest, AttemptsAreCountedPerPacket) {
     testsupport::SimUnit unit(HostDialect());
     store.Attach(unit);
     for (const auto& [block, times] : c.drops) store.DropAcks(block, times);
+    if (!c.reply.empty()) store.SetPacketReply(c.reply);
     Open(unit);
     host_ = RecordedHost{};
     const sysdef::HostPacketList packets = CaptureOfBlocks(6);
@@ -226,7 +232,7 @@ TEST_F(CaptureWriteTest, AttemptsAreCountedPerPacket) {
       EXPECT_EQ(store.Written(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
       continue;
     }
-    EXPECT_EQ(result.failedPacket, 1);
+    EXPECT_EQ(result.failedPacket, c.sent.back());
     EXPECT_EQ(host_.reconnects, 0);
     ASSERT_FALSE(host_.shown.empty());
     EXPECT_EQ(host_.shown.back(), "|") << "the erased host no longer holds the system being written";
