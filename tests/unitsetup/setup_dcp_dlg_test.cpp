@@ -38,6 +38,8 @@ using devicelink::DeviceType;
 class SetupDcpDlgTest : public ::testing::Test {
 protected:
   SetupDcpDlgTest() : scoped_(clock_) {
+    // Unacknowledged packets wait out their whole time-outs: a short real
+    // slice keeps that quick.
     clock_.SetRealPollSlice(5);
     Reset();
     unit_ = std::make_unique<testsupport::SimUnit>(testsupport::SimDialect::Host().With(
@@ -299,6 +301,8 @@ int KindOfCard(int code) {
 class SetupDcpUnitFaceTest : public ::testing::Test {
 protected:
   SetupDcpUnitFaceTest() : scoped_(clock_) {
+    // Unacknowledged packets wait out their whole time-outs: a short real
+    // slice keeps that quick.
     clock_.SetRealPollSlice(5);
     devicelink::ResetLinkState();
     devicelink::FrameReceiverOfLink().Reset();

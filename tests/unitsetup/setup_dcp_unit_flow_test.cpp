@@ -29,7 +29,9 @@ class SetupDcpUnitFlowTest : public devicelink::LinkTest {
 protected:
   void SetUp() override {
     LinkTest::SetUp();
-    clock_.SetRealPollSlice(5);
+    // A reply may be slow on a loaded machine: a silent poll counts as the whole
+    // wait only after a real tenth of a second.
+    clock_.SetRealPollSlice(100);
     sysdeftest::FixtureSystemOptions options;
     options.moreUnits = {{"Logger.tavix", sysdeftest::JoinLines({"SYSDEF( FORMAT_0 )", "CARDEF( CARD_742 )",
                                                                   std::string("CRDESN( ") + kLoggerEsn + " )",

@@ -73,6 +73,8 @@ sysdef::HostPacketList CaptureOfBlocks(int blocks) {
 class CaptureWriteTest : public ::testing::Test {
 protected:
   CaptureWriteTest() : scoped_(clock_) {
+    // Unacknowledged packets wait out their whole time-outs: a short real
+    // slice keeps that quick.
     clock_.SetRealPollSlice(5);
     Reset();
   }
