@@ -549,7 +549,8 @@ TEST_F(EditorLaunch, TheHostCaptureButtonOffersTheEditorWhenNothingIsLoaded) {
   ui_.ExpectBox("Cannot program capture into host because no tavix system is loaded", platform::kIdYes);
   ui_.ExpectBox("Can't create directory for Tavix Systems", platform::kIdOk);
   ui_.ExpectBox("Cannot load specified tavix system", platform::kIdOk);
-  ui_.ExpectDialog("CSetupDCPDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  // A Host v3 is reached over a host's link: the setup dialog opens on its host face.
+  ui_.ExpectDialog("Tavix System Definition", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
   sysdef::ReloadMask() = 4;
   dlg_->OnHostCaptureButton();
   EXPECT_EQ(triggers, (std::vector<unsigned>{5}));
