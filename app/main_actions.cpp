@@ -268,7 +268,9 @@ void CorvaneDlg::LoadActivatedOnConnect() {
   sysdef::SetCurrentSystemModel(activated);
   if (activated->loadState == sysdef::kNothingLoaded) {
     SelectAndLoadSystem(sysdef::Activated().name, sysdef::Activated().version);
-    devicelink::ProblemSet(0, 7, activated->unalignedMapFlag ? 1 : 0);
+    // The load puts a fresh model in the slot: the one above is gone.
+    activated = sysdef::ModelInSlot(sysdef::kSlotActivated);
+    devicelink::ProblemSet(0, 7, activated && activated->unalignedMapFlag ? 1 : 0);
   }
 }
 
