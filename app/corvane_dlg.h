@@ -46,8 +46,7 @@ constexpr unsigned kWmReopenEditor = ui::WM_USER + 10;
 
 // What connecting to a radio that the activated system does not hold needs
 // of the unit setup: the card ESNs of the connected radio and a transcript
-// of it for the import. The default service has neither until unit setup is
-// part of the build, and says so in the debug log.
+// of it for the import. Tests put their own in its place.
 class RadioUnitServices {
 public:
   virtual ~RadioUnitServices() = default;

@@ -39,8 +39,6 @@ using ui::Ctl;
 // dialog (or, like RouteTableOrCapture, is resolved before it gets here).
 const char* FeatureDialogName(RoleAction a) {
   switch (a) {
-    case RoleAction::ProgramHostCapture: return "CSetupDCPDlg";
-    case RoleAction::OnHostCaptureButton: return "HostCaptureDlg";
     default: break;
   }
   return "";
@@ -132,9 +130,11 @@ int LaunchController(ui::Dialog* parent, RoleAction action) {
   return LaunchFeatureDialog(parent, choice.name, RoleActionName(action));
 }
 
+}  // namespace
+
 // "&Route Table" of a Host v3 and "Load &Route Table" of a base radio: the
 // identification and the system folder, when located, are handed in here.
-int OpenRouteTableDlg(ui::Dialog* parent) {
+routedlg::RouteTableOpening RouteOpeningOfMain() {
   routedlg::RouteTableOpening opening;
   // A Host v3 is reached over a host's link type: the device type tells it apart.
   opening.hostV3 = devicelink::LinkDeviceType() == devicelink::DeviceType::HostV3;
@@ -155,7 +155,13 @@ int OpenRouteTableDlg(ui::Dialog* parent) {
     });
     return identified;
   };
-  routedlg::RouteTableDlg dlg(parent, std::move(opening));
+  return opening;
+}
+
+namespace {
+
+int OpenRouteTableDlg(ui::Dialog* parent) {
+  routedlg::RouteTableDlg dlg(parent, RouteOpeningOfMain());
   return dlg.DoModal();
 }
 
@@ -183,6 +189,8 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
     return battery.DoModal();
   }
   if (action == RoleAction::OpenRouteTable) return OpenRouteTableDlg(parent);
+  if (action == RoleAction::ProgramHostCapture || action == RoleAction::OnHostCaptureButton)
+    return OpenSetupDcpDlg(parent);
   if (action == RoleAction::OpenElgalCards) return LaunchElgalDialog();
   if (action == RoleAction::SelectControlMode) return RunControlModeDialog(parent);
   if (action == RoleAction::OpenAdvancedTwoWire) return RunAdvancedTwoWireDialog(parent);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/button_roles.h"
+#include "route/dialog/route_table_dlg.h"
 #include "ui/dialog.h"
 
 namespace app {
@@ -43,6 +44,12 @@ int RunTwoWireRtuMonitor(ui::Dialog* parent);
 // "&Monitor" and "&Voltages" of a two-wire host (two_wire_actions.cpp).
 int RunTwoWireMonitor(ui::Dialog* parent);
 int RunTwoWireVoltages(ui::Dialog* parent);
+// "Tavix System in &Host" and "Chec&k Plug-in Cards && Config": the capture
+// and unit setup dialog (setup_dcp_launch.cpp).
+int OpenSetupDcpDlg(ui::Dialog* parent);
+// The route table dialog's opening from the identification and the
+// current model's folder.
+routedlg::RouteTableOpening RouteOpeningOfMain();
 // The same for commands that are not role buttons ("FirmwareManagerDlg").
 int LaunchFeatureDialog(ui::Dialog* parent, const std::string& dialogName, const std::string& actionName);
 

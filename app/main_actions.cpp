@@ -28,6 +28,7 @@
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
+#include "unitsetup/capture/dcp_unit_cards.h"
 #include "unitsetup/sync_time_dlg.h"
 
 namespace app {
@@ -36,11 +37,18 @@ namespace {
 
 using devicelink::DeviceType;
 
-class UnitSetupPending final : public RadioUnitServices {
+class ConnectedRadioServices final : public RadioUnitServices {
 public:
-  bool ReadCardEsns(std::array<std::string, 8>&) override {
-    devicelink::LogText("((ReadCardEsns: unit setup is not in this build))\r\n");
-    return false;
+  // The card check without display: an empty slot reads as 16 blanks.
+  bool ReadCardEsns(std::array<std::string, 8>& esns) override {
+    capture::CardCheck check;
+    {
+      devicelink::LinkSession link;
+      if (!capture::ReadCardEsns(link, false, check)) return false;
+    }
+    for (int slot = 0; slot < capture::kDcpCardSlots; ++slot)
+      esns[static_cast<std::size_t>(slot)] = check.slots[static_cast<std::size_t>(slot)].esnText;
+    return true;
   }
   int WriteRadioUnitTranscript(const std::string& name, const std::array<std::string, 8>& esns, bool queue,
                                std::string& path) override {
@@ -49,8 +57,8 @@ public:
 };
 
 RadioUnitServices& DefaultRadioServices() {
-  static UnitSetupPending pending;
-  return pending;
+  static ConnectedRadioServices services;
+  return services;
 }
 
 void RunSyncTimeDlg(ui::Dialog* parent) {
@@ -260,7 +268,9 @@ void CorvaneDlg::LoadActivatedOnConnect() {
   sysdef::SetCurrentSystemModel(activated);
   if (activated->loadState == sysdef::kNothingLoaded) {
     SelectAndLoadSystem(sysdef::Activated().name, sysdef::Activated().version);
-    devicelink::ProblemSet(0, 7, activated->unalignedMapFlag ? 1 : 0);
+    // The load puts a fresh model in the slot: the one above is gone.
+    activated = sysdef::ModelInSlot(sysdef::kSlotActivated);
+    devicelink::ProblemSet(0, 7, activated && activated->unalignedMapFlag ? 1 : 0);
   }
 }
 

@@ -34,6 +34,7 @@
 #include "tests/support/simunit/host_action_rules.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/radio_setup_rules.h"
+#include "tests/support/simunit/sim_dcp_unit.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/userdb/standard_user_db.h"
 #include "ui/user_input.h"
@@ -297,6 +298,45 @@ TEST_F(RadioActions, AnUnlistedRadioIsQueuedThenAddedWithTheQueue) {
   EXPECT_NE(Log().find("((Trig=1 found=0 reload=0 Modbus Default:))"), std::string::npos) << Log();
 }
 
+TEST_F(RadioActions, ReplacingWithAnUnlistedRadioReadsItsCardsFromTheRadio) {
+  platform::WriteFileAtomic(home_ + "/" + configdb::kUserDatabaseFileName,
+                            testsupport::userdb::StandardUserDbFiles().user);
+  auto cards = std::make_shared<testsupport::SimDcpUnit>();
+  cards->SetCard(0, "0753000000001111");
+  cards->SetCard(1, "7760000000000322");
+  cards->SetCard(3, "8260000000000324");
+  testsupport::SimUnit unit(testsupport::SimDialect::Radio().With(cards->Rules()).With(testsupport::RadioIdentRules()));
+  ScopedPorts ports(unit.Path());
+  CorvaneDlg& dlg = Open();
+  sysdef::Activated().name = "Modbus Default";
+  sysdef::SystemCompiler* activated = sysdef::ModelInSlot(sysdef::kSlotActivated);
+  ASSERT_NE(activated, nullptr);
+  activated->loadState = sysdef::kLoaded;
+  activated->units.emplace_back();
+  activated->units.back().esnText = "0753000000009999";
+  sysdef::EsnTextToBcd("0753000000009999", activated->units.back().esn);
+  EXPECT_TRUE(dlg.CheckActivatedInDatabase(false));
+
+  sysdef::AutomationRecord seen;
+  std::array<std::string, 8> seenCards;
+  dlg.SetEditorRunner([&](ui::Dialog*, unsigned) {
+    seen = sysdef::Automation();
+    if (seen.unitData) seenCards = *static_cast<const std::array<std::string, 8>*>(seen.unitData);
+    IoConfigToolResult r;
+    r.requestedName = "Modbus Default";
+    return r;
+  });
+  ui_.ExpectDialog("Unknown Unit connected  -  Options", ::Choose(0));
+  ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
+  // The cards come from the radio itself, an empty slot as blanks.
+  EXPECT_EQ(seen.mode, sysdef::kAutoReplaceUnit);
+  EXPECT_EQ(seen.unitNumber, 776);
+  EXPECT_EQ(seenCards[0], "0753000000001111");
+  EXPECT_EQ(seenCards[2], std::string(16, ' '));
+  EXPECT_EQ(seenCards[3], "8260000000000324");
+  EXPECT_GE(unit.CountCommand("esn 5"), 1);
+}
+
 // --- The editor's launch and the timer, without a unit ---
 
 class ScriptedArchives final : public HostArchiveService {
@@ -509,7 +549,8 @@ TEST_F(EditorLaunch, TheHostCaptureButtonOffersTheEditorWhenNothingIsLoaded) {
   ui_.ExpectBox("Cannot program capture into host because no tavix system is loaded", platform::kIdYes);
   ui_.ExpectBox("Can't create directory for Tavix Systems", platform::kIdOk);
   ui_.ExpectBox("Cannot load specified tavix system", platform::kIdOk);
-  ui_.ExpectDialog("CSetupDCPDlg", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  // A Host v3 is reached over a host's link: the setup dialog opens on its host face.
+  ui_.ExpectDialog("Tavix System Definition", [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
   sysdef::ReloadMask() = 4;
   dlg_->OnHostCaptureButton();
   EXPECT_EQ(triggers, (std::vector<unsigned>{5}));

@@ -1,6 +1,7 @@
 #include "tests/support/simunit/sim_host_v3.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -55,6 +56,7 @@ std::string SimHostV3::Answer(const SimFrame& frame) {
   std::lock_guard lock(mutex_);
   // The program's acknowledgements of our frames need no answer.
   if (frame.type != 0xD8 || !frame.crcOk || frame.payload.size() < 3 || frame.payload[0] == kAcknowledge) return "";
+  if (frame.payload[0] == 0xC0) return StorePacket(frame);
   if (frame.payload[0] != kCaptureRequest) return "";
   const int block = frame.payload[1] | frame.payload[2] << 8;
   requests_.push_back(block);
@@ -67,7 +69,8 @@ std::string SimHostV3::Answer(const SimFrame& frame) {
   std::vector<uint8_t> kept;
   if (noCapture_) kept = Text("Err042");
   else if (auto r = replaced_.find(block); r != replaced_.end()) kept = r->second;
-  else if (block < static_cast<int>(blocks_.size())) kept = blocks_[static_cast<std::size_t>(block)];
+  else if (block < static_cast<int>(blocks_.size()) && !blocks_[static_cast<std::size_t>(block)].empty())
+    kept = blocks_[static_cast<std::size_t>(block)];
   else kept = Text("Err041");
   if (auto c = corrupt_.find(block); c != corrupt_.end() && c->second != 0 && kept.size() > 8) {
     if (c->second > 0) --c->second;
@@ -81,6 +84,10 @@ void SimHostV3::Attach(SimUnit& unit) {
   unit.AddRule({"show tvz", "", SimRule::Match::Exact, [this](SimUnit&, const std::string&) {
                   std::lock_guard lock(mutex_);
                   return listing_;
+                },
+                -1});
+  unit.AddRule({"flash erase ", "", SimRule::Match::Prefix, [this](SimUnit&, const std::string& line) {
+                  return Erase(std::atoi(line.c_str() + 12));
                 },
                 -1});
   unit.SetFrameHandler([this](SimUnit&, const SimFrame& frame) { return Answer(frame); });

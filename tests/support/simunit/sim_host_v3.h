@@ -42,11 +42,28 @@ public:
 
   // The block numbers asked for, in order.
   std::vector<int> Requests() const;
+
+  // --- The writable store (sim_host_v3_store.cpp). "flash erase j" clears
+  // blocks 4j to 4j + 3; a capture packet (type 0xC0) is kept in the host's
+  // form and answered "Binary_task C0", unless its block was written since
+  // its erase (then "Flash not erased"). Erased blocks answer "Err041".
+  // The packet of this block goes unacknowledged `times` times (-1: always).
+  void DropAcks(int block, int times);
+  // What the host says to a packet it keeps (its acknowledgement line by
+  // default), for a host that answers in some other way.
+  void SetPacketReply(const std::string& reply);
+  // The sectors erased and the blocks written, in order.
+  std::vector<int> Erased() const;
+  std::vector<int> Written() const;
+  // The kept blocks now (an erased block is empty).
+  std::vector<std::vector<uint8_t>> Store() const;
   // Answers "show tvz" and the capture requests on the unit's line.
   void Attach(SimUnit& unit);
 
 private:
   std::string Answer(const SimFrame& frame);
+  std::string StorePacket(const SimFrame& frame);  // mutex_ held
+  std::string Erase(int sector);
 
   mutable std::mutex mutex_;
   std::vector<std::vector<uint8_t>> blocks_;
@@ -58,6 +75,11 @@ private:
   std::vector<int> requests_;
   std::string listing_ = "Total=0\r\nok\r\n";
   uint8_t sequence_ = 1;
+  std::vector<bool> dirty_;  // written since its last erase
+  std::string packetReply_ = "Binary_task C0\r\n";
+  std::map<int, int> dropAcks_;
+  std::vector<int> erased_;
+  std::vector<int> written_;
 };
 
 }  // namespace testsupport

@@ -205,8 +205,24 @@ bool SimUnit::WaitForReceived(const std::string& fragment, int timeoutMs) {
                                   [&] { return received_.find(fragment) != std::string::npos; });
 }
 
+// A byte is there only once its bits have crossed the line. While bytes
+// keep coming the schedule stays absolute, so a late wake-up is made up on
+// the next byte; after a pause the line starts afresh.
+void SimUnit::LineTime(std::size_t bytes) {
+  if (!lineTiming_.load()) return;
+  const uint32_t baud = pty_.ProgramBaud();
+  if (baud == 0 || baud == kIdleBaud) return;
+  const auto byteTime = std::chrono::nanoseconds(10ULL * 1000000000ULL / baud);
+  const auto now = std::chrono::steady_clock::now();
+  if (now > lineFree_ + 2 * byteTime) lineFree_ = now;
+  lineFree_ += byteTime * static_cast<int64_t>(bytes);
+  std::this_thread::sleep_until(lineFree_);
+}
+
 void SimUnit::Write(const std::string& bytes) {
   if (bytes.empty() || dropped_.load()) return;
+  bytesOut_ += bytes.size();
+  LineTime(bytes.size());
   std::lock_guard lock(writeMutex_);
   if (!dropped_.load()) pty_.WriteAll(bytes);
 }
@@ -229,7 +245,11 @@ void SimUnit::Run() {
     uint8_t buffer[512];
     const ssize_t n = ::read(pty_.MasterFd(), buffer, sizeof buffer);
     if (n <= 0) continue;
-    for (ssize_t i = 0; i < n && !dropped_.load(); ++i) Handle(buffer[i]);
+    for (ssize_t i = 0; i < n && !dropped_.load(); ++i) {
+      ++bytesIn_;
+      LineTime(1);
+      Handle(buffer[i]);
+    }
     if (dropped_.load()) return;
   }
 }

@@ -5,6 +5,7 @@
 // table. It can also stay silent, answer with noise, answer only at one line
 // speed, show a prompt, and drop the line.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -114,8 +115,15 @@ public:
   bool WaitForReceived(const std::string& fragment, int timeoutMs);
   int CountCommand(const std::string& command) const;
 
+  // Each byte either way costs its ten bit times at the program's line
+  // speed, as on a real serial line (benchmarks); off by default.
+  void SetLineTiming(bool on) { lineTiming_.store(on); }
+  uint64_t BytesIn() const { return bytesIn_.load(); }
+  uint64_t BytesOut() const { return bytesOut_.load(); }
+
 private:
   void Run();
+  void LineTime(std::size_t bytes);
   void Handle(uint8_t byte);
   void Write(const std::string& bytes);
   void HangupLocked();
@@ -129,6 +137,10 @@ private:
   std::atomic<bool> stop_{false};
   std::atomic<bool> dropped_{false};
   std::atomic<bool> dropRequested_{false};
+  std::atomic<bool> lineTiming_{false};
+  std::atomic<uint64_t> bytesIn_{0};
+  std::atomic<uint64_t> bytesOut_{0};
+  std::chrono::steady_clock::time_point lineFree_{};  // the unit's thread only
 
   bool echo_ = true;
   std::string crEcho_ = "\r\n";
