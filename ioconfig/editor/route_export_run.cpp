@@ -1,5 +1,7 @@
 #include "ioconfig/editor/route_export_run.h"
 
+#include <functional>
+
 #include "ioconfig/editor/io_config_dlg.h"
 #include "platform/paths.h"
 #include "platform/thread_owner.h"
@@ -15,16 +17,24 @@ void RunRouteExport(IoConfigDlg& dialog, route::RouteDialogLink& link, const CSt
   request.folder = folder;
   request.fileName = fileName;
   request.programFolder = dialog.programFolder.IsEmpty() ? platform::ProgramFolder() : dialog.programFolder.str();
-  const bool onUi = platform::OnUiThread();
-  if (onUi) {
-    const sysdef::AutomationRecord& record = sysdef::Automation();
-    request.autoMode = record.mode;
-    request.autoText = record.text;
+  // A route table extraction exports its route from the save job's worker
+  // as the editor closes: the mode is the one the job began with, and the
+  // record's text is read and written on the window's thread.
+  const auto onUiThread = [&dialog](const std::function<void()>& call) {
+    if (platform::OnUiThread()) {
+      call();
+    } else {
+      dialog.Send(call);
+    }
+  };
+  request.autoMode = dialog.ExportAutomationMode();
+  if (request.autoMode == route::kAutoLoadRouteTableMode) {
+    onUiThread([&request] { request.autoText = sysdef::Automation().text; });
   }
   configdb::DbConnectionSet& db = dialog.Connections();
   const route::RouteExportResult result = route::ExportRouteFile(db.CurrentUser(), db.Catalogue(), link, request);
   // The route table dialog finds the extracted layout through the record.
-  if (onUi && result.storeAutoText) sysdef::Automation().text = result.layoutPath;
+  if (result.storeAutoText) onUiThread([&result] { sysdef::Automation().text = result.layoutPath; });
 }
 
 }  // namespace ioconfig

@@ -13,8 +13,8 @@ namespace ioconfig {
 class IoConfigDlg;
 
 // `link` answers the systems combo and shows the boxes (a job's worker goes
-// through the JobOwner). On a job's worker no route table extraction is
-// pending (that sequence runs on the UI thread), so the record is not read.
+// through the JobOwner). A route table extraction's layout goes beside its
+// export file, wherever the export runs, and its path into the record.
 void RunRouteExport(IoConfigDlg& dialog, route::RouteDialogLink& link, const CString& systemName,
                     const CString& folder, const CString& fileName);
 

@@ -74,8 +74,12 @@ private:
     d_.Send([this, systemId] { d_.currentSystem_ = configdb::GetSystemName(d_.db_.CurrentUser(), systemId); });
   }
 
+  // Without flag 1 the save exports what it changed, as every save does:
+  // the system that received units gets the files the program loads it
+  // from, and a route extraction's export writes the layout and drops the
+  // temporary system.
   std::string SaveSystem(int systemId, const std::string& name, int flag) override {
-    CString exportName(kNoExportName);
+    CString exportName;
     if (flag == 1) exportName = name.empty() ? configdb::GetSystemName(d_.db_.CurrentUser(), systemId) : CString(name);
     const SaveOutcome saved = d_.SaveSystem(systemId, exportName);
     if (saved.result == SaveResult::kCanceled) return kThreadCanceled;

@@ -35,8 +35,9 @@ public:
   // Add-units mode: the named system becomes the owner's current system.
   virtual void SetCurrentSystem(int systemId) = 0;
 
-  // Saves the working copy's system (flag 1 also exports it); the save's
-  // text: the export folder, "" or "Thread_Canceled".
+  // Saves the working copy and exports the system (flag 1) or else the
+  // systems the save changed; the save's text: the export folder, "" or
+  // "Thread_Canceled".
   virtual std::string SaveSystem(int systemId, const std::string& name, int flag) = 0;
   // The Save button captioned "Save"; with `changed` it is enabled and the
   // Edit/Manifest button disabled, as after any edit.
