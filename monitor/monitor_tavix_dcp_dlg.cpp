@@ -98,8 +98,8 @@ MonitorTavixDCPDlg::MonitorTavixDCPDlg(ui::Dialog* parent, DcpMonitorSetup setup
   On(ui::BN_CLICKED, kDcpProblems, [this] { OnViewSystemProblems(); });
   On(ui::BN_CLICKED, kDcpSnapshot, [this] { OnSnapshot(); });
   On(ui::BN_CLICKED, kDcpIgnoreUnused, [this] {
+    // The refresh leaves unused entries out by the dialog's own copy.
     ReadChecks();
-    if (DcpMonitorEngine* engine = params_.engine.load()) engine->ignoreUnused = ignoreUnused_ ? 1 : 0;
     RebuildTab();
   });
   On(ui::BN_CLICKED, kDcpShowRates, [this] {
