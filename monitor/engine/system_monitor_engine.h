@@ -202,4 +202,8 @@ private:
 // The one count of poll cycles of the program; reset by every Units read.
 std::atomic<uint32_t>& PollCycleCounter();
 
+// The unit-state name of table row `index` of hosts from v1.38 on (the
+// DCP monitor's State column); null outside the table.
+const char* UnitStateNameV138(int index);
+
 }  // namespace monitor
