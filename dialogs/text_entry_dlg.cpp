@@ -21,12 +21,21 @@ TextEntryDlg::TextEntryDlg(ui::Dialog* parent) : Dialog(MakeTemplate(), parent, 
 bool TextEntryDlg::OnInitDialog() {
   SetCaption(caption);
   SetItemText(kTextEntryPrompt, prompt);
-  SetItemText(kTextEntryField, text.substr(0, kMaxText));
-  return true;
+  ui::EditCtrl field = Edit(kTextEntryField);
+  field.SetLimitText(kMaxText);
+  field.RefuseControlCharacters();
+  // The limit and the filter govern typing only: a starting text gets them
+  // here, so what OK hands back always obeys both.
+  std::string start;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) start += c;
+  field.SetText(start);
+  field.SetFocus();
+  return false;  // the focus was set here
 }
 
 void TextEntryDlg::OnOK() {
-  text = GetItemText(kTextEntryField).substr(0, kMaxText);
+  text = GetItemText(kTextEntryField);
   EndDialog(ui::IDOK);
 }
 

@@ -1,18 +1,20 @@
 #pragma once
-// A one-line name prompt (dialog 479). Least form: the caption, the prompt,
-// the field of at most 40 characters and OK / Cancel; the caller reads
-// `text` after OK.
+// A one-line text prompt (dialog 479): the host transcript export asks for
+// the system's name with the default caption and prompt; the DCP monitor
+// sets its own to take a UI command. The caller reads `text` after OK;
+// Cancel leaves it as the caller set it.
 #include <string>
 
 #include "ui/dialog.h"
 
 namespace dialogs {
 
-enum TextEntryDlgIds : int { kTextEntryDlgId = 479, kTextEntryPrompt = 4791, kTextEntryField = 4792 };
+enum TextEntryDlgIds : int { kTextEntryDlgId = 479, kTextEntryPrompt = 4125, kTextEntryField = 4707 };
 
 class TextEntryDlg : public ui::Dialog {
 public:
-  static constexpr std::size_t kMaxText = 40;
+  // The edit takes no more: a 41st character cannot be typed or pasted.
+  static constexpr int kMaxText = 40;
   explicit TextEntryDlg(ui::Dialog* parent = nullptr);
   static ui::DialogTemplate MakeTemplate();
 

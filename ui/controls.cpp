@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -272,6 +273,26 @@ void ButtonCtrl::SetCheck(bool on) {
 void EditCtrl::SetReadOnly(bool on) {
   if (auto* x = qobject_cast<QLineEdit*>(w_)) x->setReadOnly(on);
   if (auto* x = qobject_cast<QPlainTextEdit*>(w_)) x->setReadOnly(on);
+}
+
+void EditCtrl::SetLimitText(int characters) {
+  if (auto* x = qobject_cast<QLineEdit*>(w_)) x->setMaxLength(characters);
+}
+
+namespace {
+class NoControlCharacters final : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    for (const QChar c : input)
+      if (c.category() == QChar::Other_Control) return Invalid;
+    return Acceptable;
+  }
+};
+}  // namespace
+
+void EditCtrl::RefuseControlCharacters() {
+  if (auto* x = qobject_cast<QLineEdit*>(w_)) x->setValidator(new NoControlCharacters(x));
 }
 
 int EditCtrl::GetLineCount() const {

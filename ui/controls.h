@@ -105,6 +105,12 @@ class EditCtrl : public Control {
 public:
   using Control::Control;
   void SetReadOnly(bool on);
+  // A one-line edit takes at most this many characters; typing or pasting
+  // more is refused (not cut afterwards).
+  void SetLimitText(int characters);
+  // A one-line edit refuses text holding control characters (a pasted line
+  // end would otherwise reach a device as a command of its own).
+  void RefuseControlCharacters();
   // Lines as shown: a multi-line edit that wraps counts each wrapped line.
   int GetLineCount() const;
   // Positions are byte offsets into the UTF-8 text the control shows (as

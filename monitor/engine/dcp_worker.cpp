@@ -48,7 +48,6 @@ unsigned HostMonitorValue(uint32_t versionNumber, int versionWord) {
 
 namespace {
 
-constexpr const char* kHurryUpEventDcp = "HurryUpEventDCP";
 constexpr int kLoadSteps = 14;
 
 class DcpRun {
@@ -341,7 +340,10 @@ int DcpMonitorThread(DcpThreadParams& p) {
   engine->ClearTree(kCapturedView);
   engine->ClearTree(kLiveView);
   run.StopSequence(framesBefore);
-  p.engine = nullptr;
+  {
+    std::lock_guard<std::mutex> life(p.engineLife);
+    p.engine = nullptr;
+  }
   // The engine deletes a tree of its own making.
   delete engine;
   LinkMonitorMode() = false;

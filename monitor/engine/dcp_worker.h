@@ -6,6 +6,7 @@
 // out of monitor mode again. The dialog runs it on a ui::WorkerThread.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "monitor/engine/dcp_monitor_engine.h"
@@ -41,6 +42,10 @@ struct DcpThreadParams {
   int loadedUnits = 0;
   // Filled by the worker: the engine lives from start-up to the stop.
   std::atomic<DcpMonitorEngine*> engine{nullptr};
+  // Held by the UI thread while it uses the engine (DcpEngineHold) and by
+  // the worker while it takes the engine away, so no command or snapshot
+  // outlives it.
+  std::mutex engineLife;
   MonitorTreeView* capturedView = nullptr;
   MonitorTreeView* liveView = nullptr;
   std::atomic<int> stop{0};

@@ -28,5 +28,7 @@ private:
 
 // The event that hurries the v1 and DCP monitor workers.
 constexpr const char* kHurryUpEvent = "HurryUpEvent";
+// The DCP monitor's: its dialog's commands wake the worker by it.
+constexpr const char* kHurryUpEventDcp = "HurryUpEventDCP";
 
 }  // namespace monitor
