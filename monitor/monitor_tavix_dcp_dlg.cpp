@@ -5,12 +5,18 @@
 #include "devicelink/command_ring.h"
 #include "devicelink/link_state.h"
 #include "devicelink/problem_table.h"
+#include "dialogs/edit_dialogs.h"
+#include "dialogs/text_entry_dlg.h"
 #include "hostcfg/host_transcript_export.h"
 #include "hostcfg/logic/host_transcript.h"
+#include "monitor/dcp_snapshot.h"
+#include "monitor/engine/dcp_engine_hold.h"
 #include "monitor/engine/named_event.h"
 #include "monitor/worker_messages.h"
 #include "sysdef/automation.h"
 #include "sysdef/system_compiler.h"
+#include "ui/interaction.h"
+#include "unitsetup/base_dlg.h"
 #include "unitsetup/system_problems_dlg.h"
 
 namespace monitor {
@@ -20,20 +26,11 @@ using ui::Ctl;
 
 namespace {
 
-constexpr const char* kHurryUpEventDcp = "HurryUpEventDCP";
 constexpr int kTimerPeriodMs = 1023;
 constexpr int kFirstTimerId = 0xDB;
 constexpr int kTimerIdStep = 29;
 // The host transcript a limited-mode capture exports is a v3 host's.
 constexpr unsigned kV3HostTranscript = 3;
-
-constexpr const char* kTabCaptions[kDcpTabKinds] = {
-    "Networks", "Units",  "Dig Ins", "Dig Outs",  "An Ins",  "An Outs", "Internals",
-    "Virtuals", "Serial", "Scripts", "Direct IO", "Routing", "System",
-};
-// The kinds a monitor may open with; the I/O kinds among them get their tab
-// only when the refresh meets their first entry.
-constexpr int kStartKinds[] = {0, 1, 2, 3, 4, 8, 9, 10, 11, 12};
 
 void ExpandLevels(ui::TreeCtrl tree, ui::TreeItem item, int levels) {
   if (levels <= 0) return;
@@ -47,8 +44,6 @@ void ExpandLevels(ui::TreeCtrl tree, ui::TreeItem item, int levels) {
 bool HasDirectLinks(const sysdef::SystemCompiler* model) { return model && !model->links.empty(); }
 
 }  // namespace
-
-const char* DcpTabCaption(int kind) { return kind >= 0 && kind < kDcpTabKinds ? kTabCaptions[kind] : ""; }
 
 class MonitorTavixDCPDlg::Sink final : public DialogSink<DcpReport> {
 public:
@@ -89,31 +84,34 @@ MonitorTavixDCPDlg::MonitorTavixDCPDlg(ui::Dialog* parent, DcpMonitorSetup setup
       capturedView_(*this, kDcpCapturedTree),
       liveView_(*this, kDcpLiveTree),
       progress_(*this),
-      sink_(std::make_unique<Sink>(*this)) {
-  tabKinds_.fill(-1);
-  summaryKinds_.fill(-1);
+      sink_(std::make_unique<Sink>(*this)),
+      views_(list_, *this),
+      commands_(params_, *this) {
   On(ui::BN_CLICKED, kDcpClose, [this] { Stop(); });
   On(ui::BN_CLICKED, kDcpTest, [this] { OnTest(); });
   On(ui::BN_CLICKED, kDcpCapture, [this] { OnCapture(); });
   On(ui::BN_CLICKED, kDcpProblems, [this] { OnViewSystemProblems(); });
   On(ui::BN_CLICKED, kDcpSnapshot, [this] { OnSnapshot(); });
   On(ui::BN_CLICKED, kDcpIgnoreUnused, [this] {
-    // The refresh leaves unused entries out by the dialog's own copy.
     ReadChecks();
-    RebuildTab();
+    RebuildTab(false);
   });
   On(ui::BN_CLICKED, kDcpShowRates, [this] {
     ReadChecks();
-    RebuildTab();
+    RebuildTab(false);
   });
   On(ui::BN_CLICKED, kDcpShowNames, [this] {
     ReadChecks();
     RequestRefresh();
   });
-  OnNotify(ui::TCN_SELCHANGE, kDcpTabs, [this](ui::Notify&) { ShowTab(Tab(kDcpTabs).GetCurSel()); });
+  OnNotify(ui::TCN_SELCHANGE, kDcpTabs, [this](ui::Notify&) { ShowTab(Tab(kDcpTabs).GetCurSel(), false); });
+  OnNotify(ui::LVN_COLUMNCLICK, kDcpList, [this](ui::Notify& n) { views_.OnColumnClick(n.subItem); });
+  OnNotify(ui::NM_RCLICK, kDcpList, [this](ui::Notify& n) { OnRightClick(n, -1); });
+  OnNotify(ui::NM_RCLICK, kDcpCapturedTree, [this](ui::Notify& n) { OnRightClick(n, kCapturedView); });
+  OnNotify(ui::NM_RCLICK, kDcpLiveTree, [this](ui::Notify& n) { OnRightClick(n, kLiveView); });
   // The worker's refresh is sent: it waits while the views read the model.
   OnMessage(kMsgRefresh, [this](ui::WParam, ui::LParam) {
-    if (params_.stop.load() == 0) RefreshViews();
+    if (params_.stop.load() == 0) OnSentRefresh();
     return ui::LResult{0};
   });
   OnMessage(kMsgWorkerEnded, [this](ui::WParam, ui::LParam) {
@@ -121,7 +119,7 @@ MonitorTavixDCPDlg::MonitorTavixDCPDlg(ui::Dialog* parent, DcpMonitorSetup setup
     return ui::LResult{0};
   });
   OnMessage(kMsgDcpRebuildTab, [this](ui::WParam, ui::LParam) {
-    if (params_.stop.load() == 0) RebuildTab();
+    if (params_.stop.load() == 0) RebuildTab(true);
     return ui::LResult{0};
   });
   OnMessage(kMsgDcpEvents, [this](ui::WParam, ui::LParam) {
@@ -138,13 +136,11 @@ MonitorTavixDCPDlg::MonitorTavixDCPDlg(ui::Dialog* parent, DcpMonitorSetup setup
 MonitorTavixDCPDlg::~MonitorTavixDCPDlg() { StopWorker(params_, kHurryUpEventDcp, worker_); }
 
 int MonitorTavixDCPDlg::TabOfKind(int kind) const {
-  for (int i = 0; i < tabCount_; ++i)
-    if (tabKinds_[static_cast<std::size_t>(i)] == kind) return i;
-  return -1;
+  return views_.Tabs().HasTab(kind) ? views_.Tabs().positionOf[static_cast<std::size_t>(kind)] : -1;
 }
 
 int MonitorTavixDCPDlg::ColumnWidth(const std::string& sample) const {
-  return std::max(40, list_.TextWidth(sample) + 12);
+  return DcpColumnWidth(list_.TextWidth(sample));
 }
 
 bool MonitorTavixDCPDlg::OnInitDialog() {
@@ -166,9 +162,6 @@ bool MonitorTavixDCPDlg::OnInitDialog() {
   }
   SetCaption(title);
 
-  for (int kind : kStartKinds)
-    if (kind < 2 || kind > 10 || (kind == kDcpTabDirectIo && HasDirectLinks(setup_.model))) AddTab(kind);
-
   {
     const ui::Rect window = GetWindowRect();
     SetMinClientSize(GetClientRect().Width(), window.Height() * 3 / 5);
@@ -184,24 +177,19 @@ bool MonitorTavixDCPDlg::OnInitDialog() {
 
   list_.Attach(Report(kDcpList));
   ui::ReportCtrl summary = Report(kDcpSummary);
-  summary.InsertColumn(0, "", ui::ReportCtrl::kAlignRight, ColumnWidth("Hibernation"));
-  int column = 1;
-  for (const char* caption : {"Listed", "Present", "Missing", "Extra"})
-    summary.InsertColumn(column++, caption, ui::ReportCtrl::kAlignCenter, ColumnWidth(caption));
-  summary.InsertColumn(column, "On", ui::ReportCtrl::kAlignCenter, 40);
-  for (int i = 0; i < tabCount_; ++i) {
-    const int kind = tabKinds_[static_cast<std::size_t>(i)];
-    if (kind == kDcpTabRouting || kind == kDcpTabSystem) continue;
-    const int row = summary.GetItemCount();
-    summary.InsertItem(row, kTabCaptions[kind]);
-    summaryKinds_[static_cast<std::size_t>(row)] = kind;
-  }
+  summary.InsertColumn(0, kDcpSummaryCaptions[0], ui::ReportCtrl::kAlignRight, ColumnWidth("Hibernation"));
+  for (int column = 1; column < 5; ++column)
+    summary.InsertColumn(column, kDcpSummaryCaptions[static_cast<std::size_t>(column)], ui::ReportCtrl::kAlignCenter,
+                         ColumnWidth(kDcpSummaryCaptions[static_cast<std::size_t>(column)]));
+  summary.InsertColumn(5, kDcpSummaryCaptions[5], ui::ReportCtrl::kAlignCenter, 40);
+  PushOptions();
+  views_.Open(HasDirectLinks(setup_.model), limitedMode_ >= 0);
   devicelink::ProblemStore(3, 0);
 
   params_.keepAlive = 0;
   params_.capturedView = &capturedView_;
   params_.liveView = &liveView_;
-  params_.tab = kDcpTabUnits;
+  params_.tab = kDcpKindUnits;
   params_.captureRequest = 0;
   params_.hideUncaptured = 0;
   params_.report = sink_.get();
@@ -219,26 +207,13 @@ bool MonitorTavixDCPDlg::OnInitDialog() {
   params_.controlMode = setup_.controlMode;
   worker_.Start([this] { DcpMonitorThread(params_); });
 
-  currentKind_ = -1;
-  const int units = TabOfKind(kDcpTabUnits);
+  const int units = TabOfKind(kDcpKindUnits);
   Tab(kDcpTabs).SetCurSel(units);
-  ShowTab(units);
+  ShowTab(units, false);
   timerId_ = StartTimerFrom(kFirstTimerId, kTimerPeriodMs, kTimerIdStep);
   const ui::Rect r = GetClientRect();
   OnSize(r.Width(), r.Height());
   return true;
-}
-
-void MonitorTavixDCPDlg::AddTab(int kind) {
-  if (kind < 0 || kind >= kDcpTabKinds || TabOfKind(kind) >= 0 || tabCount_ >= kDcpTabKinds) return;
-  // Tabs keep the order of their kinds whenever one is added.
-  int position = 0;
-  while (position < tabCount_ && tabKinds_[static_cast<std::size_t>(position)] < kind) ++position;
-  for (int i = tabCount_; i > position; --i)
-    tabKinds_[static_cast<std::size_t>(i)] = tabKinds_[static_cast<std::size_t>(i - 1)];
-  tabKinds_[static_cast<std::size_t>(position)] = kind;
-  ++tabCount_;
-  Tab(kDcpTabs).InsertItem(position, kTabCaptions[kind]);
 }
 
 void MonitorTavixDCPDlg::ReadChecks() {
@@ -247,51 +222,70 @@ void MonitorTavixDCPDlg::ReadChecks() {
   showNames_ = Button(kDcpShowNames).GetCheck();
 }
 
-void MonitorTavixDCPDlg::ShowTab(int position) {
-  if (position < 0 || position >= tabCount_) return;
-  const int kind = tabKinds_[static_cast<std::size_t>(position)];
-  Item(kDcpIgnoreUnused).Show(kind > kDcpTabUnits && kind < kDcpTabDirectIo || kind == kDcpTabSystem);
-  Item(kDcpShowRates).Show(kind == kDcpTabDigIns || kind == kDcpTabScripts);
-  Item(kDcpShowNames).Show(kind >= kDcpTabUnits && kind <= kDcpTabDirectIo);
-  if (kind == currentKind_) return;
-  currentKind_ = kind;
+void MonitorTavixDCPDlg::PushOptions() {
+  views_.options.showNames = showNames_;
+  views_.options.showRates = showRates_;
+  views_.options.detailMode = detailMode_;
+  views_.ignoreUnused = ignoreUnused_;
+}
+
+void MonitorTavixDCPDlg::ShowTab(int position, bool insideSentRefresh, bool force) {
+  const DcpTabTable& tabs = views_.Tabs();
+  if (position < 0 || position >= tabs.count) return;
+  const int kind = tabs.kindAt[static_cast<std::size_t>(position)];
+  const DcpCheckBoxes boxes = DcpCheckBoxesOf(kind);
+  Item(kDcpIgnoreUnused).Show(boxes.ignoreUnused);
+  Item(kDcpShowRates).Show(boxes.showRates);
+  Item(kDcpShowNames).Show(boxes.showNames);
+  if (kind == views_.CurrentKind() && !force) return;
   params_.tab = kind;
-  Item(kDcpList).Show(kind < kDcpTabRouting);
-  Item(kDcpCapturedTree).Show(kind == kDcpTabSystem);
-  Item(kDcpLiveTree).Show(kind == kDcpTabRouting);
-  ui::ReportCtrl list = Report(kDcpList);
-  list.DeleteAllItems();
-  list.DeleteAllColumns();
-  // Column 0 carries the rows' colour word: no room, no caption.
-  list.InsertColumn(0, "", ui::ReportCtrl::kAlignCenter, 0);
-  if (kind == kDcpTabRouting && expandLive_) {
+  Item(kDcpList).Show(kind < kDcpKindRouting);
+  Item(kDcpCapturedTree).Show(kind == kDcpKindSystem);
+  Item(kDcpLiveTree).Show(kind == kDcpKindRouting);
+  if (kind == kDcpKindRouting && expandLive_) {
     expandLive_ = false;
     ExpandLevels(Tree(kDcpLiveTree), ui::kNoItem, 99);
   }
-  if (kind == kDcpTabSystem && expandCaptured_) {
+  if (kind == kDcpKindSystem && expandCaptured_) {
     expandCaptured_ = false;
     ExpandLevels(Tree(kDcpCapturedTree), ui::kNoItem, 4);
+  }
+  PushOptions();
+  if (insideSentRefresh) {
+    DcpMonitorEngine* engine = params_.engine.load();
+    views_.ShowKind(kind, {engine, engine ? engine->Tree() : nullptr, setup_.model}, true, force);
+    return;
+  }
+  {
+    // The columns need no model; the rows wait for the worker's next sent
+    // refresh, which the hold lets the views ask the engine for.
+    DcpEngineHold hold(params_);
+    views_.ShowKind(kind, {hold.Engine(), nullptr, setup_.model}, false, force);
   }
   RequestRefresh();
 }
 
-void MonitorTavixDCPDlg::RebuildTab() {
-  currentKind_ = -1;
-  ShowTab(Tab(kDcpTabs).GetCurSel());
+void MonitorTavixDCPDlg::RebuildTab(bool insideSentRefresh) {
+  ShowTab(Tab(kDcpTabs).GetCurSel(), insideSentRefresh, true);
 }
 
 // The model is the worker's between its sent refreshes: a view change asks
 // for the categories the shown kind needs, whose reading ends in a refresh.
 void MonitorTavixDCPDlg::RequestRefresh() {
   if (params_.stop.load() != 0) return;
-  params_.pending |= DcpTabMask(currentKind_ < 0 ? kDcpTabUnits : currentKind_);
+  const int kind = views_.CurrentKind();
+  params_.pending |= DcpTabMask(kind < 0 ? kDcpKindUnits : kind);
+  {
+    DcpEngineHold hold(params_);
+    if (hold) hold->refreshNow = 1;
+  }
   NamedEvent::Open(kHurryUpEventDcp)->Signal();
 }
 
-void MonitorTavixDCPDlg::RefreshViews() {
+void MonitorTavixDCPDlg::OnSentRefresh() {
   DcpMonitorEngine* engine = params_.engine.load();
-  if (!engine) return;
-  if (engine->recentContactsChanged.exchange(0) != 0) SetItemText(kDcpRecentText, engine->RecentContacts());
+  PushOptions();
+  views_.RefreshViews({engine, engine ? engine->Tree() : nullptr, setup_.model}, true);
 }
 
 void MonitorTavixDCPDlg::OnEventsChanged() {
@@ -333,12 +327,32 @@ void MonitorTavixDCPDlg::OnCapture() {
   if (limitedMode_ == 0) limitedMode_ = 1;
 }
 
+// On the System tab there is no table to save: the button toggles the
+// hidden detail mode instead.
 void MonitorTavixDCPDlg::OnSnapshot() {
-  if (currentKind_ == kDcpTabSystem) {
+  if (views_.CurrentKind() == kDcpKindSystem) {
     detailMode_ = !detailMode_;
-    if (DcpMonitorEngine* engine = params_.engine.load()) engine->monitorDetailMode = detailMode_ ? 1 : 0;
+    DcpEngineHold hold(params_);
+    if (hold) hold->monitorDetailMode = detailMode_ ? 1 : 0;
     return;
   }
+  SaveSnapshot();
+}
+
+void MonitorTavixDCPDlg::SaveSnapshot() {
+  DcpSummarySource summary(Report(kDcpSummary));
+  DcpSnapshotInput input;
+  input.tabKind = views_.CurrentKind();
+  input.tabCaption = DcpKindCaption(input.tabKind);
+  input.systemName = setup_.hostSystemName;
+  input.systemVersion = setup_.hostSystemVersion;
+  input.limitedMode = limitedMode_ >= 0;
+  input.table = &list_;
+  input.summary = &summary;
+  // The report names bad cards from the tree only inside a sent refresh;
+  // here it is built from the problem table alone.
+  input.problemsReport = unitsetup::SystemProblemsDlg(nullptr, nullptr).BuildReport(0);
+  (void)monitor::SaveSnapshot(input, params_);
 }
 
 void MonitorTavixDCPDlg::OnViewSystemProblems() {
@@ -350,14 +364,147 @@ void MonitorTavixDCPDlg::UpdateProblemsButton() {
   const int count = devicelink::ProblemCount();
   if (count == problemsShown_) return;
   problemsShown_ = static_cast<uint16_t>(count);
-  ui::Control button = Item(kDcpProblems);
-  if (count <= 0) {
-    button.Show(false);
-    return;
-  }
-  button.SetText(count == 1 ? std::string("View System Problem") : "View " + std::to_string(count) + " System Problems");
-  button.Show(true);
+  std::string caption;
+  const bool shown = DcpProblemButton(count, caption);
+  if (shown) SetItemText(kDcpProblems, caption);
+  Item(kDcpProblems).Show(shown);
 }
+
+DcpCommandState MonitorTavixDCPDlg::CommandState() const {
+  DcpCommandState state;
+  state.tabKind = views_.CurrentKind();
+  state.testing = testing_;
+  state.advanced = setup_.advanced;
+  state.detailMode = detailMode_;
+  return state;
+}
+
+namespace {
+
+ui::Menu ToMenu(const std::vector<DcpMenuItem>& items) {
+  ui::Menu menu;
+  for (const DcpMenuItem& item : items) {
+    if (!item.items.empty()) {
+      menu.AppendSubmenu(item.text, ToMenu(item.items));
+    } else if (item.id == 0 && item.text.empty()) {
+      menu.AppendSeparator();
+    } else {
+      menu.Append(item.id, item.text);
+      if (!item.enabled) menu.Gray(item.id);
+    }
+  }
+  return menu;
+}
+
+}  // namespace
+
+void MonitorTavixDCPDlg::OnRightClick(ui::Notify& notify, int view) {
+  ReadChecks();
+  lastMenu_ = ui::Menu{};
+  menuContext_ = {};
+  if (view < 0) {
+    ui::ReportCtrl list = Report(kDcpList);
+    const int row = list.GetSelectionMark();
+    if (row < 0 || !list.IsSelected(row)) return;
+    menuContext_ = {&capturedView_, static_cast<TreeItem>(list.GetItemData(row)), false};
+  } else {
+    if (notify.treeItem == ui::kNoItem) return;
+    Tree(view == kCapturedView ? kDcpCapturedTree : kDcpLiveTree).Select(notify.treeItem);
+    menuContext_ = {view == kCapturedView ? &capturedView_ : &liveView_, static_cast<TreeItem>(notify.treeItem), true};
+  }
+  const DcpMenu menu = commands_.BuildMenu(menuContext_, CommandState());
+  if (menu.Empty()) return;
+  lastMenu_ = ToMenu(menu.items);
+  TrackPopupMenu(lastMenu_, notify.point);
+}
+
+// Every command passes the menus' runner first; the dialog's own buttons
+// lie outside its range and go on to the default handling.
+bool MonitorTavixDCPDlg::OnCommand(int id, int code) {
+  ReadChecks();
+  if (id >= kDcpFirstCommand && id <= kDcpLastCommand) {
+    (void)commands_.Run(id, menuContext_, CommandState());
+    return true;
+  }
+  return Dialog::OnCommand(id, code);
+}
+
+void MonitorTavixDCPDlg::InsertTab(int position, const std::string& caption) {
+  Tab(kDcpTabs).InsertItem(position, caption);
+}
+
+void MonitorTavixDCPDlg::InsertSummaryRow(int row, const std::string& label) {
+  Report(kDcpSummary).InsertItem(row, label);
+}
+
+void MonitorTavixDCPDlg::SetSummaryCell(int row, int column, const std::string& text) {
+  Report(kDcpSummary).SetItemText(row, column, text);
+}
+
+void MonitorTavixDCPDlg::SetRecentContacts(const std::string& text) { SetItemText(kDcpRecentText, text); }
+
+void MonitorTavixDCPDlg::ShowMessage(const std::string& text, unsigned style) {
+  ui::MessageBox(text, "Corvane", style, this);
+}
+
+bool MonitorTavixDCPDlg::EnterText(const std::string& caption, const std::string& prompt, std::string& text) {
+  dialogs::TextEntryDlg dlg(this);
+  dlg.caption = caption;
+  dlg.prompt = prompt;
+  dlg.text = text;
+  if (dlg.DoModal() != ui::IDOK) return false;
+  text = dlg.text;
+  return true;
+}
+
+bool MonitorTavixDCPDlg::ChooseValue(DcpValueRequest& request) {
+  dialogs::EditValueDlg dlg(this);
+  dlg.caption = request.title;
+  dlg.labelAbove = request.label;
+  dlg.labelAfter = request.rangeLabel;
+  dlg.number = static_cast<int>(request.value);
+  dlg.minimum = static_cast<int>(request.low);
+  dlg.maximum = static_cast<int>(request.high);
+  if (dlg.DoModal() != ui::IDOK) return false;
+  request.value = static_cast<unsigned>(dlg.number);
+  return true;
+}
+
+namespace {
+
+void FillRadioSetup(unitsetup::CBaseDlg& dlg, const DcpRadioSetupRequest& request, int mode) {
+  dlg.setupMode = mode;
+  dlg.linkType = static_cast<devicelink::DeviceType>(request.deviceType);
+  dlg.unitRole = request.role;
+  dlg.unitVariant = request.variant;
+  dlg.versionWord = request.versionWord;
+  dlg.thresholds = request.thresholds;
+  dlg.ocMask = request.ocMask;
+  dlg.doutNames = request.doutNames;
+  dlg.masks = request.masks;
+}
+
+}  // namespace
+
+bool MonitorTavixDCPDlg::EditThresholds(DcpRadioSetupRequest& request) {
+  unitsetup::CBaseDlg dlg(this);
+  FillRadioSetup(dlg, request, radio::kSetupBattery);
+  if (dlg.DoModal() != ui::IDOK) return false;
+  request.thresholds = dlg.thresholds;
+  return true;
+}
+
+bool MonitorTavixDCPDlg::EditOpenCircuit(DcpRadioSetupRequest& request) {
+  unitsetup::CBaseDlg dlg(this);
+  FillRadioSetup(dlg, request, radio::kSetupOpenCircuit);
+  if (dlg.DoModal() != ui::IDOK) return false;
+  request.ocMask = dlg.ocMask;
+  return true;
+}
+
+// The refresh keeps a Dig Out's state index in the entry (the "Information"
+// text's); read as it left it.
+int MonitorTavixDCPDlg::IoStateIndex(const sysdef::TreeIoEntry& entry) { return static_cast<int>(entry.monitor[1]); }
 
 void MonitorTavixDCPDlg::OnTimer(int id) {
   if (id != timerId_) return;

@@ -11,10 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/list_ctrl_ex.h"
+#include "monitor/dcp_dlg_list.h"
+#include "monitor/dcp_unit_commands.h"
+#include "monitor/dcp_view_refresh.h"
 #include "monitor/dialog_views.h"
 #include "monitor/engine/dcp_worker.h"
 #include "ui/dialog.h"
+#include "ui/menu.h"
 #include "ui/ui_calls.h"
 
 namespace sysdef {
@@ -51,16 +54,6 @@ constexpr unsigned kMsgDcpClearList = 0x0400 + 7;   // the base was re-created
 // The main dialog's "import the pending transcript".
 constexpr unsigned kMsgReopenEditor = 0x0400 + 10;
 
-// The tab kinds; an I/O entry of I/O kind k belongs to kind k + 2 (kind 8
-// is shown with the serial kind 6).
-enum DcpTabKind : int {
-  kDcpTabNetworks = 0, kDcpTabUnits = 1, kDcpTabDigIns = 2, kDcpTabDigOuts = 3, kDcpTabAnIns = 4,
-  kDcpTabAnOuts = 5, kDcpTabInternals = 6, kDcpTabVirtuals = 7, kDcpTabSerial = 8, kDcpTabScripts = 9,
-  kDcpTabDirectIo = 10, kDcpTabRouting = 11, kDcpTabSystem = 12,
-};
-constexpr int kDcpTabKinds = 13;
-const char* DcpTabCaption(int kind);  // "" outside 0..12
-
 // What the opener knows and the dialog cannot reach itself.
 struct DcpMonitorSetup {
   // Negative: full mode; 0: limited mode (the host's system is not loaded).
@@ -88,7 +81,7 @@ struct DcpMonitorSetup {
   std::string programFolder;
 };
 
-class MonitorTavixDCPDlg : public ui::Dialog {
+class MonitorTavixDCPDlg : public ui::Dialog, private DcpMonitorSurface, private DcpCommandHost {
 public:
   MonitorTavixDCPDlg(ui::Dialog* parent, DcpMonitorSetup setup);
   ~MonitorTavixDCPDlg() override;
@@ -100,15 +93,19 @@ public:
   // Negative full mode; 0 limited; 1 Capture pressed; 2 the export started.
   int LimitedMode() const { return limitedMode_; }
   bool Testing() const { return testing_; }
-  int CurrentKind() const { return currentKind_; }
+  int CurrentKind() const { return views_.CurrentKind(); }
   // The tab position of a kind; -1 when it has none.
   int TabOfKind(int kind) const;
   int TimerId() const { return timerId_; }
+  const DcpMonitorViews& Views() const { return views_; }
+  // The menu the last right click opened (empty when none was offered).
+  const ui::Menu& LastMenu() const { return lastMenu_; }
   bool WorkerEnded() const { return workerEnded_; }
   DcpThreadParams& Params() { return params_; }
 
 protected:
   bool OnInitDialog() override;
+  bool OnCommand(int id, int code) override;
   void OnCancel() override;
   void OnClose() override;
   void OnTimer(int id) override;
@@ -117,11 +114,16 @@ protected:
 
 private:
   class Sink;
-  void ShowTab(int position);
-  void RebuildTab();
+  // `insideSentRefresh`: the worker waits on one of its sent messages, so
+  // the model may be read now.
+  void ShowTab(int position, bool insideSentRefresh, bool force = false);
+  void RebuildTab(bool insideSentRefresh);
   void RequestRefresh();
-  void RefreshViews();
+  void OnSentRefresh();
+  void PushOptions();
   void OnEventsChanged();
+  void OnRightClick(ui::Notify& notify, int view);
+  DcpCommandState CommandState() const;
   void OnWorkerEnded();
   void OnTest();
   void OnCapture();
@@ -131,7 +133,21 @@ private:
   void Stop();
   void ReadChecks();
   int ColumnWidth(const std::string& sample) const;
-  void AddTab(int kind);
+
+  // DcpMonitorSurface
+  void InsertTab(int position, const std::string& caption) override;
+  void InsertSummaryRow(int row, const std::string& label) override;
+  void SetSummaryCell(int row, int column, const std::string& text) override;
+  void SetRecentContacts(const std::string& text) override;
+  // DcpCommandHost
+  void ShowMessage(const std::string& text, unsigned style) override;
+  bool EnterText(const std::string& caption, const std::string& prompt, std::string& text) override;
+  bool ChooseValue(DcpValueRequest& request) override;
+  bool EditThresholds(DcpRadioSetupRequest& request) override;
+  bool EditOpenCircuit(DcpRadioSetupRequest& request) override;
+  void SaveSnapshot() override;
+  void RefreshViews() override { RequestRefresh(); }
+  int IoStateIndex(const sysdef::TreeIoEntry& entry) override;
 
   DcpMonitorSetup setup_;
   int limitedMode_;
@@ -141,12 +157,11 @@ private:
   DialogProgress progress_;
   std::unique_ptr<Sink> sink_;
   ui::WorkerThread worker_;
-  dialogs::CListCtrlEx list_;
-
-  std::array<int, kDcpTabKinds> tabKinds_{};  // kind of each tab position
-  int tabCount_ = 0;
-  std::array<int, kDcpTabKinds> summaryKinds_{};  // kind of each summary row, -1 none
-  int currentKind_ = -1;
+  DcpDialogList list_;
+  DcpMonitorViews views_;
+  DcpUnitCommands commands_;
+  DcpCommandContext menuContext_;
+  ui::Menu lastMenu_;
   bool ignoreUnused_ = false;
   bool showRates_ = false;
   bool showNames_ = false;

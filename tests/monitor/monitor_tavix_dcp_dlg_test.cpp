@@ -4,13 +4,19 @@
 // worker, and the limited mode's capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "devicelink/command_ring.h"
 #include "devicelink/link_state.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "devicelink/problem_table.h"
 #include "monitor/monitor_tavix_dcp_dlg.h"
 #include "sysdef/automation.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/simunit/sim_host_v3_monitor.h"
 #include "tests/support/temp_folder.h"
+#include "tests/sysdef/sysdef_fixture.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
 #include "ui/user_input.h"
@@ -18,12 +24,31 @@
 namespace monitor {
 namespace {
 
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<platform::FolderEntry> entries;
+  std::vector<std::string> names;
+  if (!platform::ListFolder(folder, "*", entries)) return names;
+  for (const platform::FolderEntry& e : entries)
+    if (!e.isFolder) names.push_back(e.name);
+  return names;
+}
+
+// The menu command as the framework delivers it.
+class CommandableDlg final : public MonitorTavixDCPDlg {
+public:
+  using MonitorTavixDCPDlg::MonitorTavixDCPDlg;
+  using MonitorTavixDCPDlg::OnCommand;
+};
+
 class MonitorTavixDcpDlgTest : public devicelink::LinkTest {
 protected:
   void SetUp() override {
     LinkTest::SetUp();
     devicelink::ProblemClearAll();
-    host_.SetListing("show units", "Net 1 Unit 1 FW=3.29 state=129 ESN=0001000000000001\r\n");
+    host_.SetListing("show nets", "Network 2 Gateway\r\n");
+    host_.SetListing("show units", "Net 1 Unit 1 FW=3.29 state=129 ESN=0001000000000001\r\n"
+                                   "Net 2 Unit 4 FW=3.35 state=129 ESN=0776000000000123\r\n"
+                                   "Net 2 Unit 5 FW=3.35 state=129 ESN=0776000000000045\r\n");
     host_.Attach(unit_);
   }
   void TearDown() override {
@@ -45,7 +70,7 @@ protected:
   }
   void OpenDialog(DcpMonitorSetup setup) {
     Open(unit_, devicelink::DeviceType::HostV3);
-    dlg_ = std::make_unique<MonitorTavixDCPDlg>(parent_.get(), std::move(setup));
+    dlg_ = std::make_unique<CommandableDlg>(parent_.get(), std::move(setup));
     ASSERT_TRUE(dlg_->Create());
     dlg_->ShowWindow(true);
     ASSERT_TRUE(ui::PumpUntil([&] { return host_.Polls() >= 1; }, 20000));
@@ -60,17 +85,18 @@ protected:
   }
   std::vector<std::string> TabCaptions() {
     std::vector<std::string> out;
-    for (int kind = 0; kind < kDcpTabKinds; ++kind)
-      if (dlg_->TabOfKind(kind) >= 0) out.push_back(DcpTabCaption(kind));
+    for (int kind = 0; kind < kDcpKinds; ++kind)
+      if (dlg_->TabOfKind(kind) >= 0) out.push_back(DcpKindCaption(kind));
     return out;
   }
 
   testsupport::TempFolder temp_;
+  sysdeftest::ProgramFolderScope programFolder_{temp_.Path()};
   testsupport::ScriptedUi script_;
   testsupport::SimHostV3Monitor host_;
   testsupport::SimUnit unit_{testsupport::HostRules()};
   std::unique_ptr<ui::Dialog> parent_;
-  std::unique_ptr<MonitorTavixDCPDlg> dlg_;
+  std::unique_ptr<CommandableDlg> dlg_;
 };
 
 TEST_F(MonitorTavixDcpDlgTest, TitleTabsAndButtonsFollowTheMode) {
@@ -93,8 +119,8 @@ TEST_F(MonitorTavixDcpDlgTest, TitleTabsAndButtonsFollowTheMode) {
     EXPECT_EQ(dlg_->Item(kDcpCapture).IsVisible(), c.capture);
     EXPECT_EQ(TabCaptions(), (std::vector<std::string>{"Networks", "Units", "Routing", "System"}));
     // The monitor opens on Units, with the summary of every listed kind.
-    EXPECT_EQ(dlg_->CurrentKind(), kDcpTabUnits);
-    EXPECT_EQ(dlg_->Tab(kDcpTabs).GetCurSel(), dlg_->TabOfKind(kDcpTabUnits));
+    EXPECT_EQ(dlg_->CurrentKind(), kDcpKindUnits);
+    EXPECT_EQ(dlg_->Tab(kDcpTabs).GetCurSel(), dlg_->TabOfKind(kDcpKindUnits));
     EXPECT_EQ(dlg_->Report(kDcpSummary).GetItemCount(), 2);
     EXPECT_EQ(dlg_->Report(kDcpSummary).GetItemText(1, 0), "Units");
     // Limited mode says the host's capture is not in the database.
@@ -157,10 +183,10 @@ TEST_F(MonitorTavixDcpDlgTest, CheckBoxesFollowTheShownKindAndTheTrees) {
     int kind;
     bool ignoreUnused, rates, names, list, captured, live;
   };
-  for (const Case& c : {Case{kDcpTabNetworks, false, false, false, true, false, false},
-                        Case{kDcpTabUnits, false, false, true, true, false, false},
-                        Case{kDcpTabRouting, false, false, false, false, false, true},
-                        Case{kDcpTabSystem, true, false, false, false, true, false}}) {
+  for (const Case& c : {Case{kDcpKindNetworks, false, false, false, true, false, false},
+                        Case{kDcpKindUnits, false, false, true, true, false, false},
+                        Case{kDcpKindRouting, false, false, false, false, false, true},
+                        Case{kDcpKindSystem, true, false, false, false, true, false}}) {
     ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(c.kind));
     EXPECT_EQ(dlg_->CurrentKind(), c.kind);
     EXPECT_EQ(dlg_->Params().tab.load(), c.kind);
@@ -200,6 +226,103 @@ TEST_F(MonitorTavixDcpDlgTest, CaptureInLimitedModeStopsTheMonitorAndAsksForTheT
   EXPECT_TRUE(asked);
   EXPECT_EQ(dlg_->LimitedMode(), 2);
   EXPECT_EQ(sysdef::Automation().text, "before") << "a cancelled export leaves no pending import";
+}
+
+// The rows the worker's first refreshes bring: one per unit the host lists.
+TEST_F(MonitorTavixDcpDlgTest, UnitRowsSortByTheClickedColumnAndShowNamesSwapsTheAddressColumns) {
+  OpenDialog(Setup(-1, false));
+  ui::ReportCtrl list = dlg_->Report(kDcpList);
+  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() == 3; }, 20000));
+  auto column = [&](int c) {
+    std::vector<std::string> cells;
+    for (int r = 0; r < list.GetItemCount(); ++r) cells.push_back(list.GetItemText(r, c));
+    return cells;
+  };
+  const std::vector<std::string> ascending = {"0001000000000001", "0776000000000045", "0776000000000123"};
+  EXPECT_EQ(column(1), ascending) << "Units open sorted by Unit";
+  EXPECT_EQ(dlg_->Report(kDcpSummary).GetItemText(1, 1), "3");
+  ui::user::ClickColumn(*dlg_, kDcpList, 1);
+  EXPECT_EQ(column(1), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+  // Each row keeps its own cells and item data through the sort.
+  const int row = static_cast<int>(std::find(column(1).begin(), column(1).end(), "0001000000000001") - column(1).begin());
+  EXPECT_EQ(list.GetItemText(row, 3), "1");
+  ui::user::ClickColumn(*dlg_, kDcpList, 1);
+  EXPECT_EQ(column(1), ascending);
+
+  const int unitWidth = list.GetColumnWidth(1);
+  ASSERT_GT(unitWidth, 0);
+  EXPECT_EQ(list.GetColumnWidth(2), 0);
+  ui::user::Click(*dlg_, kDcpShowNames);
+  // The swap is the refresh's: it comes with the worker's next one.
+  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetColumnWidth(2) > 0; }, 20000));
+  EXPECT_EQ(list.GetColumnWidth(1), 0);
+  EXPECT_EQ(list.GetColumnWidth(2), unitWidth);
+}
+
+TEST_F(MonitorTavixDcpDlgTest, AUnitsMenuOnlyUnderTestAndItsPollQueuesTheSelection) {
+  OpenDialog(Setup(-1, true));
+  ui::ReportCtrl list = dlg_->Report(kDcpList);
+  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() == 3; }, 20000));
+  int row = -1;
+  for (int r = 0; r < list.GetItemCount(); ++r)
+    if (list.GetItemText(r, 1) == "0776000000000123") row = r;
+  ASSERT_GE(row, 0);
+  // The tree offers nothing outside test mode.
+  ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(kDcpKindSystem));
+  ui::TreeCtrl tree = dlg_->Tree(kDcpCapturedTree);
+  ASSERT_NE(tree.GetChild(ui::kNoItem), ui::kNoItem);
+  ui::user::RightClickTreeItem(*dlg_, kDcpCapturedTree, tree.GetChild(ui::kNoItem));
+  EXPECT_TRUE(dlg_->LastMenu().Items().empty());
+
+  ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(kDcpKindUnits));
+  ui::user::Click(*dlg_, kDcpTest);
+  EXPECT_EQ(dlg_->GetItemText(kDcpTest), "&Testing");
+  ASSERT_TRUE(ui::PumpUntil([] { return devicelink::CommandRingCount() == 0; }, 10000));
+  for (int r = 0; r < list.GetItemCount(); ++r)
+    if (list.GetItemText(r, 1) == "0776000000000123") row = r;
+  script_.ExpectMenu("Poll");
+  ui::user::ClickRow(*dlg_, kDcpList, row);
+  ui::user::RightClickRow(*dlg_, kDcpList, row);
+  ASSERT_FALSE(dlg_->LastMenu().Items().empty());
+  ASSERT_TRUE(unit_.WaitForCommand("rssi req", 10000));
+  const std::vector<std::string> commands = unit_.Commands();
+  const auto poll = std::find(commands.begin(), commands.end(), "rssi req");
+  ASSERT_GE(poll - commands.begin(), 2);
+  EXPECT_EQ(std::vector<std::string>(poll - 2, poll + 1), (std::vector<std::string>{"net 2", "unit 4", "rssi req"}));
+}
+
+// A menu command or a snapshot chosen while the monitor stops reaches no
+// engine: the worker may be deleting it (the sanitizers watch this).
+TEST_F(MonitorTavixDcpDlgTest, CommandsAndSnapshotsDuringTheStopDoNothing) {
+  OpenDialog(Setup(-1, true));
+  ui::ReportCtrl list = dlg_->Report(kDcpList);
+  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() == 3; }, 20000));
+  ui::user::Click(*dlg_, kDcpTest);
+  ASSERT_TRUE(ui::PumpUntil([] { return devicelink::CommandRingCount() == 0; }, 10000));
+  script_.ExpectMenu("Poll");
+  ui::user::ClickRow(*dlg_, kDcpList, 0);
+  ui::user::RightClickRow(*dlg_, kDcpList, 0);
+  ASSERT_TRUE(unit_.WaitForCommand("rssi req", 10000));
+  // A snapshot while running names the host's system and holds the
+  // engine's recent contacts.
+  ui::user::Click(*dlg_, kDcpSnapshot);
+  const std::string folder = temp_.File("Tavix_Systems/North Farm/Reports/Monitor");
+  std::vector<std::string> files = FilesIn(folder);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].rfind("SaveUnits_", 0), 0u) << files[0];
+  EXPECT_TRUE(script_.Transcribed("open [")) << "the file is shown in the viewer";
+  platform::DeleteFileQuiet(platform::JoinPath(folder, files[0]));
+
+  ui::user::Click(*dlg_, kDcpClose);
+  // The worker is told to stop; these come before its end is handled.
+  EXPECT_TRUE(dlg_->OnCommand(kDcpCmdUnitPoll, 0));
+  ui::user::Click(*dlg_, kDcpSnapshot);
+  EXPECT_EQ(devicelink::CommandRingCount(), 0) << "nothing queued after the stop";
+  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->WorkerEnded(); }, 20000));
+  files = FilesIn(folder);
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = testsupport::ReadFileText(platform::JoinPath(folder, files[0]));
+  EXPECT_NE(text.find("North Farm"), std::string::npos);
 }
 
 }  // namespace
