@@ -127,7 +127,7 @@ MonitorTavixDCPDlg::MonitorTavixDCPDlg(ui::Dialog* parent, DcpMonitorSetup setup
     return ui::LResult{0};
   });
   OnMessage(kMsgDcpClearList, [this](ui::WParam, ui::LParam) {
-    if (params_.stop.load() == 0) Report(kDcpList).DeleteAllItems();
+    if (params_.stop.load() == 0) list_.DeleteAllRows();
     return ui::LResult{0};
   });
   OnMessage(0x0400 + 1, [](ui::WParam, ui::LParam) { return ui::LResult{0}; });
