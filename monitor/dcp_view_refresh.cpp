@@ -301,7 +301,7 @@ void DcpMonitorViews::NetworkRow(Walk& w, NetNode& net) {
   SetCell(row, 1, Fmt("%d", net.id));
   SetCell(row, 2, Fmt("Network %d", net.parentId));
   SetCell(row, 3, present ? "Yes" : "No");
-  SetCell(row, 4, captured ? " " : "Yes");
+  SetCell(row, 4, net.flags & sysdef::kNodeCaptured ? " " : "Yes");
   SetCell(row, 5, net.parentId != 0 ? "Radio" : "Local");
   SetCell(row, 6, Number(f.cycle));
   SetCell(row, 7, f.frequency == 0 ? " " : Fmt("%lu", f.frequency));
@@ -328,7 +328,8 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
     SetCell(row, 4, (words.state != 0 && words.state < 1024) || words.captured || net.id == 1 ? "Yes" : "Disabled");
   else
     SetCell(row, 4, "No");
-  SetCell(row, 5, words.captured ? " " : "Yes");
+  // Read after the count: a limited monitor has just taken the unit as captured.
+  SetCell(row, 5, unit.flags & sysdef::kNodeCaptured ? " " : "Yes");
   static const char* const kRoutes[] = {" ", "Yes", "Orphan", "Rogue"};
   const int route = words.routeKind > 3 ? 0 : words.routeKind;
   SetCell(row, 6, route == 1 && !words.present ? "Missing" : kRoutes[route]);

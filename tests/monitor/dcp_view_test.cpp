@@ -191,6 +191,9 @@ protected:
     ASSERT_EQ(Read(kDcpUnits, {Line(3, "FW=2.35 state=128"), Line(4, "FW=3.35 via 9 state=200"),
                                "Net 2 Unit 5 FW=2.35 state=128 ESN=7420000000054323", "Total=3", "ok"}) & kReadFailed,
               0);
+    // Unit 5 stands for one the loaded capture does not hold (a host's
+    // listing marks what it creates as captured).
+    Unit(5).flags &= ~sysdef::kNodeCaptured;
     refs_ = {engine_.get(), tree_, &load_.model};
     views_.Open(false, false);
   }
