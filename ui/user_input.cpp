@@ -263,6 +263,25 @@ bool PressKey(Dialog& dialog, int id, int virtualKey, bool shift, bool control) 
   return true;
 }
 
+bool TypeKeys(Dialog& dialog, int id, const std::string& text) {
+  auto* edit = qobject_cast<QLineEdit*>(Usable(dialog, id));
+  if (!edit || edit->isReadOnly()) return false;
+  for (const QChar c : ToQ(text)) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &release);
+  }
+  return true;
+}
+
+bool PasteText(Dialog& dialog, int id, const std::string& text) {
+  auto* edit = qobject_cast<QLineEdit*>(Usable(dialog, id));
+  if (!edit || edit->isReadOnly()) return false;
+  edit->insert(ToQ(text));
+  return true;
+}
+
 bool ToggleCheckItem(Dialog& dialog, int id, int index) {
   auto* list = dynamic_cast<ListWidget*>(Usable(dialog, id));
   if (!list || !list->checkList || index < 0 || index >= list->count()) return false;

@@ -43,6 +43,11 @@ bool EditTreeLabel(Dialog& dialog, int id, TreeItem item, const std::string& lab
 // A key pressed while the control has the focus (0: the dialog itself):
 // the dialog's key filter first, then the control (LVN_KEYDOWN, TVN_KEYDOWN).
 bool PressKey(Dialog& dialog, int id, int virtualKey, bool shift = false, bool control = false);
+// One-line edit: each character typed as its own key press at the caret
+// (the edit's length limit and filter apply, unlike TypeText's whole
+// text), and a text pasted at the caret as one insertion.
+bool TypeKeys(Dialog& dialog, int id, const std::string& text);
+bool PasteText(Dialog& dialog, int id, const std::string& text);
 bool ToggleCheckItem(Dialog& dialog, int id, int index);           // check list: CLBN_CHKCHANGE
 bool DragSplitter(Dialog& dialog, int id, int pos);                // SPN_MOVED
 bool PressCloseBox(Dialog& dialog);                                  // OnClose; false when the window has no close box

@@ -3,10 +3,6 @@
 // person types or pastes, and Cancel.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-
 #include "dialogs/text_entry_dlg.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
@@ -15,16 +11,6 @@ namespace {
 
 using namespace dialogs;
 
-QLineEdit* Field(ui::Dialog& d) { return qobject_cast<QLineEdit*>(d.Item(kTextEntryField).Widget()); }
-
-// Types as the keyboard does, one key at a time.
-void Type(ui::Dialog& d, const std::string& text) {
-  for (char c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
-    QApplication::sendEvent(Field(d), &press);
-  }
-}
-
 TEST(TextEntryDlgTest, DefaultsAndAFortyFirstCharacterThatCannotBeEntered) {
   testsupport::ScriptedUi script;
   TextEntryDlg dlg;
@@ -32,8 +18,7 @@ TEST(TextEntryDlgTest, DefaultsAndAFortyFirstCharacterThatCannotBeEntered) {
     EXPECT_EQ(d.GetCaption(), "Enter Name for System");
     EXPECT_EQ(d.GetItemText(kTextEntryPrompt), "Name for system to be exported:");
     EXPECT_EQ(d.GetItemText(kTextEntryField), "");
-    ASSERT_NE(Field(d), nullptr);
-    Type(d, std::string(39, 'a') + "bc");
+    ASSERT_TRUE(ui::user::TypeKeys(d, kTextEntryField, std::string(39, 'a') + "bc"));
     EXPECT_EQ(d.GetItemText(kTextEntryField), std::string(39, 'a') + "b");
     ui::user::Click(d, ui::IDOK);
   });
@@ -52,12 +37,12 @@ TEST(TextEntryDlgTest, ControlCharactersAreRefusedTypedPastedOrGivenAtTheStart) 
     const std::string start = "showcfg" + std::string(33, 'x');
     EXPECT_EQ(d.GetItemText(kTextEntryField), start) << "the starting text keeps the rules too";
     EXPECT_FALSE(testsupport::CheckReadableScreenshot(d, "text_entry_dlg_ui_cmd").empty());
-    Field(d)->clear();
-    Type(d, "show cfg");
-    Field(d)->insert("\nreset");
-    Field(d)->insert("\tx");
+    ui::user::TypeText(d, kTextEntryField, "");
+    ui::user::TypeKeys(d, kTextEntryField, "show cfg");
+    ui::user::PasteText(d, kTextEntryField, "\nreset");
+    ui::user::PasteText(d, kTextEntryField, "\tx");
     EXPECT_EQ(d.GetItemText(kTextEntryField), "show cfg");
-    Field(d)->insert(" now");
+    ui::user::PasteText(d, kTextEntryField, " now");
     EXPECT_EQ(d.GetItemText(kTextEntryField), "show cfg now");
     ui::user::Click(d, ui::IDOK);
   });

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "devicelink/command_ring.h"
+#include "monitor/dcp_snapshot.h"
 #include "monitor/dcp_unit_commands.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/named_event.h"
@@ -20,6 +21,8 @@
 #include "sysdef/system_compiler.h"
 #include "sysdef/unit_frames.h"
 #include "tests/monitor/engine/memory_tree_view.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/ui/scripted_ui.h"
 #include "tests/sysdef/sysdef_fixture.h"
 
 namespace monitor {
@@ -98,7 +101,7 @@ class DcpUnitCommandsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     devicelink::CommandRingClear();
-    NamedEvent::Open(kHurryUpEventDcp)->Reset();
+    hurry_->Reset();
     ASSERT_EQ(load_.AddUnit("Pump East.tavix", kUnitText), 0);
     load_.model.loadState = sysdef::kLoaded;
     record_ = &load_.model.units.back();
@@ -146,6 +149,8 @@ protected:
   DcpCommandContext AtNet() { return At(net_->items[kCapturedView]); }
   DcpUnitFacts& Facts() { return engine_->Facts(*unit_); }
 
+  // Held as the worker holds it: an event nobody holds is gone with its signal.
+  std::shared_ptr<NamedEvent> hurry_ = NamedEvent::Open(kHurryUpEventDcp);
   sysdeftest::Load load_;
   sysdef::UnitRecord* record_ = nullptr;
   sysdef::NetNode* net_ = nullptr;
@@ -306,10 +311,10 @@ TEST_F(DcpUnitCommandsTest, CommandsQueueTheirPrefixesThenTheMainCommand) {
   };
   const DcpCommandState state{1, true, true, true};
   for (const Case& c : cases) {
-    NamedEvent::Open(kHurryUpEventDcp)->Reset();
+    hurry_->Reset();
     commands_.Run(c.id, c.at(), state);
     EXPECT_EQ(DrainRing(), c.queued) << c.what;
-    EXPECT_EQ(NamedEvent::Open(kHurryUpEventDcp)->Wait(0), !c.queued.empty()) << c.what;
+    EXPECT_EQ(hurry_->Wait(0), !c.queued.empty()) << c.what;
   }
   EXPECT_FALSE(commands_.Run(3486, AtUnit(), state)) << "the dialog's own buttons pass through";
   commands_.Run(kDcpCmdSaveSnapshot, AtUnit(), state);
@@ -420,7 +425,7 @@ TEST_F(DcpUnitCommandsTest, OpenCircuitNamesTheCapturedDigOutsOfSlotsFromTwo) {
   EXPECT_EQ(host_.setups[0].doutNames, std::string("Dout 2.1\0Dout 2.2\0\0", 19));
   EXPECT_EQ(host_.setups[0].masks.hiddenDout, 0xFFFFFFFCu);
   EXPECT_EQ(host_.setups[0].masks.disabledDout, 0x3u);
-  EXPECT_EQ(host_.setups[0].ocMask, 5u);
+  EXPECT_EQ(host_.setups[0].ocMask, 1u) << "the dialog opens with the unit's mask";
   EXPECT_EQ(DrainRing(), (std::vector<std::string>{"net 3", "unit 5", "octest = 5", "global"}));
   EXPECT_EQ(Facts().outputCheck, 0x8000);
   EXPECT_EQ(Facts().battery & 0x0F00, 0x0900);
@@ -464,7 +469,7 @@ TEST_F(DcpUnitCommandsTest, UiCommandsNowGoAloneAndNothingIsCut) {
   EXPECT_TRUE(DrainRing().empty());
 
   // Forty characters on a unit with "host": queued whole, no prefixes.
-  const std::string forty = "abcdefghij klmnopqrst uvwxyz0123 456789AB";
+  const std::string forty = "abcdefghij klmnopqrst uvwxyz0123 456789A";
   ASSERT_EQ(forty.size(), 40u);
   commands_.uiCommand = forty;
   commands_.uiParameter = "host";
@@ -588,5 +593,44 @@ TEST_F(DcpUnitCommandsTest, ACommandDuringTheStopTouchesNoFreedEngine) {
   EXPECT_TRUE(DrainRing().empty());
 }
 
+
+TEST_F(DcpUnitCommandsTest, CommandsAndSnapshotsRacingTheWorkersEndTouchNoFreedEngine) {
+  testsupport::TempFolder home;
+  sysdeftest::ProgramFolderScope scope(home.Path());
+  testsupport::ScriptedUi script;
+  const DcpCommandState state{1, true, true, true};
+  const DcpCommandContext unit = AtUnit();
+  engine_->LogRecentContact(kEsn, kContactRssi);
+  DcpSnapshotInput in;
+  in.tabKind = 0;
+  in.tabCaption = "Networks";
+  std::atomic<bool> go{false};
+  // The worker's end as it runs it: the stop word, then the engine taken
+  // away under its lifetime lock and deleted.
+  std::thread worker([&] {
+    while (!go.load()) std::this_thread::yield();
+    params_.stop = 1;
+    DcpMonitorEngine* engine = params_.engine.load();
+    {
+      std::lock_guard<std::mutex> life(params_.engineLife);
+      params_.engine = nullptr;
+    }
+    delete engine;
+  });
+  int ran = 0;
+  std::size_t queued = 0;
+  for (int i = 0; i < 400 && params_.engine.load() != nullptr; ++i) {
+    if (i == 2) go = true;
+    ran += commands_.Run(kDcpCmdUnitPoll, unit, state) ? 1 : 0;
+    (void)SaveSnapshot(in, params_);
+    queued += DrainRing().size();
+  }
+  go = true;
+  worker.join();
+  engine_ = nullptr;
+  EXPECT_GE(ran, 2);
+  EXPECT_FALSE(commands_.Run(kDcpCmdUnitPoll, unit, state));
+  EXPECT_EQ(queued + DrainRing().size(), 3u * static_cast<std::size_t>(ran)) << "every command went whole or not at all";
+}
 }  // namespace
 }  // namespace monitor
