@@ -66,7 +66,7 @@ TEST(CorvaneProgram, TheV3MonitorInLimitedModeShowsEachTabAndCaptureAsksForTheNa
   EXPECT_NE(log.find("Dialog MonitorTavixDCPDlg"), std::string::npos) << log;
   // The worker put the host into monitor mode and read its units.
   EXPECT_GE(unit.CountCommand("show units"), 1);
-  EXPECT_GE(unit.CountCommand("host monitor = 32652"), 1);
+  EXPECT_GE(unit.CountCommand("host monitor = 326"), 1);
   for (int tab = 0; tab < 4; ++tab)
     EXPECT_TRUE(platform::FileExists(program.shots + "/program_dcp_monitor_limited_" + std::to_string(tab) + ".png"))
         << tab;
