@@ -85,7 +85,7 @@ std::string DcpReadingTimeText(int32_t time) {
 
 std::string DcpDiPeriodText(uint32_t value, bool showRates) {
   if (showRates) return value == 0 ? " " : Fmt("%.1f", 7372800.0 / value);
-  return Fmt("%lu", static_cast<unsigned long>(static_cast<uint64_t>(value) * 1000 / 2048));
+  return std::to_string(static_cast<uint64_t>(value) * 1000 / 2048);
 }
 
 bool DcpProblemButton(int problems, std::string& caption) {

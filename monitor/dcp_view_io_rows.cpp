@@ -53,13 +53,13 @@ int StoredWidth(int type) {
 std::string ParameterText(int type, uint32_t value) {
   if (type > 12) return " ";
   switch (type) {
-    case 0: return Fmt("%u", value);
+    case 0: return std::to_string(value);
     case 1: return value ? "1" : "0";
-    case 3: return Fmt("%d", static_cast<int>(static_cast<int8_t>(value & 0xFF)));
-    case 5: return Fmt("%d", static_cast<int>(static_cast<int16_t>(value & 0xFFFF)));
-    case 7: return Fmt("%d", static_cast<int32_t>(value));
+    case 3: return std::to_string(static_cast<int>(static_cast<int8_t>(value & 0xFF)));
+    case 5: return std::to_string(static_cast<int>(static_cast<int16_t>(value & 0xFFFF)));
+    case 7: return std::to_string(static_cast<int32_t>(value));
     case 10: case 11: case 12: return Fmt("%g", static_cast<double>(value));
-    default: return Fmt("%u", value);
+    default: return std::to_string(value);
   }
 }
 
@@ -68,6 +68,8 @@ std::string ParameterText(int type, uint32_t value) {
 DcpUnitWords UnitWordsOf(const DcpModelRefs& refs, const UnitNode& unit) {
   DcpUnitWords w;
   w.present = (unit.flags & sysdef::kNodeLive) != 0;
+  if (const NetNode* net = unit.Owner())
+    w.addressPrefix.append(std::to_string(net->id)).append(1, ':').append(unit.esnText).append(1, ':');
   w.captured = (unit.flags & sysdef::kNodeCaptured) != 0;
   if (refs.engine) {
     if (const DcpUnitFacts* f = refs.engine->FindFacts(unit)) {
@@ -78,6 +80,7 @@ DcpUnitWords UnitWordsOf(const DcpModelRefs& refs, const UnitNode& unit) {
       w.routeKind = f->routeKind;
       w.dataCollection = (f->platform & kPlatformDcp) != 0;
     }
+    w.status = refs.engine->StatusOf(unit);
   }
   for (int c = 0; c < unit.CardCount(); ++c) {
     const CardNode& card = *unit.CardAt(c);
@@ -111,7 +114,7 @@ void DcpMonitorViews::ShowIoRow(const DcpModelRefs& refs, NetNode& net, UnitNode
   ShowIoRowOf(refs, net, unit, UnitWordsOf(refs, unit), RecordOf(refs.model, unit), card, entry, row, kind);
 }
 
-void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& net, UnitNode& unit, const DcpUnitWords& words,
+void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& /*net*/, UnitNode& unit, const DcpUnitWords& words,
                                   sysdef::UnitRecord* record, CardNode& card, TreeIoEntry& entry, int row, int kind) {
   const bool directIo = kind == kDcpKindDirectIo;
   const int ioKind = DcpKindOfIo(entry.kind);
@@ -126,8 +129,10 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& net, UnitNo
   const bool names = options.showNames;
   if (row >= 0) {
     if (names) SetCell(row, 1, unit.name);
-    SetCell(row, 2, names ? Fmt("%d.%d", card.number, entry.number + 1)
-                          : Fmt("%d:%s:%d.%d", net.id, unit.esnText.c_str(), card.number, entry.number + 1));
+    // Made by hand: every row of every refresh makes one.
+    std::string address = names ? std::string() : words.addressPrefix;
+    address.append(std::to_string(card.number)).append(1, '.').append(std::to_string(entry.number + 1));
+    SetCell(row, 2, address);
     SetCell(row, 3, present ? "Yes" : "No");
     if (!directIo) SetCell(row, 4, kCardStates[cardState]);
   }
@@ -156,11 +161,16 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& net, UnitNo
       for (int c : {5, 6, 7}) cell(c, " ");
     } else {
       cell(5, (live.count & 1) && !(live.flags & kDiStateUnknown) ? "On" : " ");
-      const std::string old = list_.CellText(row, 6 + columnOffset_);
-      const std::string now = live.flags & kDiCountUnknown ? " " : Fmt("%d", live.count >> 1);
-      if (cell(6, now) && !old.empty() && old != " " && now != " " && std::atol(now.c_str()) < std::atol(old.c_str()))
-        devicelink::LogText(Fmt("%s DI%u.%u was %s now %s!\r\n", unit.esnText.c_str(), card.number,
-                                static_cast<unsigned>(entry.number + 1), old.c_str(), now.c_str()));
+      const std::string now = live.flags & kDiCountUnknown ? " " : std::to_string(live.count >> 1);
+      if (!list_.CellIs(row, 6 + columnOffset_, now)) {
+        const std::string old = list_.CellText(row, 6 + columnOffset_);
+        cell(6, now);
+        if (!old.empty() && old != " " && now != " " && std::atol(now.c_str()) < std::atol(old.c_str()))
+          devicelink::LogText(Fmt("%s DI%u.%u was %s now %s!\r\n", unit.esnText.c_str(), card.number,
+                                  static_cast<unsigned>(entry.number + 1), old.c_str(), now.c_str()));
+      } else {
+        written |= 1u << 6;
+      }
     }
   }
   if (ioKind == kDcpKindDigOuts) {
@@ -184,7 +194,7 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& net, UnitNo
       d = word & 0x2 ? 2 : 0;
     }
     const int fw = words.firmware % 2560;
-    const UnitStatus* st = refs.engine->StatusOf(unit);
+    const UnitStatus* st = words.status;
     int s;
     if (st && st->batteryState == 1) s = 15;
     else if (st && st->batteryState == 2) s = 14;

@@ -40,6 +40,9 @@ public:
   // "" for a cell never written.
   virtual std::string CellText(int row, int column) const = 0;
   virtual void SetCellText(int row, int column, const std::string& text) = 0;
+  // Whether the cell holds `text`; a list that can compare in place saves
+  // the refresh a copy of every cell it looks at.
+  virtual bool CellIs(int row, int column, const std::string& text) const { return CellText(row, column) == text; }
 
   // Deletes every column but column 0 and makes columns 1..n as given,
   // with the widths the refresh worked out (0 hides a column).

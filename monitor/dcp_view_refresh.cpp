@@ -49,7 +49,7 @@ std::string Fmt(const char* format, ...) {
   return text;
 }
 
-std::string Number(int value) { return value == 0 ? " " : Fmt("%d", value); }
+std::string Number(int value) { return value == 0 ? " " : std::to_string(value); }
 
 }  // namespace
 
@@ -147,8 +147,8 @@ int DcpMonitorViews::FindOrInsertRow(DcpRowData data, int after) {
 
 int DcpMonitorViews::SetCell(int row, int column, const std::string& text) {
   const int col = column + columnOffset_;
+  if (list_.CellIs(row, col, text)) return 0;
   const std::string old = list_.CellText(row, col);
-  if (old == text) return 0;
   if (!redrawOff_) {
     list_.SetRedraw(false);
     redrawOff_ = true;
@@ -298,7 +298,7 @@ void DcpMonitorViews::NetworkRow(Walk& w, NetNode& net) {
   if (row < 0) return;
   w.previous = row;
   const DcpNetFacts& f = w.refs.engine->NetFacts(net.id);
-  SetCell(row, 1, Fmt("%d", net.id));
+  SetCell(row, 1, std::to_string(net.id));
   SetCell(row, 2, Fmt("Network %d", net.parentId));
   SetCell(row, 3, present ? "Yes" : "No");
   SetCell(row, 4, net.flags & sysdef::kNodeCaptured ? " " : "Yes");
@@ -323,7 +323,7 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
   const bool names = options.showNames;
   SetCell(row, 1, unit.esnText);
   SetCell(row, 2, unit.name);
-  SetCell(row, 3, Fmt("%d", net.id));
+  SetCell(row, 3, std::to_string(net.id));
   if (words.present)
     SetCell(row, 4, (words.state != 0 && words.state < 1024) || words.captured || net.id == 1 ? "Yes" : "Disabled");
   else
@@ -352,7 +352,7 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
   }
   SetCell(row, 18, DcpUnitTypeText(words.firmware, net.id, words.dataCollection));
   SetCell(row, 19, DcpFirmwareText(words.firmware, std::string(), options.detailMode));
-  const UnitStatus* st = w.refs.engine->StatusOf(unit);
+  const UnitStatus* st = words.status;
   if (!st) {
     for (int c : {12, 13, 16, 14, 15, 20, 21, 22, 23}) SetCell(row, c, " ");
     return;
@@ -385,8 +385,8 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
   SetCell(row, 20, Number(st->missed));
   SetCell(row, 9, std::string(status));
   SetCell(row, 24, Number(st->arecCount));
-  SetCell(row, 12, st->rssi1 == 127 ? " " : Fmt("%d", st->rssi1));
-  SetCell(row, 13, st->rssi2 == 127 ? " " : Fmt("%d", st->rssi2));
+  SetCell(row, 12, st->rssi1 == 127 ? " " : std::to_string(st->rssi1));
+  SetCell(row, 13, st->rssi2 == 127 ? " " : std::to_string(st->rssi2));
   const bool noVoltage = st->voltage == 0 || st->voltage == 0xFFFF;
   static const char* const kBattery[] = {" ", "Fail", "Low", "Warn", "ok"};
   SetCell(row, 14, noVoltage ? " " : DcpVoltageText(st->voltage));
@@ -397,7 +397,7 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
     for (int c : {21, 22, 23}) SetCell(row, c, " ");
   } else {
     SetCell(row, 21, Fmt("%u:%u", txFirst, txSecond));
-    SetCell(row, 22, Fmt("%u", static_cast<unsigned>(st->receiveLevel)));
+    SetCell(row, 22, std::to_string(st->receiveLevel));
     const bool noLatency = st->latency == 0 || (st->latency & 0x8000);
     SetCell(row, 23, noLatency ? " " : Fmt("%u:%u", static_cast<unsigned>(st->latency >> 12 & 0xF),
                                            static_cast<unsigned>(st->latency & 0xFFF)));

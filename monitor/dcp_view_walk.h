@@ -2,6 +2,7 @@
 // Inside the DCP monitor's refresh: one walk's working state, and the words
 // of a unit read from the engine's model.
 #include <cstdint>
+#include <string>
 
 #include "monitor/dcp_view_refresh.h"
 
@@ -11,6 +12,8 @@ class UnitNode;
 }  // namespace sysdef
 
 namespace monitor {
+
+struct UnitStatus;
 
 // An I/O entry a mapping, value node or link uses.
 constexpr uint32_t kIoUsedFlag = 0x08;
@@ -39,6 +42,8 @@ struct DcpUnitWords {
   int via = 0;
   int routeKind = 0;
   uint8_t badCards = 0;  // a bit per slot whose card is not the one set up
+  const UnitStatus* status = nullptr;  // the status record, when the unit has one
+  std::string addressPrefix;  // "<network>:<ESN>:" of its I/O addresses
   // The host's configuration word ("cd="); the engine does not keep it yet,
   // so the rules that need it show a blank.
   bool haveConfiguration = false;

@@ -36,6 +36,11 @@ public:
     const Row& r = rows.at(static_cast<std::size_t>(row));
     return static_cast<std::size_t>(column) < r.cells.size() ? r.cells[static_cast<std::size_t>(column)] : std::string();
   }
+  bool CellIs(int row, int column, const std::string& text) const override {
+    const Row& r = rows.at(static_cast<std::size_t>(row));
+    return static_cast<std::size_t>(column) < r.cells.size() ? r.cells[static_cast<std::size_t>(column)] == text
+                                                             : text.empty();
+  }
   void SetCellText(int row, int column, const std::string& text) override {
     Row& r = rows.at(static_cast<std::size_t>(row));
     if (r.cells.size() <= static_cast<std::size_t>(column)) r.cells.resize(static_cast<std::size_t>(column) + 1);
