@@ -389,15 +389,15 @@ bool DcpUnitCommands::Run(int id, const DcpCommandContext& context, const DcpCom
         for (int c = 0; c < unit->CardCount(); ++c) {
           const sysdef::CardNode& slot = *unit->CardAt(c);
           if (slot.number < 2) continue;
-          const uint32_t bits = 3u << (2 * slot.number - 4);
+          // The masks hold two bits a slot; a slot past them has no bits.
+          const int shift = 2 * slot.number - 4;
+          const uint32_t bits = shift < 31 ? 3u << shift : 0u;
           for (int i = 0; i < slot.IoCount(); ++i) {
             const sysdef::TreeIoEntry& entry = slot.Io(i);
             if (entry.kind != 1 || !(entry.flags & sysdef::kNodeCaptured)) continue;
             names += "Dout " + U(slot.number) + "." + U(static_cast<unsigned>(entry.number) + 1) + "|";
-            if (2 * slot.number - 4 < 31) {
-              request.masks.hiddenDout &= ~bits;
-              if (slot.codeAsCreated == kOcFixedCard) request.masks.disabledDout |= bits;
-            }
+            request.masks.hiddenDout &= ~bits;
+            if (slot.codeAsCreated == kOcFixedCard) request.masks.disabledDout |= bits;
           }
         }
         if (names.empty()) {

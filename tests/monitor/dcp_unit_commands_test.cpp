@@ -430,13 +430,27 @@ TEST_F(DcpUnitCommandsTest, OpenCircuitNamesTheCapturedDigOutsOfSlotsFromTwo) {
   EXPECT_EQ(Facts().outputCheck, 0x8000);
   EXPECT_EQ(Facts().battery & 0x0F00, 0x0900);
 
+  // A slot past the masks' 32 bits is named but has no bits.
+  auto far = std::make_unique<sysdef::CardNode>(20, 758, false);
+  bool add = true;
+  far->FindOrAddIo(0, 1, add);
+  far->Io(0).flags |= sysdef::kNodeCaptured;
+  ASSERT_TRUE(unit_->InsertCard(far));
+  Facts().outputCheck = 0x0001;
+  commands_.Run(kDcpCmdOpenCircuit, AtUnit(), state);
+  ASSERT_EQ(host_.setups.size(), 2u);
+  EXPECT_EQ(host_.setups[1].doutNames, std::string("Dout 2.1\0Dout 2.2\0Dout 20.1\0\0", 29));
+  EXPECT_EQ(host_.setups[1].masks.hiddenDout, 0xFFFFFFFCu);
+  ASSERT_TRUE(unit_->RemoveCard(unit_->FindCard(20)));
+  DrainRing();
+
   // Without a captured Dig Out from slot 2 on there is nothing to test.
   Facts().outputCheck = 0x0001;
   for (int n = 0; n < 2; ++n) Entry(2, n).flags &= ~sysdef::kNodeCaptured;
   commands_.Run(kDcpCmdOpenCircuit, AtUnit(), state);
   ASSERT_EQ(host_.boxes.size(), 1u);
   EXPECT_EQ(host_.boxes[0].text, "Unit has no Dig Outputs");
-  EXPECT_EQ(host_.setups.size(), 1u);
+  EXPECT_EQ(host_.setups.size(), 2u);
   EXPECT_TRUE(DrainRing().empty());
 }
 
@@ -545,6 +559,7 @@ TEST_F(DcpUnitCommandsTest, TheWordsACommandChangesWaitForTheModelLock) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(done.load());
+  EXPECT_EQ(engine_->IoStatusOf(out).outputWord, 0) << "written while the worker held the lock";
   EXPECT_EQ(engine_->QueuedFrames(), 0u);
   worker.unlock();
   ui.join();
@@ -558,6 +573,11 @@ TEST_F(DcpUnitCommandsTest, TheWordsACommandChangesWaitForTheModelLock) {
 
 TEST_F(DcpUnitCommandsTest, ACommandDuringTheStopTouchesNoFreedEngine) {
   const DcpCommandState state{kDcpTabDigOuts, true, true, true};
+  // Before the worker has made its engine: nothing.
+  params_.engine = nullptr;
+  EXPECT_FALSE(commands_.Run(kDcpCmdDoPoll, AtEntry(2, 1), state));
+  EXPECT_TRUE(commands_.BuildMenu(AtUnit(), state).Empty());
+  params_.engine = engine_;
   params_.stop = 1;
   EXPECT_FALSE(commands_.Run(kDcpCmdOn, AtEntry(2, 1), state));
   EXPECT_FALSE(commands_.Run(kDcpCmdSaveSnapshot, AtUnit(), state));
