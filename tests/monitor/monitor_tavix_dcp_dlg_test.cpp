@@ -213,6 +213,15 @@ TEST_F(MonitorTavixDcpDlgTest, CheckBoxesFollowTheShownKindAndTheTrees) {
     // The shown kind's categories are asked for at once.
     EXPECT_EQ(dlg_->Params().pending.load() & DcpTabMask(c.kind), DcpTabMask(c.kind)) << c.kind;
   }
+  // A readable picture of each tab kind the monitor opens with.
+  for (int kind : {kDcpKindNetworks, kDcpKindUnits, kDcpKindRouting, kDcpKindSystem}) {
+    ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(kind));
+    // The rows come with the worker's next sent refresh.
+    if (kind < kDcpKindRouting)
+      EXPECT_TRUE(ui::PumpUntil([&] { return dlg_->Report(kDcpList).GetItemCount() > 0; }, 10000)) << Shown();
+    EXPECT_FALSE(testsupport::CheckReadableScreenshot(*dlg_, std::string("monitor_dcp_") + DcpKindCaption(kind)).empty())
+        << kind;
+  }
   // On System, Snapshot toggles the hidden detail mode, which the engine
   // follows.
   EXPECT_FALSE(dlg_->DetailMode());
