@@ -9,7 +9,12 @@
 #include "devicelink/link_state.h"
 #include "devicelink/problem_table.h"
 #include "dialogs/action_choice_dlg.h"
+#include "monitor/monitor_tavix_dcp_dlg.h"
+#include "platform/paths.h"
+#include "app/shell_state.h"
+#include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
+#include "sysdef/control_mode.h"
 #include "sysdef/host_capture_decision.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
@@ -34,6 +39,30 @@ unsigned MonitorImportFlags(int value) {
 }
 
 }  // namespace
+
+// The v3 monitor with what it needs of the main dialog's state copied in;
+// the detail mode it closes with is the switch the host settings follow.
+void RunDcpMonitor(ui::Dialog* parent, HostMonitorRun& run) {
+  monitor::DcpMonitorSetup setup;
+  setup.limitedMode = run.mode;
+  setup.hostSystemName = run.systemName;
+  setup.hostSystemVersion = run.systemVersion;
+  setup.model = sysdef::CurrentSystemModel();
+  setup.systemIsV3 = devicelink::Comms().isV3System;
+  setup.unitVersionText = UnitInfo().unitVersion;
+  setup.unitVersionWord = UnitInfo().versionNumber;
+  setup.unitVersionNumber = static_cast<uint32_t>(UnitInfo().versionCode);
+  setup.hostCheckFlags = Health().checkFlags;
+  setup.appearance = devicelink::Comms().appearance;
+  setup.advanced = devicelink::Comms().advancedMode;
+  setup.controlMode = sysdef::ControlModes().controlMode.load();
+  setup.activatedName = sysdef::Activated().name;
+  setup.activatedVersion = sysdef::Activated().version;
+  setup.programFolder = Shell().programFolder.empty() ? platform::ProgramFolder() : Shell().programFolder;
+  monitor::MonitorTavixDCPDlg dlg(parent, std::move(setup));
+  dlg.DoModal();
+  run.extendedOptions = dlg.DetailMode();
+}
 
 int CorvaneDlg::LoadHostModelForMonitor() {
   sysdef::SetCurrentSystemModel(sysdef::EnsureModelInSlot(sysdef::kSlotHost));
@@ -140,9 +169,7 @@ void CorvaneDlg::OnMonitorHost() {
   if (monitorRunner_)
     monitorRunner_(this, run);
   else
-    LaunchFeatureDialog(this, "MonitorTavixDCPDlg",
-                        std::string(mode == kMonitorFull ? "full" : "limited") + " monitoring of " + run.systemName +
-                            ":" + run.systemVersion);
+    RunDcpMonitor(this, run);
   // The host settings dialog offers the extended settings by the switch the
   // monitor closed with.
   devicelink::Comms().extendedHostOptions = run.extendedOptions;

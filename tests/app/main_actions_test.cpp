@@ -576,11 +576,11 @@ protected:
     Identity().hostSystemName = "Farm";
     Identity().hostSystemVersion = "20240101_101010";
   }
-  // The monitor's stand-in says how it was asked to monitor.
+  // The runner says how the monitor was asked to monitor.
   void ExpectMonitor(std::string* text) {
-    ui_.ExpectDialog("MonitorTavixDCPDlg", [text](ui::Dialog& d) {
-      *text = static_cast<FeatureDlg&>(d).Text();
-      d.EndDialog(ui::IDOK);
+    dlg_->SetHostMonitorRunner([text](ui::Dialog*, HostMonitorRun& run) {
+      *text = std::string(run.mode < 0 ? "full" : "limited") + " monitoring of " + run.systemName + ":" +
+              run.systemVersion;
     });
   }
   ScriptedArchives archives;

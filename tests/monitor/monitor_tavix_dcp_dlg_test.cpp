@@ -1,0 +1,359 @@
+// The v3 system monitor dialog offscreen, its worker talking to the
+// simulated v3 host on a pseudo-terminal: the title and buttons by mode, the
+// tabs it opens with, the problems button, the stop that waits for the
+// worker, and the limited mode's capture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "devicelink/command_ring.h"
+#include "devicelink/link_state.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "devicelink/problem_table.h"
+#include "monitor/monitor_tavix_dcp_dlg.h"
+#include "sysdef/automation.h"
+#include "tests/devicelink/link_fixture.h"
+#include "tests/support/simunit/sim_host_v3_monitor.h"
+#include "tests/support/temp_folder.h"
+#include "tests/sysdef/sysdef_fixture.h"
+#include "tests/support/ui/scripted_ui.h"
+#include "ui/interaction.h"
+#include "ui/user_input.h"
+
+namespace monitor {
+namespace {
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<platform::FolderEntry> entries;
+  std::vector<std::string> names;
+  if (!platform::ListFolder(folder, "*", entries)) return names;
+  for (const platform::FolderEntry& e : entries)
+    if (!e.isFolder) names.push_back(e.name);
+  return names;
+}
+
+// The menu command as the framework delivers it.
+class CommandableDlg final : public MonitorTavixDCPDlg {
+public:
+  using MonitorTavixDCPDlg::MonitorTavixDCPDlg;
+  using MonitorTavixDCPDlg::OnCommand;
+};
+
+class MonitorTavixDcpDlgTest : public devicelink::LinkTest {
+protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    devicelink::ProblemClearAll();
+    host_.SetListing("show nets", "Network 2 Gateway\r\n");
+    // The base last: its line rebuilds both trees.
+    host_.SetListing("show units", "Net 2 Unit 4 FW=3.35 state=129 ESN=0776000000000123\r\n"
+                                   "Net 2 Unit 5 FW=3.35 state=129 ESN=0776000000000045\r\n"
+                                   "Net 1 Unit 1 FW=3.29 state=129 ESN=0001000000000001\r\n");
+    // Unit commands' selections are answered, as a host does.
+    host_.SetSelectOk(true);
+    host_.Attach(unit_);
+  }
+  void TearDown() override {
+    CloseDialog();
+    devicelink::ProblemClearAll();
+    LinkTest::TearDown();
+  }
+  DcpMonitorSetup Setup(int limited, bool advanced) {
+    DcpMonitorSetup s;
+    s.limitedMode = limited;
+    s.advanced = advanced;
+    s.hostSystemName = "North Farm";
+    s.hostSystemVersion = "20240305_140709";
+    s.unitVersionText = "v3.29";
+    s.unitVersionWord = 0x031D;
+    s.unitVersionNumber = 204033;
+    s.programFolder = temp_.Path();
+    return s;
+  }
+  void OpenDialog(DcpMonitorSetup setup) {
+    Open(unit_, devicelink::DeviceType::HostV3);
+    dlg_ = std::make_unique<CommandableDlg>(parent_.get(), std::move(setup));
+    ASSERT_TRUE(dlg_->Create());
+    dlg_->ShowWindow(true);
+    ASSERT_TRUE(ui::PumpUntil([&] { return host_.Polls() >= 1; }, 20000));
+  }
+  void CloseDialog() {
+    if (!dlg_) return;
+    if (!dlg_->WorkerEnded()) {
+      ui::user::Click(*dlg_, kDcpClose);
+      EXPECT_TRUE(ui::PumpUntil([&] { return dlg_->WorkerEnded(); }, 20000));
+    }
+    dlg_.reset();
+  }
+  // What the views show, for a failure's message.
+  std::string Shown() {
+    std::string out = "units listed " + dlg_->Report(kDcpSummary).GetItemText(1, 1) + ", rows " +
+                      std::to_string(dlg_->Report(kDcpList).GetItemCount()) + ", kind " +
+                      std::to_string(dlg_->CurrentKind());
+    ui::TreeCtrl tree = dlg_->Tree(kDcpCapturedTree);
+    int items = 0;
+    for (ui::TreeItem n = tree.GetChild(tree.GetChild(ui::kNoItem)); n != ui::kNoItem; n = tree.GetNextSibling(n))
+      for (ui::TreeItem u = tree.GetChild(n); u != ui::kNoItem; u = tree.GetNextSibling(u)) ++items;
+    return out + ", captured units " + std::to_string(items);
+  }
+  std::vector<std::string> TabCaptions() {
+    std::vector<std::string> out;
+    for (int kind = 0; kind < kDcpKinds; ++kind)
+      if (dlg_->TabOfKind(kind) >= 0) out.push_back(DcpKindCaption(kind));
+    return out;
+  }
+
+  testsupport::TempFolder temp_;
+  sysdeftest::ProgramFolderScope programFolder_{temp_.Path()};
+  testsupport::ScriptedUi script_;
+  testsupport::SimHostV3Monitor host_;
+  testsupport::SimUnit unit_{testsupport::HostRules()};
+  std::unique_ptr<ui::Dialog> parent_;
+  std::unique_ptr<CommandableDlg> dlg_;
+};
+
+TEST_F(MonitorTavixDcpDlgTest, TitleTabsAndButtonsFollowTheMode) {
+  struct Case {
+    int limited;
+    bool advanced;
+    int appearance;
+    std::string title;
+    bool capture;
+  };
+  for (const Case& c : {Case{-1, true, 0, "Monitor Live Tavix System", false},
+                        Case{-1, false, 1, "Monitor Live Veltrane System", false},
+                        Case{0, true, 0, "Monitor Live Tavix System - LIMITED MODE - North Farm - 20240305_140709", true},
+                        Case{0, false, 0, "Monitor Live Tavix System - LIMITED MODE - North Farm - 20240305_140709", false}}) {
+    SCOPED_TRACE(c.title);
+    DcpMonitorSetup setup = Setup(c.limited, c.advanced);
+    setup.appearance = c.appearance;
+    OpenDialog(setup);
+    EXPECT_EQ(dlg_->GetCaption(), c.title);
+    EXPECT_EQ(dlg_->Item(kDcpCapture).IsVisible(), c.capture);
+    EXPECT_EQ(TabCaptions(), (std::vector<std::string>{"Networks", "Units", "Routing", "System"}));
+    // The monitor opens on Units, with the summary of every listed kind.
+    EXPECT_EQ(dlg_->CurrentKind(), kDcpKindUnits);
+    EXPECT_EQ(dlg_->Tab(kDcpTabs).GetCurSel(), dlg_->TabOfKind(kDcpKindUnits));
+    EXPECT_EQ(dlg_->Report(kDcpSummary).GetItemCount(), 2);
+    EXPECT_EQ(dlg_->Report(kDcpSummary).GetItemText(1, 0), "Units");
+    // Limited mode says the host's capture is not in the database.
+    EXPECT_EQ(devicelink::ProblemTest(0, 4), c.limited >= 0 ? 1 : 0);
+    if (!c.advanced) {
+      const ui::Rect close = dlg_->Item(kDcpClose).GetRect();
+      EXPECT_GT(close.left, dlg_->GetClientRect().Width() / 2) << "Close takes Capture's place at the right";
+    }
+    CloseDialog();
+    devicelink::ProblemClearAll();
+  }
+}
+
+TEST_F(MonitorTavixDcpDlgTest, TheProblemsButtonCountsTheProblemCategoriesOnTheTimer) {
+  OpenDialog(Setup(-1, false));
+  ASSERT_NE(dlg_->TimerId(), 0);
+  EXPECT_EQ(dlg_->TimerId(), 0xDB);
+  struct Step {
+    std::vector<uint16_t> categories;
+    bool shown;
+    std::string text;
+  };
+  for (const Step& s : {Step{{}, false, ""}, Step{{1}, true, "View System Problem"},
+                        Step{{1, 2, 5}, true, "View 3 System Problems"}, Step{{}, false, ""}}) {
+    devicelink::ProblemClearAll();
+    for (uint16_t category : s.categories) devicelink::ProblemSet(category, 1, 1);
+    dlg_->FireTimer(dlg_->TimerId());
+    EXPECT_EQ(dlg_->Item(kDcpProblems).IsVisible(), s.shown) << s.categories.size();
+    if (s.shown) EXPECT_EQ(dlg_->GetItemText(kDcpProblems), s.text);
+  }
+  // The button opens the report.
+  devicelink::ProblemSet(1, 1, 1);
+  dlg_->FireTimer(dlg_->TimerId());
+  bool reportShown = false;
+  script_.ExpectBox("", platform::kIdOk);
+  script_.ExpectDialog("System Problems", [&](ui::Dialog& d) {
+    reportShown = true;
+    d.EndDialog(ui::IDOK);
+  });
+  ui::user::Click(*dlg_, kDcpProblems);
+  EXPECT_TRUE(reportShown);
+}
+
+TEST_F(MonitorTavixDcpDlgTest, EscapeStopsTheWorkerButTheDialogWaitsForItsEnd) {
+  OpenDialog(Setup(-1, false));
+  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->Params().engine.load() != nullptr; }, 20000));
+  ui::user::PressEscape(*dlg_);
+  EXPECT_EQ(dlg_->Params().stop.load(), 1);
+  EXPECT_EQ(dlg_->TimerId(), 0) << "the timer goes with the stop";
+  EXPECT_TRUE(dlg_->HasWindow()) << "still open: the worker may be using the engine";
+  EXPECT_FALSE(dlg_->WorkerEnded());
+  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->WorkerEnded(); }, 20000));
+  EXPECT_EQ(dlg_->Params().engine.load(), nullptr);
+  EXPECT_EQ(devicelink::CommsAbortFlag().load(), 0) << "the monitor's own abort is cleared when it ends";
+}
+
+TEST_F(MonitorTavixDcpDlgTest, CheckBoxesFollowTheShownKindAndTheTrees) {
+  OpenDialog(Setup(-1, false));
+  struct Case {
+    int kind;
+    bool ignoreUnused, rates, names, list, captured, live;
+  };
+  for (const Case& c : {Case{kDcpKindNetworks, false, false, false, true, false, false},
+                        Case{kDcpKindUnits, false, false, true, true, false, false},
+                        Case{kDcpKindRouting, false, false, false, false, false, true},
+                        Case{kDcpKindSystem, true, false, false, false, true, false}}) {
+    ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(c.kind));
+    EXPECT_EQ(dlg_->CurrentKind(), c.kind);
+    EXPECT_EQ(dlg_->Params().tab.load(), c.kind);
+    EXPECT_EQ(dlg_->Item(kDcpIgnoreUnused).IsVisible(), c.ignoreUnused) << c.kind;
+    EXPECT_EQ(dlg_->Item(kDcpShowRates).IsVisible(), c.rates) << c.kind;
+    EXPECT_EQ(dlg_->Item(kDcpShowNames).IsVisible(), c.names) << c.kind;
+    EXPECT_EQ(dlg_->Item(kDcpList).IsVisible(), c.list) << c.kind;
+    EXPECT_EQ(dlg_->Item(kDcpCapturedTree).IsVisible(), c.captured) << c.kind;
+    EXPECT_EQ(dlg_->Item(kDcpLiveTree).IsVisible(), c.live) << c.kind;
+    // The shown kind's categories are asked for at once.
+    EXPECT_EQ(dlg_->Params().pending.load() & DcpTabMask(c.kind), DcpTabMask(c.kind)) << c.kind;
+  }
+  // A readable picture of each tab kind the monitor opens with.
+  for (int kind : {kDcpKindNetworks, kDcpKindUnits, kDcpKindRouting, kDcpKindSystem}) {
+    ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(kind));
+    // The rows come with the worker's next sent refresh.
+    if (kind < kDcpKindRouting)
+      EXPECT_TRUE(ui::PumpUntil([&] { return dlg_->Report(kDcpList).GetItemCount() > 0; }, 10000)) << Shown();
+    EXPECT_FALSE(testsupport::CheckReadableScreenshot(*dlg_, std::string("monitor_dcp_") + DcpKindCaption(kind)).empty())
+        << kind;
+  }
+  // On System, Snapshot toggles the hidden detail mode, which the engine
+  // follows.
+  EXPECT_FALSE(dlg_->DetailMode());
+  ui::user::Click(*dlg_, kDcpSnapshot);
+  EXPECT_TRUE(dlg_->DetailMode());
+  ASSERT_NE(dlg_->Params().engine.load(), nullptr);
+  EXPECT_EQ(dlg_->Params().engine.load()->monitorDetailMode.load(), 1);
+  ui::user::Click(*dlg_, kDcpSnapshot);
+  EXPECT_FALSE(dlg_->DetailMode());
+}
+
+TEST_F(MonitorTavixDcpDlgTest, CaptureInLimitedModeStopsTheMonitorAndAsksForTheTranscriptsName) {
+  OpenDialog(Setup(0, true));
+  ASSERT_TRUE(dlg_->Item(kDcpCapture).IsVisible());
+  sysdef::Automation().text = "before";
+  bool asked = false;
+  script_.ExpectDialog("Enter Name for System", [&](ui::Dialog& d) {
+    asked = true;
+    EXPECT_TRUE(dlg_->WorkerEnded()) << "the export has the link to itself";
+    d.EndDialog(ui::IDCANCEL);
+  });
+  ui::user::Click(*dlg_, kDcpCapture);
+  EXPECT_EQ(dlg_->LimitedMode(), 1);
+  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->WorkerEnded(); }, 20000));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(dlg_->LimitedMode(), 2);
+  EXPECT_EQ(sysdef::Automation().text, "before") << "a cancelled export leaves no pending import";
+}
+
+// The rows the worker's first refreshes bring: one per unit the host lists.
+TEST_F(MonitorTavixDcpDlgTest, UnitRowsSortByTheClickedColumnAndShowNamesSwapsTheAddressColumns) {
+  OpenDialog(Setup(-1, false));
+  ui::ReportCtrl list = dlg_->Report(kDcpList);
+  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() >= 2; }, 20000)) << Shown();
+  auto column = [&](int c) {
+    std::vector<std::string> cells;
+    for (int r = 0; r < list.GetItemCount(); ++r) cells.push_back(list.GetItemText(r, c));
+    return cells;
+  };
+  std::vector<std::string> ascending = column(1);
+  std::sort(ascending.begin(), ascending.end());
+  EXPECT_EQ(column(1), ascending) << "Units open sorted by Unit";
+  EXPECT_EQ(dlg_->Report(kDcpSummary).GetItemText(1, 1), std::to_string(list.GetItemCount()));
+  const std::string firstNet = list.GetItemText(0, 3);
+  const std::intptr_t firstData = list.GetItemData(0);
+  ui::user::ClickColumn(*dlg_, kDcpList, 1);
+  EXPECT_EQ(column(1), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+  // Each row keeps its own cells and item data through the sort.
+  const int last = list.GetItemCount() - 1;
+  EXPECT_EQ(list.GetItemText(last, 1), ascending.front());
+  EXPECT_EQ(list.GetItemText(last, 3), firstNet);
+  EXPECT_EQ(list.GetItemData(last), firstData);
+  ui::user::ClickColumn(*dlg_, kDcpList, 1);
+  EXPECT_EQ(column(1), ascending);
+
+  const int unitWidth = list.GetColumnWidth(1);
+  ASSERT_GT(unitWidth, 0);
+  EXPECT_EQ(list.GetColumnWidth(2), 0);
+  ui::user::Click(*dlg_, kDcpShowNames);
+  // The swap is the refresh's: it comes with the worker's next one.
+  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetColumnWidth(2) > 0; }, 20000));
+  EXPECT_EQ(list.GetColumnWidth(1), 0);
+  EXPECT_EQ(list.GetColumnWidth(2), unitWidth);
+}
+
+TEST_F(MonitorTavixDcpDlgTest, AUnitsMenuOnlyUnderTestAndItsPollQueuesTheSelection) {
+  OpenDialog(Setup(-1, true));
+  ui::ReportCtrl list = dlg_->Report(kDcpList);
+  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() >= 2; }, 20000)) << Shown();
+  int row = -1;
+  for (int r = 0; r < list.GetItemCount(); ++r)
+    if (list.GetItemText(r, 3) == "2") row = r;
+  ASSERT_GE(row, 0) << Shown();
+  // The tree offers nothing outside test mode.
+  ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(kDcpKindSystem));
+  ui::TreeCtrl tree = dlg_->Tree(kDcpCapturedTree);
+  ASSERT_NE(tree.GetChild(ui::kNoItem), ui::kNoItem);
+  ui::user::RightClickTreeItem(*dlg_, kDcpCapturedTree, tree.GetChild(ui::kNoItem));
+  EXPECT_TRUE(dlg_->LastMenu().Items().empty());
+
+  ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(kDcpKindUnits));
+  ui::user::Click(*dlg_, kDcpTest);
+  EXPECT_EQ(dlg_->GetItemText(kDcpTest), "&Testing");
+  ASSERT_TRUE(ui::PumpUntil([] { return devicelink::CommandRingCount() == 0; }, 10000));
+  for (int r = 0; r < list.GetItemCount(); ++r)
+    if (list.GetItemText(r, 3) == "2") row = r;
+  script_.ExpectMenu("Poll");
+  ui::user::ClickRow(*dlg_, kDcpList, row);
+  ui::user::RightClickRow(*dlg_, kDcpList, row);
+  ASSERT_FALSE(dlg_->LastMenu().Items().empty());
+  // The worker's refreshes wait on this thread: it keeps handling them.
+  ASSERT_TRUE(ui::PumpUntil([&] { return unit_.CountCommand("rssi req") > 0; }, 10000));
+  const std::vector<std::string> commands = unit_.Commands();
+  const auto poll = std::find(commands.begin(), commands.end(), "rssi req");
+  ASSERT_GE(poll - commands.begin(), 2);
+  EXPECT_EQ(*(poll - 2), "net 2");
+  EXPECT_EQ((poll - 1)->rfind("unit ", 0), 0u) << *(poll - 1);
+}
+
+// A menu command or a snapshot chosen while the monitor stops reaches no
+// engine: the worker may be deleting it (the sanitizers watch this).
+TEST_F(MonitorTavixDcpDlgTest, CommandsAndSnapshotsDuringTheStopDoNothing) {
+  OpenDialog(Setup(-1, true));
+  ui::ReportCtrl list = dlg_->Report(kDcpList);
+  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() >= 2; }, 20000)) << Shown();
+  ui::user::Click(*dlg_, kDcpTest);
+  ASSERT_TRUE(ui::PumpUntil([] { return devicelink::CommandRingCount() == 0; }, 10000));
+  script_.ExpectMenu("Poll");
+  ui::user::ClickRow(*dlg_, kDcpList, 0);
+  ui::user::RightClickRow(*dlg_, kDcpList, 0);
+  ASSERT_TRUE(ui::PumpUntil([&] { return unit_.CountCommand("rssi req") > 0; }, 10000));
+  // A snapshot while running names the host's system and holds the
+  // engine's recent contacts.
+  ui::user::Click(*dlg_, kDcpSnapshot);
+  const std::string folder = temp_.File("Tavix_Systems/North Farm/Reports/Monitor");
+  std::vector<std::string> files = FilesIn(folder);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].rfind("SaveUnits_", 0), 0u) << files[0];
+  EXPECT_TRUE(script_.Transcribed("open [")) << "the file is shown in the viewer";
+  platform::DeleteFileQuiet(platform::JoinPath(folder, files[0]));
+
+  ui::user::Click(*dlg_, kDcpClose);
+  // The worker is told to stop; these come before its end is handled.
+  EXPECT_TRUE(dlg_->OnCommand(kDcpCmdUnitPoll, 0));
+  ui::user::Click(*dlg_, kDcpSnapshot);
+  EXPECT_EQ(devicelink::CommandRingCount(), 0) << "nothing queued after the stop";
+  ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->WorkerEnded(); }, 20000));
+  files = FilesIn(folder);
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = testsupport::ReadFileText(platform::JoinPath(folder, files[0]));
+  EXPECT_NE(text.find("North Farm"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace monitor
