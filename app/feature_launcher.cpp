@@ -35,15 +35,6 @@ namespace app {
 using ui::ControlKind;
 using ui::Ctl;
 
-// The dialogs still shown as stand-ins; every other action opens its real
-// dialog (or, like RouteTableOrCapture, is resolved before it gets here).
-const char* FeatureDialogName(RoleAction a) {
-  switch (a) {
-    default: break;
-  }
-  return "";
-}
-
 ui::DialogTemplate FeatureDlg::MakeTemplate(const std::string& dialogName) {
   ui::DialogTemplate t{kFeatureDlgId, dialogName, 8, 220, 66, {}};
   t.controls.push_back(Ctl(kFeatureText, ControlKind::Static, "", 7, 7, 206, 30));
@@ -198,7 +189,10 @@ int LaunchFeature(ui::Dialog* parent, RoleAction action) {
     hostcfg::SeqCfgDlg sequences(parent);
     return sequences.DoModal();
   }
-  return LaunchFeatureDialog(parent, FeatureDialogName(action), RoleActionName(action));
+  // The other actions (clearing the capture, the host's settings) are the
+  // main dialog's own and never reach the launcher.
+  devicelink::LogText(std::string("((no dialog for ") + RoleActionName(action) + "))\r\n");
+  return 0;
 }
 
 std::string EditorProgramVersion() {

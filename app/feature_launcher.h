@@ -12,9 +12,6 @@
 
 namespace app {
 
-// The class name of the dialog an action opens ("MonitorTavixDlg").
-const char* FeatureDialogName(RoleAction action);
-
 enum FeatureDlgIds : int { kFeatureDlgId = 499, kFeatureText = 4990 };
 
 class FeatureDlg : public ui::Dialog {
