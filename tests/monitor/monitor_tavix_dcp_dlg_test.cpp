@@ -163,7 +163,9 @@ TEST_F(MonitorTavixDcpDlgTest, TheProblemsButtonCountsTheProblemCategoriesOnTheT
     for (uint16_t category : s.categories) devicelink::ProblemSet(category, 1, 1);
     dlg_->FireTimer(dlg_->TimerId());
     EXPECT_EQ(dlg_->Item(kDcpProblems).IsVisible(), s.shown) << s.categories.size();
-    if (s.shown) EXPECT_EQ(dlg_->GetItemText(kDcpProblems), s.text);
+    if (s.shown) {
+      EXPECT_EQ(dlg_->GetItemText(kDcpProblems), s.text);
+    }
   }
   // The button opens the report.
   devicelink::ProblemSet(1, 1, 1);
@@ -217,8 +219,9 @@ TEST_F(MonitorTavixDcpDlgTest, CheckBoxesFollowTheShownKindAndTheTrees) {
   for (int kind : {kDcpKindNetworks, kDcpKindUnits, kDcpKindRouting, kDcpKindSystem}) {
     ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(kind));
     // The rows come with the worker's next sent refresh.
-    if (kind < kDcpKindRouting)
+    if (kind < kDcpKindRouting) {
       EXPECT_TRUE(ui::PumpUntil([&] { return dlg_->Report(kDcpList).GetItemCount() > 0; }, 10000)) << Shown();
+    }
     EXPECT_FALSE(testsupport::CheckReadableScreenshot(*dlg_, std::string("monitor_dcp_") + DcpKindCaption(kind)).empty())
         << kind;
   }
