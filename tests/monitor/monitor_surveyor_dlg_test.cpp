@@ -28,6 +28,11 @@ protected:
     }
     return done();
   }
+  // The worker may be waiting for the window to take a refresh before it
+  // sends the next command, so the wait keeps the window answering.
+  bool Sent(const std::string& command) {
+    return Hurried([&] { return unit_->CountCommand(command) > 0; }, 20000);
+  }
 
   void OpenDialog() {
     unit_ = std::make_unique<testsupport::SimUnit>(
@@ -81,7 +86,7 @@ TEST_F(MonitorSurveyorDlgTest, EachTabsButtonsMeasureAndShowTheirResults) {
   EXPECT_EQ(dlg_->GetItemText(kSurThreshold), "-97");
   EXPECT_LT(dlg_->Item(kSurList).GetRect().Width(), dlg_->Item(kSurStatus).GetRect().Width());
   ui::user::Click(*dlg_, kSurButton1);
-  ASSERT_TRUE(unit_->WaitForCommand("cs monitor -97", 20000));
+  ASSERT_TRUE(Sent("cs monitor -97"));
   ASSERT_TRUE(Hurried([&] { return list.GetItemCount() >= 1; }));
   EXPECT_EQ(dlg_->GetItemText(kSurStatus).rfind("Test at -97 dBm", 0), 0u) << dlg_->GetItemText(kSurStatus);
   EXPECT_EQ(list.GetItemText(0, 2), "2");  // the pulses since the first test line
@@ -90,14 +95,14 @@ TEST_F(MonitorSurveyorDlgTest, EachTabsButtonsMeasureAndShowTheirResults) {
   ui::user::Click(*dlg_, kSurButton1);
   EXPECT_EQ(dlg_->GetItemText(kSurStatus), "To restart test or change Power Threshold, press Stop first");
   ui::user::Click(*dlg_, kSurButton4);
-  ASSERT_TRUE(unit_->WaitForCommand("cs monitor disable", 20000));
+  ASSERT_TRUE(Sent("cs monitor disable"));
   ASSERT_TRUE(Hurried([&] { return dlg_->GetItemText(kSurStatus) == "CS Monitor not running"; }));
 
   // Channel Quality: "BER 100 mW" tests at 20 dBm even with a maximum of 27.
   ui::user::SelectTab(*dlg_, kSurTabs, 2);
   EXPECT_EQ(dlg_->GetItemText(kSurButton3), "BER 100 mW");
   ui::user::Click(*dlg_, kSurButton3);
-  ASSERT_TRUE(unit_->WaitForCommand("ber test 20", 20000)) << dlg_->GetItemText(kSurStatus);
+  ASSERT_TRUE(Sent("ber test 20")) << dlg_->GetItemText(kSurStatus);
   ASSERT_TRUE(Hurried([&] { return list.GetItemCount() == 21; }));
   EXPECT_EQ(list.GetItemText(0, 1), "100");  // the 20 dBm row, in mW
   EXPECT_EQ(list.GetItemText(0, 3), "-80");
