@@ -132,6 +132,8 @@ int DcpMonitorEngine::HandleFrame(const uint8_t* payload, int length, uint8_t se
         const std::string esnText = sysdef::EsnText(esn);
         std::string line = Format("BR for %s ", esnText.c_str());
         if (sysdef::UnitRecordIsDcp(record)) {
+          // A unit command writes the same image from the window's thread.
+          std::lock_guard<std::mutex> model(modelLock);
           const int r = sysdef::UnpackUnitValues(
               std::span<uint8_t>(record->valueImage),
               std::span<const uint8_t>(payload + kValuesHead, static_cast<std::size_t>(length - kValuesHead)), 0,

@@ -58,6 +58,8 @@ UnitStatus* DcpMonitorEngine::StatusOf(const UnitNode& unit) {
 }
 
 void DcpMonitorEngine::ReadValueLine(int index, const std::string& line, UnitNode& unit, std::time_t start) {
+  // A unit command changes these same words from the window's thread.
+  std::lock_guard<std::mutex> model(modelLock);
   UnitStatus* status = StatusOf(unit);
   auto age = [&] {
     const std::optional<Age> a = ReadAge(line);

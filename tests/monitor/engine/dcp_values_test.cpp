@@ -4,6 +4,11 @@
 // value listings from the simulated v3 host over a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "devicelink/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
@@ -287,6 +292,21 @@ TEST_F(DcpValuesTest, InputsAndOutputsWriteTheirParametersIntoTheUnitImage) {
   // A DI the card does not have is not created.
   EXPECT_EQ(Read(kDcpDi, "DI 1:9 = 1 transitions = 1"), 0);
   EXPECT_EQ(unit_->FindCard(1)->IoCount(), 4);
+}
+
+TEST_F(DcpValuesTest, AReadingWaitsWhileACommandHoldsTheModel) {
+  LoadModel();
+  std::unique_lock<std::mutex> command(engine_->modelLock);
+  std::atomic<bool> read{false};
+  std::thread worker([&] {
+    Read(kDcpDo, "DO 1:3 F=0003");
+    read = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(read.load()) << "the reading changed the output word under the command";
+  command.unlock();
+  worker.join();
+  EXPECT_EQ(engine_->IoStatusOf(unit_->FindCard(1)->Io(2)).outputWord, 3);
 }
 
 TEST_F(DcpValuesTest, ARepeatedContactIsLoggedOnlyWhenItsLastTimeIsFiveSecondsOld) {
