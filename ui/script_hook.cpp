@@ -96,6 +96,15 @@ bool ParseDialogActions(const std::string& text, std::function<void(Dialog&)>* a
       steps.push_back([id, rest](Dialog& d) {
         return PumpUntil([&d, id, rest] { return d.Item(id).IsVisible() && Trim(d.GetItemText(id)) == rest; }, 30000);
       });
+    } else if (verb == "rows") {
+      // "rows <list> <count>": as "until", until the report list holds at
+      // least that many rows (a worker's refresh fills it some time after
+      // its tab is chosen).
+      int count = 0;
+      if (!ParseInt(rest, &count)) count = 1;
+      steps.push_back([id, count](Dialog& d) {
+        return PumpUntil([&d, id, count] { return d.Report(id).GetItemCount() >= count; }, 30000);
+      });
     } else if (verb == "wait") {
       // "wait <ms>": the dialog goes on handling events (a worker's updates).
       steps.push_back([id](Dialog&) {

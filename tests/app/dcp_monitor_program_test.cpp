@@ -2,18 +2,21 @@
 // run command starts it, a Tavix System v3 host on its port whose system the
 // database does not know, and a UI script that configures the connection,
 // connects, opens "&Monitor", agrees to limited mode, looks at each tab and
-// presses "C&apture", which asks for the transcript's name.
+// presses "C&apture", which asks for the transcript's name; then a host
+// holding the activated system's capture, monitored in full.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "tests/app/scripted_program.h"
 #include "tests/app/sim_host_unit.h"
 #include "devicelink/transcript.h"
 #include "tests/support/simunit/sim_host_v3_monitor.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/userdb/standard_user_db.h"
 
 namespace app {
 namespace {
@@ -71,6 +74,107 @@ TEST(CorvaneProgram, TheV3MonitorInLimitedModeShowsEachTabAndCaptureAsksForTheNa
     EXPECT_TRUE(platform::FileExists(program.shots + "/program_dcp_monitor_limited_" + std::to_string(tab) + ".png"))
         << tab;
   EXPECT_TRUE(platform::FileExists(program.shots + "/program_dcp_monitor_capture_name.png"));
+}
+
+
+// The same walk with the host holding the capture of the activated system,
+// which the database has: the monitor opens without asking, with the
+// system's own tabs, its problems report and the units' test commands.
+TEST(CorvaneProgram, TheV3MonitorOfTheActivatedSystemShowsEachTabTheProblemsAndAUnitsTestMenu) {
+  testsupport::TempFolder temp;
+  testsupport::HostIdentity identity;
+  identity.version = "v3.29";
+  // Three kinds of problem: the host restarted more often than its firmware
+  // allows, its playback setup is faulty, and the database lacks the system.
+  identity.alive = "alive 120.30";
+  identity.checkLine = "check 1.2.0";
+  identity.esn = "7690000000001234";  // the system's own host
+  testsupport::SimHostV3Monitor monitor;
+  monitor.SetListing("show nets", "Network 2 Gateway\r\n");
+  // The base last: its line rebuilds both trees.
+  monitor.SetListing("show units", "Net 2 Unit 1 FW=2.75 state=129 ESN=7420000000012345\r\n"
+                                   "Net 2 Unit 2 FW=2.75 state=129 ESN=7420000000012346\r\n"
+                                   "Net 1 Unit 1 FW=3.29 state=129 ESN=0001000000000001\r\n");
+  monitor.SetSelectOk(true);
+  testsupport::SimHostV3 capture(CaptureInformationBlocks("Riverside", "20240101_120000",
+                                                          devicelink::kProgramVersionText,
+                                                          devicelink::kProgramVersionText, "v3.29"));
+  testsupport::SimUnit unit(testsupport::SimDialect::Host());
+  monitor.Attach(unit);
+  unit.AddRules(testsupport::RadioHostIdentRules(identity)
+                    .Merge(testsupport::HostRestartRules(testsupport::RadioHostBanner(identity.version, identity.esn))));
+  capture.Attach(unit);
+
+  ScriptedProgram program = ProgramInFolder(temp, unit.Path());
+  ASSERT_TRUE(platform::WriteFileAtomic(program.home + "/TavixIOUser.TVX",
+                                        testsupport::userdb::StandardUserDbFiles().user));
+  std::string folder = program.home;
+  for (const char* part : {"Tavix_Systems", "Riverside", "20240101_120000"}) {
+    folder = platform::JoinPath(folder, part);
+    platform::CreateFolder(folder);
+  }
+  for (const char* name : {"Host.tavix", "nonDCP.tavix", "Base.tavix", "Pump North.tavix", "Pump West.tavix"})
+    ASSERT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, name),
+                                          testsupport::ReadFileText(std::string(SYSDEF_TEST_DATA) + "/" + name)));
+  {
+    platform::Profile profile(program.profile);
+    profile.WriteInt("Radio", "Compliance", 0);
+    profile.WriteInt("Comms", "advanced", 1);
+    profile.WriteString("TavixDCP", "CurrentSystem", "Riverside");
+    profile.WriteString("TavixDCP", "CurrentVersion", "20240101_120000");
+  }
+  // The Units tab under "&Test" first: its first row's menu polls that
+  // unit. Then each tab, the lists once the worker has filled them.
+  std::string monitorLine =
+      "dialog Monitor Live Tavix System => until 4066 View 3 System Problems; tab 4049 1; rows 3489 2; "
+      "click 3501; wait 1500; rclick 3489 0; wait 1000";
+  for (int tab = 0; tab < 4; ++tab)
+    monitorLine += "; tab 4049 " + std::to_string(tab) +
+                   (tab < 2 ? "; rows 3489 " + std::to_string(tab + 1) : "; wait 400") +
+                   "; shot 0 program_dcp_monitor_full_" + std::to_string(tab);
+  // "&Snapshot" on the Units tab writes what the monitor shows, its mode
+  // among it.
+  monitorLine += "; click 4066; tab 4049 1; rows 3489 2; click 4068; click 3486\n";
+  platform::WriteFileAtomic(
+      program.scriptFile,
+      "dialog Corvane ( => click 3021; click 3022; wait 2000; click 3028; click 1\n"
+      "dialog Connect a Device => click 3183; click 3180; choose 4444 com7; click 1\n"
+      "dialog Connecting => wait 0\n"
+      "dialog Host has incomplete Capture => end 2\n"
+      "box Database does not contain => OK\n"
+      "box Problems with captured system => OK\n" +
+          monitorLine +
+          "box CURRENT PROBLEMS FOR TAVIX SYSTEM => OK\n"
+          "dialog System Problems => shot 0 program_dcp_monitor_full_problems; click 1\n"
+          "menu => Poll\n");
+  const platform::RunResult r = RunScriptedProgram(program, 90000);
+  ASSERT_EQ(r.startError, 0);
+  EXPECT_FALSE(r.timedOut) << "the program hung";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("UI script:"), std::string::npos) << r.err;
+  const std::string log = testsupport::ReadFileText(program.home + "/corvane_debug.txt");
+  EXPECT_NE(log.find("Dialog MonitorTavixDCPDlg"), std::string::npos) << log;
+  EXPECT_NE(log.find("Dialog SystemProblemsDlg"), std::string::npos) << log;
+  EXPECT_GE(unit.CountCommand("show units"), 1);
+  // "Poll" on the first row polls Pump North, unit 1 of network 2.
+  const std::vector<std::string> commands = unit.Commands();
+  const auto poll = std::find(commands.begin(), commands.end(), "rssi req");
+  ASSERT_NE(poll, commands.end()) << "the unit's Poll reached no host";
+  ASSERT_GE(poll - commands.begin(), 2);
+  EXPECT_EQ(*(poll - 2), "net 2");
+  EXPECT_EQ(*(poll - 1), "unit 1");
+  std::vector<platform::FolderEntry> entries;
+  ASSERT_TRUE(platform::ListFolder(program.home + "/Tavix_Systems/Riverside/Reports/Monitor", "SaveUnits_*", entries));
+  ASSERT_EQ(entries.size(), 1u);
+  const std::string snapshot =
+      testsupport::ReadFileText(program.home + "/Tavix_Systems/Riverside/Reports/Monitor/" + entries[0].name);
+  EXPECT_NE(snapshot.find("Limited mode\r\nNo"), std::string::npos) << snapshot;
+  EXPECT_NE(snapshot.find("7420000000012346"), std::string::npos) << snapshot;
+  for (const char* problem : {"Host is in Safe mode", "Database does not contain the current Activated system",
+                              "Capture in the Host has faulty playbacks"})
+    EXPECT_NE(snapshot.find(problem), std::string::npos) << problem;
+  for (const char* shot : {"0", "1", "2", "3", "problems"})
+    EXPECT_TRUE(platform::FileExists(program.shots + "/program_dcp_monitor_full_" + shot + ".png")) << shot;
 }
 
 }  // namespace
