@@ -53,7 +53,8 @@ TEST(CorvaneProgram, TheTwoWireMonitorAndVoltageMonitorAsANewUserMeetsThem) {
       "dialog Two-wire Monitor => until 3924 3; shot 0 program_2wire_monitor; click 3501; rclick 3489 1; wait 2500; "
       "click 3529; wait 300; shot 0 program_2wire_monitor_narrow; click 3486\n"
       "menu Out1 => Out1 On\n"
-      "dialog Two-wire Voltage Monitor => until 3668 &Test Out; shot 0 program_2wire_voltages; click 3668; wait 2500; "
+      "dialog Two-wire Voltage Monitor => until 3668 &Test Out; until 3627 140; shot 0 program_2wire_voltages; "
+      "click 3668; wait 2500; "
       "click 3668; wait 1500; click 1\n");
   const platform::RunResult result = RunScriptedProgram(program, 90000);
   const std::string log = testsupport::ReadFileText(program.home + "/corvane_debug.txt");
@@ -66,7 +67,7 @@ TEST(CorvaneProgram, TheTwoWireMonitorAndVoltageMonitorAsANewUserMeetsThem) {
   // Row 1 is unit 5 (rows in id order: 2, 5, 9).
   EXPECT_EQ(unit.CountCommand("w2s do 5,1 = 1"), 1);
   EXPECT_GE(unit.CountCommand("w2s ctrl = test"), 1);
-  EXPECT_GE(unit.CountCommand("show adcstats"), 1);
+  EXPECT_GE(unit.CountCommand("show adcstats"), 1);  // the peak of 140 was shown
   // How far the output test got before "Stop Test" depends on the machine;
   // whatever it held, it released.
   EXPECT_LE(unit.CountCommand("man hold = 1"), 1);

@@ -15,7 +15,9 @@ TEST(HostImport, ChoicesDropTheMonitorLoadOnceTheVersionIsThere) {
     EXPECT_EQ(choices[0].flags, 32u);
     EXPECT_STREQ(choices[1].text, "Replace version in the Database with version from Host");
     EXPECT_EQ(choices[1].flags, 32u | 0x10u);
-    if (choices.size() == 3) EXPECT_EQ(choices[2].flags, 32u | 0x13u);
+    if (choices.size() == 3) {
+      EXPECT_EQ(choices[2].flags, 32u | 0x13u);
+    }
   }
   const std::pair<int, const char*> texts[] = {
       {0, "No system captured in Host"},           {-1, "System captured in Host is empty"},
