@@ -1,27 +1,17 @@
 // The texts of single cells of the DCP monitor, and the row order of a
 // sorted column.
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "monitor/dcp_view_refresh.h"
+#include "monitor/engine/line_fields.h"
 #include "unitsetup/radio/compliance.h"
 
 namespace monitor {
 
 namespace {
-
-std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Fmt(const char* format, ...) {
-  char text[96];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 constexpr std::size_t kSortChars = 40;
 
@@ -42,15 +32,15 @@ std::string DcpTemperatureText(uint8_t code, uint16_t voltage, uint16_t firmware
   if (code == 0) return " ";
   const char mark = TemperatureEstimated(voltage, firmware) ? '*' : 'C';
   const int t = code / 2 - 50;
-  if (!(code & 1)) return Fmt("%d.0%c", t, mark);
+  if (!(code & 1)) return Format("%d.0%c", t, mark);
   // Half degrees below zero round towards zero before the ".5" goes on.
-  if (t < 0) return t + 1 == 0 ? Fmt("-0.5%c", mark) : Fmt("%d.5%c", t + 1, mark);
-  return Fmt("%d.5%c", t, mark);
+  if (t < 0) return t + 1 == 0 ? Format("-0.5%c", mark) : Format("%d.5%c", t + 1, mark);
+  return Format("%d.5%c", t, mark);
 }
 
 std::string DcpVoltageText(uint16_t millivolts) {
   if (millivolts == 0 || millivolts == 0xFFFF) return " ";
-  return Fmt("%d.%03dV", millivolts / 1000, millivolts % 1000);
+  return Format("%d.%03dV", millivolts / 1000, millivolts % 1000);
 }
 
 std::string DcpBasePowerText(int code) {
@@ -70,8 +60,8 @@ std::string DcpUnitTypeText(uint16_t firmware, int networkId, bool dataCollectio
 std::string DcpFirmwareText(uint16_t firmware, const std::string& firmwareText, bool detailMode) {
   if (firmware == 0) return " ";
   const int major = (firmware / 256) % 10, minor = firmware % 256;
-  if (detailMode && !firmwareText.empty()) return Fmt("%d.%02d %s", major, minor, firmwareText.c_str());
-  return Fmt("%d.%02d", major, minor);
+  if (detailMode && !firmwareText.empty()) return Format("%d.%02d %s", major, minor, firmwareText.c_str());
+  return Format("%d.%02d", major, minor);
 }
 
 std::string DcpReadingTimeText(int32_t time) {
@@ -79,18 +69,18 @@ std::string DcpReadingTimeText(int32_t time) {
   const std::time_t t = time;
   std::tm local{};
   if (!localtime_r(&t, &local)) return " ";
-  return Fmt("%2d/%02d/%02d %2d:%02d:%02d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900 - 2000,
+  return Format("%2d/%02d/%02d %2d:%02d:%02d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900 - 2000,
              local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 std::string DcpDiPeriodText(uint32_t value, bool showRates) {
-  if (showRates) return value == 0 ? " " : Fmt("%.1f", 7372800.0 / value);
+  if (showRates) return value == 0 ? " " : Format("%.1f", 7372800.0 / value);
   return std::to_string(static_cast<uint64_t>(value) * 1000 / 2048);
 }
 
 bool DcpProblemButton(int problems, std::string& caption) {
   if (problems <= 0) return false;
-  caption = problems == 1 ? "View System Problem" : Fmt("View %d System Problems", problems);
+  caption = problems == 1 ? "View System Problem" : Format("View %d System Problems", problems);
   return true;
 }
 

@@ -1,6 +1,5 @@
 // The DCP monitor's I/O rows: address, presence, card state, the live
 // values the engine keeps and the parameters of the unit's image.
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +7,7 @@
 #include "devicelink/unit_version.h"
 #include "monitor/dcp_view_walk.h"
 #include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/line_fields.h"
 #include "platform/crc16.h"
 #include "sysdef/system_compiler.h"
 #include "sysdef/unit_image.h"
@@ -20,16 +20,6 @@ using sysdef::TreeIoEntry;
 using sysdef::UnitNode;
 
 namespace {
-
-std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Fmt(const char* format, ...) {
-  char text[160];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 constexpr int kBlockLimit = 512;
 constexpr const char* kCardStates[] = {" ", "Extra", "Missing", "BadCard"};
@@ -58,7 +48,7 @@ std::string ParameterText(int type, uint32_t value) {
     case 3: return std::to_string(static_cast<int>(static_cast<int8_t>(value & 0xFF)));
     case 5: return std::to_string(static_cast<int>(static_cast<int16_t>(value & 0xFFFF)));
     case 7: return std::to_string(static_cast<int32_t>(value));
-    case 10: case 11: case 12: return Fmt("%g", static_cast<double>(value));
+    case 10: case 11: case 12: return Format("%g", static_cast<double>(value));
     default: return std::to_string(value);
   }
 }
@@ -166,7 +156,7 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& /*net*/, Un
         const std::string old = list_.CellText(row, 6 + columnOffset_);
         cell(6, now);
         if (!old.empty() && old != " " && now != " " && std::atol(now.c_str()) < std::atol(old.c_str()))
-          devicelink::LogText(Fmt("%s DI%u.%u was %s now %s!\r\n", unit.esnText.c_str(), card.number,
+          devicelink::LogText(Format("%s DI%u.%u was %s now %s!\r\n", unit.esnText.c_str(), card.number,
                                   static_cast<unsigned>(entry.number + 1), old.c_str(), now.c_str()));
       } else {
         written |= 1u << 6;
@@ -280,9 +270,9 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& /*net*/, Un
         text = kRanges[value >> 4 & 3];
       } else if (ioKind == kDcpKindAnIns && !options.detailMode && j == 6 && value < 9) {
         static const int kFilters[] = {0, 3, 5, 10, 12, 15, 17, 22, 24};
-        text = Fmt("%u", static_cast<unsigned>(kFilters[value]));
+        text = Format("%u", static_cast<unsigned>(kFilters[value]));
       } else if (ioKind == kDcpKindScripts && options.showRates && (j == 6 || j == 7)) {
-        text = value == 0 ? " " : Fmt("%.1f", 1843200.0 / value);
+        text = value == 0 ? " " : Format("%.1f", 1843200.0 / value);
       } else {
         text = ParameterText(type, value);
       }
@@ -291,7 +281,7 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& /*net*/, Un
       if (changed && ioKind == kDcpKindDigIns && j == 2 && !directIo) {
         unsigned b[4] = {0, 0, 0, 0};
         for (int k = 0; k < 4 && bytes && k < stored; ++k) b[k] = bytes[k];
-        devicelink::LogText(Fmt("%s DI%u.%u|%u=%02X%02X %02X%02X=%s\r\n", unit.esnText.c_str(), card.number,
+        devicelink::LogText(Format("%s DI%u.%u|%u=%02X%02X %02X%02X=%s\r\n", unit.esnText.c_str(), card.number,
                                 static_cast<unsigned>(entry.number + 1), static_cast<unsigned>(stored), b[0], b[1],
                                 b[2], b[3], text.c_str()));
       }

@@ -4,7 +4,6 @@
 #include "monitor/dcp_view_refresh.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <string_view>
 
@@ -13,6 +12,7 @@
 #include "devicelink/unit_version.h"
 #include "monitor/dcp_view_walk.h"
 #include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/line_fields.h"
 #include "monitor/engine/system_monitor_engine.h"
 #include "sysdef/system_compiler.h"
 
@@ -38,16 +38,6 @@ constexpr uint16_t kProblemRoute = 7;
 constexpr uint16_t kProblemBadCards = 8;
 constexpr uint16_t kProblemBadSetup = 9;
 constexpr uint16_t kProblemPartDefined = 10;
-
-std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Fmt(const char* format, ...) {
-  char text[160];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 std::string Number(int value) { return value == 0 ? " " : std::to_string(value); }
 
@@ -276,7 +266,7 @@ void DcpMonitorViews::WriteSummary() {
     for (std::size_t i = 0; i < columns; ++i) {
       if (last[i] == values[i]) continue;
       last[i] = values[i];
-      surface_.SetSummaryCell(r, static_cast<int>(i) + 1, Fmt("%ld", values[i]));
+      surface_.SetSummaryCell(r, static_cast<int>(i) + 1, Format("%ld", values[i]));
     }
   }
 }
@@ -299,12 +289,12 @@ void DcpMonitorViews::NetworkRow(Walk& w, NetNode& net) {
   w.previous = row;
   const DcpNetFacts& f = w.refs.engine->NetFacts(net.id);
   SetCell(row, 1, std::to_string(net.id));
-  SetCell(row, 2, Fmt("Network %d", net.parentId));
+  SetCell(row, 2, Format("Network %d", net.parentId));
   SetCell(row, 3, present ? "Yes" : "No");
   SetCell(row, 4, net.flags & sysdef::kNodeCaptured ? " " : "Yes");
   SetCell(row, 5, net.parentId != 0 ? "Radio" : "Local");
   SetCell(row, 6, Number(f.cycle));
-  SetCell(row, 7, f.frequency == 0 ? " " : Fmt("%lu", f.frequency));
+  SetCell(row, 7, f.frequency == 0 ? " " : Format("%lu", f.frequency));
   SetCell(row, 8, DcpBasePowerText(f.power));
 }
 
@@ -341,7 +331,7 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
     } else {
       SetCell(row, 10, "Not Listed");
       SetCell(row, 11, " ");
-      devicelink::LogText(Fmt("\r\n^^%lX BadMa U%d LV%lX %lX %s\r\n", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(&unit)),
+      devicelink::LogText(Format("\r\n^^%lX BadMa U%d LV%lX %lX %s\r\n", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(&unit)),
                               static_cast<int>(unit.id), static_cast<unsigned long>(unit.flags),
                               static_cast<unsigned long>(words.state), unit.esnText.c_str()));
       ++notListedLines_;
@@ -365,7 +355,7 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
     const char* name = UnitStateNameV138((stateByte >> 2) & 0x3F);
     state = name ? name : "???";
   } else {
-    state = Fmt("%d", stateByte);
+    state = Format("%d", stateByte);
   }
   if (RecordFullyDefined(record)) {
     switch (words.state >> 8) {
@@ -378,9 +368,9 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
   SetCell(row, 7, state);
   const unsigned pending = words.battery & 0xFFF;
   if (options.detailMode && pending != 0)
-    SetCell(row, 8, Fmt("%d%% *%X", progress, pending));
+    SetCell(row, 8, Format("%d%% *%X", progress, pending));
   else
-    SetCell(row, 8, Fmt("%d%%%s", progress, pending != 0 ? " *" : ""));
+    SetCell(row, 8, Format("%d%%%s", progress, pending != 0 ? " *" : ""));
   if (!words.present && st->missed == 0) return;
   SetCell(row, 20, Number(st->missed));
   SetCell(row, 9, std::string(status));
@@ -396,10 +386,10 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
   if (txFirst == 255 && st->receiveLevel == 255) {
     for (int c : {21, 22, 23}) SetCell(row, c, " ");
   } else {
-    SetCell(row, 21, Fmt("%u:%u", txFirst, txSecond));
+    SetCell(row, 21, Format("%u:%u", txFirst, txSecond));
     SetCell(row, 22, std::to_string(st->receiveLevel));
     const bool noLatency = st->latency == 0 || (st->latency & 0x8000);
-    SetCell(row, 23, noLatency ? " " : Fmt("%u:%u", static_cast<unsigned>(st->latency >> 12 & 0xF),
+    SetCell(row, 23, noLatency ? " " : Format("%u:%u", static_cast<unsigned>(st->latency >> 12 & 0xF),
                                            static_cast<unsigned>(st->latency & 0xFFF)));
   }
   SetCell(row, 17, DcpReadingTimeText(st->readingTime));
