@@ -38,7 +38,22 @@ private:
 
 class MonitorWorkerTest : public devicelink::LinkTest {
 protected:
-  void Start(testsupport::SimUnit& unit, const std::string& version = "v1.86") {
+  // The worker runs while the object Start returns lives. A test body keeps
+  // it after its simulated host and unit and the locals the sink's callback
+  // captures, so the worker stops before those go, on an ASSERT's early
+  // return too: TearDown comes after the body's frame is gone.
+  class Running {
+  public:
+    explicit Running(MonitorWorkerTest& test) : test_(test) {}
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    ~Running() { test_.Stop(); }
+
+  private:
+    MonitorWorkerTest& test_;
+  };
+
+  [[nodiscard]] Running Start(testsupport::SimUnit& unit, const std::string& version = "v1.86") {
     Open(unit, devicelink::DeviceType::HostV1);
     params_.capturedView = &captured_;
     params_.liveView = &live_;
@@ -47,6 +62,7 @@ protected:
     params_.context.controlMode = 4;
     NamedEvent::Open(kHurryUpEvent)->Reset();
     worker_ = std::thread([this] { SystemMonitorThread(params_); });
+    return Running(*this);
   }
   void Stop() {
     params_.stop = 1;
@@ -113,7 +129,7 @@ TEST_F(MonitorWorkerTest, LoadsTwoNetworksWithTheSubNetworkUnderItsViaUnit) {
     EXPECT_EQ(di->io->count, 11);
     EXPECT_EQ(tree.FindUnitByEsnText("0753000000000201")->Owner()->id, 2);
   };
-  Start(unit);
+  const Running running = Start(unit);
   ASSERT_TRUE(WaitFor([&] { return host.Polls() >= 1; }));
   Stop();
   EXPECT_TRUE(checked);
@@ -138,7 +154,7 @@ TEST_F(MonitorWorkerTest, CardsAloneReadTheLiveCategoriesAndAFailedUnitsReadIsCa
   // poll 3: cards alone.
   host.SetPollSequence({0x0F00, 0, 0x0040, 0});
   unit.AddRule({"show units", "Net 300 Unit 1\r\nTotal=1\r\nok\r\n", testsupport::SimRule::Match::Exact, nullptr, 2});
-  Start(unit);
+  const Running running = Start(unit);
   ASSERT_TRUE(WaitFor([&] { return host.Polls() >= 4; }));
   Stop();
   const std::vector<std::string> commands = unit.Commands();
@@ -157,7 +173,7 @@ TEST_F(MonitorWorkerTest, AFailedPollAfterAGoodOneReopensAndGoesOn) {
   // Poll 1 is followed by the units read that "host pc=1" asks for; poll 2
   // is the good exchange right before the failed one.
   host.SetPollSequence({0, 0, -1, 0});
-  Start(unit);
+  const Running running = Start(unit);
   ASSERT_TRUE(WaitFor([&] { return host.Polls() >= 5; }, 20000));
   Stop();
   EXPECT_TRUE(boxes_.Shown().empty());
@@ -172,7 +188,7 @@ TEST_F(MonitorWorkerTest, AFirstPollThatFailsEndsTheMonitorWithTheWarning) {
     unit.AddRule({"poll", answer, testsupport::SimRule::Match::Exact, nullptr, 1});
     testsupport::ScriptedMessageBoxes boxes;
     boxes.Expect("Communications error detected");
-    Start(unit);
+    const Running running = Start(unit);
     ASSERT_TRUE(WaitFor([&] { return sink_.ended.load(); }));
     worker_.join();
     ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -198,7 +214,7 @@ TEST_F(MonitorWorkerTest, KeepAliveBeforeTheFirstPollThenEveryThreeSeconds) {
                 },
                 -1});
   params_.keepAlive = 1;
-  Start(unit);
+  const Running running = Start(unit);
   ASSERT_TRUE(WaitFor([&] {
     std::lock_guard lock(mutex);
     return sent.size() >= 2;
@@ -225,7 +241,7 @@ TEST_F(MonitorWorkerTest, TheStopSendsCtrlCUntilTheHostEchoesItAtMostFourTimes) 
     testsupport::SimUnit unit(host.Rules());
     const std::string answer = c.answer;
     unit.SetEchoFilter([answer](char ch, const std::string&) { return ch == '\x03' ? answer : std::string(1, ch); });
-    Start(unit);
+    const Running running = Start(unit);
     // Poll 2 finds nothing pending: the worker waits with the line quiet.
     ASSERT_TRUE(WaitFor([&] { return host.Polls() >= 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

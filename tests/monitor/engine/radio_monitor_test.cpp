@@ -230,7 +230,25 @@ private:
 
 class RadioMonitorWorker : public devicelink::LinkTest {
 protected:
-  void Start(DeviceType type, UnitRole role) {
+  // The worker and the unit run while the object Start returns lives. A test
+  // body keeps it after the locals that the sink's callback or a unit's rule
+  // captures, so both threads stop before those locals go, on an ASSERT's
+  // early return too: TearDown comes after the body's frame is gone.
+  class Running {
+  public:
+    explicit Running(RadioMonitorWorker& test) : test_(test) {}
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    ~Running() {
+      test_.Stop();
+      test_.unit_.reset();
+    }
+
+  private:
+    RadioMonitorWorker& test_;
+  };
+
+  [[nodiscard]] Running Start(DeviceType type, UnitRole role) {
     unit_ = std::make_unique<testsupport::SimUnit>(testsupport::SimDialect::Radio().With(testsupport::MonitorRadioRules(radio_)));
     Open(*unit_, type);
     params_.kind = KindOf(type, role);
@@ -238,6 +256,7 @@ protected:
     params_.sink = &sink_;
     NamedEvent::Open(kOneSecondEvent)->Reset();
     worker_ = std::thread([this] { RadioMonitorThread(params_); });
+    return Running(*this);
   }
   void Stop() {
     params_.stop = 1;
@@ -278,7 +297,7 @@ TEST_F(RadioMonitorWorker, ARemoteLoadsItsCardsAndPollsWithoutNetworkListings) {
     seen = d;
     ++polled;
   };
-  Start(DeviceType::Radio, UnitRole::Remote);
+  const Running running = Start(DeviceType::Radio, UnitRole::Remote);
   ASSERT_TRUE(WaitFor([&] { return polled >= 2; }));
   Stop();
   EXPECT_EQ(seen.cardCodes[2], 753);
@@ -297,7 +316,7 @@ TEST_F(RadioMonitorWorker, ARemoteLoadsItsCardsAndPollsWithoutNetworkListings) {
 
 TEST_F(RadioMonitorWorker, ACardOutOfRangeFailsEveryAttemptAndTheWorkerGoesOn) {
   radio_->cards[1] = "1990000000000001";
-  Start(DeviceType::Radio, UnitRole::Remote);
+  const Running running = Start(DeviceType::Radio, UnitRole::Remote);
   ASSERT_TRUE(unit_->WaitForCommand("dins", 20000));
   Stop();
   const std::vector<std::string> sent = Sent();
@@ -308,7 +327,7 @@ TEST_F(RadioMonitorWorker, ACardOutOfRangeFailsEveryAttemptAndTheWorkerGoesOn) {
 TEST_F(RadioMonitorWorker, ADcpRadioIsAlsoAskedForItsAnalogInputs) {
   radio_->kind = SimMonitorRadio::Kind::Dcp;
   radio_->ains = {"Ain1.1 = 300 (12.0)"};
-  Start(DeviceType::DcpRadio, UnitRole::Remote);
+  const Running running = Start(DeviceType::DcpRadio, UnitRole::Remote);
   ASSERT_TRUE(unit_->WaitForCommand("ains", 20000));
   ASSERT_TRUE(unit_->WaitForCommand("temp", 20000));
 }
@@ -325,7 +344,7 @@ TEST_F(RadioMonitorWorker, ABaseLoadsAllowedUnitsRouteAndCycleAndPollsNoIo) {
     tree = BuildRouteTree(d);
     routed = true;
   };
-  Start(DeviceType::Radio, UnitRole::Base);
+  const Running running = Start(DeviceType::Radio, UnitRole::Base);
   ASSERT_TRUE(WaitFor([&] { return routed.load(); }));
   ASSERT_TRUE(unit_->WaitForCommand("vbatt", 20000));
   Stop();
@@ -343,7 +362,7 @@ TEST_F(RadioMonitorWorker, AQueuedOutputCommandReachesTheUnitWithinASecond) {
   sink_.onRefresh = [&](RadioMonitorData& d) {
     if (d.polls > 0) ++polled;
   };
-  Start(DeviceType::Radio, UnitRole::Remote);
+  const Running running = Start(DeviceType::Radio, UnitRole::Remote);
   ASSERT_TRUE(WaitFor([&] { return polled >= 1; }));
   const auto queued = std::chrono::steady_clock::now();
   ASSERT_EQ(devicelink::CommsQueueCommand("do set 2.1"), 0);
@@ -357,7 +376,7 @@ TEST_F(RadioMonitorWorker, ResetIsSentTwiceThenTheLinkIsMadeAgain) {
   sink_.onRefresh = [&](RadioMonitorData& d) {
     if (d.polls > 0) ++polled;
   };
-  Start(DeviceType::Radio, UnitRole::Remote);
+  const Running running = Start(DeviceType::Radio, UnitRole::Remote);
   ASSERT_TRUE(WaitFor([&] { return polled >= 1; }));
   ASSERT_EQ(devicelink::CommsQueueCommand("reset"), 0);
   ASSERT_EQ(devicelink::CommsQueueCommand("reset"), 0);
@@ -375,7 +394,7 @@ TEST_F(RadioMonitorWorker, TheStopSendsCtrlCAtMostFourTimes) {
   sink_.onRefresh = [&](RadioMonitorData& d) {
     if (d.polls > 0) ++polled;
   };
-  Start(DeviceType::Radio, UnitRole::Remote);
+  const Running running = Start(DeviceType::Radio, UnitRole::Remote);
   ASSERT_TRUE(WaitFor([&] { return polled >= 1; }));
   // The unit chatters instead of echoing the Ctrl-C: every attempt reads its 100 characters.
   unit_->SetEchoFilter([](char ch, const std::string&) { return ch == '\x03' ? std::string(100, 'x') : std::string(1, ch); });
@@ -390,7 +409,7 @@ TEST_F(RadioMonitorWorker, ALostReplyClearsTheReadingsAndTheNextPollStartsAfresh
   sink_.onRefresh = [&](RadioMonitorData& d) {
     if (d.polls > 0) ++polled;
   };
-  Start(DeviceType::Radio, UnitRole::Remote);
+  const Running running = Start(DeviceType::Radio, UnitRole::Remote);
   ASSERT_TRUE(WaitFor([&] { return polled >= 1; }));
   // "temp" stops answering: the poll fails and its readings go.
   unit_->AddRule({"temp", "", testsupport::SimRule::Match::Exact, nullptr, 1});
@@ -406,7 +425,7 @@ TEST_F(RadioMonitorWorker, AReplyIsReadUnderOneHoldOfThePort) {
   // another thread must not get the port.
   std::atomic<bool> gap{false};
   radio_->dins = {"Din1.1 = 1.1 (5)"};
-  Start(DeviceType::Radio, UnitRole::Remote);
+  const Running running = Start(DeviceType::Radio, UnitRole::Remote);
   unit_->AddRule({"dins", "", testsupport::SimRule::Match::Exact, [&](testsupport::SimUnit& u, const std::string&) {
                     u.Send("Din1.1 = 1.1 (5)\r\n");
                     gap = true;

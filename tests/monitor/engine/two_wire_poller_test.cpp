@@ -159,7 +159,25 @@ private:
 
 class TwoWirePollerRun : public devicelink::LinkTest {
 protected:
-  void Start(const std::string& version, bool measure) {
+  // The worker and the unit run while this object lives. A test body keeps it
+  // after the locals that the sink's callback or the data captures, so both
+  // threads stop before those locals go, on an ASSERT's early return too:
+  // TearDown comes after the body's frame is gone.
+  class Running {
+  public:
+    explicit Running(TwoWirePollerRun& test) : test_(test) {}
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    ~Running() {
+      test_.Stop();
+      test_.unit_.reset();
+    }
+
+  private:
+    TwoWirePollerRun& test_;
+  };
+
+  [[nodiscard]] Running Start(const std::string& version, bool measure) {
     host_.SetVersion(version);
     unit_ = std::make_unique<testsupport::SimUnit>(testsupport::SimDialect::TwoWireHost().With(host_.Rules()));
     Open(*unit_, devicelink::DeviceType::TwoWireHost);
@@ -168,6 +186,7 @@ protected:
     p_.version = version;
     p_.measurementMode = measure ? 1 : 0;
     worker_ = std::thread([this] { TwoWirePoller(p_); });
+    return Running(*this);
   }
   void Stop() {
     p_.stop = 1;
@@ -214,6 +233,7 @@ TEST_F(TwoWirePollerRun, QueuedOutputCommandGoesOutAfterTheTestModeWordAndStopDe
   p_.sink = &sink_;
   p_.controlTest = 1;
   worker_ = std::thread([this] { TwoWirePoller(p_); });
+  const Running running(*this);
   ASSERT_TRUE(WaitFor([&] { return Refreshes() >= 1; }));
   const auto queued = std::chrono::steady_clock::now();
   ASSERT_EQ(devicelink::CommsQueueCommand("w2s do 5,1 = 1"), 0);
@@ -241,7 +261,7 @@ TEST_F(TwoWirePollerRun, MeasurementCommandsFollowTheHostVersion) {
   };
   const Case cases[] = {{"v1.32", false, false}, {"v1.46", true, false}, {"1.50", true, true}};
   for (const Case& c : cases) {
-    Start(c.version, true);
+    const Running running = Start(c.version, true);
     ASSERT_TRUE(WaitFor([&] { return unit_->CountCommand("show adc") >= 2; })) << c.version;
     ASSERT_TRUE(WaitFor([&] { return Refreshes() >= 2; })) << c.version;
     Stop();
@@ -262,7 +282,7 @@ TEST_F(TwoWirePollerRun, ClearRefreshesInTheSameCycleWithoutAPoll) {
     seen.emplace_back(unit_->CountCommand("show adc"), p.vOut.minimum);
     if (seen.size() == 2) p.clearRequest = 1;
   };
-  Start("v1.50", true);
+  const Running running = Start("v1.50", true);
   ASSERT_TRUE(WaitFor([&] { return Refreshes() >= 3; }));
   Stop();
   std::lock_guard<std::mutex> hold(sink_.lock);
