@@ -130,7 +130,7 @@ function(corvane_test_suite name)
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 LABELS ${name}_tests)
 endfunction()
 
 # corvane_fuzz_target(<name> SOURCE <file> CORPUS <dir> DEPENDS <targets...>)
