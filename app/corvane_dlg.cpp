@@ -72,7 +72,7 @@ ui::DialogTemplate CorvaneDlgTemplate() {
   c.push_back(Ctl(kActivatedGroupId, ControlKind::GroupBox, "Activated System in Corvane", 7, 24, 226, 48));
   c.push_back(Ctl(kActivatedSystemId, ControlKind::Static, "System: ", 14, 35, 212, 9));
   c.push_back(Ctl(kActivatedVersionId, ControlKind::Static, "Version: ", 14, 45, 212, 9));
-  c.push_back(Ctl(kEditSystemsId, ControlKind::PushButton, "Edit Systems in &Corvane", 14, 56, 110, 13));
+  c.push_back(Ctl(kEditSystemsId, ControlKind::PushButton, "Edi&t Systems in Corvane", 14, 56, 110, 13));
   c.push_back(Ctl(kButton2Id, ControlKind::PushButton, "&Button2", 130, 56, 96, 13, ui::kHidden));
   c.push_back(Ctl(kUnitGroupId, ControlKind::GroupBox, "", 7, 76, 226, 102));
   c.push_back(Ctl(kHostLabel1Id, ControlKind::Static, "", 14, 92, 212, 9));

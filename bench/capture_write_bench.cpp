@@ -58,7 +58,7 @@ private:
   }
   std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
   std::chrono::milliseconds skipped_{0};
-  std::time_t start_ = std::time(nullptr);
+  std::time_t start_ = platform::GetClock().Now();  // the wall clock this one starts from
 };
 
 class QuietHost final : public capture::CaptureWriteHost {

@@ -74,7 +74,7 @@ private:
   }
   std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
   std::chrono::milliseconds skipped_{0};
-  std::time_t start_ = std::time(nullptr);
+  std::time_t start_ = platform::GetClock().Now();  // the wall clock this one starts from
 };
 
 // Keeps the programs' console text out of the benchmark's report.

@@ -15,6 +15,7 @@ function(write_tree with_faults)
   file(REMOVE_RECURSE ${tree})
   put(platform/README.md "# platform\nMay depend on: the C++ and POSIX libraries only. Knows nothing of units.")
   put(platform/files.h "#include <string>")
+  put(platform/clock.cpp "#include <ctime>\nlong Now() { return std::time(nullptr); }")
   put(ui/README.md "# ui\nMay depend on: platform/, Qt. Knows nothing of the system's own concepts.")
   put(ui/dialog.cpp "#include <QWidget>\n#include \"ui/dialog.h\"\n#include \"platform/files.h\"")
   put(configdb/README.md "# configdb\nMay depend on: platform/, SQLite.")
@@ -22,7 +23,7 @@ function(write_tree with_faults)
   put(dialogs/README.md "# dialogs\nMay depend on: ui/, platform/, configdb/.")
   put(dialogs/box.cpp "#include \"ui/dialog.h\"\n#include \"configdb/db.h\"")
   put(devicelink/README.md "# devicelink\nMay depend on: platform/.")
-  put(devicelink/link.cpp "#include \"devicelink/link.h\"")
+  put(devicelink/link.cpp "#include \"devicelink/link.h\"\nstd::time_t when = 0;\nauto time = [](int s) { return s; };\nint t = time(0);")
   put(ioconfig/editor/README.md "# editor\nMay depend on: ui/, dialogs/, the other ioconfig/ libraries.")
   put(ioconfig/editor/tree.cpp "#include \"ioconfig/jobs/job.h\"\n#include \"dialogs/box.h\"")
   put(ioconfig/jobs/README.md "# jobs\nMay depend on: configdb/, platform/, route/.")
@@ -42,6 +43,9 @@ function(write_tree with_faults)
     put(ioconfig/jobs/progress.cpp "#include \"dialogs/box.h\"")        # not on the jobs line
     put(misc/orphan.cpp "#include \"platform/files.h\"")                # no README governs it
     put(ioconfig/jobs/route_use.cpp "#include \"route/dialog/dlg.h\"") # a dialog folder below route/
+    # The wall clock read past the injectable clock, two ways in one file.
+    put(ioconfig/jobs/stamp.cpp "#include <ctime>\n#include <chrono>\nlong Stamp() {\n  return std::time(nullptr);\n}\nauto at = std::chrono::system_clock::now();")
+    put(ui/shown.cpp "#include <QDateTime>\nauto shown = QDateTime::currentDateTime();")
   endif()
 endfunction()
 
@@ -70,7 +74,10 @@ set(expected
     "devicelink/README.md: a logic folder may not depend on ui/"
     "ioconfig/jobs/progress.cpp: includes \"dialogs/box.h\""
     "misc/orphan.cpp: no README.md"
-    "ioconfig/jobs/route_use.cpp: includes \"route/dialog/dlg.h\"")
+    "ioconfig/jobs/route_use.cpp: includes \"route/dialog/dlg.h\""
+    "ioconfig/jobs/stamp.cpp:4: reads the wall clock directly (std::time)"
+    "ioconfig/jobs/stamp.cpp:6: reads the wall clock directly (system_clock)"
+    "ui/shown.cpp:2: reads the wall clock directly (QDateTime::currentDateTime)")
 set(missed "")
 foreach(text IN LISTS expected)
   string(FIND "${output}" "${text}" at)

@@ -162,6 +162,11 @@ RouteExportResult ExportRouteFile(sqlite3* user, sqlite3* catalogue, RouteDialog
     return result;
   }
   result.compiled = true;
+  if (request.reportWritten) {
+    link.MessageBox("The route of " + systemName.str() + " was written to\n" + path + "\nand compiled into\n" +
+                        RouteFilePath(path),
+                    kCaption, platform::kMbOk | platform::kMbIconInformation);
+  }
   return result;
 }
 

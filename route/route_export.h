@@ -28,6 +28,9 @@ struct RouteExportRequest {
   std::string programFolder;
   int autoMode = 0;      // copied from the automation record on the UI thread
   std::string autoText;  // its text
+  // A user's own export ends with a box naming the files it wrote (a failure
+  // always has one); an export inside a longer run stays quiet.
+  bool reportWritten = false;
 };
 
 struct RouteExportResult {

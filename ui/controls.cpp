@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QIcon>
 #include <QImage>
@@ -446,6 +447,25 @@ int ListCtrlBase::GetCurSel() const {
     return selected.isEmpty() ? -1 : items.list->row(selected.first());
   }
   return -1;
+}
+
+void ListCtrlBase::SetDroppedHeight(int pixels) {
+  ItemList items = Items(w_);
+  if (!items.combo) return;
+  items.combo->setProperty("droppedHeight", pixels);
+  const int itemHeight = std::max(1, items.combo->view()->sizeHintForRow(0) > 0 ? items.combo->view()->sizeHintForRow(0)
+                                                                                : items.combo->fontMetrics().height() + 2);
+  items.combo->setMaxVisibleItems(std::max(1, pixels / itemHeight));
+}
+
+int ListCtrlBase::GetDroppedHeight() const {
+  ItemList items = Items(w_);
+  return items.combo ? items.combo->property("droppedHeight").toInt() : 0;
+}
+
+int ListCtrlBase::VisibleDroppedItems() const {
+  ItemList items = Items(w_);
+  return items.combo ? items.combo->maxVisibleItems() : 0;
 }
 
 int ListCtrlBase::SetCurSel(int index) {

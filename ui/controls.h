@@ -139,6 +139,12 @@ public:
   int SelectString(const std::string& text);
   void SetItemData(int index, std::intptr_t data);
   std::intptr_t GetItemData(int index) const;
+  // A combo box's dropped list: at most this many pixels high, as many
+  // whole items as fit (at least one); 0 before one is set. List boxes
+  // ignore it.
+  void SetDroppedHeight(int pixels);
+  int GetDroppedHeight() const;
+  int VisibleDroppedItems() const;
 };
 using ComboCtrl = ListCtrlBase;
 

@@ -146,10 +146,12 @@ public:
   int selectionMark = -1;
   int sortColumn = -1;
   bool sortAscending = true;
+  bool gridLines = false;
   void ShowSortIndicator();
 
 protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void DrawCells(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

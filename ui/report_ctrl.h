@@ -34,6 +34,14 @@ public:
   int GetColumnCount() const;
   int GetColumnWidth(int column) const;
   void SetColumnWidth(int column, int width);
+  // Widths as shares of the list's client width (what is inside its frame
+  // and beside its scroll bar), one per column from the first; the last
+  // column takes what rounding leaves.
+  void SetColumnWidthsFromClient(const std::vector<int>& percents);
+  int ClientWidth() const;
+  // Lines between the cells, as a grid.
+  void SetGridLines(bool on);
+  bool HasGridLines() const;
   ColumnAlign GetColumnAlign(int column) const;
   // A column's header text; "" for a column the list lacks. Setting it
   // changes nothing else (width, rows); false for a column the list lacks.

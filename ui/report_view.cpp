@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -141,6 +142,21 @@ int ReportView::RowHeight() const {
 }
 
 void ReportView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  DrawCells(painter, option, index);
+  if (!gridLines) return;
+  // The row's bottom and each column's right edge.
+  painter->save();
+  painter->setPen(palette().color(QPalette::Mid));
+  const int bottom = option.rect.bottom();
+  painter->drawLine(option.rect.left(), bottom, option.rect.right(), bottom);
+  for (int c = 0; c < model.columnCount(); ++c) {
+    const int right = header()->sectionViewportPosition(c) + header()->sectionSize(c) - 1;
+    painter->drawLine(right, option.rect.top(), right, bottom);
+  }
+  painter->restore();
+}
+
+void ReportView::DrawCells(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (!ownerDraw) {
     QTreeView::drawRow(painter, option, index);
     return;
@@ -253,6 +269,41 @@ int ReportCtrl::GetColumnWidth(int column) const {
 
 void ReportCtrl::SetColumnWidth(int column, int width) {
   if (ReportView* v = View(w_)) v->header()->resizeSection(column, width);
+}
+
+int ReportCtrl::ClientWidth() const {
+  // Inside the frame and beside the scroll bar a list of many rows shows;
+  // worked out from the list's own width, so it holds before the first show.
+  ReportView* v = View(w_);
+  if (!v) return 0;
+  const QScrollBar* bar = v->verticalScrollBar();
+  const int barWidth = bar->isVisibleTo(v) ? bar->sizeHint().width() : 0;
+  return std::max(0, v->width() - 2 * v->frameWidth() - barWidth);
+}
+
+void ReportCtrl::SetColumnWidthsFromClient(const std::vector<int>& percents) {
+  ReportView* v = View(w_);
+  if (!v) return;
+  const int client = ClientWidth();
+  const int columns = std::min(static_cast<int>(percents.size()), v->model.columnCount());
+  int used = 0;
+  for (int c = 0; c < columns; ++c) {
+    const int width = c + 1 == columns ? std::max(0, client - used) : client * percents[static_cast<std::size_t>(c)] / 100;
+    v->header()->resizeSection(c, width);
+    used += width;
+  }
+}
+
+void ReportCtrl::SetGridLines(bool on) {
+  if (ReportView* v = View(w_)) {
+    v->gridLines = on;
+    v->viewport()->update();
+  }
+}
+
+bool ReportCtrl::HasGridLines() const {
+  ReportView* v = View(w_);
+  return v && v->gridLines;
 }
 
 std::string ReportCtrl::GetColumnHeading(int column) const {

@@ -4,10 +4,7 @@
 // commands, the mapping, playback and template commands, the copy and host
 // launchers, the IO Configuration dialog and the MODBUS alias-mode choice of
 // the new-system dialog. The window makes the real ones where the feature
-// exists (the route functions are the route planner's, route_planning_link.h);
-// a feature still to come has a least form here ("MakeLeast..."), which
-// changes nothing: its menu items are offered and dispatched, and do nothing
-// yet. The README lists what is still least.
+// exists (the route functions are the route planner's, route_planning_link.h).
 #include <memory>
 
 #include "platform/cstring.h"

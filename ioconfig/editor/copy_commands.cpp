@@ -106,7 +106,12 @@ void OnCopyUnits(IoConfigDlg& dialog) {
 
   const ui::WaitCursor wait;
   dialog.SetItemText(kStatusText, "Start to copy units");
-  const UnitCopyOutcome outcome = CopyUnits(user, catalogue, request, dialog.Routing());
+  // The line is painted at once: the copy holds the window's thread.
+  const auto showStatus = [&dialog](const CString& status) {
+    dialog.SetItemText(kStatusText, status.str());
+    dialog.Item(kStatusText).UpdateNow();
+  };
+  const UnitCopyOutcome outcome = CopyUnits(user, catalogue, request, dialog.Routing(), showStatus);
   const CString report = AutoMapReport(outcome.notMapped);
   if (!report.IsEmpty()) Show(dialog, {report, "Auto map"}, platform::kMbIconInformation);
   const unsigned icon = outcome.status == UnitCopyStatus::kFailed ? platform::kMbIconInformation

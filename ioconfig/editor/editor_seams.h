@@ -2,16 +2,18 @@
 // What the configuration tool's frame needs of the features that fill its
 // views, write and read systems' files and edit settings, as interfaces those
 // features implement. The mapping workspace (mapping_pages_link.h) and the
-// configuration files (generated_system_files.cpp) are real; until the
-// others are built, the least forms made here export nothing and change no
-// settings.
-// The README lists what is still least.
+// configuration files (generated_system_files.cpp) are real, as are the
+// route planner, the imports and the settings dialogs behind the others.
 #include <memory>
 
 #include "ioconfig/editor/tree_identity.h"
 #include "platform/cstring.h"
 
 struct sqlite3;
+
+namespace route {
+class RouteDialogLink;
+}
 
 namespace ioconfig {
 
@@ -95,6 +97,9 @@ public:
   virtual void OnRouteCycleChange() {}
   virtual void OnRouteListRightClick(int /*rowHit*/, int /*screenX*/, int /*screenY*/) {}
   virtual void ChangeParent() {}
+  // The window's side of a planner running on a job's worker (its boxes and
+  // combo reads go through the window's thread); null when there is none.
+  virtual route::RouteDialogLink* DialogLink() { return nullptr; }
 };
 
 // Waits for the system definition: a saved system written out as its

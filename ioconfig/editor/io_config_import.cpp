@@ -10,6 +10,7 @@
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/transfer/import_rules.h"
 #include "ioconfig/transfer/tvz_archive.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "sysdef/automation.h"
@@ -51,7 +52,7 @@ int IoConfigDlg::ImportSystemFile(const CString& path, const CString& text) {
   ImportFile file = SplitPath(path.str());
   // The import works on the connections the builder reads: it finishes first.
   builder_.Join();
-  saveState_.modifyStamp = LastExportStampOf(db_.CurrentUser(), std::time(nullptr));
+  saveState_.modifyStamp = LastExportStampOf(db_.CurrentUser(), platform::GetClock().Now());
 
   const std::string base = programFolder.IsEmpty() ? db_.programFolder.str() : programFolder.str();
   ImportKind kind = ImportKind::kOther;

@@ -60,6 +60,9 @@ int IoConfigDlg::RunMergeJob(const MergeRequest& request, int unitCount) {
   context.runner = &jobs_;
   context.user = db_.CurrentUser();
   context.catalogue = db_.Catalogue();
+  // The planner's warnings (units it cannot route, a cycle it raised) are
+  // the user's only word on why a merge failed or changed the cycle.
+  context.routeLink = route_ ? route_->DialogLink() : nullptr;
   context.programFolder = programFolder.IsEmpty() ? platform::ProgramFolder() : programFolder.str();
   // The result dialog is the window's: its thread shows it while the worker waits.
   context.showResult = [this](const std::string& reportPath) {

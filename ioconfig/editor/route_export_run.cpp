@@ -17,6 +17,9 @@ void RunRouteExport(IoConfigDlg& dialog, route::RouteDialogLink& link, const CSt
   request.folder = folder;
   request.fileName = fileName;
   request.programFolder = dialog.programFolder.IsEmpty() ? platform::ProgramFolder() : dialog.programFolder.str();
+  // Only the Route tab's Export asks for the combo's system; the system
+  // exports name theirs and say nothing of the route file on their own.
+  request.reportWritten = systemName.IsEmpty();
   // A route table extraction exports its route from the save job's worker
   // as the editor closes: the mode is the one the job began with, and the
   // record's text is read and written on the window's thread.

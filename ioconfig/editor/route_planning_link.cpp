@@ -89,6 +89,7 @@ public:
     tab_->OnRouteListRightClick(rowHit, screenX, screenY);
   }
   void ChangeParent() override { tab_->ChangeParent(); }
+  route::RouteDialogLink* DialogLink() override { return &link_; }
 
 private:
   IoConfigDlg& d_;

@@ -3,8 +3,8 @@
 // of the structural commands (RouteUnits) and the planner half of the Route
 // tab (RoutePage: OptimiseRoute, MinRouteCycle, LoadRouteGroupTable), through
 // which the save, the add-unit check, the unit delete, Replace ESN and Change
-// Platform reach it. The tab's own tree, lists and combos stay the least form
-// until the Route tab is built.
+// Platform reach it. The tab's own tree, lists and combos are
+// route_tab_page's.
 #include <memory>
 
 #include "ioconfig/editor/command_seams.h"

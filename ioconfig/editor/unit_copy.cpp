@@ -312,7 +312,11 @@ CString NextFreeEsn(sqlite3* db, sqlite3* catalogue, const CString& esn, const C
   return "";
 }
 
-UnitCopyOutcome CopyUnits(sqlite3* db, sqlite3* catalogue, const UnitCopyRequest& request, RouteUnits& route) {
+UnitCopyOutcome CopyUnits(sqlite3* db, sqlite3* catalogue, const UnitCopyRequest& request, RouteUnits& route,
+                          const std::function<void(const CString& status)>& showStatus) {
+  const auto show = [&showStatus](const CString& status) {
+    if (showStatus) showStatus(status);
+  };
   UnitCopyOutcome outcome;
   if (request.copies <= 0) return outcome;
   const SourceUnit source = ReadSource(db, request.sourceUnitId);
@@ -352,6 +356,7 @@ UnitCopyOutcome CopyUnits(sqlite3* db, sqlite3* catalogue, const UnitCopyRequest
       break;
     }
     const CString name = CopyName(db, request.systemId, request, source.name, esn);
+    show("Copying unit " + esn);
     const int unitId = copier.CopyUnit(copy, esn, name, parent, source);
     if (unitId == 0) break;
     made.push_back(unitId);
@@ -386,6 +391,7 @@ UnitCopyOutcome CopyUnits(sqlite3* db, sqlite3* catalogue, const UnitCopyRequest
   }
   outcome.status = UnitCopyStatus::kCopied;
   outcome.newUnitIds = made;
+  show("Loading systems");
   return outcome;
 }
 

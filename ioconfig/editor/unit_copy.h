@@ -10,6 +10,7 @@
 // The rows of a copy are written set by set (one INSERT ... SELECT per table
 // and copy, the new ids numbered from one MAX read per run), so the cost
 // does not grow with the number of rows already in the working copy.
+#include <functional>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -62,7 +63,10 @@ struct UnitCopyOutcome {
   int notMapped = 0;            // copies left without mappings
 };
 
-UnitCopyOutcome CopyUnits(sqlite3* db, sqlite3* catalogue, const UnitCopyRequest& request, RouteUnits& route);
+// `showStatus` is told "Copying unit <ESN>" before each copy and "Loading
+// systems" once the run is committed.
+UnitCopyOutcome CopyUnits(sqlite3* db, sqlite3* catalogue, const UnitCopyRequest& request, RouteUnits& route,
+                          const std::function<void(const CString& status)>& showStatus = {});
 
 // What the command shows for an outcome: the message and its caption ("" when
 // nothing is shown), and the auto-map report for `notMapped` copies.

@@ -16,6 +16,7 @@
 #include "ioconfig/jobs/merge_text.h"
 #include "ioconfig/jobs/merge_transfer.h"
 #include "ioconfig/jobs/system_copy.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/version_compare.h"
@@ -94,9 +95,7 @@ int InsertUnit(sqlite3* db, int newId, int systemId, const MergeUnitRecord& iden
 }
 
 CString Stamp() {
-  const std::time_t now = std::time(nullptr) - 1;
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = platform::LocalTime(platform::GetClock().Now() - 1);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;

@@ -46,6 +46,7 @@ void RunCopySystemWorker(JobRunner& runner, sqlite3* user, sqlite3* catalogue, c
   runner.SetJobStatus("Start to copy system");
   // CopySystem reports a failure itself, after its rollback.
   if (CopySystem(user, catalogue, request, &runner) != 0) {
+    runner.SetJobStatus("Ending...");
     runner.SendEnd(kWmJobCopied, kCopyJobFailed);
     return;
   }
@@ -56,6 +57,7 @@ void RunCopySystemWorker(JobRunner& runner, sqlite3* user, sqlite3* catalogue, c
     runner.SendEnd(kWmJobCanceled, 0);
     return;
   }
+  runner.SetJobStatus("Ending...");
   runner.SendEnd(kWmJobCopied, saved.result == SaveResult::kSaved ? kCopyJobDone : kCopyJobSaveFailed);
 }
 

@@ -32,9 +32,10 @@ bool ElgalCardsDlg::OnInitDialog() {
   slots_ = std::make_unique<ElgalSlots>(user, catalogue, systemId);
   slots_->Load();
   ui::ReportCtrl list = Report(kElgalSlotList);
-  const int half = (list.GetRect().Width() - 4) / 2;
-  list.InsertColumn(0, "Card", ui::ReportCtrl::kAlignLeft, half);
-  list.InsertColumn(1, "Card Type", ui::ReportCtrl::kAlignLeft, half);
+  list.SetGridLines(true);
+  list.InsertColumn(0, "Card");
+  list.InsertColumn(1, "Card Type");
+  list.SetColumnWidthsFromClient({50, 50});
   for (int slot = 1; slot <= kElgalSlots; ++slot) {
     list.InsertItem(slot - 1, "Card " + std::to_string(slot));
     list.SetItemText(slot - 1, 1, slots_->TypeOf(slot));

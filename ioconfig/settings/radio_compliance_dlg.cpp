@@ -56,6 +56,8 @@ RadioComplianceDlg::RadioComplianceDlg(int systemId, sqlite3* user, sqlite3* cat
 
 bool RadioComplianceDlg::OnInitDialog() {
   PlaceAtDesignWidths(*this);
+  // The frequency list is long: its dropped list shows what fits in 200 pixels.
+  Combo(kRcFrequency).SetDroppedHeight(200);
   model_.Open();
   ShowLists();
   Item(kRcSave).Enable(false);

@@ -7,6 +7,7 @@
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace ioconfig {
@@ -120,9 +121,7 @@ std::string MapFile(const Connections& db, int systemId) {
 }
 
 std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = platform::LocalTimeNow();
   char text[16];
   std::strftime(text, sizeof text, "%Y%m%d", &local);
   return text;

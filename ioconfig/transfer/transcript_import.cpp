@@ -10,6 +10,7 @@
 #include "ioconfig/transfer/transcript_listing_phase.h"
 #include "ioconfig/transfer/transcript_map_phase.h"
 #include "ioconfig/transfer/transcript_route_phase.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace ioconfig {
@@ -205,7 +206,7 @@ std::string TranscriptImport::Finish(ImportSql& sql, const std::string& path) {
 
 TranscriptImportEnd ImportTranscript(TranscriptImportOwner& owner, const TranscriptImportRequest& request) {
   TranscriptImport import(owner);
-  return import.Run(request, std::time(nullptr));
+  return import.Run(request, platform::GetClock().Now());
 }
 
 std::string ReportColumns(int createdBy) {

@@ -10,6 +10,7 @@
 #include "configdb/temp_tables.h"
 #include "ioconfig/jobs/system_copy.h"
 #include "ioconfig/transfer/tvz_format.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 
@@ -19,9 +20,7 @@ namespace {
 constexpr const char* kExportDbName = "TempExportDatabase.TVX";
 
 std::string LocalStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = platform::LocalTimeNow();
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
   return text;
@@ -83,7 +82,11 @@ std::string ExportSystemTvz(const TvzExportSetup& setup, const std::string& fold
     worker.MessageBox("No folder for the archive of system \"" + name.str() + "\"", "Export error",
                       platform::kMbOk | platform::kMbIconWarning);
   } else if (!CreateExportDatabase(setup, exportPath)) {
+    // The first box says what could not be opened, the second that the
+    // export stops for it.
     worker.MessageBox("Cannot open or Create tempUserDB", "Error", platform::kMbOk | platform::kMbIconQuestion);
+    worker.MessageBox("Error occurred when when tempDB create", "DB Create error",
+                      platform::kMbOk | platform::kMbIconWarning);
   } else {
     worker.Step();
     CopySystemRequest copy;

@@ -3,8 +3,10 @@
 // and a screenshot of the main dialog in each device family.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "app/about_dlg.h"
@@ -34,6 +36,31 @@
 namespace {
 
 using namespace app;
+
+// The access key of a caption ("&&" is a plain ampersand); 0 when none.
+char AccessKey(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+    ++i;
+  }
+  return 0;
+}
+
+// Two shown buttons with one access key: neither opens from the keyboard.
+void ExpectDistinctAccessKeys(CorvaneDlg& dlg, const std::string& family) {
+  std::map<char, std::string> taken;
+  for (const ui::ControlTemplate& control : CorvaneDlgTemplate().controls) {
+    if (control.kind != ui::ControlKind::PushButton && control.kind != ui::ControlKind::DefPushButton) continue;
+    const ui::Control button = dlg.Item(control.id);
+    if (!button.IsVisible()) continue;
+    const std::string caption = button.GetText();
+    const char key = AccessKey(caption);
+    if (key == 0) continue;
+    const auto [at, added] = taken.emplace(key, caption);
+    EXPECT_TRUE(added) << family << ": Alt+" << key << " belongs to \"" << at->second << "\" and \"" << caption << "\"";
+  }
+}
 
 TEST_F(MainProgram, FirstStartInAnEmptyProgramFolder) {
   ui_.ExpectBox("User database has not been created yet.\n\nClick 'OK' to create the database.", platform::kIdOk);
@@ -211,6 +238,7 @@ TEST_F(MainProgram, ScreenshotInEachDeviceFamily) {
     ASSERT_TRUE(dlg.Create());
     const std::string file = testsupport::CheckReadableScreenshot(dlg, f.name);
     EXPECT_TRUE(platform::FileExists(file)) << f.name;
+    ExpectDistinctAccessKeys(dlg, f.name);
   }
 }
 

@@ -67,6 +67,14 @@ TEST_F(RouteExportTest, TheExampleWritesItsTwelveLinesAndARouteFileTheModelReads
   EXPECT_TRUE(result.compiled);
   EXPECT_TRUE(link_.boxes.empty());
   EXPECT_EQ(result.layoutPath, folder_.File("Riverside_route.txt"));
+  // Asked to, it names what it wrote.
+  route::RouteExportRequest told;
+  told.reportWritten = true;
+  EXPECT_TRUE(Export("Riverside", told).compiled);
+  ASSERT_EQ(link_.boxes.size(), 1u);
+  EXPECT_EQ(link_.boxes[0].text, "The route of Riverside was written to\n" + folder_.File("Riverside_route.txt") +
+                                     "\nand compiled into\n" + folder_.File("Riverside_route.rte"));
+  link_.boxes.clear();
   EXPECT_EQ(Layout(),
             "# Optimised for lowest SAF energy\r\ncycle 8\r\n{\r\n  74200101\r\n  {\r\n    7420000000010104\r\n"
             "  }\r\n  74200102\r\n}\r\n{\r\n  74200103\r\n}\r\n");

@@ -228,3 +228,29 @@ TEST(Controls, DesignFontScalesWithTheDialogFontsMetrics) {
 }
 
 }  // namespace
+
+namespace {
+
+// A combo's dropped list fits the height asked for: as many whole items as
+// fit, never none.
+TEST(Controls, ComboDroppedHeightShowsTheItemsThatFit) {
+  Dialog d(DialogTemplate{931, "Frequency", 8, 200, 120,
+                          {Ctl(50, ControlKind::Combo, "", 5, 5, 120, 14), Ctl(IDOK, ControlKind::DefPushButton, "OK", 5, 100, 50, 14)}});
+  ASSERT_TRUE(d.Create());
+  ComboCtrl combo = d.Combo(50);
+  for (int i = 0; i < 40; ++i) combo.AddString("Channel " + std::to_string(i));
+  EXPECT_EQ(combo.GetDroppedHeight(), 0);
+  const int itemHeight = combo.FontHeight();
+  ASSERT_GT(itemHeight, 0);
+  combo.SetDroppedHeight(200);
+  EXPECT_EQ(combo.GetDroppedHeight(), 200);
+  const int shown = combo.VisibleDroppedItems();
+  // Whole items of at least the font's height, within the 200 pixels.
+  EXPECT_GE(shown, 200 / (itemHeight * 2));
+  EXPECT_LE(shown, 200 / itemHeight);
+  combo.SetDroppedHeight(1);
+  EXPECT_EQ(combo.VisibleDroppedItems(), 1);
+  d.DestroyWindow();
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,35 @@ TEST_F(OwnerDataList, HeadingsClippedByNarrowColumnsAndDesignWidths) {
   EXPECT_FALSE(list.HeadingClipped(2)) << list.GetColumnWidth(2) << " pixels";
   EXPECT_EQ(d.DesignWidth(0), 0);
   EXPECT_EQ(d.DesignWidth(600), 5 * d.DesignWidth(120));
+}
+
+// A report list drawn as a grid, its columns sized from its client width.
+TEST_F(OwnerDataList, GridLinesAndColumnsFromTheClientWidth) {
+  Open(5);
+  list.SetColumnWidthsFromClient({30, 70});
+  const int client = list.ClientWidth();
+  ASSERT_GT(client, 100);
+  EXPECT_EQ(list.GetColumnWidth(0), client * 30 / 100);
+  EXPECT_EQ(list.GetColumnWidth(0) + list.GetColumnWidth(1), client);
+
+  EXPECT_FALSE(list.HasGridLines());
+  const Control::Pixels plain = list.Grab();
+  list.SetGridLines(true);
+  EXPECT_TRUE(list.HasGridLines());
+  const Control::Pixels grid = list.Grab();
+  ASSERT_EQ(grid.width, plain.width);
+  // Near the first column's right edge one pixel column changes down the
+  // five rows: the vertical line.
+  int longest = 0;
+  for (int x = list.GetColumnWidth(0) - 3; x <= list.GetColumnWidth(0) + 6 && x < grid.width; ++x) {
+    int changed = 0;
+    for (int y = 0; y < grid.height; ++y) changed += grid.At(x, y) == plain.At(x, y) ? 0 : 1;
+    longest = std::max(longest, changed);
+  }
+  EXPECT_GE(longest, 5 * 10) << "no line down the rows at the column edge";
+  list.SetGridLines(false);
+  const Control::Pixels again = list.Grab();
+  EXPECT_TRUE(again.pixels == plain.pixels);
 }
 
 }  // namespace

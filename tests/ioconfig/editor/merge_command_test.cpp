@@ -12,8 +12,10 @@
 #include "ioconfig/jobs/merge_text.h"
 #include "platform/files.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
+#include "tests/ioconfig/editor/launched_tool.h"
 #include "tests/ioconfig/editor/systems_list_rows.h"
 #include "tests/ioconfig/editor/tool_opening.h"
+#include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
 #include "ui/user_input.h"
@@ -195,6 +197,107 @@ TEST_F(MergeCommand, MergeFromTheSystemsListToTheReport) {
   bool opened = false;
   for (const std::string& line : script_.Transcript()) opened |= line == "open [" + reportShown + "]";
   EXPECT_TRUE(opened);
+  EXPECT_EQ(script_.UnexpectedCount(), 0);
+}
+
+// The route planner's word on a merged system reaches the user: the systems
+// are merged from the launched tool's systems list, as a user merges them.
+class MergeRouting : public ::testing::Test {
+protected:
+  // The first `depth` ordinary units of the saved system hang one below the
+  // other, the first on the base.
+  static void Chain(editortest::ProgramFolder& folder, const std::string& system, int depth) {
+    sqlite3* db = folder.User();
+    const std::string of = " FROM BaseUnit JOIN Systems USING (SystemID) WHERE SystemName = '" + system + "'";
+    std::string parent = editortest::Column(db, "SELECT UnitID" + of + " AND IsBase = 1").at(0);
+    const std::vector<std::string> units =
+        editortest::Column(db, "SELECT UnitID" + of + " AND IsBase = 0 AND IsHost = 0 ORDER BY UnitID");
+    ASSERT_GE(static_cast<int>(units.size()), depth);
+    for (int i = 0; i < depth; ++i) {
+      editortest::Exec(db, "UPDATE BaseUnit SET ParentID = " + parent + " WHERE UnitID = " + units[i]);
+      parent = units[i];
+    }
+  }
+  // Selects the two systems (the reference first in list order), merges
+  // them with the subsidiary's units added, and answers what follows with
+  // `expect`'s expectations; `check` looks at the window after the job.
+  void Merge(editortest::ProgramFolder& folder, const std::string& reference, const std::string& subsidiary, const std::function<void()>& expect,
+             const std::function<void(IoConfigDlg&)>& check) {
+    folder.CloseUser();
+    editortest::LaunchTool(script_, [&](IoConfigDlg& d) {
+      ASSERT_TRUE(ui::user::ClickRow(d, kSystemsList, RowOf(d, reference)));
+      ASSERT_TRUE(ui::user::CtrlClickRow(d, kSystemsList, RowOf(d, subsidiary)));
+      script_.ExpectDialog("Merge", [&](ui::Dialog& m) {
+        EXPECT_EQ(m.GetItemText(kMergeReference), reference);
+        ASSERT_TRUE(ui::user::Click(m, kMergeAddUnits));
+        ASSERT_TRUE(ui::user::Click(m, ui::IDOK));
+      });
+      script_.ExpectDialog("Merging two systems", [](ui::Dialog&) {});
+      expect();
+      ASSERT_TRUE(ui::user::Click(d, kMergeButton));
+      check(d);
+    });
+  }
+  static std::string MergedCount(IoConfigDlg& d) {
+    return QueryText(d.Connections().CurrentUser(), "SELECT COUNT(*) FROM TempSystems WHERE SystemName LIKE '%Merged%'");
+  }
+
+  testsupport::ScriptedUi script_;
+};
+
+TEST_F(MergeRouting, AMergeThePlannerCannotRouteSaysWhy) {
+  const struct Case {
+    int referenceUnits, subsidiaryUnits;
+    const char* caption;
+    const char* text;
+  } cases[] = {
+      // A store-and-forward chain fifteen deep fits no cycle.
+      {15, 2, "Merged System route structure needs to be changed!",
+       "Merged System cannot be routed with the current structure!\n\nIn the Reference system you need to reduce "
+       "the number\nof Store and Forward units or reduce the depth of the\nStore and Forward structure, or else "
+       "remove units from\none or both systems, then try again."},
+      // Together more than 254 radio units.
+      {130, 130, "Too many units in the Merged System!",
+       "Too many units in the Merged System!\n\nYou cannot have more than 254 radio units in the merged system.\n\n"
+       "You need to delete some units from the two systems and try again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    editortest::ProgramFolder folder;
+    folder.Build({editortest::Radio("Creek", "MODBUS", 1), editortest::Radio("Deep", "MODBUS", c.referenceUnits),
+                  editortest::Radio("Wide", "MODBUS", c.subsidiaryUnits)});
+    Chain(folder, "Deep", 15);
+    Merge(
+        folder, "Deep", "Wide",
+        [&] {
+          script_.ExpectBox(c.text, ui::IDOK);
+          script_.ExpectBox("Merge failed. No change committed in database", ui::IDOK);
+        },
+        [&](IoConfigDlg& d) {
+          EXPECT_TRUE(script_.Transcribed(std::string("[") + c.caption + "]"));
+          EXPECT_EQ(MergedCount(d), "0");
+        });
+  }
+  EXPECT_EQ(script_.UnexpectedCount(), 0);
+}
+
+TEST_F(MergeRouting, AMergeThatRaisesTheCycleSaysSo) {
+  // A chain of five under the base needs 40 slots, more than the 28 of 4 s.
+  editortest::ProgramFolder folder;
+  folder.Build({editortest::Radio("Creek", "MODBUS", 5), editortest::Radio("Yard", "MODBUS", 1)});
+  Chain(folder, "Creek", 5);
+  Merge(
+      folder, "Creek", "Yard",
+      [&] {
+        script_.ExpectBox("Route cycle time was too small and has been increased.", ui::IDOK);
+        script_.ExpectDialog("Merge Systems", [](ui::Dialog& r) { r.EndDialog(ui::IDOK); });
+      },
+      [&](IoConfigDlg& d) {
+        EXPECT_TRUE(script_.Transcribed("[Route Cycle was too small]"));
+        EXPECT_EQ(QueryText(d.Connections().CurrentUser(), "SELECT Cycle FROM TempRouteCycles JOIN TempSystems USING "
+                                                            "(SystemID) WHERE SystemName = 'Creek_Merged_1'"),
+                  "8");
+      });
   EXPECT_EQ(script_.UnexpectedCount(), 0);
 }
 

@@ -47,4 +47,30 @@ TEST(RouteExportWindow, TheRouteTabsExportWritesTheLayoutAndItsRouteFile) {
   EXPECT_NE(routeFile.find("cycle 8\r\n"), std::string::npos) << routeFile;
 }
 
+// A new user's first radio system: a base and one remote as New System made
+// them, no cycle stored yet. Export ends with the files it wrote, named.
+TEST(RouteExportWindow, ANewSystemsExportSaysWhichFilesItWrote) {
+  editortest::ProgramFolder folder;
+  folder.Build({editortest::Radio("Farm", "MODBUS", 1)});
+  editortest::Exec(folder.User(), "DELETE FROM RouteCycles");
+  folder.CloseUser();
+  testsupport::ScriptedUi script;
+  editortest::EditFromMainDialog(folder, script, "Farm", [&](IoConfigDlg& d) {
+    ASSERT_TRUE(ui::user::SelectTab(d, ioconfig::kViewTabs, d.Tabs().route));
+    script.ExpectBox("Route Export", ui::IDOK);
+    ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
+    for (int i = 0; i < 4 && d.IsWindowVisible(); ++i) {
+      if (!ui::user::Click(d, ioconfig::kExitButton)) break;
+    }
+  });
+  sysdef::DeleteAllModels();
+  const std::string layout = folder.Path() + "/Farm_route.txt";
+  const std::string routeFile = folder.Path() + "/Farm_route.rte";
+  EXPECT_NE(testsupport::ReadFileText(layout).find("{\r\n"), std::string::npos);
+  EXPECT_NE(testsupport::ReadFileText(routeFile).find("add unit "), std::string::npos);
+  EXPECT_TRUE(script.Transcribed(layout));
+  EXPECT_TRUE(script.Transcribed(routeFile));
+  EXPECT_EQ(script.UnexpectedCount(), 0);
+}
+
 }  // namespace

@@ -69,6 +69,7 @@ TEST_F(SettingsFromTheTree, RadioComplianceOfTheBaseUnitAndUnitSetupOfARemote) {
 
     script_.ExpectDialog("Radio Compliance", [&](ui::Dialog& dlg) {
       EXPECT_EQ(dlg.Combo(st::kRcFrequency).GetCount(), 5761);
+      EXPECT_EQ(dlg.Combo(st::kRcFrequency).GetDroppedHeight(), 200);
       ASSERT_TRUE(ui::user::ChooseItemText(dlg, st::kRcRegion, "United Kingdom"));
       ASSERT_TRUE(ui::user::ChooseItemText(dlg, st::kRcFrequency, "458.512500 MHz"));
       ASSERT_TRUE(ui::user::ChooseItemText(dlg, st::kRcNetwork, "2"));

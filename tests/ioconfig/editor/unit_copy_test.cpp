@@ -70,8 +70,12 @@ protected:
   }
 
   ioconfig::UnitCopyOutcome Copy(const ioconfig::UnitCopyRequest& request) {
-    return ioconfig::CopyUnits(fx_.User(), fx_.Catalogue(), request, route_);
+    statuses.clear();
+    return ioconfig::CopyUnits(fx_.User(), fx_.Catalogue(), request, route_,
+                               [this](const CString& status) { statuses.push_back(status.str()); });
   }
+  // What the run showed on the status line, in order.
+  std::vector<std::string> statuses;
 
   long long Count(const std::string& sql) { return QueryInt(fx_.User(), sql); }
   std::string Dump(int unitId) {
@@ -118,6 +122,8 @@ TEST_F(UnitCopyTest, ThreeCopiesTakeNamesFreeEsnsAndTheWholeUnit) {
 
   const auto copied = Copy(Request(system, pump, "7421000000000099", 3));
   ASSERT_EQ(copied.status, UnitCopyStatus::kCopied);
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Copying unit 7421000000000099", "Copying unit 7421000000000102",
+                                                "Copying unit 7421000000000103", "Loading systems"}));
   ASSERT_EQ(copied.newUnitIds.size(), 3u);
   EXPECT_EQ(QueryRows(fx_.User(), "SELECT Description || ' ' || ESN FROM TempBaseUnit WHERE UnitID > " +
                                       std::to_string(pump + 1) + " ORDER BY UnitID"),
@@ -182,6 +188,8 @@ TEST_F(UnitCopyTest, ARunTheRouteGroupsCannotTakeRollsBack) {
   const long long params = Count("SELECT COUNT(*) FROM TempIOParams");
   route_.forcedResult = 1;
   EXPECT_EQ(Copy(Request(system, unit, "7421000000000500", 2)).status, UnitCopyStatus::kNoRouteGroups);
+  // Nothing was committed: no systems are loaded again.
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Copying unit 7421000000000500", "Copying unit 7421000000000501"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TempBaseUnit"), units);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TempIOParams"), params);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM MemDB.sqlite_master"), 0);

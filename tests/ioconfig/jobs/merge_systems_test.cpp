@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "ioconfig/jobs/merge_cards.h"
 #include "ioconfig/jobs/merge_text.h"
 #include "ioconfig/jobs/merge_transfer.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "route/merged_routing.h"
 #include "route/planner_state.h"
 #include "route/route_planner.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/system_dump.h"
 #include "tests/support/userdb/system_fixture_builder.h"
@@ -449,6 +452,13 @@ INSTANTIATE_TEST_SUITE_P(Situations, MergeCards, ::testing::ValuesIn(kCardCases)
 // unit with a swapped card and a subsidiary unit left out, as the file
 // says it; the run's time and the sources' modify stamps are masked.
 TEST_F(MergeTest, TheReportFileMatchesTheGoldenReport) {
+  // The report is stamped a second before the program's clock.
+  constexpr std::time_t kRun = 1767268800;
+  testsupport::FakeClock clock(testsupport::FakeClock::Mode::Auto, kRun + 1);
+  const testsupport::ScopedClock installed(clock);
+  const std::tm local = platform::LocalTime(kRun);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   fx_.Exec(RetypeSql(UnitOf(ref_, "RTU2"), 2, "759", "Valves"));
   fx_.Exec(RetypeSql(UnitOf(sub_, "RTU2"), 3, "759", ""));
   ASSERT_GT(testsupport::userdb::AddRoutedUnit(fx_.User(), sub_, testsupport::userdb::BaseUnitOf(fx_.User(), sub_),
@@ -465,6 +475,7 @@ TEST_F(MergeTest, TheReportFileMatchesTheGoldenReport) {
     const std::size_t from = at + after.size();
     file.replace(from, file.find("\r\n", from) - from, "<stamp>");
   };
+  EXPECT_EQ(file.rfind(std::string("Merging Tavix Systems   ") + stamp + "\r\n", 0), 0u) << file.substr(0, 60);
   mask("Merging Tavix Systems   ");
   mask("Original System : 'Plant' : ");
   mask("Subsidiary System : 'Field' : ");

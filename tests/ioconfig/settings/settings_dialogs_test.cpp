@@ -3,6 +3,8 @@
 // on a two-wire system, MODBUS Aliases (159) and Config Elgal Cards (148).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/settings/elgal_cards_dlg.h"
 #include "ioconfig/settings/host_config_dlg.h"
@@ -227,6 +229,10 @@ TEST_F(SettingsDialogs, ACardChosenForAnEmptySlotIsAddedByOk) {
   script_.ExpectDialog("Config Elgal Cards", [this](ui::Dialog& d) {
     ui::ReportCtrl list = d.Report(kElgalSlotList);
     ASSERT_EQ(list.GetItemCount(), 8);
+    // A grid of two halves of the list's client width.
+    EXPECT_TRUE(list.HasGridLines());
+    EXPECT_EQ(list.GetColumnWidth(0) + list.GetColumnWidth(1), list.ClientWidth());
+    EXPECT_LE(std::abs(list.GetColumnWidth(0) - list.GetColumnWidth(1)), 1);
     EXPECT_EQ(list.GetItemText(2, 0), "Card 3");
     EXPECT_EQ(list.GetItemText(2, 1), "");
     EXPECT_FALSE(d.Item(kElgalOk).IsEnabled());

@@ -13,6 +13,7 @@
 #include "configdb/sql_helpers.h"
 #include "platform/process.h"
 #include "tests/ioconfig/generator/generator_fixture.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/userdb/query.h"
 
@@ -82,7 +83,13 @@ TEST_F(TextExportsTest, ElgalCardFileFollowsTheUnsavedSlots) {
   db_.Exec("DELETE FROM TempELGALCards WHERE SystemID = " + std::to_string(userdb::kElgal) + " AND Slot <> 1");
   db_.Exec("INSERT INTO TempELGALCards (SystemID, CardID, Slot, CardType) VALUES (" + std::to_string(userdb::kElgal) +
            ", 9, 3, 'Digital24')");
-  ASSERT_EQ(WriteElgalTexts(Db(), out_.Path(), "Elgal", "20260101").str(), "");
+  {
+    // No date given: the program's clock dates the files (noon UTC, the same
+    // day in every time zone).
+    testsupport::FakeClock clock(testsupport::FakeClock::Mode::Manual, 1767268800);
+    const testsupport::ScopedClock installed(clock);
+    ASSERT_EQ(WriteElgalTexts(Db(), out_.Path(), "Elgal", "").str(), "");
+  }
   const std::string card = testsupport::ReadFileText(out_.File("Elgal_20260101_ElgalCard.TXT"));
   EXPECT_EQ(card.rfind("Lines to follow = 56\r\nCard 0 is digital\r\nrelay 0 = 0:0:0\r\n", 0), 0u) << card;
   EXPECT_NE(card.find("din 7 = 0:0:0\r\nCard 1 is empty\r\nCard 2 is digital24\r\nrelay24 0 = 0:0:0\r\n"), std::string::npos);

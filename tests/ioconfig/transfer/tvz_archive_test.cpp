@@ -14,9 +14,12 @@
 #include "ioconfig/jobs/system_copy.h"
 #include "ioconfig/transfer/tvz_archive.h"
 #include "ioconfig/transfer/tvz_format.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/process.h"
 #include "tests/ioconfig/generator/generator_fixture.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/userdb/every_kind_of_row.h"
 #include "tests/support/userdb/query.h"
@@ -94,6 +97,46 @@ TEST_F(TvzArchiveTest, RestoresEverySavedRowOfTheSystemAndTheCliReplaysTheSameTe
   const auto cliDump = platform::RunProcess({"sqlite3", cliDb, ".dump"}, "", 60000);
   EXPECT_GT(cliDump.out.size(), 1000u);
   EXPECT_EQ(cliDump.out, ourDump.out);
+}
+
+// The restored database is named by the program's clock, so a test can say
+// which file a restore makes.
+TEST_F(TvzArchiveTest, TheRestoredDatabaseIsNamedFromTheProgramsClock) {
+  const std::string archive = Export(testsupport::userdb::kModbusDefault);
+  testsupport::FakeClock clock(testsupport::FakeClock::Mode::Manual, 1767225600);
+  const testsupport::ScopedClock installed(clock);
+  const std::tm local = platform::LocalTime(1767225600);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
+  const TvzRecovered recovered = Recover(archive);
+  EXPECT_EQ(recovered.databasePath,
+            db_.Folder() + "/Tavix_Systems/RecoverDB files/Restored" + stamp + "_RecoverDB.TVX");
+  EXPECT_TRUE(platform::FileExists(recovered.databasePath));
+}
+
+// No temporary database, no archive: the user is told what failed and that
+// the export stopped for it.
+TEST_F(TvzArchiveTest, AnExportDatabaseThatCannotBeMadeIsReportedAndWritesNothing) {
+  struct Boxes final : GeneratorWorker {
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+      shown.push_back(caption + ": " + text + " (" + std::to_string(style) + ")");
+      return 1;
+    }
+    std::vector<std::string> shown;
+  } boxes;
+  TvzExportSetup setup = ExportSetup();
+  // A file where the export database's folder should be.
+  setup.userFolder = out_.File("not a folder");
+  ASSERT_TRUE(platform::WriteFileAtomic(setup.userFolder, "x"));
+  setup.worker = &boxes;
+  EXPECT_EQ(ExportSystemTvz(setup, out_.Path(), testsupport::userdb::kModbusDefault), "");
+  EXPECT_EQ(boxes.shown,
+            (std::vector<std::string>{
+                "Error: Cannot open or Create tempUserDB (" +
+                    std::to_string(platform::kMbOk | platform::kMbIconQuestion) + ")",
+                "DB Create error: Error occurred when when tempDB create (" +
+                    std::to_string(platform::kMbOk | platform::kMbIconWarning) + ")"}));
+  EXPECT_FALSE(platform::FileExists(out_.File("Modbus Default.TVZ")));
 }
 
 TEST_F(TvzArchiveTest, TwoWireSystemKeepsItsIdsSettingsAndHostThroughArchiveAndImport) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "tools/fwmanage/descriptor.h"
 #include "tools/fwmanage/options.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   const std::string target = argv[1];
   const std::string kind = argv[2];
   fwmanage::Descriptor d;
-  d.created = static_cast<uint32_t>(std::time(nullptr));
+  d.created = static_cast<uint32_t>(platform::GetClock().Now());
   d.signatures.fill(fwmanage::kNoSignature);
   std::vector<uint8_t> data;
   int first = 3;
