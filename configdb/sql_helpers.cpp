@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 
+#include "configdb/statement_reuse.h"
 #include "configdb/text_utils.h"
 #include "platform/clock.h"
 
@@ -24,7 +25,7 @@ template <typename Read, typename Value>
 Value QueryOne(sqlite3* db, const char* sql, unsigned trace, char kind, const SqlParams& params, Read read,
                Value absent) {
   sqlite3_stmt* stmt = nullptr;
-  if (SqlPrepare(db, sql, -1, trace, &stmt, nullptr, kind) != SQLITE_OK) return absent;
+  if (AcquireStatement(db, sql, trace, kind, &stmt) != SQLITE_OK) return absent;
   Value value = absent;
   int rc = SqlBindAll(stmt, params);
   if (rc == SQLITE_OK) rc = SqlStep(stmt, trace, kKindSilent);
@@ -37,7 +38,7 @@ Value QueryOne(sqlite3* db, const char* sql, unsigned trace, char kind, const Sq
                   trace, HandleWord(stmt), kind == kKindDoublePrepare ? "0.000000" : "0");
     SqlLog(line);
   }
-  sqlite3_finalize(stmt);
+  ReleaseStatement(stmt);
   return value;
 }
 
@@ -80,13 +81,13 @@ int SqlExec(sqlite3* db, const char* sql, unsigned trace) { return SqlExec(db, s
 
 int SqlExec(sqlite3* db, const char* sql, unsigned trace, const SqlParams& params) {
   sqlite3_stmt* stmt = nullptr;
-  if (SqlPrepare(db, sql, -1, trace, &stmt, nullptr, kKindExecPrepare) != SQLITE_OK) return 1;
+  if (AcquireStatement(db, sql, trace, kKindExecPrepare, &stmt) != SQLITE_OK) return 1;
   int rc = SqlBindAll(stmt, params);
   // One step only: a busy database is a failure the caller counts, not a
   // reason to wait.
   if (rc == SQLITE_OK) rc = SqlStep(stmt, trace, kKindExecStep);
   int result = (rc & 0xFF) < SQLITE_ROW ? 1 : 0;
-  sqlite3_finalize(stmt);
+  ReleaseStatement(stmt);
   return result;
 }
 
@@ -115,23 +116,17 @@ CString SqlQueryText(sqlite3* db, const char* sql, unsigned trace, const SqlPara
 }
 
 SqlRows::SqlRows(sqlite3* db, const char* sql, unsigned trace, const SqlParams& params) : trace_(trace) {
-  prepareResult_ = SqlPrepare(db, sql, -1, trace, &stmt_, nullptr, kKindRowPrepare);
-  if (prepareResult_ != SQLITE_OK) {
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
-    return;
-  }
+  prepareResult_ = AcquireStatement(db, sql, trace, kKindRowPrepare, &stmt_);
+  if (prepareResult_ != SQLITE_OK) return;
   int rc = SqlBindAll(stmt_, params);
   if (rc != SQLITE_OK) {
     prepareResult_ = rc;
-    sqlite3_finalize(stmt_);
+    ReleaseStatement(stmt_);
     stmt_ = nullptr;
   }
 }
 
-SqlRows::~SqlRows() {
-  if (stmt_) sqlite3_finalize(stmt_);
-}
+SqlRows::~SqlRows() { ReleaseStatement(stmt_); }
 
 bool SqlRows::Next() {
   if (!stmt_) return false;

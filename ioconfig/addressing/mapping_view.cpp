@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "configdb/sql_helpers.h"
+#include "configdb/statement_reuse.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/bus_address_rules.h"
 #include "ioconfig/addressing/elgal_osr_address.h"
@@ -296,6 +297,7 @@ constexpr const char* kElgalColumns =
 }  // namespace
 
 int BuildMappingView(const Connections& db, const MappingViewRequest& request) {
+  configdb::StatementReuse reuseUser(db.user), reuseCatalogue(db.catalogue), reuseScratch(db.scratch);
   const MappingPageState& state = *request.state;
   const CString stem = BusStem(state.busType);
   const bool elgal = stem == "ELGAL";

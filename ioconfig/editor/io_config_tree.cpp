@@ -5,6 +5,7 @@
 #include "configdb/host_records.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
+#include "configdb/statement_reuse.h"
 #include "ioconfig/addressing/connections.h"
 #include "ioconfig/addressing/elgal_points.h"
 #include "ioconfig/editor/io_config_dlg.h"
@@ -34,6 +35,8 @@ ui::TreeNode ToTreeNode(const LabelNode& node, int depth) {
 int IoConfigDlg::FillSystemTree(const CString& systemName, bool rebuild) {
   ui::TreeCtrl tree = Tree(kSystemTree);
   sqlite3* user = db_.CurrentUser();
+  // Each system, unit and card of the tree asks the same texts.
+  configdb::StatementReuse reuseUser(user), reuseCatalogue(db_.Catalogue());
   tree.SetRedraw(false);
   if (!db_.UsingChild()) {
     saveState_.modifyStamp = configdb::GetLatestModifyStamp(user);

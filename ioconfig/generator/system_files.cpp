@@ -12,6 +12,7 @@
 #include "configdb/host_units.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
+#include "configdb/statement_reuse.h"
 #include "configdb/text_utils.h"
 #include "configdb/value_list.h"
 #include "ioconfig/addressing/modbus_alias_modes.h"
@@ -303,6 +304,9 @@ int VersionFolderAccess::RenameOntoItself(const std::string& folder) {
 }
 
 CString GenerateSystemFiles(const GeneratorSetup& setup, const CString& systemName) {
+  // Unit by unit and card by card, the files ask the same texts again.
+  configdb::StatementReuse reuseUser(setup.db.user), reuseCatalogue(setup.db.catalogue),
+      reuseScratch(setup.db.scratch);
   GeneratorWorker plainWorker;
   VersionFolderAccess plainAccess;
   Generation generation(setup, setup.worker ? *setup.worker : plainWorker, setup.access ? *setup.access : plainAccess);

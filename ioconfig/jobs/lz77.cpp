@@ -119,24 +119,40 @@ std::size_t LzCompress(const uint8_t* input, uint8_t* output, std::size_t length
 
 std::size_t LzCompressFast(const uint8_t* input, uint8_t* output, std::size_t length, int32_t* work) {
   if (length == 0) return 0;
+  // Chains link the earlier positions whose next 4 bytes hash alike, since
+  // no shorter match is ever emitted. SQL text repeats its short runs
+  // (quotes, commas, column names) every few bytes, so a walk through the
+  // whole window is capped: past a few dozen candidates, or once a match is
+  // long enough, a longer or nearer one saves almost nothing.
   int32_t* last = work;
-  int32_t* chain = work + 65536;
-  std::fill(last, last + 65536, -1);
-  for (std::size_t i = 0; i + 1 < length; ++i) {
-    const unsigned pair = input[i] * 256u + input[i + 1];
-    chain[i] = last[pair];
-    last[pair] = static_cast<int32_t>(i);
+  int32_t* chain = work + kLzFastHashSlots;
+  std::fill(last, last + kLzFastHashSlots, -1);
+  auto hash = [&](std::size_t i) {
+    const uint32_t four = static_cast<uint32_t>(input[i]) | static_cast<uint32_t>(input[i + 1]) << 8 |
+                          static_cast<uint32_t>(input[i + 2]) << 16 | static_cast<uint32_t>(input[i + 3]) << 24;
+    return (four * 2654435761u) >> (32 - kLzFastHashBits);
+  };
+  for (std::size_t i = 0; i < length; ++i) {
+    if (i + 3 >= length) {
+      chain[i] = -1;
+      continue;
+    }
+    int32_t& head = last[hash(i)];
+    chain[i] = head;
+    head = static_cast<int32_t>(i);
   }
-  chain[length - 1] = -1;
   return Encode(input, output, length, [&](std::size_t p, std::size_t r, std::size_t& best, std::size_t& offset) {
-    for (int32_t i = chain[p]; i != -1 && p - static_cast<std::size_t>(i) < kLzWindowFast + 1; i = chain[i]) {
+    int candidates = kLzFastCandidates;
+    for (int32_t i = chain[p]; i != -1 && p - static_cast<std::size_t>(i) < kLzWindowFast + 1 && candidates-- > 0;
+         i = chain[i]) {
       const std::size_t at = static_cast<std::size_t>(i);
       if (p + best >= length || input[at + best] != input[p + best]) continue;
       const std::size_t d = p - at;
-      const std::size_t n = LzMatchLength(input + p, input + at, 2, std::min(r, d));
+      const std::size_t n = LzMatchLength(input + p, input + at, 0, std::min(r, d));
       if (n > best) {
         best = n;
         offset = d;
+        if (n >= kLzFastGoodMatch) break;
       }
     }
   });

@@ -13,8 +13,15 @@ constexpr uint32_t kLzWindowFast = 99999;
 
 // Output capacity that is always enough for a stream of `length` bytes.
 constexpr std::size_t LzWorstCaseSize(std::size_t length) { return length * 257 / 256 + 1; }
-// Entries of work memory LzCompressFast needs.
-constexpr std::size_t LzFastWorkEntries(std::size_t length) { return 65536 + length; }
+// LzCompressFast's search: chain heads by a hash of the next 4 bytes, at
+// most so many candidates looked at per position, and a match this long
+// taken without looking further.
+constexpr int kLzFastHashBits = 16;
+constexpr std::size_t kLzFastHashSlots = std::size_t{1} << kLzFastHashBits;
+constexpr int kLzFastCandidates = 64;
+constexpr std::size_t kLzFastGoodMatch = 256;
+// Entries of work memory LzCompressFast needs; they need not be cleared.
+constexpr std::size_t LzFastWorkEntries(std::size_t length) { return kLzFastHashSlots + length; }
 
 std::size_t LzCompress(const uint8_t* input, uint8_t* output, std::size_t length);
 std::size_t LzCompressFast(const uint8_t* input, uint8_t* output, std::size_t length, int32_t* work);

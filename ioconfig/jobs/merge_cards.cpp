@@ -100,8 +100,7 @@ int CopyCardSet(MergeSession& session, const CardTable& source, int newUnitId, i
     res[i].cardNumber = slot.cardNumber;
     res[i].cardType = slot.cardType;
     res[i].version = slot.version;
-    failed += fromReference ? session.MergeCardIOs(slot.unitId, slot.cardId, -1, -1, newUnitId, newId)
-                            : session.MergeCardIOs(-1, -1, slot.unitId, slot.cardId, newUnitId, newId);
+    failed += session.RecordCard({slot.unitId, slot.cardId, fromReference, newUnitId, newId});
   }
   return failed;
 }
@@ -298,30 +297,9 @@ int ReconcileCards(MergeSession& session, int refUnitId, int subUnitId, int newU
                                 kTrace + 6,
                                 {IntToStr(newId), IntToStr(newUnitId), IntToStr(out.cardNumber), out.cardType, name,
                                  out.version});
-    failed += sp < 0 ? session.MergeCardIOs(-1, -1, sub[p].unitId, sub[p].cardId, newUnitId, newId)
-                     : session.MergeCardIOs(ref[sp].unitId, ref[sp].cardId, -1, -1, newUnitId, newId);
-    if (sub[p].versionChanged) {
-      // The I/Os the card's new variant does not have go, with their parameters.
-      const configdb::SqlParams key{IntToStr(newId), out.cardType, out.version};
-      const char* const notInVariant =
-          " AND IONumber NOT IN (SELECT IONumber FROM SysDB.CardIO_View WHERE CardType = ? AND CardVersion = ?)";
-      std::vector<CString> params;
-      {
-        configdb::SqlRows rows(session.Db(),
-                               CString("SELECT IOParamID FROM TempIOParams WHERE IOID IN (SELECT IOID FROM TempIOs "
-                                       "WHERE CardID = ?") + notInVariant + ")",
-                               kTrace + 7, key);
-        while (rows.Next()) params.push_back(rows.Text(0));
-      }
-      for (const CString& id : params) {
-        configdb::SqlExec(session.Db(), "DELETE FROM TempIOParams WHERE IOParamID = ?", kTrace + 8, {id});
-        failed += configdb::SqlExec(session.Db(),
-                                    "DELETE FROM MemDB.LINK_IOParamID WHERE SrcIOParamID = ? OR DestIOParamID = ?",
-                                    kTrace + 9, {id, id});
-      }
-      failed += configdb::SqlExec(session.Db(), CString("DELETE FROM TempIOs WHERE CardID = ?") + notInVariant,
-                                  kTrace + 10, key);
-    }
+    const CardSlot& source = sp < 0 ? sub[p] : ref[sp];
+    failed += session.RecordCard(
+        {source.unitId, source.cardId, sp >= 0, newUnitId, newId, sub[p].versionChanged, out.cardType, out.version});
   }
   AppendCardRows(ref, sub, res, r, s, m, text);
   for (int p = 2; p < r; ++p) {

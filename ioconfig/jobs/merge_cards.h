@@ -3,7 +3,8 @@
 // planned (types, names, I/Os), the subsidiary which are fitted and where.
 // The positions of the two are paired (swaps and moves recognised), the
 // catalogue's partner-card variants applied, the resulting cards inserted
-// with their I/Os, and one report row written per position.
+// and recorded for the copy of their I/Os (MergeSession::CopyRecordedCards),
+// and one report row written per position.
 #include <array>
 
 #include "platform/cstring.h"

@@ -9,6 +9,7 @@
 #include "configdb/physical_ios.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
+#include "configdb/statement_reuse.h"
 #include "configdb/text_utils.h"
 #include "configdb/user_repairs.h"
 #include "ioconfig/jobs/firmware_versions.h"
@@ -314,7 +315,7 @@ MergeOutcome Merge::Run(const std::string& programFolder) {
             "       Merged System : '" + name_ + "'\r\n" + "             Options :  " + MergeOptionsText(q_.options) +
             "\r\n\r\n";
 
-  for (const char* table : {"LINK_IOID", "LINK_IOParamID", "MERGE_CardIO", "MERGE_CardParam"}) {
+  for (const char* table : {"LINK_IOID", "LINK_IOParamID", "MERGE_Cards", "MERGE_CardIO", "MERGE_CardParam"}) {
     configdb::SqlExec(db_, CString("DROP TABLE IF EXISTS MemDB.") + table, kTrace + 7);
   }
   // A merge that could not open its own transaction would write into
@@ -333,13 +334,22 @@ MergeOutcome Merge::Run(const std::string& programFolder) {
                   "DestIOID INTEGER, SrcIOID INTEGER)");
     session_.Exec("CREATE TABLE IF NOT EXISTS MemDB.LINK_IOParamID (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
                   "DestIOParamID INTEGER, SrcIOParamID INTEGER)");
-    // One source card's rows and their new ids while it is copied.
-    session_.Exec("CREATE TABLE IF NOT EXISTS MemDB.MERGE_CardIO (DestIOID INTEGER PRIMARY KEY, SrcRow INTEGER)");
+    // The cards' decisions, then their new I/Os and parameters with their ids,
+    // copied for the whole system at once. Copied values keep their types:
+    // the columns have none.
+    session_.Exec("CREATE TABLE IF NOT EXISTS MemDB.MERGE_Cards (Seq INTEGER PRIMARY KEY, SrcUnitID INTEGER, "
+                  "SrcCardID INTEGER, FromReference INTEGER, DestUnitID INTEGER, DestCardID INTEGER, VariantChanged "
+                  "INTEGER, VariantType, VariantVersion)");
+    session_.Exec("CREATE TABLE IF NOT EXISTS MemDB.MERGE_CardIO (DestIOID INTEGER PRIMARY KEY, Seq INTEGER, Added "
+                  "INTEGER, SrcIOID, IONumber, IOName, IOType, Description, Version, AllowRename, Dropped INTEGER "
+                  "DEFAULT 0)");
     session_.Exec("CREATE TABLE IF NOT EXISTS MemDB.MERGE_CardParam (DestIOParamID INTEGER PRIMARY KEY, DestIOID "
-                  "INTEGER, SrcRow INTEGER)");
+                  "INTEGER, Added INTEGER, SrcIOParamID, ParamName, DataType, Access, Storage, Value, Description, "
+                  "TargetIOID, TargetIOParam)");
     session_.AddErrors(CopySystemTemplates(db_, "", "", q_.referenceId, n_));
     ReferenceUnits();
     if (session_.Errors() == 0 && (q_.options & kMergeAddSubUnits) != 0) ExtraUnits();
+    if (session_.Errors() == 0) session_.AddErrors(session_.CopyRecordedCards());
   }
   if (session_.Errors() == 0) {
     if (!unchanged_.empty()) {
@@ -389,10 +399,8 @@ MergeOutcome Merge::Run(const std::string& programFolder) {
     const std::string path =
         platform::JoinInside(programFolder, platform::MakeFileNameSafe("MergeReport_" + name_.str() + ".txt"));
     if (!path.empty() && platform::WriteFileAtomic(path, report_.str())) outcome.reportPath = path;
-    services_.ShowResult(outcome.reportPath);
-    services_.SaveMergedSystem(n_);
   }
-  for (const char* table : {"LINK_IOID", "LINK_IOParamID", "MERGE_CardIO", "MERGE_CardParam"}) {
+  for (const char* table : {"LINK_IOID", "LINK_IOParamID", "MERGE_Cards", "MERGE_CardIO", "MERGE_CardParam"}) {
     configdb::SqlExec(db_, CString("DROP TABLE IF EXISTS MemDB.") + table, kTrace + 11);
   }
   return outcome;
@@ -406,7 +414,19 @@ void MergeServices::ShowMessage(const CString& text, const CString& caption, uns
 
 MergeOutcome MergeSystems(sqlite3* db, sqlite3* catalogue, const MergeRequest& request, MergeServices& services,
                           const std::string& programFolder) {
-  return Merge(db, catalogue, request, services).Run(programFolder);
+  MergeOutcome outcome;
+  {
+    // A merge runs the same few texts for every unit and card. The kept
+    // statements go before the result is shown and saved, which may close
+    // and open connections.
+    configdb::StatementReuse reuseUser(db), reuseCatalogue(catalogue);
+    outcome = Merge(db, catalogue, request, services).Run(programFolder);
+  }
+  if (outcome.committed) {
+    services.ShowResult(outcome.reportPath);
+    services.SaveMergedSystem(outcome.mergedId);
+  }
+  return outcome;
 }
 
 }  // namespace ioconfig

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "configdb/model_ids.h"
-#include "configdb/physical_ios.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "configdb/user_schema.h"
@@ -32,54 +31,97 @@ void MergeSession::StartIds() {
   param_ = configdb::MaxIOParamId(db_);
 }
 
-int MergeSession::MergeCardIOs(int refUnitId, int refCardId, int subUnitId, int subCardId, int newUnitId,
-                               int newCardId) {
-  const bool fromReference = refUnitId != -1;
-  const int unit = fromReference ? refUnitId : subUnitId;
-  const int card = fromReference ? refCardId : subCardId;
+int MergeSession::RecordCard(const CardCopy& copy) {
+  const int failed = configdb::SqlExec(db_,
+                                       "INSERT INTO MemDB.MERGE_Cards (SrcUnitID, SrcCardID, FromReference, DestUnitID, "
+                                       "DestCardID, VariantChanged, VariantType, VariantVersion) VALUES (?, ?, ?, ?, ?, "
+                                       "?, ?, ?)",
+                                       kTrace + 3,
+                                       {IntToStr(copy.srcUnitId), IntToStr(copy.srcCardId),
+                                        IntToStr(copy.fromReference ? 1 : 0), IntToStr(copy.newUnitId),
+                                        IntToStr(copy.newCardId), IntToStr(copy.variantChanged ? 1 : 0), copy.type,
+                                        copy.version});
+  return failed;
+}
+
+int MergeSession::CopyRecordedCards() {
   int failed = 0;
   auto exec = [&](const char* sql, const std::vector<CString>& params = {}) {
-    failed += configdb::SqlExec(db_, sql, kTrace + 3, params);
+    failed += configdb::SqlExec(db_, sql, kTrace + 4, params);
   };
-  // The card's I/Os and their parameters are copied set by set: one
-  // statement per table rather than one per row keeps a large merge near the
-  // cost of a bare copy. New ids follow the counters in the source's order
-  // (an I/O's parameters by name), as the rows were always numbered.
-  exec("DELETE FROM MemDB.MERGE_CardIO");
-  exec("DELETE FROM MemDB.MERGE_CardParam");
-  exec("INSERT INTO MemDB.MERGE_CardIO (DestIOID, SrcRow) SELECT ? + ROW_NUMBER() OVER (ORDER BY rowid), rowid FROM "
-       "TempIOs WHERE UnitID = ? AND CardID = ?",
-       {IntToStr(io_), IntToStr(unit), IntToStr(card)});
-  exec("INSERT INTO MemDB.MERGE_CardParam (DestIOParamID, DestIOID, SrcRow) SELECT ? + ROW_NUMBER() OVER (ORDER BY "
-       "c.DestIOID, p.ParamName, p.rowid), c.DestIOID, p.rowid FROM MemDB.MERGE_CardIO AS c JOIN TempIOs AS i ON "
-       "i.rowid = c.SrcRow JOIN TempIOParams AS p ON p.IOID = i.IOID",
+  // The new I/Os, numbered after the counter: each card's copied I/Os in the
+  // source's row order, then the physical I/Os its type has and the copy did
+  // not bring, by number. Copied values keep their stored text and types (a
+  // version "1.10" stays "1.10"); an added I/O takes the catalogue's texts.
+  // A card's type and version are the merged card's, trimmed. A unit's own
+  // I/Os (card 0) are added when the unit is a host or its system a two-wire
+  // one: its card 0 is placed before its other cards, so its platform card
+  // does not count yet.
+  exec("INSERT INTO MemDB.MERGE_CardIO (DestIOID, Seq, Added, SrcIOID, IONumber, IOName, IOType, Description, "
+       "Version, AllowRename) "
+       "WITH Owner (Seq, SrcUnitID, SrcCardID, Type, Version) AS ("
+       " SELECT c.Seq, c.SrcUnitID, c.SrcCardID, TRIM(k.CardType, char(32, 9, 13, 10, 11, 12)), TRIM(k.Version, "
+       "  char(32, 9, 13, 10, 11, 12)) FROM MemDB.MERGE_Cards AS c JOIN TempCards AS k ON k.CardID = c.DestCardID "
+       "  WHERE c.DestCardID <> 0"
+       " UNION ALL"
+       " SELECT c.Seq, c.SrcUnitID, c.SrcCardID, TRIM(b.UnitType, char(32, 9, 13, 10, 11, 12)), TRIM(b.Version, "
+       "  char(32, 9, 13, 10, 11, 12)) FROM MemDB.MERGE_Cards AS c JOIN TempBaseUnit AS b ON b.UnitID = c.DestUnitID "
+       "  WHERE c.DestCardID = 0 AND (b.IsHost = 1 OR b.SystemID IN (SELECT SystemID FROM TempSystems WHERE "
+       "  SystemTypeID = 2))),"
+       " NewIO AS ("
+       " SELECT c.Seq, 0 AS Added, i.rowid AS Ord, i.IOID AS SrcIOID, i.IONumber, i.IOName, i.IOType, "
+       "  i.Description, i.Version, i.AllowRename FROM MemDB.MERGE_Cards AS c JOIN TempIOs AS i ON i.UnitID = "
+       "  c.SrcUnitID AND i.CardID = c.SrcCardID"
+       " UNION ALL"
+       " SELECT o.Seq, 1, v.IONumber, NULL, CAST(IFNULL(v.IONumber, 0) AS INTEGER), IFNULL(CAST(v.DefaultName AS "
+       "  TEXT), ''), IFNULL(CAST(v.IOType AS TEXT), ''), NULL, IFNULL(CAST(v.IOVersion AS TEXT), ''), "
+       "  CAST(IFNULL(v.AllowRename, 0) AS INTEGER) FROM Owner AS o JOIN SysDB.CardIO_View AS v ON v.CardType = "
+       "  o.Type AND v.CardVersion = o.Version WHERE o.Type <> '' AND o.Version <> '' AND v.PhysicalIO = 1 AND "
+       "  IFNULL(CAST(v.IOType AS TEXT), '') <> 'II' AND v.IONumber NOT IN (SELECT IONumber FROM TempIOs WHERE "
+       "  UnitID = o.SrcUnitID AND CardID = o.SrcCardID))"
+       " SELECT ? + ROW_NUMBER() OVER (ORDER BY Seq, Added, Ord), Seq, Added, SrcIOID, IONumber, IOName, IOType, "
+       " Description, Version, AllowRename FROM NewIO ORDER BY 1",
+       {IntToStr(io_)});
+  // Their parameters, numbered after the counter in the I/Os' order: a
+  // copied I/O's by name, an added I/O's defaults of any version of its
+  // type in catalogue order, the first of each name.
+  exec("INSERT INTO MemDB.MERGE_CardParam (DestIOParamID, DestIOID, Added, SrcIOParamID, ParamName, DataType, "
+       "Access, Storage, Value, Description, TargetIOID, TargetIOParam) "
+       "WITH Defaults AS (SELECT IOParamID, IOType, ParamName, DataType, Access, Storage, DefaultValue, ROW_NUMBER() "
+       " OVER (PARTITION BY IOType, ParamName ORDER BY IOParamID) AS Nth FROM SysDB.IOParameters_View),"
+       " NewParam AS ("
+       " SELECT n.DestIOID, 0 AS Added, p.ParamName AS Ord, p.rowid AS Tie, p.IOParamID AS SrcIOParamID, "
+       "  p.ParamName, p.DataType, p.Access, p.Storage, p.Value, p.Description, p.TargetIOID, p.TargetIOParam FROM "
+       "  MemDB.MERGE_CardIO AS n JOIN TempIOParams AS p ON p.IOID = n.SrcIOID WHERE n.Added = 0"
+       " UNION ALL"
+       " SELECT n.DestIOID, 1, d.IOParamID, 0, NULL, d.ParamName, d.DataType, d.Access, d.Storage, d.DefaultValue, "
+       "  NULL, NULL, NULL FROM MemDB.MERGE_CardIO AS n JOIN Defaults AS d ON d.IOType = n.IOType WHERE n.Added = 1 "
+       "  AND (d.Nth = 1 OR d.ParamName IS NULL))"
+       " SELECT ? + ROW_NUMBER() OVER (ORDER BY DestIOID, Ord, Tie), DestIOID, Added, SrcIOParamID, ParamName, "
+       " DataType, Access, Storage, Value, Description, TargetIOID, TargetIOParam FROM NewParam ORDER BY 1",
        {IntToStr(param_)});
-  // Values keep their stored text and types (a version "1.10" stays "1.10").
   exec("INSERT INTO TempIOs (IOID, CardID, UnitID, IONumber, IOName, IOType, Description, Version, AllowRename) "
-       "SELECT c.DestIOID, ?, ?, IONumber, IOName, IOType, Description, Version, AllowRename FROM MemDB.MERGE_CardIO "
-       "AS c JOIN TempIOs AS i ON i.rowid = c.SrcRow ORDER BY c.DestIOID",
-       {IntToStr(newCardId), IntToStr(newUnitId)});
+       "SELECT n.DestIOID, c.DestCardID, c.DestUnitID, n.IONumber, n.IOName, n.IOType, n.Description, n.Version, "
+       "n.AllowRename FROM MemDB.MERGE_CardIO AS n JOIN MemDB.MERGE_Cards AS c ON c.Seq = n.Seq ORDER BY n.DestIOID");
   exec("INSERT INTO TempIOParams (IOParamID, IOID, ParamName, DataType, Access, Storage, Value, Description, "
-       "TargetIOID, TargetIOParam) SELECT c.DestIOParamID, c.DestIOID, ParamName, DataType, Access, Storage, Value, "
-       "Description, TargetIOID, TargetIOParam FROM MemDB.MERGE_CardParam AS c JOIN TempIOParams AS p ON p.rowid = "
-       "c.SrcRow ORDER BY c.DestIOParamID");
-  if (fromReference) {
-    exec("INSERT INTO MemDB.LINK_IOID (DestIOID, SrcIOID) SELECT c.DestIOID, i.IOID FROM MemDB.MERGE_CardIO AS c "
-         "JOIN TempIOs AS i ON i.rowid = c.SrcRow ORDER BY c.DestIOID");
-    exec("INSERT INTO MemDB.LINK_IOParamID (DestIOParamID, SrcIOParamID) SELECT c.DestIOParamID, p.IOParamID FROM "
-         "MemDB.MERGE_CardParam AS c JOIN TempIOParams AS p ON p.rowid = c.SrcRow ORDER BY c.DestIOParamID");
-  }
+       "TargetIOID, TargetIOParam) SELECT DestIOParamID, DestIOID, ParamName, DataType, Access, Storage, Value, "
+       "Description, TargetIOID, TargetIOParam FROM MemDB.MERGE_CardParam ORDER BY DestIOParamID");
+  exec("INSERT INTO MemDB.LINK_IOID (DestIOID, SrcIOID) SELECT n.DestIOID, n.SrcIOID FROM MemDB.MERGE_CardIO AS n "
+       "JOIN MemDB.MERGE_Cards AS c ON c.Seq = n.Seq WHERE c.FromReference = 1 AND n.Added = 0 ORDER BY n.DestIOID");
+  exec("INSERT INTO MemDB.LINK_IOParamID (DestIOParamID, SrcIOParamID) SELECT m.DestIOParamID, m.SrcIOParamID FROM "
+       "MemDB.MERGE_CardParam AS m JOIN MemDB.MERGE_CardIO AS n ON n.DestIOID = m.DestIOID JOIN MemDB.MERGE_Cards AS "
+       "c ON c.Seq = n.Seq WHERE c.FromReference = 1 AND m.Added = 0 ORDER BY m.DestIOParamID");
+  // A card whose variant changed keeps only the I/Os the new variant has.
+  exec("UPDATE MemDB.MERGE_CardIO SET Dropped = 1 WHERE DestIOID IN (SELECT t.IOID FROM MemDB.MERGE_Cards AS c JOIN "
+       "TempIOs AS t ON t.CardID = c.DestCardID AND t.UnitID = c.DestUnitID WHERE c.VariantChanged = 1 AND "
+       "t.IONumber NOT IN (SELECT IONumber FROM SysDB.CardIO_View WHERE CardType = c.VariantType AND CardVersion = "
+       "c.VariantVersion))");
+  exec("DELETE FROM MemDB.LINK_IOParamID WHERE DestIOParamID IN (SELECT m.DestIOParamID FROM MemDB.MERGE_CardParam "
+       "AS m JOIN MemDB.MERGE_CardIO AS n ON n.DestIOID = m.DestIOID WHERE n.Dropped = 1)");
+  exec("DELETE FROM TempIOParams WHERE IOID IN (SELECT DestIOID FROM MemDB.MERGE_CardIO WHERE Dropped = 1)");
+  exec("DELETE FROM TempIOs WHERE IOID IN (SELECT DestIOID FROM MemDB.MERGE_CardIO WHERE Dropped = 1)");
   io_ += configdb::SqlQueryInt(db_, "SELECT COUNT(*) FROM MemDB.MERGE_CardIO", kTrace + 2);
   param_ += configdb::SqlQueryInt(db_, "SELECT COUNT(*) FROM MemDB.MERGE_CardParam", kTrace + 7);
-  // The physical I/Os the new card's type has and the copy did not bring
-  // take ids after the counters; the counters then follow them.
-  configdb::AddPhysicalIOs(db_, newCardId, newUnitId);
-  io_ = std::max(io_, configdb::SqlQueryInt(db_, "SELECT MAX(IOID) FROM TempIOs WHERE CardID = ? AND UnitID = ?",
-                                            kTrace + 5, {IntToStr(newCardId), IntToStr(newUnitId)}));
-  param_ = std::max(param_, configdb::SqlQueryInt(db_,
-                                                  "SELECT MAX(IOParamID) FROM TempIOParams WHERE IOID IN (SELECT IOID "
-                                                  "FROM TempIOs WHERE CardID = ? AND UnitID = ?)",
-                                                  kTrace + 6, {IntToStr(newCardId), IntToStr(newUnitId)}));
   return failed;
 }
 

@@ -13,6 +13,21 @@ struct sqlite3;
 
 namespace ioconfig {
 
+// A new card of the merged system and the source card whose I/Os it takes:
+// the reference's (recorded in the remap tables) or the subsidiary's.
+struct CardCopy {
+  int srcUnitId = 0;
+  int srcCardId = 0;
+  bool fromReference = false;
+  int newUnitId = 0;
+  int newCardId = 0;
+  // The new card's variant, when it differs from the source card's: the
+  // I/Os it does not have go, with their parameters.
+  bool variantChanged = false;
+  CString type;
+  CString version;
+};
+
 // One merge's connections, its failed-statement count and its id counters.
 // The counters start from the working copy's highest ids once, inside the
 // merge's transaction, and run on: nothing else writes meanwhile, and asking
@@ -35,12 +50,19 @@ public:
   int NextIoId() { return ++io_; }
   int NextIoParamId() { return ++param_; }
 
-  // Copies the I/Os of one source card (reference or subsidiary: the other
-  // side's ids are -1) onto the new card, then adds the physical I/Os its
-  // type has that the copy did not bring. Uses the scratch tables
-  // MemDB.MERGE_CardIO and MemDB.MERGE_CardParam.
+  // Records that a new card takes the I/Os of a source card; nothing is
+  // copied yet. Cards are recorded in the order their ids were given.
   // Failed statements, counted.
-  int MergeCardIOs(int refUnitId, int refCardId, int subUnitId, int subCardId, int newUnitId, int newCardId);
+  int RecordCard(const CardCopy& copy);
+  // Copies the I/Os and parameters of every recorded card with one
+  // statement per table, adds the physical I/Os each new card's type has
+  // and its source did not bring, and takes from each card whose variant
+  // changed the I/Os that variant lacks. Ids follow the counters in the
+  // recorded order: a card's copied I/Os in the source's order, then its
+  // added ones by number; an I/O's parameters by name, or for an added I/O
+  // in catalogue order. Uses the scratch tables MemDB.MERGE_Cards,
+  // MemDB.MERGE_CardIO and MemDB.MERGE_CardParam. Failed statements, counted.
+  int CopyRecordedCards();
   // The reference's bus mappings (channel kept on IVC MUX), Elgal cards and
   // maps, and direct links, for the parameters copied from it. A direct
   // link whose target was not copied is left out.

@@ -7,6 +7,7 @@
 
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
+#include "configdb/statement_reuse.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/bus_address_rules.h"
 #include "ioconfig/addressing/elgal_osr_address.h"
@@ -319,6 +320,7 @@ bool MappingShowsNativeAddress(const Connections& db, int systemId) {
 }
 
 void ExportMappingCsv(const Connections& db, const std::string& folder, int systemId, CString* problem) {
+  configdb::StatementReuse reuseUser(db.user), reuseCatalogue(db.catalogue), reuseScratch(db.scratch);
   const CString busType = configdb::SqlQueryText(db.user, "SELECT BusType FROM TempSystems WHERE SystemID = ?",
                                                  kTrace + 5, {IntToStr(systemId)});
   const CString stem = BusStem(busType);

@@ -2,6 +2,7 @@
 
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
+#include "configdb/statement_reuse.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/transfer/csv_cells.h"
 #include "platform/files.h"
@@ -32,6 +33,7 @@ constexpr const char* kRows =
 }  // namespace
 
 std::string ExportParamsCsv(const Connections& db, const std::string& folder, int systemId, CString* problem) {
+  configdb::StatementReuse reuseUser(db.user), reuseCatalogue(db.catalogue), reuseScratch(db.scratch);
   const CString name = configdb::GetSystemName(db.user, systemId);
   const std::string path = platform::JoinInside(folder, platform::MakeFileNameSafe(name.str() + " IOParams.csv"));
   if (path.empty()) {

@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <vector>
 
 #include "configdb/crc32.h"
 #include "configdb/row_dump.h"
 #include "configdb/sql_helpers.h"
+#include "configdb/statement_reuse.h"
 #include "ioconfig/jobs/lz77.h"
 
 namespace ioconfig {
@@ -86,6 +88,7 @@ uint32_t Crc(const uint8_t* data, std::size_t size) { return configdb::Crc32Upda
 }  // namespace
 
 std::string DumpTvzText(sqlite3* exportDb, const std::string& firstLine) {
+  configdb::StatementReuse reuse(exportDb);
   std::string text = firstLine + "\r\nPRAGMA foreign_keys=OFF;\r\nBEGIN TRANSACTION;\r\n";
   for (const char* table : kTvzTables) {
     const std::string upper = Upper(table);
@@ -114,11 +117,12 @@ bool PackTvz(const std::string& text, std::string& archive) {
   if (text.size() > kTvzMaxText) return false;
   std::vector<uint8_t> current(text.begin(), text.end());
   for (int pass = 0; pass < 2; ++pass) {
-    std::vector<uint8_t> packed(LzWorstCaseSize(current.size()));
-    std::vector<int32_t> work(LzFastWorkEntries(current.size()));
-    const std::size_t size = LzCompressFast(current.data(), packed.data(), current.size(), work.data());
-    packed.resize(size);
-    current.swap(packed);
+    // The coder writes every byte it hands back and every work entry before
+    // reading it: clearing these megabytes first would only cost time.
+    const auto packed = std::make_unique_for_overwrite<uint8_t[]>(LzWorstCaseSize(current.size()));
+    const auto work = std::make_unique_for_overwrite<int32_t[]>(LzFastWorkEntries(current.size()));
+    const std::size_t size = LzCompressFast(current.data(), packed.get(), current.size(), work.get());
+    current.assign(packed.get(), packed.get() + size);
   }
   if (current.size() > kTvzMaxPacked || current.size() > text.size()) return false;
   archive.append(kMagic, 8);

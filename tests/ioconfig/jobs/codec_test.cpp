@@ -105,10 +105,15 @@ TEST(Lz77, WindowEdgeSeparatesTheTwoCompressors) {
   EXPECT_EQ(Decompress(fast, input.size()), input);
 }
 
-TEST(Lz77, FastAndExhaustiveAgreeInsideTheWindow) {
+// The fast search looks at a bounded number of earlier positions: on an
+// input too short to reach the bound it finds what the exhaustive search
+// finds; on longer ones it may miss a match, and its stream stays close.
+TEST(Lz77, FastSearchMatchesTheExhaustiveOneWhereItsBoundIsNotReached) {
   std::mt19937 random(1234);
-  for (int trial = 0; trial < 40; ++trial) {
-    const std::size_t size = 1 + random() % 6000;
+  std::size_t fastTotal = 0, exhaustiveTotal = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    const bool small = trial % 3 == 0;
+    const std::size_t size = small ? 1 + random() % kLzFastCandidates : 1 + random() % 6000;
     const unsigned alphabet = 2 + random() % 40;
     Bytes input(size);
     for (auto& b : input) b = static_cast<uint8_t>('a' + random() % alphabet);
@@ -117,11 +122,31 @@ TEST(Lz77, FastAndExhaustiveAgreeInsideTheWindow) {
       std::size_t from = random() % (size / 2), len = 4 + random() % 40, to = from + 1 + random() % (size / 2);
       for (std::size_t k = 0; k < len && to + k < size; ++k) input[to + k] = input[from + k];
     }
-    const Bytes stream = Compress(input);
-    ASSERT_EQ(CompressFast(input), stream) << "trial " << trial;
-    ASSERT_LE(stream.size(), LzWorstCaseSize(size));
-    ASSERT_EQ(Decompress(stream, size), input) << "trial " << trial;
+    const Bytes exhaustive = Compress(input), fast = CompressFast(input);
+    if (small) {
+      ASSERT_EQ(fast, exhaustive) << "trial " << trial;
+    }
+    ASSERT_LE(fast.size(), LzWorstCaseSize(size));
+    ASSERT_EQ(Decompress(fast, size), input) << "trial " << trial;
+    fastTotal += fast.size();
+    exhaustiveTotal += exhaustive.size();
   }
+  EXPECT_LE(fastTotal, exhaustiveTotal * 105 / 100);
+}
+
+// Text that repeats short runs every few bytes, as an archive's SQL does,
+// gives the chains their longest walks.
+TEST(Lz77, FastSearchOnRepetitiveTextStaysCloseToTheExhaustiveOne) {
+  std::mt19937 random(5);
+  std::string text;
+  for (int row = 1; text.size() < 12000; ++row) {
+    text += "INSERT INTO IOPARAMS VALUES(" + std::to_string(row) + "," + std::to_string(row / 7 + 1) + ",'Value','" +
+            std::to_string(random() % 3) + "','R','" + std::to_string(random() % 100) + "',NULL,NULL);\r\n";
+  }
+  const Bytes input = Of(text);
+  const Bytes exhaustive = Compress(input), fast = CompressFast(input);
+  EXPECT_EQ(Decompress(fast, input.size()), input);
+  EXPECT_LE(fast.size(), exhaustive.size() * 105 / 100);
 }
 
 TEST(Lz77, DecoderLimitsAndDamagedStreams) {
