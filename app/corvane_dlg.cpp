@@ -335,7 +335,10 @@ void CorvaneDlg::UpdateUnitGroupCaption() {
 }
 
 void CorvaneDlg::UpdateConnectionState() {
-  if (devicelink::CommsIsConnected()) {
+  const bool connected = devicelink::CommsIsConnected();
+  shownConnected_ = connected ? 1 : 0;
+  UpdateCaption();
+  if (connected) {
     SetItemText(kConnectId, "Disco&nnect");
   } else {
     SetItemText(kConnectId, "Co&nnect");

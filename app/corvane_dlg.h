@@ -193,6 +193,10 @@ private:
   std::array<std::string, 8> radioCardEsns_;
   bool editorOpen_ = false;
   bool timerBusy_ = false;
+  // The link state the caption and buttons show; -1 before the first showing.
+  int shownConnected_ = -1;
+  // While Connect or Disconnect runs the port opens and closes between tries.
+  bool connecting_ = false;
   uint32_t lineSpeed_ = 0;
   int timerId_ = 0;
   int timerTicks_ = 0;

@@ -91,6 +91,12 @@ std::string PendingSettingsQuestion(const std::string& pendingText) {
 }  // namespace
 
 void CorvaneDlg::OnConnectDisconnect() {
+  struct Connecting {
+    bool& flag;
+    bool was;
+    explicit Connecting(bool& f) : flag(f), was(f) { flag = true; }
+    ~Connecting() { flag = was; }
+  } connecting(connecting_);
   Identity().hostSystemStatus.clear();
   LogSystemDetails();
   devicelink::SetKeepFrame(false);
@@ -421,6 +427,9 @@ bool CorvaneDlg::CheckActivatedInDatabase(bool showMessage) {
 void CorvaneDlg::OnTimer(int id) {
   if (id != timerId_) return;
   ++timerTicks_;
+  // Any dialog or worker may release the link: the caption, Connect and the
+  // role buttons follow the state the link is really in.
+  if (!connecting_ && shownConnected_ >= 0 && devicelink::CommsIsConnected() != (shownConnected_ == 1)) UpdateConnectionState();
   if (timerBusy_ || editorOpen_) return;
   timerBusy_ = true;
   sysdef::AutomationRecord& a = sysdef::Automation();

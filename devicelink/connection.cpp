@@ -143,6 +143,17 @@ bool ParseLineSettings(const std::string& text, platform::LineSettings& out) {
 
 std::string PortDevicePath(const std::string& portName) { return platform::ResolvePortName(DisplayName(portName)); }
 
+std::string PortLabel(const std::string& portName) {
+  const std::string name = DisplayName(portName);
+  const std::string path = PortDevicePath(portName);
+  // As the port list names it: a COM name alone says nothing about the device.
+  return path.empty() || path == name ? name : name + " (" + path + ")";
+}
+
+static std::string NotRespondingText(const std::string& portName) {
+  return "Unit not responding on " + PortLabel(portName);
+}
+
 std::string OpenPortErrorText(const std::string& devicePath, int error) {
   std::string text = std::strerror(error);
   if (error != EACCES && error != EPERM) return text;
@@ -199,7 +210,7 @@ int CommsOpenPort(uint32_t baud) {
     link.port.Close();
     const std::string reason = OpenPortErrorText(path, error);
     const std::string text = Format("Error %u.%lu opening comm port %s : %s", static_cast<unsigned>(step),
-                                    static_cast<unsigned long>(error), DisplayName(link.portName).c_str(),
+                                    static_cast<unsigned long>(error), PortLabel(link.portName).c_str(),
                                     reason.c_str());
     LogText("\r\n[*" + text + "]\r\n");
     if (platform::ShowMessageBox(text, kCaption, platform::kMbRetryCancel | platform::kMbIconWarning) !=
@@ -300,7 +311,7 @@ int ConnectThreadDirect(ConnectSession& session) {
         static_cast<void>(link.ReadChar(byte, 2000));
       }
     }
-    if (platform::ShowMessageBox("Unit not responding", kCaption,
+    if (platform::ShowMessageBox(NotRespondingText(state.portName), kCaption,
                                  platform::kMbRetryCancel | platform::kMbIconWarning) != platform::kIdRetry) {
       CommsClosePort();
       return -1;
@@ -373,7 +384,7 @@ int ConnectThreadModem(ConnectSession& session) {
           }
         }
         if (step == 3 && !session.Cancelled())
-          platform::ShowMessageBox("Unit not responding", kCaption, platform::kMbOk | platform::kMbIconWarning);
+          platform::ShowMessageBox(NotRespondingText(state.portName), kCaption, platform::kMbOk | platform::kMbIconWarning);
         break;
       }
       case 3:

@@ -65,6 +65,9 @@ ConnectedWindow* ConnectedStatusWindow();
 bool ParseLineSettings(const std::string& text, platform::LineSettings& out);
 // Device path of a port name: "COMn" through the port table, a path as it is.
 std::string PortDevicePath(const std::string& portName);
+// The port as boxes name it: "COM20 (/dev/pts/9)", a path alone, or the COM
+// name alone when the table has no device for it.
+std::string PortLabel(const std::string& portName);
 
 // The reason shown when a port will not open: the system's text for the
 // error, and for a refused permission what grants it, membership of the

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/edit_dialogs.h"
+#include "resources/icons/icons.h"
 #include "ui/data_exchange.h"
 #include "ui/interaction.h"
 #include "ui/menu.h"
@@ -49,14 +50,20 @@ ui::TreeItem PropertiesDlg::AddUnit(ui::TreeItem parent, int unit, int analogVal
   char label[16];
   std::snprintf(label, sizeof label, "Unit:%03d", unit);
   const ui::TreeItem item = tree.InsertItem(unit == 1 && parent == ui::kNoItem ? "Master" : label, parent);
+  const ui::TreeItem analog = tree.InsertItem("Analog in", item);
+  const ui::TreeItem rfNet = tree.InsertItem("RF net", item);
+  // One picture, the same selected or not: the list holds it twice.
+  for (ui::TreeItem shown : {item, analog, rfNet}) tree.SetItemImage(shown, 0, 1);
   records_[item] = ItemRecord{false, kUnit, unit, 0};
-  records_[tree.InsertItem("Analog in", item)] = ItemRecord{false, kAnalogIn, unit, analogValue};
-  records_[tree.InsertItem("RF net", item)] = ItemRecord{false, kRfNet, unit, 1};
+  records_[analog] = ItemRecord{false, kAnalogIn, unit, analogValue};
+  records_[rfNet] = ItemRecord{false, kRfNet, unit, 1};
   tree.Expand(item, true);
   return item;
 }
 
 bool PropertiesDlg::OnInitDialog() {
+  const ui::Image picture(resources::PropertiesImagePng());
+  Tree(kPropertiesTree).SetImageList({picture, picture});
   master_ = AddUnit(ui::kNoItem, 1, profile_.GetInt(UnitSection(1), kFloatKey, 0));
   for (int unit = kFirstSlave; unit <= kLastSlave; ++unit) {
     const int value = profile_.GetInt(UnitSection(unit), kFloatKey, kNoUnit);

@@ -105,6 +105,7 @@ const ElgalTreeRecord* ElgalDlg::RecordOf(ui::TreeItem item) const { return tree
 
 bool ElgalDlg::OnInitDialog() {
   devicelink::CommsAbortFlag().store(0);
+  tree_->LoadImages();
   const DeviceType linkType = opening_.linkType;
   if (ListsAllCards(linkType)) {
     Item(kElgalEnable).Enable(false);

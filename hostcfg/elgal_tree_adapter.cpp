@@ -1,5 +1,7 @@
 #include "hostcfg/elgal_tree_adapter.h"
 
+#include "resources/icons/icons.h"
+
 namespace hostcfg {
 
 ElgalItem ElgalTreeAdapter::InsertItem(const std::string& text, ElgalItem parent,
@@ -7,10 +9,16 @@ ElgalItem ElgalTreeAdapter::InsertItem(const std::string& text, ElgalItem parent
   ui::TreeCtrl tree = Tree();
   const ui::TreeItem item = tree.InsertItem(text, static_cast<ui::TreeItem>(parent));
   if (item == ui::kNoItem) return 0;
+  // Every item shows the card picture, lit while selected.
+  tree.SetItemImage(item, kElgalItemImage, kElgalSelectedImage);
   tree.SetItemData(item, reinterpret_cast<std::intptr_t>(record.get()));
   records_[item] = std::move(record);
   if (sorted) tree.SortChildren(static_cast<ui::TreeItem>(parent));
   return static_cast<ElgalItem>(item);
+}
+
+void ElgalTreeAdapter::LoadImages() {
+  Tree().SetImageList({ui::Image(resources::ElgalItemPng(false)), ui::Image(resources::ElgalItemPng(true))});
 }
 
 void ElgalTreeAdapter::SetItemText(ElgalItem item, const std::string& text) {

@@ -11,9 +11,16 @@
 
 namespace hostcfg {
 
+// The tree's image list: an item's picture and its selected form.
+constexpr int kElgalItemImage = 0;
+constexpr int kElgalSelectedImage = 1;
+
 class ElgalTreeAdapter final : public ElgalTreeView, public ElgalCardTree {
 public:
   ElgalTreeAdapter(ui::Dialog& dialog, int treeId) : dialog_(dialog), id_(treeId) {}
+
+  // Gives the tree its two item pictures; once its window exists.
+  void LoadImages();
 
   ElgalItem InsertItem(const std::string& text, ElgalItem parent, std::unique_ptr<ElgalTreeRecord> record,
                        bool sorted) override;

@@ -82,7 +82,7 @@ HostSetDlg::HostSetDlg(ui::Dialog* parent, HostMaintenanceContext context)
 
 bool HostSetDlg::OnInitDialog() {
   devicelink::CommsAbortFlag().store(0);
-  Item(kHsReset).SetFontPixels(kResetFontPixels, kBoldWeight);
+  Item(kHsReset).SetFontFace("Arial", kResetFontPixels, kBoldWeight);
   for (const std::string& s : RefreshChoices(context_.fineRefresh)) Combo(kHsRefresh).AddString(s);
   for (const std::string& s : DoutDelayChoices()) Combo(kHsDelay).AddString(s);
   for (const std::string& s : PeriodChoices()) Combo(kHsPeriod).AddString(s);

@@ -1,6 +1,7 @@
 #include "monitor/log_upld_dlg.h"
 
 #include "devicelink/debug_log.h"
+#include "resources/icons/icons.h"
 
 namespace monitor {
 
@@ -38,13 +39,15 @@ bool LogUpldDlg::OnInitDialog() {
 
 void LogUpldDlg::OnTimer(int) {
   int& s = IconStep();
-  // Least form: the four animation frames are not among the program's
-  // pictures yet; the step counter keeps their rhythm and the icon stays
-  // empty.
+  // Four frames, a blank tick, then five ticks of rest before it starts over.
   if (s > 9) {
     s = 0;
     return;
   }
+  if (s < 4)
+    Picture(kUpldIcon).SetImage(ui::Image(resources::UploadFramePng(s)));
+  else if (s == 4)
+    Picture(kUpldIcon).Clear();
   ++s;
   SetItemText(kUpldStatus, status_.Get());
 }

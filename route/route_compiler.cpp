@@ -222,18 +222,30 @@ bool RouteCompiler::UnitNumber(std::string_view token) {
   }
   int first = number;
   int count = 1;
+  long long last = number;
   if (inRange_) {
     first = rangeStart_;
-    rangeEnd_ = number + (highPart_ - rangeStartHigh_) * 10000;
-    if (rangeEnd_ < rangeStart_ || highPart_ < rangeStartHigh_) return Fail("Reverse Ranges Unhandled");
+    // High parts run to eight digits: the end and the length need 64 bits.
+    last = number + (static_cast<long long>(highPart_) - rangeStartHigh_) * 10000;
+    if (last < rangeStart_ || highPart_ < rangeStartHigh_) return Fail("Reverse Ranges Unhandled");
+  }
+  if (productId_ < 0 && (first >= kProductIdRequiredFrom || last >= kProductIdRequiredFrom)) {
+    return Fail(Format("Product ID Required for Unit %d", first));
+  }
+  if (inRange_) {
+    // Refused before counting: every unit of a range takes a radio id.
+    if (last - rangeStart_ + 1 > kRouteRadioIds) {
+      const auto esn = [&](long long value) {
+        if (productId_ < 0) return Format("%lld", value);
+        return Format("%04X%08lld%04lld", productId_, rangeStartHigh_ + value / 10000, value % 10000);
+      };
+      return Fail(Format("Range %s..%s Longer Than ESN Table", esn(rangeStart_).c_str(), esn(last).c_str()));
+    }
     highPart_ = rangeStartHigh_;
+    rangeEnd_ = static_cast<int>(last);
     count = rangeEnd_ - rangeStart_ + 1;
   }
   if (productId_ < 0) {
-    const int last = inRange_ ? rangeEnd_ : number;
-    if (first >= kProductIdRequiredFrom || last >= kProductIdRequiredFrom) {
-      return Fail(Format("Product ID Required for Unit %d", first));
-    }
     if (first == 0) {
       // A spot filler: a reserved place of the level, no unit.
       currentUnit_ = 0;

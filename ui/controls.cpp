@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -133,6 +135,36 @@ void Control::SetFontPixels(int pixels, int weight) {
   w_->setFont(font);
 }
 
+std::string FontFamilyFor(const std::string& face) {
+  // Families drawn to the same widths as the classic faces, so that text
+  // takes the room its design gave it.
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> kMetricTwins = {
+      {"arial", {"Liberation Sans", "Arimo"}},
+      {"helvetica", {"Liberation Sans", "Arimo"}},
+      {"times new roman", {"Liberation Serif", "Tinos"}},
+      {"courier new", {"Liberation Mono", "Cousine"}},
+  };
+  const QStringList installed = QFontDatabase::families();
+  auto has = [&installed](const std::string& family) { return installed.contains(ToQ(family), Qt::CaseInsensitive); };
+  if (has(face)) return face;
+  const std::string key = QString::fromStdString(face).toLower().toStdString();
+  for (const auto& [named, twins] : kMetricTwins)
+    if (named == key)
+      for (const std::string& twin : twins)
+        if (has(twin)) return twin;
+  return "";
+}
+
+void Control::SetFontFace(const std::string& face, int pixels, int weight) {
+  if (!w_) return;
+  QFont font = w_->font();
+  const std::string family = FontFamilyFor(face);
+  if (!family.empty()) font.setFamily(ToQ(family));
+  font.setPixelSize(pixels);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  w_->setFont(font);
+}
+
 void Control::SetFontCellHeight(int pixels, int weight) {
   if (!w_) return;
   QFont font = w_->font();
@@ -187,6 +219,8 @@ int Control::FontHeight() const { return w_ ? w_->fontMetrics().height() : 0; }
 int Control::FontPixelSize() const { return w_ ? w_->font().pixelSize() : -1; }
 
 int Control::FontWeight() const { return w_ ? static_cast<int>(w_->font().weight()) : 0; }
+
+std::string Control::FontFamily() const { return w_ ? FromQ(QFontInfo(w_->font()).family()) : std::string(); }
 
 bool Control::CaptionClipped() const {
   if (!w_) return false;
@@ -574,6 +608,13 @@ bool PictureWidget::SetImage(const Image& image) {
   return true;
 }
 
+void PictureWidget::Clear() {
+  pixmap_ = QPixmap();
+  hasImage = false;
+  image = Image();
+  QLabel::clear();
+}
+
 void PictureWidget::Fit() {
   if (pixmap_.isNull()) return;
   // Drawn at its own size where it fits, else scaled down smoothly.
@@ -594,6 +635,12 @@ void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
 bool PictureCtrl::SetImage(const Image& image) {
   auto* picture = dynamic_cast<PictureWidget*>(w_);
   return picture && picture->SetImage(image);
+}
+
+void PictureCtrl::Clear() {
+  auto* picture = dynamic_cast<PictureWidget*>(w_);
+  if (!picture) return;
+  picture->Clear();
 }
 
 bool PictureCtrl::HasImage() const {

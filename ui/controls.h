@@ -53,6 +53,10 @@ public:
   // Font by cell height: the largest whose line (ascent and descent) is at
   // most that many pixels, as a font asked for with a positive height is.
   void SetFontCellHeight(int pixels, int weight = 400);
+  // A face a design names ("Arial") at a character height in pixels: the
+  // face where installed, else an installed family with the same metrics
+  // (FontFamilyFor), else the dialog's own family.
+  void SetFontFace(const std::string& face, int pixels, int weight = 400);
   // Paints the control now, without waiting for the event loop.
   void UpdateNow();
   // The control as rendered, pixel by pixel.
@@ -72,12 +76,19 @@ public:
   // points) and its weight (400 normal, 700 bold).
   int FontPixelSize() const;
   int FontWeight() const;
+  // The family the text is drawn in, as the font system resolved it.
+  std::string FontFamily() const;
   // True when the caption does not fit its control on one line.
   bool CaptionClipped() const;
 
 protected:
   QWidget* w_ = nullptr;
 };
+
+// The installed family that stands in for a face a design names: the face
+// itself, else a metric-compatible family ("Arial" -> "Liberation Sans"),
+// else "" when neither is installed.
+std::string FontFamilyFor(const std::string& face);
 
 class ButtonCtrl : public Control {
 public:
@@ -173,6 +184,7 @@ class PictureCtrl : public Control {
 public:
   using Control::Control;
   bool SetImage(const Image& image);  // false, and the old picture stays, when the bytes are no image
+  void Clear();                        // shows nothing
   bool HasImage() const;
   Image GetImage() const;  // the picture shown; null when none
 };

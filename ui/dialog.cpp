@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QIcon>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -354,6 +355,7 @@ bool Dialog::BuildWindow() {
   font.setPointSize(template_.fontPoints > 0 ? template_.fontPoints : 8);
   w->setFont(font);
   w->setWindowTitle(ToQ(template_.caption));
+  if (!icon_.Png().empty()) w->setWindowIcon(QIcon(PixmapOf(icon_)));
   if (!template_.systemMenu) w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   const DialogUnits units = template_.pixels ? DialogUnits{4, 8} : UnitsFor(font);
   QButtonGroup* group = nullptr;
@@ -464,6 +466,14 @@ QWidget* Dialog::Window() const { return window_.get(); }
 bool Dialog::HasWindow() const { return window_ != nullptr; }
 
 bool Dialog::HasWindowIcon() const { return window_ && !window_->windowIcon().isNull(); }
+
+bool Dialog::SetIcon(const Image& icon) {
+  const QPixmap pixmap = PixmapOf(icon);
+  if (pixmap.isNull()) return false;
+  icon_ = icon;
+  if (window_) window_->setWindowIcon(QIcon(pixmap));
+  return true;
+}
 bool Dialog::IsWindowVisible() const { return window_ && window_->isVisible(); }
 
 std::string Dialog::GetCaption() const { return window_ ? FromQ(window_->windowTitle()) : template_.caption; }

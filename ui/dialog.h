@@ -50,6 +50,10 @@ public:
   bool IsWindowVisible() const;
   // The program's icon (ui::Application::SetWindowIcon) is on the window.
   bool HasWindowIcon() const;
+  // A window icon of the dialog's own in place of the program's, kept for
+  // the window made later; false, and nothing changes, when it is no image.
+  bool SetIcon(const Image& icon);
+  Image GetIcon() const { return icon_; }  // null when the dialog has none of its own
 
   // Caption, size and position of the window.
   std::string GetCaption() const;
@@ -195,6 +199,7 @@ private:
   bool CheckBindable(int id, const char* call) const;
 
   DialogTemplate template_;
+  Image icon_;
   Dialog* parent_;
   std::string className_;
   std::unique_ptr<DialogWindow> window_;

@@ -235,6 +235,7 @@ class PictureWidget : public QLabel {
 public:
   explicit PictureWidget(QWidget* parent);
   bool SetImage(const Image& image);
+  void Clear();
   bool hasImage = false;
   Image image;
 

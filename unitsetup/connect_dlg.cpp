@@ -1,6 +1,7 @@
 #include "unitsetup/connect_dlg.h"
 
 #include "devicelink/link_state.h"
+#include "resources/icons/icons.h"
 #include "unitsetup/connect_windows_logic.h"
 
 namespace unitsetup {
@@ -14,7 +15,7 @@ ui::DialogTemplate ConnectDlgTemplate() {
   t.width = 180;
   t.height = 76;
   t.controls = {
-      Ctl(kConnectIconId, ControlKind::Static, ConnectIconGlyph(kFirstConnectIcon), 78, 6, 24, 20, ui::kCenter),
+      Ctl(kConnectIconId, ControlKind::Picture, "", 80, 6, 20, 20),
       Ctl(kConnectStatusId, ControlKind::Static, "", 8, 30, 164, 12, ui::kCenter),
       Ctl(kConnectCancelId, ControlKind::PushButton, "Cancel", 65, 52, 50, 16),
   };
@@ -40,6 +41,7 @@ bool ConnectDlg::OnInitDialog() {
   // The window opens with its template's icon; only the ticks move the
   // program-wide counter on, so the animation goes on where it stopped.
   icon_ = kFirstConnectIcon;
+  ShowIcon();
   SetItemText(kConnectStatusId, devicelink::ConnectStatus());
   cancelled_ = false;
   if (session_) session_->WindowShown();
@@ -51,8 +53,12 @@ bool ConnectDlg::OnInitDialog() {
 void ConnectDlg::OnTimer(int id) {
   if (id != timerId_) return;
   icon_ = NextConnectIcon();
-  SetItemText(kConnectIconId, ConnectIconGlyph(icon_));
+  ShowIcon();
   SetItemText(kConnectStatusId, devicelink::ConnectStatus());
+}
+
+void ConnectDlg::ShowIcon() {
+  Picture(kConnectIconId).SetImage(ui::Image(resources::ConnectingFramePng(ConnectIconFrame(icon_))));
 }
 
 void ConnectDlg::CancelClicked() {

@@ -37,6 +37,7 @@ protected:
   void OnCancel() override {}
 
 private:
+  void ShowIcon();
   void CancelClicked();
   // The session woke the window: its questions, then its end.
   void OnWorkerNews();

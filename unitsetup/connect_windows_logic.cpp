@@ -13,10 +13,9 @@ int NextConnectIcon() {
   return kFirstConnectIcon + (n % kConnectIconCount + kConnectIconCount) % kConnectIconCount;
 }
 
-std::string ConnectIconGlyph(int icon) {
-  static const char* const kGlyphs[kConnectIconCount] = {"\u25D0", "\u25D3", "\u25D1", "\u25D2"};
-  const int index = icon - kFirstConnectIcon;
-  return index >= 0 && index < kConnectIconCount ? kGlyphs[index] : "";
+int ConnectIconFrame(int icon) {
+  const int frame = icon - kFirstConnectIcon;
+  return frame >= 0 && frame < kConnectIconCount ? frame : -1;
 }
 
 std::string ElapsedText(long long seconds) {

@@ -12,8 +12,8 @@ constexpr int kFirstConnectIcon = 415;
 constexpr int kConnectIconCount = 4;
 // One program-wide counter: the next icon (415, 416, 417, 418, 415, ...).
 int NextConnectIcon();
-// How the icon is drawn on screen: a quarter-turning mark per icon.
-std::string ConnectIconGlyph(int icon);
+// The animation frame (0 to 3) an icon shows; -1 for any other number.
+int ConnectIconFrame(int icon);
 
 // The timer of the "Connecting" window: the first id the system accepts of
 // 100, 129, 158, ...

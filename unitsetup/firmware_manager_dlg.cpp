@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "resources/conrelay/relay_image.h"
+#include "resources/icons/icons.h"
 #include "ui/interaction.h"
 #include "unitsetup/comm_cfg_logic.h"
 
@@ -79,6 +80,7 @@ FirmwareManagerDlg::FirmwareManagerDlg(ui::Dialog* parent)
       filtered_(FilterOn()),
       choice_(devicelink::Comms().appearance, filtered_, devicelink::Comms().systemKind == devicelink::SystemKind::TwoWire),
       runner_(FirmwareFolder(), resources::RelayImage()) {
+  SetIcon(ui::Image(resources::FirmwareIconPng()));
   On(ui::BN_CLICKED, kFwProgramId, [this] { OnProgram(); });
   On(ui::BN_CLICKED, kFwStopId, [this] { OnStop(); });
   On(ui::BN_CLICKED, kFwExitId, [this] { OnExit(); });

@@ -183,9 +183,18 @@ int MapFileLoader::Target(const std::string& line) const {
   std::size_t after = 0;
   if (line.find("= IVC ") != std::string::npos) {
     const std::size_t at = line.find("= IVC ") + 6;
+    std::size_t digit = at;
+    while (digit < line.size() && line[digit] == ' ') ++digit;
+    const bool hasChannel = digit < line.size() && (std::isdigit(static_cast<unsigned char>(line[digit])) ||
+                                                    line[digit] == '-' || line[digit] == '+');
     const int channel = NumberAt(line, at);
-    value = NumberAfter(line, "put ", at);
-    if (channel != 0) value += (channel - 1) * mode.n;
+    const int point = NumberAfter(line, "put ", at);
+    if (!hasChannel) return point;
+    // Channel and point only within an IVC's ranges, as the name lines are
+    // read: a channel past the last would otherwise wrap onto a real point.
+    // One in range that this controller lacks still counts as unavailable.
+    if (channel < 1 || channel > kIvcMuxChannels || point < 1 || point > kMuxPoints) return 0;
+    value = point + (channel - 1) * kMuxPoints;
   } else if (line.find("= Elgal ", 0) != std::string::npos || line.find("= Modbus ") != std::string::npos ||
              line.find("= Parallel ") != std::string::npos) {
     value = NumberAfter(line, "put ", line.find("= "), &after);

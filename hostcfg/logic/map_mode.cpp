@@ -34,7 +34,7 @@ MapMode MakeMapMode(int controlMode, bool playback, int ivcVariant, bool smallMo
       m.title = FormatText("Tavix Host with IVC-%s", IvcVariantName(m.ivcVariant));
       m.shortName = "IVC";
       m.n = kMuxPoints;
-      m.channels = controlMode == 0 ? 8 : 0;
+      m.channels = controlMode == 0 ? kIvcMuxChannels : 0;
       break;
     case 3:
       m.title = "Tavix Host with Parallel Control";

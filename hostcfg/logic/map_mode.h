@@ -24,6 +24,7 @@ constexpr int kMaxPoints = 2560;       // the name tables' room
 constexpr int kNameSlot = 30;          // 29 characters and a terminating zero
 constexpr int kPlaybackPoints = 48;
 constexpr int kMuxPoints = 256;
+constexpr int kIvcMuxChannels = 8;
 
 struct MapMode {
   int controlMode = -1;

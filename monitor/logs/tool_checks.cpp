@@ -154,13 +154,16 @@ std::string MissingToolsText(const ToolFolderState& installed, const ToolFolderS
   const bool noCsv = Lacks(installed, kNoLogcsv) && Lacks(logFolder, kNoLogcsv);
   if (!noScan && !noCsv) return "";
   std::string text = "Your Folder is missing essential application";
+  // The programs by this platform's names, and the one folder they come
+  // from: `bash scripts/run` puts logcsv there, the maker's logscan goes
+  // there by hand.
   if (noScan && noCsv)
-    text += "s:   \n  logcsv.exe  &  loscan.exe";
+    text += std::string("s:   \n  ") + kLogcsvName + "  &  " + kLogscanName;
   else if (noCsv)
-    text += ":   \n  logcsv.exe";
+    text += std::string(":   \n  ") + kLogcsvName;
   else
-    text += ":   \n  loscan.exe";
-  return text + "\n\nObtain Missing files from the OSRFW folder\n  in the CorvaneSuite installation package.";
+    text += std::string(":   \n  ") + kLogscanName;
+  return text + "\n\nPlace the missing files in the OSRFW folder\n  " + installed.folder;
 }
 
 void CopyTools(const ToolFolderState& installed, ToolFolderState& logFolder) {

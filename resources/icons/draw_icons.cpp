@@ -1,7 +1,9 @@
 // Draws the program's pictures at build time and writes them as PNG files
 // into the folder named on the command line: the program icon (32 and 64
-// pixels), the 16-pixel item pictures of the system tree and the worded
-// pictures of the route tab. Shapes are
+// pixels), the 16-pixel item pictures of the system tree, the worded
+// pictures of the route tab, the frames of the connecting and log upload
+// animations, the firmware manager's icon, the unit properties tree's
+// picture and the Elgal card tree's two item pictures. Shapes are
 // sampled 4 x 4 times per pixel for smooth edges; the same code always
 // gives the same bytes.
 #include <zlib.h>
@@ -211,6 +213,90 @@ Canvas IoImage() {
   return c;
 }
 
+// Connecting, frame 0 to 3: a computer and a unit with a pulse running
+// from one to the other.
+Canvas ConnectingFrame(int frame) {
+  Canvas c(32);
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.04, 0.3, 0.36, 0.62, 0.04); }, Hex(0x5A6B7D));
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.08, 0.34, 0.32, 0.56, 0.02); }, Hex(0x9FE3FF));
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.1, 0.66, 0.3, 0.72, 0.02); }, Hex(0x5A6B7D));
+  c.Fill([](double x, double y) { return Segment(x, y, 0.84, 0.16, 0.84, 0.42, 0.05); }, Hex(0x303840));
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.66, 0.4, 0.96, 0.76, 0.05); }, Hex(0x2F74C0));
+  c.Fill([](double x, double y) { return Disc(x, y, 0.88, 0.66, 0.04); }, Hex(0x6EE06E));
+  c.Fill([](double x, double y) { return Segment(x, y, 0.38, 0.58, 0.64, 0.58, 0.025); }, Hex(0xB0B8C0));
+  const double at = 0.42 + 0.06 * frame;
+  c.Fill([at](double x, double y) { return Disc(x, y, at, 0.58, 0.06); }, Hex(0xFFB23F));
+  return c;
+}
+
+// Log upload, frame 0 to 3: a page of log lines with an arrow climbing out
+// of it towards the computer.
+Canvas UploadFrame(int frame) {
+  Canvas c(32);
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.12, 0.08, 0.62, 0.92, 0.04); }, Hex(0xFFFFFF));
+  c.Fill([](double x, double y) {
+    return (x >= 0.12 && x <= 0.62 && (std::fabs(y - 0.08) < 0.025 || std::fabs(y - 0.92) < 0.025)) ||
+           (y >= 0.08 && y <= 0.92 && (std::fabs(x - 0.12) < 0.025 || std::fabs(x - 0.62) < 0.025));
+  }, Hex(0x5A6B7D));
+  c.Fill([](double x, double y) {
+    for (int i = 0; i < 5; ++i)
+      if (Segment(x, y, 0.2, 0.22 + i * 0.14, 0.52, 0.22 + i * 0.14, 0.04)) return true;
+    return false;
+  }, Hex(0x7D8B99));
+  const double tip = 0.6 - 0.13 * frame;
+  c.Fill([tip](double x, double y) {
+    return Segment(x, y, 0.8, tip, 0.8, tip + 0.3, 0.08) || Segment(x, y, 0.8, tip, 0.69, tip + 0.12, 0.07) ||
+           Segment(x, y, 0.8, tip, 0.91, tip + 0.12, 0.07);
+  }, Hex(0x3C9A4C));
+  return c;
+}
+
+// The firmware manager: a chip with a download arrow on it.
+Canvas FirmwareIcon() {
+  Canvas c(32);
+  c.Fill([](double x, double y) {
+    for (int i = 0; i < 4; ++i) {
+      const double at = 0.26 + i * 0.16;
+      if (Segment(x, y, 0.06, at, 0.94, at, 0.05) || Segment(x, y, at, 0.06, at, 0.94, 0.05)) return true;
+    }
+    return false;
+  }, Hex(0xC0C8D0));
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.16, 0.16, 0.84, 0.84, 0.06); }, Hex(0x1C1C1C));
+  c.Fill([](double x, double y) {
+    return Segment(x, y, 0.5, 0.26, 0.5, 0.66, 0.1) || Segment(x, y, 0.5, 0.72, 0.32, 0.52, 0.09) ||
+           Segment(x, y, 0.5, 0.72, 0.68, 0.52, 0.09);
+  }, Hex(0xFFB23F));
+  return c;
+}
+
+// A unit's properties: a unit with a settings cog beside it.
+Canvas PropertiesImage() {
+  Canvas c(16);
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.06, 0.3, 0.62, 0.92, 0.08); }, Hex(0x5A6B7D));
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.16, 0.42, 0.5, 0.58, 0.03); }, Hex(0x9FE3FF));
+  c.Fill([](double x, double y) {
+    const double d = std::hypot(x - 0.72, y - 0.3), a = std::atan2(y - 0.3, x - 0.72);
+    return d <= 0.2 + 0.06 * (std::cos(6 * a) > 0 ? 1 : 0);
+  }, Hex(0xD9822B));
+  c.Fill([](double x, double y) { return Disc(x, y, 0.72, 0.3, 0.08); }, Hex(0xFFFFFF));
+  return c;
+}
+
+// An Elgal card tree item: a slot card, and the same lit when selected.
+Canvas ElgalItemImage(bool selected) {
+  Canvas c(16);
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.2, 0.08, 0.8, 0.92, 0.06); },
+         selected ? Hex(0x2F74C0) : Hex(0x2E8B57));
+  c.Fill([](double x, double y) {
+    for (int i = 0; i < 4; ++i)
+      if (RoundedBox(x, y, 0.06, 0.18 + i * 0.2, 0.22, 0.28 + i * 0.2, 0.01)) return true;
+    return false;
+  }, Hex(0xE0B040));
+  c.Fill([](double x, double y) { return Disc(x, y, 0.5, 0.3, 0.1); }, selected ? Hex(0xFFB23F) : Hex(0x6EE06E));
+  c.Fill([](double x, double y) { return RoundedBox(x, y, 0.34, 0.52, 0.66, 0.78, 0.02); }, Hex(0x1C1C1C));
+  return c;
+}
+
 // A 5 x 7 letter grid of our own, only the letters the pictures use.
 struct Glyph {
   char letter;
@@ -277,7 +363,13 @@ int main(int argc, char** argv) {
               {"route_list_all.png", Words("List All Units", 96, 16, Hex(0x000000), Hex(0xFFFFFF))},
               {"route_list_all_on.png", Words("List All Units", 96, 16, Hex(0x000000), Hex(0xFF0000))},
               {"route_good.png", Words("Good", 32, 16, Hex(0x0000FF), Hex(0xFFFFFF))},
-              {"route_bad.png", Words("Bad", 32, 16, Hex(0xFF00FF), Hex(0x000000))}};
+              {"route_bad.png", Words("Bad", 32, 16, Hex(0xFF00FF), Hex(0x000000))},
+              {"connecting_0.png", ConnectingFrame(0)}, {"connecting_1.png", ConnectingFrame(1)},
+              {"connecting_2.png", ConnectingFrame(2)}, {"connecting_3.png", ConnectingFrame(3)},
+              {"upload_0.png", UploadFrame(0)},         {"upload_1.png", UploadFrame(1)},
+              {"upload_2.png", UploadFrame(2)},         {"upload_3.png", UploadFrame(3)},
+              {"firmware.png", FirmwareIcon()},         {"properties.png", PropertiesImage()},
+              {"elgal_item.png", ElgalItemImage(false)}, {"elgal_item_selected.png", ElgalItemImage(true)}};
   for (const Out& out : outs)
     if (!out.canvas.WritePng(folder + "/" + out.name)) {
       std::fprintf(stderr, "%s: cannot write %s/%s\n", argv[0], folder.c_str(), out.name);

@@ -22,6 +22,18 @@ __asm__(".section .rodata\n"
         CORVANE_EMBED(corvane_route_list_all_on, "route_list_all_on.png")
         CORVANE_EMBED(corvane_route_good, "route_good.png")
         CORVANE_EMBED(corvane_route_bad, "route_bad.png")
+        CORVANE_EMBED(corvane_connecting_0, "connecting_0.png")
+        CORVANE_EMBED(corvane_connecting_1, "connecting_1.png")
+        CORVANE_EMBED(corvane_connecting_2, "connecting_2.png")
+        CORVANE_EMBED(corvane_connecting_3, "connecting_3.png")
+        CORVANE_EMBED(corvane_upload_0, "upload_0.png")
+        CORVANE_EMBED(corvane_upload_1, "upload_1.png")
+        CORVANE_EMBED(corvane_upload_2, "upload_2.png")
+        CORVANE_EMBED(corvane_upload_3, "upload_3.png")
+        CORVANE_EMBED(corvane_firmware, "firmware.png")
+        CORVANE_EMBED(corvane_properties, "properties.png")
+        CORVANE_EMBED(corvane_elgal_item, "elgal_item.png")
+        CORVANE_EMBED(corvane_elgal_item_selected, "elgal_item_selected.png")
         ".previous\n");
 
 #define CORVANE_DECLARE(symbol)                  \
@@ -37,6 +49,18 @@ CORVANE_DECLARE(corvane_route_list_all)
 CORVANE_DECLARE(corvane_route_list_all_on)
 CORVANE_DECLARE(corvane_route_good)
 CORVANE_DECLARE(corvane_route_bad)
+CORVANE_DECLARE(corvane_connecting_0)
+CORVANE_DECLARE(corvane_connecting_1)
+CORVANE_DECLARE(corvane_connecting_2)
+CORVANE_DECLARE(corvane_connecting_3)
+CORVANE_DECLARE(corvane_upload_0)
+CORVANE_DECLARE(corvane_upload_1)
+CORVANE_DECLARE(corvane_upload_2)
+CORVANE_DECLARE(corvane_upload_3)
+CORVANE_DECLARE(corvane_firmware)
+CORVANE_DECLARE(corvane_properties)
+CORVANE_DECLARE(corvane_elgal_item)
+CORVANE_DECLARE(corvane_elgal_item_selected)
 
 namespace resources {
 namespace {
@@ -65,6 +89,35 @@ std::string_view RouteImagePng(RouteImage image) {
     case RouteImage::Bad: return Span(corvane_route_bad_begin, corvane_route_bad_end);
   }
   return {};
+}
+
+std::string_view ConnectingFramePng(int frame) {
+  switch (frame) {
+    case 0: return Span(corvane_connecting_0_begin, corvane_connecting_0_end);
+    case 1: return Span(corvane_connecting_1_begin, corvane_connecting_1_end);
+    case 2: return Span(corvane_connecting_2_begin, corvane_connecting_2_end);
+    case 3: return Span(corvane_connecting_3_begin, corvane_connecting_3_end);
+  }
+  return {};
+}
+
+std::string_view UploadFramePng(int frame) {
+  switch (frame) {
+    case 0: return Span(corvane_upload_0_begin, corvane_upload_0_end);
+    case 1: return Span(corvane_upload_1_begin, corvane_upload_1_end);
+    case 2: return Span(corvane_upload_2_begin, corvane_upload_2_end);
+    case 3: return Span(corvane_upload_3_begin, corvane_upload_3_end);
+  }
+  return {};
+}
+
+std::string_view FirmwareIconPng() { return Span(corvane_firmware_begin, corvane_firmware_end); }
+
+std::string_view PropertiesImagePng() { return Span(corvane_properties_begin, corvane_properties_end); }
+
+std::string_view ElgalItemPng(bool selected) {
+  return selected ? Span(corvane_elgal_item_selected_begin, corvane_elgal_item_selected_end)
+                  : Span(corvane_elgal_item_begin, corvane_elgal_item_end);
 }
 
 }  // namespace resources

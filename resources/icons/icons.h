@@ -18,4 +18,15 @@ std::string_view TreeImagePng(TreeImage image);
 enum class RouteImage { ListAll, ListAllChecked, Good, Bad };
 std::string_view RouteImagePng(RouteImage image);
 
+// The four frames (0 to 3) of the "Connecting" window's animation and of
+// the log upload window's, 32 pixels; "" for any other frame.
+std::string_view ConnectingFramePng(int frame);
+std::string_view UploadFramePng(int frame);
+// The firmware manager's window icon, 32 pixels.
+std::string_view FirmwareIconPng();
+// The item picture of the unit properties tree, 16 pixels.
+std::string_view PropertiesImagePng();
+// The Elgal card tree's item picture and its selected form, 16 pixels.
+std::string_view ElgalItemPng(bool selected);
+
 }  // namespace resources

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/button_roles.h"
 #include "app/corvane_dlg.h"
@@ -33,6 +34,7 @@
 #include "tests/support/simunit/sim_fieldbus_host.h"
 #include "tests/support/simunit/sim_maintenance_host.h"
 #include "tests/support/simunit/sim_unit.h"
+#include "ui/interaction.h"
 #include "ui/user_input.h"
 
 namespace {
@@ -82,6 +84,42 @@ TEST_F(HostMaintenance, ATwoWireHostsControlModeAndAdvancedSettings) {
   ASSERT_TRUE(ui::user::Click(dlg, RoleButton("&Select control mode")));
   EXPECT_EQ(sysdef::ControlModes().controlMode.load(), sysdef::kControlIvcPro);
   EXPECT_EQ(host.ctrl, "Ivc");
+}
+
+// A reply the dialog cannot read releases the link; the main dialog shows
+// the link as it is, whether a dialog or a worker released it.
+TEST_F(HostMaintenance, AReleasedLinkShowsDisconnectedInTheMainDialog) {
+  profile_->WriteString("Comms", "System", "Twowire");
+  SimMaintenanceHost host(SimMaintenanceHost::Kind::TwoWire, "1.52");
+  testsupport::HostIdentity identity;
+  identity.version = "1.52";
+  identity.checkLine = "";
+  testsupport::SimUnit unit(
+      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules(identity)).With(host.Rules()));
+  ScopedPorts ports(unit.Path());
+  CorvaneDlg& dlg = OpenMain();
+  ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
+  ASSERT_TRUE(devicelink::CommsIsConnected());
+  const std::string connected = dlg.GetCaption();
+  ASSERT_NE(connected.find(" - connected)"), std::string::npos) << connected;
+  const std::string disconnected = connected.substr(0, connected.find(" - connected)")) + " - disconnected)";
+
+  unit.SetGarbage(true);
+  ui_.ExpectBox("Connection lost", platform::kIdOk);
+  ui_.ExpectDialog("Advanced Two-wire Settings", [](ui::Dialog&) {});
+  ASSERT_TRUE(ui::user::Click(dlg, RoleButton("A&dvanced")));
+  EXPECT_FALSE(devicelink::CommsIsConnected());
+  EXPECT_EQ(dlg.GetCaption(), disconnected);
+  EXPECT_EQ(dlg.GetItemText(kConnectId), "Co&nnect");
+
+  unit.SetGarbage(false);
+  ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
+  ASSERT_TRUE(devicelink::CommsIsConnected());
+  EXPECT_EQ(dlg.GetCaption(), connected);
+  std::thread worker([] { devicelink::CommsRelease(true); });
+  worker.join();
+  EXPECT_TRUE(ui::PumpUntil([&] { return dlg.GetCaption() == disconnected; }, 5000)) << dlg.GetCaption();
+  EXPECT_EQ(dlg.GetItemText(kConnectId), "Co&nnect");
 }
 
 TEST_F(HostMaintenance, TheKestrumHostIdAndTheSettingsOfARadioHostV1) {

@@ -100,6 +100,19 @@ TEST_F(ConnectionTest, TwoWireHostAlternatesSpeedsAndGivesUpAfterFifteenAttempts
   EXPECT_EQ(hellos(), static_cast<std::size_t>(kConnectAttempts));  // one "hello" per attempt
 }
 
+TEST_F(ConnectionTest, NotRespondingNamesThePortByItsDevicePath) {
+  UseFakeClock();
+  SimUnit unit;
+  unit.SetSilent(true);
+  ::setenv("CORVANE_PORTS", ("20=" + unit.Path()).c_str(), 1);
+  Configure("COM20", DeviceType::TwoWireHost, 9600);
+  boxes_.Expect("Unit not responding", platform::kIdCancel);
+  EXPECT_EQ(CommsConnect(), -1);
+  ::unsetenv("CORVANE_PORTS");
+  ASSERT_FALSE(boxes_.Shown().empty());
+  EXPECT_EQ(boxes_.Shown().back().text, "Unit not responding on COM20 (" + unit.Path() + ")");
+}
+
 TEST_F(ConnectionTest, RetryAfterNotRespondingGoesOnWithTheNextRates) {
   UseFakeClock();
   SimUnit unit(testsupport::TwoWireHostRules());
@@ -187,7 +200,8 @@ TEST_F(ConnectionTest, MissingPortReportsTheStepAndTheSystemsReason) {
   Configure("COM9", DeviceType::HostV1);
   boxes_.Expect("COM9", platform::kIdCancel);
   EXPECT_EQ(CommsConnect(), -1);
-  EXPECT_EQ(boxes_.Shown().back().text, "Error 1.2 opening comm port COM9 : No such file or directory");
+  EXPECT_EQ(boxes_.Shown().back().text,
+            "Error 1.2 opening comm port COM9 (/dev/corvane-unit9) : No such file or directory");
   ::unsetenv("CORVANE_PORTS");
 }
 

@@ -67,6 +67,9 @@ TEST_F(UnitProperties, SectionsThatDifferOnlyInCaseAreOneUnitEach) {
   EXPECT_EQ(aiOf("Unit:003"), 1);  // 7 is "floating point"
   EXPECT_EQ(aiOf("Unit:010"), 0);
   EXPECT_EQ(aiOf("Unit:200"), 0);
+  EXPECT_EQ(tree.GetImageCount(), 2);
+  EXPECT_EQ(tree.GetItemImage(dlg.Master()), 0);
+  EXPECT_EQ(tree.GetItemImage(tree.FindChild(dlg.Master(), "RF net")), 0);
   testsupport::CheckReadableScreenshot(dlg, "PropertiesDlg");
 }
 

@@ -9,6 +9,7 @@
 #include "dialogs/move_card_dlg.h"
 #include "hostcfg/edit_port_ext_dlg.h"
 #include "hostcfg/elgal_dlg.h"
+#include "hostcfg/elgal_tree_adapter.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "sysdef/automation.h"
 #include "sysdef/control_mode.h"
@@ -92,6 +93,11 @@ TEST_F(ElgalDialog, ATwoWireHostsCardsEditedMovedProgrammedAndCleared) {
     tree.Expand(Find(d, {"Card 0 - digital", "din"}), true);
     EXPECT_NE(Find(d, {"Card 0 - digital", "din", "0-8 = 2W1:17:2"}), ui::kNoItem);
     EXPECT_NE(Find(d, {"Card 1 - digital24", "relay24", "1-24 = ---"}), ui::kNoItem);
+    // Cards, groups and points all show the card picture.
+    EXPECT_EQ(tree.GetImageCount(), 2);
+    for (const ui::TreeItem item : {Find(d, {"Card 0 - digital"}), Find(d, {"Card 0 - digital", "din"}),
+                                    Find(d, {"Card 0 - digital", "din", "0-8 = 2W1:17:2"})})
+      EXPECT_EQ(tree.GetItemImage(item), kElgalItemImage);
     testsupport::CheckReadableScreenshot(d, "ElgalDlg");
 
     // A point's port, chosen in the port dialog.

@@ -182,6 +182,11 @@ TEST_F(HostMaintenanceDlg, SystemSettingsRowsByFirmwareAndOkWritesOnlyAChange) {
         EXPECT_TRUE(d.Item(kHsRadioDiag).IsVisible());
         EXPECT_TRUE(d.Item(kHsClearCapture).IsVisible());
         EXPECT_EQ(d.Combo(kHsPeriod).GetItemText(d.Combo(kHsPeriod).GetCurSel()), "2 min");
+        // Bold 18-pixel Arial, drawn in an installed family of Arial's metrics.
+        EXPECT_EQ(d.Item(kHsReset).FontPixelSize(), 18);
+        EXPECT_EQ(d.Item(kHsReset).FontWeight(), 700);
+        EXPECT_EQ(d.Item(kHsReset).FontFamily(), ui::FontFamilyFor("Arial"));
+        EXPECT_NE(ui::FontFamilyFor("Arial"), "") << "no family with Arial's metrics is installed";
         EXPECT_FALSE(testsupport::CheckReadableScreenshot(d, "host_settings_v320").empty());
       } else if (v == "v2.19") {
         EXPECT_TRUE(d.Item(kHsPeriod).IsVisible());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "monitor/host_logs_dlg.h"
+#include "platform/process.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/simunit/host_log_rules.h"
 #include "tests/support/temp_folder.h"
@@ -150,6 +151,30 @@ TEST_F(HostLogsDlgTest, MissingToolsStopTheDownload) {
   ui::user::Click(*dlg_, kLogsDownload);
   ui::PumpEvents(200);
   EXPECT_EQ(unit_.CountCommand("show log 0"), 0);
+  EXPECT_FALSE(dlg_->Downloading());
+}
+
+// A fresh installation as `bash scripts/run` leaves it: the converter and
+// the programmers are in OSRFW; only the maker's parser is missing, and the
+// box names it by this platform's name and the folder it goes into.
+TEST_F(HostLogsDlgTest, AFreshInstallationHasTheConverterAndAsksOnlyForTheParser) {
+  const platform::RunResult run = platform::RunProcess(
+      {"/bin/bash", std::string(CORVANE_SOURCE_DIR) + "/scripts/install-programs.sh", std::getenv("CORVANE_BIN_DIR"),
+       install_.Path()},
+      "", 60000);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  struct stat st;
+  for (const char* programmer : {"TavixRemote_v275", "TavixMux_v109", "v2iVUDi8_v103", "r2aZAD_v100"})
+    EXPECT_EQ(::stat((osrfw_ + "/" + programmer).c_str(), &st), 0) << programmer;
+  OpenDialog();
+  ChooseLogFolder(logs_.Path());
+  const std::string status = dlg_->GetItemText(kLogsStatus);
+  EXPECT_NE(status.find("logscan is missing\n"), std::string::npos) << status;
+  EXPECT_EQ(status.find("logcsv is missing"), std::string::npos) << status;
+  script_.ExpectBox("Your Folder is missing essential application:   \n  logscan\n\nPlace the missing files in the "
+                    "OSRFW folder\n  " + osrfw_,
+                    platform::kIdOk);
+  ui::user::Click(*dlg_, kLogsDownload);
   EXPECT_FALSE(dlg_->Downloading());
 }
 

@@ -8,6 +8,7 @@
 #include "monitor/log_cfg_dlg.h"
 #include "monitor/log_list_dlg.h"
 #include "monitor/log_upld_dlg.h"
+#include "resources/icons/icons.h"
 #include "platform/profile.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/simunit/host_log_rules.h"
@@ -174,7 +175,28 @@ TEST_F(LogDialogsTest, ReadableScreenshots) {
   ASSERT_TRUE(upload.Create());
   upload.FireTimer(upload.TimerId());
   EXPECT_EQ(upload.GetItemText(kUpldStatus), "2007/03/05-14:30");
+  EXPECT_TRUE(upload.Picture(kUpldIcon).HasImage());
   EXPECT_FALSE(testsupport::CheckReadableScreenshot(upload, "log_upload").empty());
+}
+
+// The steps of the upload window's timer: four frames, a blank, five ticks
+// of rest, and a tick that only starts the count again.
+TEST_F(LogDialogsTest, TheUploadAnimationRunsItsFramesThenRests) {
+  hostlogs::SharedStatus status;
+  LogUpldDlg upload(status);
+  ASSERT_TRUE(upload.Create());
+  LogUpldDlg::IconStep() = 0;
+  std::vector<std::string> shown;
+  for (int tick = 0; tick < 12; ++tick) {
+    upload.FireTimer(upload.TimerId());
+    shown.push_back(upload.Picture(kUpldIcon).GetImage().Png());
+  }
+  for (int frame = 0; frame < 4; ++frame) {
+    ASSERT_FALSE(resources::UploadFramePng(frame).empty());
+    EXPECT_EQ(shown[static_cast<std::size_t>(frame)], resources::UploadFramePng(frame)) << frame;
+  }
+  for (std::size_t tick = 4; tick < 11; ++tick) EXPECT_EQ(shown[tick], "") << tick;
+  EXPECT_EQ(shown[11], resources::UploadFramePng(0));
 }
 
 }  // namespace

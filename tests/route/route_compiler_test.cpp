@@ -78,6 +78,10 @@ TEST_F(RouteCompilerTest, ErrorsNameTheirLineAndState) {
   } cases[] = {
       {"1208\n", 572, "Product ID Required for Unit 1208" + start},
       {"12..10\n", 572, "Reverse Ranges Unhandled" + start},
+      // Ranges whose ends differ in eight-digit high parts.
+      {"742010000000001..742000010001\n", 572, "Reverse Ranges Unhandled" + start},
+      {"742000000001..742020000000001\n", 572, "Range 7420000000000001..7420020000000001 Longer Than ESN Table" + start},
+      {"1..255\n", 572, "Range 1..255 Longer Than ESN Table" + start},
       {"12345\n", 572, "Syntax Error" + start},
       {"12a\n", 572, "Syntax Error" + start},
       {"12", 572, "Syntax Error" + start},

@@ -6,6 +6,7 @@
 
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
+#include "resources/icons/icons.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_unit.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -33,8 +34,9 @@ TEST(ConnectWindowsLogicTest, ElapsedTextIconsAndClock) {
     EXPECT_LE(next, 418);
     icon = next;
   }
-  EXPECT_NE(ConnectIconGlyph(415), ConnectIconGlyph(416));
-  EXPECT_EQ(ConnectIconGlyph(419), "");
+  EXPECT_EQ(ConnectIconFrame(415), 0);
+  EXPECT_EQ(ConnectIconFrame(418), 3);
+  EXPECT_EQ(ConnectIconFrame(419), -1);
 
   ConnectionClock clock;
   EXPECT_FALSE(clock.Reset(1000));  // before its window exists nothing happens
@@ -171,6 +173,7 @@ TEST_F(ConnectWindowsTest, ConnectingWindowRendersReadably) {
   devicelink::SetConnectStatus("Initialising modem");
   ASSERT_TRUE(dlg.Create());
   EXPECT_EQ(dlg.GetItemText(kConnectStatusId), "Initialising modem");
+  EXPECT_EQ(dlg.Picture(kConnectIconId).GetImage().Png(), resources::ConnectingFramePng(0));
   testsupport::CheckReadableScreenshot(dlg, "connect_dlg");
   dlg.DestroyWindow();
 }
@@ -183,10 +186,12 @@ TEST_F(ConnectWindowsTest, OnlyTimerTicksMoveTheIconCounter) {
   ConnectDlg dlg;
   ASSERT_TRUE(dlg.Create());
   EXPECT_EQ(dlg.CurrentIcon(), kFirstConnectIcon);
-  EXPECT_EQ(dlg.GetItemText(kConnectIconId), ConnectIconGlyph(kFirstConnectIcon));
+  // Each icon is its own picture of the animation.
+  EXPECT_EQ(dlg.Picture(kConnectIconId).GetImage().Png(), resources::ConnectingFramePng(0));
   ASSERT_TRUE(ui::PumpUntil([&] { return dlg.CurrentIcon() != kFirstConnectIcon; }, 5000));
   EXPECT_EQ(dlg.CurrentIcon(), kFirstConnectIcon + 1);
-  EXPECT_EQ(dlg.GetItemText(kConnectIconId), ConnectIconGlyph(kFirstConnectIcon + 1));
+  EXPECT_EQ(dlg.Picture(kConnectIconId).GetImage().Png(), resources::ConnectingFramePng(1));
+  EXPECT_NE(resources::ConnectingFramePng(0), resources::ConnectingFramePng(1));
   dlg.DestroyWindow();
 }
 

@@ -19,6 +19,7 @@
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
 #include "ui/user_input.h"
+#include "resources/icons/icons.h"
 #include "unitsetup/firmware_manager_dlg.h"
 
 namespace unitsetup {
@@ -94,6 +95,9 @@ TEST_F(FirmwareManagerTest, RemoteVersionsAndAProgramRunAtHighSpeedOnCom3) {
     ASSERT_TRUE(ui::user::ChooseItemText(d, kFwVersionListId, "2.80"));
     ASSERT_TRUE(ui::user::ChooseItemText(d, kFwSpeedListId, "Low"));
     ASSERT_TRUE(ui::user::ChooseItemText(d, kFwSpeedListId, "High"));
+    // The window carries the firmware manager's own icon, not the program's.
+    EXPECT_EQ(d.GetIcon().Png(), resources::FirmwareIconPng());
+    EXPECT_TRUE(d.HasWindowIcon());
     testsupport::CheckReadableScreenshot(d, "firmware_manager_idle");
     ASSERT_TRUE(ui::user::Click(d, kFwProgramId));
     EXPECT_TRUE(d.Item(kFwStopId).IsEnabled());

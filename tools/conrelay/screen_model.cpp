@@ -50,8 +50,11 @@ void ScreenModel::Feed(const char* data, std::size_t size) {
       case '\n': LineFeed(); break;
       case '\b': if (column_ > 0) --column_; break;
       case '\t': {
-        const int next = (column_ / 8 + 1) * 8;
-        while (column_ < next && column_ < width_) Put(' ');
+        // Blanks up to the next stop, never past the last column: a tab
+        // never wraps (with 80 columns the stop after 72 is the edge).
+        const int stop = std::min((column_ / 8 + 1) * 8, width_ - 1);
+        for (; column_ < stop; ++column_)
+          cells_[static_cast<std::size_t>(row_) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(column_)] = ' ';
         break;
       }
       default:

@@ -252,6 +252,33 @@ TEST(MapFile, NameLinesOutsideTheTableAreSkipped) {
   EXPECT_EQ(names.Name(kPageInputs, 1), "IVC 1 Input 1");
 }
 
+TEST(MapFile, AnIvcTargetOutsideItsChannelOrPointRangeMapsNothing) {
+  MappingDesigner d(MakeMapMode(0, false, kIvcMux, false));
+  const struct {
+    const char* target;
+    int value;
+  } cases[] = {
+      {"IVC 3 Output 17", 529},
+      {"IVC Output 17", 17},
+      {"IVC 16777217 Output 1", 0},  // would wrap onto channel 1
+      {"IVC 9999999 Output 1", 0},
+      {"IVC 9 Output 1", 0},
+      {"IVC 0 Output 1", 0},
+      {"IVC 2 Output 257", 0},  // would be channel 3's first point
+      {"IVC 2 Output 99999999999", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    PointNames names;
+    MapFileLoader loader(d, SplitFileLines(std::string("Tavix IVC config\n\nNetwork 1\nUnit 0000000000000A01\n"
+                                                       "Card 0 - 826\nI/O 2 [DO] = ") + c.target + "\nEnd\n"));
+    LoadOutcome outcome;
+    std::unique_ptr<sysdef::SystemTree> built = loader.Build(names, false, "", outcome);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(PointValue(built->FindNetwork(1)->UnitAt(0)->FindCard(0)->Io(1)), c.value);
+  }
+}
+
 TEST(MapFile, LinesAreReadWholePastEightyCharacters) {
   MappingDesigner d(MakeMapMode(4, false, 0, false));
   PointNames names;

@@ -171,11 +171,11 @@ TEST_F(ToolFolders, BothToolsMissingEverywhere) {
   ToolFolderState log = CheckLogFolderTools(logs_.Path(), installed, status);
   EXPECT_EQ(status, "logscan is missing\nlogcsv is missing\nViewer is missing\nNo logs in folder yet\n");
   EXPECT_EQ(MissingToolsText(installed, log),
-            "Your Folder is missing essential applications:   \n  logcsv.exe  &  loscan.exe\n\nObtain Missing files "
-            "from the OSRFW folder\n  in the CorvaneSuite installation package.");
+            "Your Folder is missing essential applications:   \n  logcsv  &  logscan\n\nPlace the missing files "
+            "in the OSRFW folder\n  " + osrfw_);
   CopyProgram(Bin("log_tool_stub"), osrfw_ + "/logscan");
   installed = CheckInstalledTools(osrfw_);
-  EXPECT_NE(MissingToolsText(installed, log).find(":   \n  logcsv.exe\n"), std::string::npos);
+  EXPECT_NE(MissingToolsText(installed, log).find(":   \n  logcsv\n"), std::string::npos);
 }
 
 TEST_F(ToolFolders, NewerViewerAndChangedConverterAreCopied) {

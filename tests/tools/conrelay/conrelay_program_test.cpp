@@ -42,6 +42,8 @@ TEST(ConrelayProgram, ScreenContentCasesReachTheStream) {
       {"trailing blanks of a full row", seventy + std::string(10, ' '), "|B~" + seventy + "\r\n", seventy + " "},
       {"escapes dropped", "\\e[1;32mGreen\\e[0m\\r", "|B~Green\r\n", "\x1b"},
       {"cursor up resends its row", "one\\r\\ntwo\\r\\n\\e[2AONE", "|B~ONE\r\n", ""},
+      // A package listing's "\tName: %s" after 72 columns.
+      {"tab in the last stop", std::string(72, 'x') + "\\tName: A\\r", std::string(72, 'x') + std::string(7, ' ') + "N\r\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

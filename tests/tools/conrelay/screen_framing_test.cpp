@@ -83,6 +83,9 @@ TEST(ConrelayScreen, ControlCharactersMoveTheCursorAndEscapesDrawNothing) {
       {"cursor up stops at the top", "\x1b[9Az", "z", 0, 1},
       {"binary bytes", std::string("a\0\x01\x7f" "b", 5), "ab", 0, 2},
       {"wrap at the last column", std::string(80, 'w') + "x", std::string(80, 'w'), 1, 1},
+      // The stop after column 72 is the edge: the tab ends on the last column.
+      {"tab in the last stop", std::string(72, 'x') + "\tN", std::string(72, 'x') + std::string(7, ' ') + "N", 1, 0},
+      {"tab on the last column stays", std::string(79, 'x') + "\t", std::string(79, 'x'), 0, 79},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
