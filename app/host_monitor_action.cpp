@@ -55,6 +55,9 @@ void RunDcpMonitor(ui::Dialog* parent, HostMonitorRun& run) {
   setup.hostCheckFlags = Health().checkFlags;
   setup.appearance = devicelink::Comms().appearance;
   setup.advanced = devicelink::Comms().advancedMode;
+  // A host that passes the identification's v3 test has the controller
+  // statistics ("show stats") the monitor reads.
+  setup.hostStatistics = Identity().hostIsV3;
   setup.controlMode = sysdef::ControlModes().controlMode.load();
   setup.activatedName = sysdef::Activated().name;
   setup.activatedVersion = sysdef::Activated().version;

@@ -142,7 +142,7 @@ DcpMenu DcpUnitCommands::BuildMenu(const DcpCommandContext& context, const DcpCo
       if (facts.platform & kPlatformDcp) {
         newOc = facts.firmware > kNewOcFirmware;
         if (facts.firmware > kPollDataFirmware) Enable(items, kDcpCmdPollData, false);
-        if (facts.state != 255 && facts.state != 1) Enable(items, kDcpCmdUpdateStructure, false);
+        if ((facts.state & 0xFF) != 255 && (facts.state & 0xFF) != 1) Enable(items, kDcpCmdUpdateStructure, false);
       } else {
         Remove(items, kDcpCmdPollData);
         Remove(items, kDcpCmdUpdateStructure);

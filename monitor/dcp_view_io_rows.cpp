@@ -7,6 +7,7 @@
 #include "devicelink/unit_version.h"
 #include "monitor/dcp_view_walk.h"
 #include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp_unit_words.h"
 #include "monitor/engine/line_fields.h"
 #include "platform/crc16.h"
 #include "sysdef/system_compiler.h"
@@ -69,6 +70,11 @@ DcpUnitWords UnitWordsOf(const DcpModelRefs& refs, const UnitNode& unit) {
       w.via = f->via;
       w.routeKind = f->routeKind;
       w.dataCollection = (f->platform & kPlatformDcp) != 0;
+      w.configuration = f->configuration;
+      w.options = f->options;
+      w.optionFlags = f->optionFlags;
+      w.chargerCard = (f->setupWord & kUnitChargerCard) != 0;
+      w.firmwareText = f->firmwareText;
     }
     w.status = refs.engine->StatusOf(unit);
   }
@@ -125,6 +131,7 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& /*net*/, Un
     SetCell(row, 2, address);
     SetCell(row, 3, present ? "Yes" : "No");
     if (!directIo) SetCell(row, 4, kCardStates[cardState]);
+    if (!directIo && ioKind == kDcpKindAnIns && (words.optionFlags & kUnitAnalogueError)) SetCell(row, 3, "Error");
   }
   const bool dcp = sysdef::UnitRecordIsDcp(record);
   // The record's I/O of this entry, when the card was captured.
@@ -188,6 +195,8 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& /*net*/, Un
     int s;
     if (st && st->batteryState == 1) s = 15;
     else if (st && st->batteryState == 2) s = 14;
+    else if ((words.optionFlags & kUnitCapacitorFault) && fw > 533) s = 6;
+    else if (words.chargerCard && card.code == 758) s = 7;
     else if (word & 0x40) s = word & 0x08 ? (fw < 534 ? 6 : 5) : 4;
     else if (word & 0x300) s = 8 + ((word & 0x300) >> 8);
     else if (word & 0x800) s = word & 0x400 ? 12 : 11;
@@ -199,7 +208,7 @@ void DcpMonitorViews::ShowIoRowOf(const DcpModelRefs& refs, NetNode& /*net*/, Un
     else if (cardState != 0) s = kDoDisabled;
     else if (low == 0) s = kDoDisabled;
     else if (low == 3 && (high == 7 || ((words.configuration >> 16) & slotBit))) s = kDoDisabled;
-    else if (low == 255 && words.haveConfiguration && devicelink::VersionAtLeast(refs.engine->VersionText(), "v3.01") &&
+    else if (low == 255 && devicelink::VersionAtLeast(refs.engine->VersionText(), "v3.01") &&
              (((~words.configuration & 0xFF) ^ (words.configuration >> 16 & 0xFF)) & slotBit))
       s = kDoDisabled;
     entry.monitor[1] = s;

@@ -318,8 +318,12 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
     SetCell(row, 4, (words.state != 0 && words.state < 1024) || words.captured || net.id == 1 ? "Yes" : "Disabled");
   else
     SetCell(row, 4, "No");
-  // Read after the count: a limited monitor has just taken the unit as captured.
-  SetCell(row, 5, unit.flags & sysdef::kNodeCaptured ? " " : "Yes");
+  // Read after the count: a limited monitor has just taken the unit as
+  // captured. A captured unit the host's capture lacks is "UnCap".
+  if (unit.flags & sysdef::kNodeCaptured)
+    SetCell(row, 5, (words.options >> 7 & 3) == kNotInCapture ? "UnCap" : " ");
+  else
+    SetCell(row, 5, "Yes");
   static const char* const kRoutes[] = {" ", "Yes", "Orphan", "Rogue"};
   const int route = words.routeKind > 3 ? 0 : words.routeKind;
   SetCell(row, 6, route == 1 && !words.present ? "Missing" : kRoutes[route]);
@@ -341,7 +345,7 @@ void DcpMonitorViews::UnitRow(Walk& w, NetNode& net, UnitNode& unit, const DcpUn
     SetCell(row, 11, " ");
   }
   SetCell(row, 18, DcpUnitTypeText(words.firmware, net.id, words.dataCollection));
-  SetCell(row, 19, DcpFirmwareText(words.firmware, std::string(), options.detailMode));
+  SetCell(row, 19, DcpFirmwareText(words.firmware, words.firmwareText, options.detailMode));
   const UnitStatus* st = words.status;
   if (!st) {
     for (int c : {12, 13, 16, 14, 15, 20, 21, 22, 23}) SetCell(row, c, " ");
@@ -404,7 +408,7 @@ const char* DcpMonitorViews::UnitStatusText(Walk& w, const NetNode& net, const D
   const uint32_t cfg = words.configuration;
   switch (words.state & 0xFF) {
     case 255:
-      if (noCaptureInfo || words.firmware == 0 || !v301 || !words.haveConfiguration) return " ";
+      if (noCaptureInfo || words.firmware == 0 || !v301) return " ";
       return ((cfg & 0xFF) ^ (cfg >> 16 & 0xFF)) == 63 && words.badCards == 0 ? "Ok" : "BadCards";
     case 3:
       if (noCaptureInfo) return " ";

@@ -44,11 +44,17 @@ struct DcpUnitWords {
   uint8_t badCards = 0;  // a bit per slot whose card is not the one set up
   const UnitStatus* status = nullptr;  // the status record, when the unit has one
   std::string addressPrefix;  // "<network>:<ESN>:" of its I/O addresses
-  // The host's configuration word ("cd="); the engine does not keep it yet,
-  // so the rules that need it show a blank.
-  bool haveConfiguration = false;
+  // The unit's configuration word: low byte the slots its record has cards
+  // in, byte 2 the slots the unit marks ("cd="), bits 22-23 its result.
   uint32_t configuration = 0;
+  uint16_t options = 0;      // " f=": bits 7-8 the capture mark
+  uint16_t optionFlags = 0;  // kUnitCapacitorFault, kUnitAnalogueError
+  bool chargerCard = false;  // the unit should have a charger card
+  std::string firmwareText;  // build text and configuration code
 };
+// The capture mark of an option word that says the unit is not in the
+// host's capture.
+constexpr int kNotInCapture = 2;
 DcpUnitWords UnitWordsOf(const DcpModelRefs& refs, const sysdef::UnitNode& unit);
 
 // A record exported with its firmware chosen; one without (a partly

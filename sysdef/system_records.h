@@ -76,6 +76,9 @@ struct UnitRecord {
   uint16_t unitListIndex = 0;  // 1-based; 0 none
   uint16_t desiredAddressFlags = 0;
   uint16_t flags = 0;  // kRecordFlag...
+  // The unit's "UnitOption" bits the radio system should set in it: bit 0
+  // HIBERNATE, bit 1 NO_LONG_HAIL.
+  uint8_t hibernationOptions = 0;
 };
 
 // Record flags the parser sets.

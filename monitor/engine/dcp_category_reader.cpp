@@ -7,12 +7,15 @@
 #include "devicelink/debug_log.h"
 #include "devicelink/link_session.h"
 #include "devicelink/network_cycle.h"
+#include "devicelink/problem_table.h"
 #include "devicelink/unit_version.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp_unit_words.h"
 #include "monitor/engine/line_fields.h"
 #include "platform/clock.h"
 #include "sysdef/esn_text.h"
+#include "sysdef/system_compiler.h"
 
 namespace monitor {
 
@@ -39,6 +42,24 @@ uint8_t DerivedPlatform(int major, int word) {
   if (q & 1) flags |= kPlatformSensor;
   if (!(q & 2)) flags |= kPlatformOther;
   return flags;
+}
+
+// The progress a unit's state stands for in the host's state table; -1
+// when the table has none.
+int DcpStateProgress(int state) {
+  const int row = (state == 0x42 ? 0x61 : state) >> 2;
+  return UnitStateProgressV138(row);
+}
+
+// The charger card a unit's cards call for: one expected (815) that the
+// unit does not report.
+bool ChargerMissing(const sysdef::UnitNode& unit, const int codes[6]) {
+  int balance = 0;
+  for (int slot = 0; slot < 6; ++slot) {
+    if (codes[slot] == 815) --balance;
+    if (const sysdef::CardNode* card = unit.FindCard(slot); card && card->codeAsCreated == 815) ++balance;
+  }
+  return balance > 0;
 }
 
 }  // namespace
@@ -75,8 +96,14 @@ private:
   bool FreeId(NetNode& net, int id);
   UnitNode* Renumber(NetNode& net, UnitNode& unit, int id);
   bool Initialise(NetNode& net, UnitNode& unit, const std::string& esn, int n);
-  void ReadUnitFacts(const std::string& line, NetNode& net, UnitNode& unit, int n);
-  void Cards(const std::string& line, UnitNode& unit, const int codes[6], bool haveCodes);
+  void ReadUnitFacts(const std::string& line, const DcpUnitLineWords& words, NetNode& net, UnitNode& unit);
+  void ReadUnitOptions(const DcpUnitLineWords& words, UnitNode& unit);
+  void CountRecord(const UnitNode& unit, DcpUnitFacts& facts);
+  void CountFirmware(const UnitNode& unit, const DcpUnitFacts& facts);
+  void Cards(UnitNode& unit, const int codes[6], bool haveCodes);
+  // The counts of units whose serial data the controller cannot reach go
+  // to the problem table at the end of a listing.
+  void StoreProblemCounts() const;
 
   DcpMonitorEngine& e_;
   int index_;
@@ -86,6 +113,13 @@ private:
   int gatewayNet_ = -1;
   int lastKey_ = -9999;
   bool skip_ = false;
+  // The unit of this line was in the tree with its captured item.
+  bool found_ = false;
+  // Units with unmapped serial read data, with unmapped serial write data,
+  // and with serial blocks their firmware cannot handle; -1 none counted.
+  int unreadSerial_ = -1;
+  int unwrittenSerial_ = -1;
+  int oldSerialFirmware_ = -1;
   // Ages of readings count back from here.
   std::time_t start_ = platform::GetClock().Now();
 };
@@ -158,7 +192,41 @@ bool DcpListing::Initialise(NetNode& net, UnitNode& unit, const std::string& esn
   return true;
 }
 
-void DcpListing::ReadUnitFacts(const std::string& line, NetNode& net, UnitNode& unit, int n) {
+// The record of a unit the loaded system defines: its card slots go into
+// the low byte of the configuration word, and its flags into the problem
+// counts of serial data the controller cannot reach.
+void DcpListing::CountRecord(const UnitNode& unit, DcpUnitFacts& facts) {
+  const sysdef::UnitRecord* record = e_.model_ ? e_.model_->FindUnitByEsn(unit.esn) : nullptr;
+  if (!record) return;
+  facts.configuration = (facts.configuration & ~0xFFu) | record->cardMask;
+  facts.hibernationWanted = static_cast<uint8_t>(record->hibernationOptions & 3);
+  if (unreadSerial_ < 0) unreadSerial_ = unwrittenSerial_ = 0;
+  if (record->flags & sysdef::kRecordSerialReadUnmapped) ++unreadSerial_;
+  if (record->flags & sysdef::kRecordSerialOtherUnmapped) ++unwrittenSerial_;
+}
+
+// Serial blocks the unit's firmware cannot handle: counted once the line's
+// firmware word is known.
+void DcpListing::CountFirmware(const UnitNode& unit, const DcpUnitFacts& facts) {
+  const sysdef::UnitRecord* record = e_.model_ ? e_.model_->FindUnitByEsn(unit.esn) : nullptr;
+  if (!record || facts.firmware % 2560 == 0) return;
+  if (oldSerialFirmware_ < 0) oldSerialFirmware_ = 0;
+  if ((record->flags & sysdef::kRecordSerialBlockControl1) &&
+      (facts.firmware % 2560 < 802 || !(facts.platform & kPlatformDcp)))
+    ++oldSerialFirmware_;
+}
+
+void DcpListing::StoreProblemCounts() const {
+  if (unreadSerial_ >= 0) {
+    devicelink::ProblemStore(12, static_cast<uint16_t>(unreadSerial_));
+    devicelink::ProblemStore(13, static_cast<uint16_t>(unwrittenSerial_));
+  }
+  if (oldSerialFirmware_ >= 0) devicelink::ProblemStore(11, static_cast<uint16_t>(oldSerialFirmware_));
+}
+
+// The unit's own words of a "show units" line: firmware, build text and
+// configuration code, image base, configuration and hibernation, parent.
+void DcpListing::ReadUnitFacts(const std::string& line, const DcpUnitLineWords& words, NetNode& net, UnitNode& unit) {
   DcpUnitFacts& facts = e_.Facts(unit);
   const std::size_t fw = Find(line, "FW=");
   if (fw != kNoPos) {
@@ -172,6 +240,26 @@ void DcpListing::ReadUnitFacts(const std::string& line, NetNode& net, UnitNode& 
       if (bar != kNoPos && bar - fw <= 10) given = HexAt(line, bar + 1, 2);
       facts.platform = given ? static_cast<uint8_t>(*given) : DerivedPlatform(static_cast<int>(*major), facts.firmware);
     }
+  }
+  if (found_) CountFirmware(unit, facts);
+  facts.firmwareText = words.buildText.value_or(std::string());
+  facts.configCode = kNoConfigCode;
+  if (ReportsConfigCode(facts.firmware) && words.configCode) {
+    facts.configCode = *words.configCode;
+    if (facts.configCode < kNoConfigCode) facts.firmwareText += "." + std::to_string(facts.configCode);
+  }
+  facts.imageBase = words.imageBase.value_or(0);
+  if (words.configuration) {
+    facts.configuration = (facts.configuration & 0xFFu) | static_cast<uint32_t>(SwapBytes(*words.configuration)) << 8;
+    if (words.hibernation) {
+      const uint16_t settings = SwapBytes(*words.hibernation);
+      if (settings != facts.hibernation) {
+        facts.hibernation = settings;
+        e_.LogRecentContact(unit.esnText, kContactHibernate);
+      }
+    }
+  }
+  if (fw != kNoPos) {
     facts.routeKind = 1;
     if (const std::optional<long> via = NumberAfter(line, "via "); via && *via >= 0 && *via < 256) {
       if (facts.via != *via) e_.treeChanged = 1;
@@ -184,44 +272,50 @@ void DcpListing::ReadUnitFacts(const std::string& line, NetNode& net, UnitNode& 
       facts.routeKind = 0;
     }
   }
-  if (const std::size_t im = Find(line, "im="); im != kNoPos) {
-    std::size_t p = im + 3;
-    uint32_t base = 0;
-    int digits = 0;
-    for (; digits < 8; ++digits, ++p) {
-      const std::optional<unsigned> d = HexAt(line, p, 1);
-      if (!d) break;
-      base = base << 4 | *d;
-    }
-    if (digits > 0 && !HexAt(line, p, 1)) facts.imageBase = base;
-  }
-  // The hibernation settings follow the configuration word, bytes swapped.
-  if (const std::size_t cd = Find(line, "cd="); cd != kNoPos) {
-    const std::size_t h = Find(line, " H", cd + 3);
-    if (const std::optional<unsigned> word = h == kNoPos ? std::nullopt : HexAt(line, h + 2, 4)) {
-      const uint16_t settings = static_cast<uint16_t>((*word & 0xFF) << 8 | *word >> 8);
-      if (settings != facts.hibernation) {
-        facts.hibernation = settings;
-        e_.LogRecentContact(unit.esnText, kContactHibernate);
-      }
-    }
-  }
-  if (const std::optional<long> state = NumberAfter(line, "state="); state && *state >= 0 && *state < 256) {
-    facts.state = static_cast<uint8_t>(*state);
-    const bool live = *state != 0;
+  if (words.state) {
+    facts.state = *words.state;
+    const bool live = *words.state != 0;
     if (live != ((unit.flags & sysdef::kNodeLive) != 0)) SetUnitLiveChanged(true);
     if (live) unit.flags |= sysdef::kNodeLive;
     else unit.flags &= ~sysdef::kNodeLive;
-  } else if (index_ == kDcpUnits) {
+    if (UnitStatus* status = e_.StatusOf(unit)) {
+      status->unitState = static_cast<uint8_t>(*words.state & 0xFF);
+      const int progress = DcpStateProgress(*words.state & 0xFF);
+      if (progress >= 0) status->progress = static_cast<int8_t>(progress);
+    }
+  } else {
     devicelink::ConsoleWrite("\r\n>>> PCMODE <<<\r\n");
     e_.hostPcModeNeeded = 1;
   }
-  (void)n;
 }
 
-void DcpListing::Cards(const std::string& line, UnitNode& unit, const int codes[6], bool haveCodes) {
-  (void)line;
+// The option and set-up words of a "show units" line, or of a gateway's
+// line in "show nets".
+void DcpListing::ReadUnitOptions(const DcpUnitLineWords& words, UnitNode& unit) {
+  DcpUnitFacts& facts = e_.Facts(unit);
+  if (words.option) {
+    facts.options = *words.option;
+    if (devicelink::VersionBelow(e_.VersionText(), "v3.00")) {
+      facts.setupWord = static_cast<uint16_t>((*words.option & ~kUnitChargerCard) | (facts.setupWord & kUnitChargerCard));
+      facts.optionFlags = static_cast<uint16_t>((*words.option & 1) << 9);
+    } else {
+      if (words.secondOption) facts.secondOptions = *words.secondOption;
+      if (words.setup) {
+        facts.setupWord = static_cast<uint16_t>((*words.setup & ~kUnitChargerCard) | (facts.setupWord & kUnitChargerCard));
+        facts.optionFlags = static_cast<uint16_t>((*words.setup & 3) << 9);
+      }
+    }
+  }
+  if (words.resetReason) facts.resetReason = *words.resetReason;
+  if (words.drops)
+    if (UnitStatus* status = e_.StatusOf(unit)) status->missed = *words.drops;
+}
+
+void DcpListing::Cards(UnitNode& unit, const int codes[6], bool haveCodes) {
   if (!haveCodes) return;
+  DcpUnitFacts& facts = e_.Facts(unit);
+  facts.setupWord = ChargerMissing(unit, codes) ? facts.setupWord | kUnitChargerCard
+                                                : static_cast<uint16_t>(facts.setupWord & ~kUnitChargerCard);
   for (int slot = 0; slot < 6; ++slot) {
     sysdef::CardNode* card = unit.FindCard(slot);
     if (card && static_cast<int>(card->code) != codes[slot]) {
@@ -307,6 +401,7 @@ DcpListing::Line DcpListing::UnitLine(const std::string& line, int n) {
   }
   if (!esn.empty() && skip_) return Line::End;
   UnitNode* unit = nullptr;
+  found_ = false;
   if (esn.empty()) {
     unit = net.FindUnitById(n);
     if (!unit) {
@@ -337,11 +432,15 @@ DcpListing::Line DcpListing::UnitLine(const std::string& line, int n) {
       if (!FreeId(net, n)) return Line::Abandon;
       unit = Renumber(net, *unit, n);
       if (!unit) return Line::Abandon;
+      found_ = true;
+    } else {
+      found_ = true;
     }
+    if (found_) CountRecord(*unit, e_.Facts(*unit));
   }
   // The common tail.
   if (index_ != kDcpNets) unit->flags &= ~kUnitUnseen;
-  if (index_ == kDcpCards) Cards(line, *unit, codes, haveCodes);
+  if (index_ == kDcpCards) Cards(*unit, codes, haveCodes);
   if (index_ == kDcpNets || index_ == kDcpUnits) {
     skip_ = true;
     if (index_ == kDcpNets) {
@@ -354,9 +453,11 @@ DcpListing::Line DcpListing::UnitLine(const std::string& line, int n) {
           g->flags = Has(line, "Missing") ? g->flags & ~sysdef::kNodeLive : g->flags | sysdef::kNodeLive;
       }
     }
+    const DcpUnitLineWords words = ReadUnitLineWords(line);
+    ReadUnitOptions(words, *unit);
     if (!Has(line, "FW=") && !Has(line, "ESN=")) return Line::Next;
     skip_ = false;
-    if (index_ == kDcpUnits) ReadUnitFacts(line, net, *unit, n);
+    if (index_ == kDcpUnits) ReadUnitFacts(line, words, net, *unit);
   } else if (index_ == kDcpCards) {
     skip_ = !haveCodes;
   } else {
@@ -377,6 +478,7 @@ int DcpListing::Run(ListingSource& source) {
     return result_ | kReadFailed;
   };
   auto ordinaryEnd = [&] {
+    StoreProblemCounts();
     if (e_.failed || skip_) result_ |= kReadFailed;
     return result_;
   };
@@ -455,7 +557,10 @@ int DcpListing::Run(ListingSource& source) {
       if (r == Line::Abandon) return result_ | kReadFailed;
       continue;
     }
-    if (Has(line, "Bad command") || Has(line, "Incomplete command")) return result_;
+    if (Has(line, "Bad command") || Has(line, "Incomplete command")) {
+      StoreProblemCounts();
+      return result_;
+    }
     if (index_ == kDcpNets) {
       if (!Has(line, "Gateway") || gatewayNet_ <= 0 || gatewayNet_ > 255) return ordinaryEnd();
       idleFrom = clock.TickCount();
@@ -572,7 +677,7 @@ int DcpMonitorEngine::ReadCategory(int index) {
       commands.push_back("free get");
     }
     commands.push_back("host unsol = 1");
-    if (index != kDcpFree) commands.push_back(DcpCategoryCommand(index));
+    commands.push_back(DcpCategoryCommand(index));
     for (const std::string& c : commands)
       if (link.Send(c, SendFlag::Echo) != LinkResult::Ok) return timeout();
     ReadDirectReply(index, source);

@@ -86,7 +86,25 @@ struct DcpUnitFacts {
   uint8_t platform = 0;       // kPlatform...
   uint8_t via = 0;            // parent unit id
   uint8_t routeKind = 0;      // 0 direct, 1 routed, 2 orphan, 3 rogue
-  uint8_t state = 0;
+  // "state=" as reported: the low byte the configuration state (the byte
+  // the rules compare), the high byte the activity (4 updating, 7 erasing,
+  // 23 programming I/Os); 1024..2047 a faulty I/O set-up.
+  uint16_t state = 0;
+  // " f=": the option word (bits 7-8 the capture mark, 2 not captured), the
+  // second option word, and the set-up word (below v3.00 the option word;
+  // bit 13 the charger card the unit should have, kept from the cards).
+  uint16_t options = 0;
+  uint16_t secondOptions = 0;
+  uint16_t setupWord = 0;
+  uint16_t optionFlags = 0;   // kUnitCapacitorFault, kUnitAnalogueError
+  // Low byte: the slots the unit's record has cards in; bytes 1 and 2:
+  // "cd=" (its low byte in byte 2: bits 16-21 per-slot marks, bits 22-23
+  // the configuration result).
+  uint32_t configuration = 0;
+  uint16_t resetReason = 0;   // "rs="
+  // "dt<" with the configuration code "cc<" appended; the code itself.
+  std::string firmwareText;
+  uint16_t configCode = 65534;
   uint8_t power = 0;
   uint8_t powerDecimal = 255;
   uint32_t imageBase = 0;     // where the unit's image lies in its memory; 0 unknown
@@ -99,7 +117,8 @@ struct DcpUnitFacts {
   std::array<uint8_t, 4> batteryLevels{};
   uint16_t outputCheck = 0;
   // " H" of "show units" (bit 0x100 and 0x200: the two options set in the
-  // unit), and the options the system wants for it (bits 0 and 1).
+  // unit), and the options the system wants for it (bits 0 and 1: the
+  // unit record's hibernation options).
   uint16_t hibernation = 0;
   uint8_t hibernationWanted = 0;
 };
@@ -175,6 +194,16 @@ std::string DcpIoLabel(const sysdef::TreeIoEntry& entry);
 enum RecentContactCode : int { kContactNone = 0, kContactBlank = 1, kContactDi = 2, kContactDo = 3, kContactRssi = 4,
   kContactTemp = 5, kContactBattery = 6, kContactInfo = 7, kContactHibernate = 8, kContactBad = 9 };
 
+// Results of ReadAllowedUnits and of one of its lines.
+constexpr int kAllowedFailed = 1;
+constexpr int kAllowedOther = 2;
+constexpr int kAllowedEnd = 3;
+constexpr int kAllowedUnit = 20;
+// One line of "show allowed": kAllowedUnit with the ESN of a listed unit
+// ("Net n ESN i ... ) = <16 characters>"; the cursor goes to i + 1, or back
+// to 0 when i lies below it), kAllowedEnd for "Total=", kAllowedOther else.
+int ReadAllowedLine(const std::string& line, int& cursor, std::string& esn);
+
 // Frames and tasks (dcp_frames.cpp, dcp_tasks.cpp).
 // A frame written this many times without acknowledgement is dropped.
 constexpr int kFrameWriteLimit = 10;
@@ -217,6 +246,13 @@ public:
   int SendUiCommand(const std::string& text);
   // The capture walk of the tree, DCP column; 0 success, 1 failure.
   int ProgramCapture();
+
+  // ---- the base's allowed units (dcp_allowed_units.cpp) ----
+  // One line of the network's "show allowed" (asked for when the network
+  // is not the one being read): ReadAllowedLine's result, kAllowedFailed
+  // when the host did not answer, kAllowedEnd once stopped.
+  int ReadAllowedUnits(int network, std::string& esn);
+  int allowedCursor = 0;
 
   // ---- category reads (dcp_category_reader.cpp) ----
   int ReadCategory(int index);
@@ -423,6 +459,7 @@ private:
   std::map<int, DcpNetFacts> netFacts_;
   std::map<const sysdef::TreeIoEntry*, IoStatus> ioStatus_;
   const sysdef::UnitNode* peekCached_ = nullptr;
+  int allowedNetwork_ = -1;  // the network whose "show allowed" is being read
   mutable std::mutex recentLock_;
   std::deque<std::string> recentLines_;
   std::string recentLast_;

@@ -167,7 +167,7 @@ void DcpMonitorEngine::BatterySweep(bool restart) {
       moveOn = true;
       continue;
     }
-    if (f.imageBase == 0 || f.state != kSweptState) {
+    if (f.imageBase == 0 || (f.state & 0xFF) != kSweptState) {
       f.battery = kBatteryIdle;
       f.requestTime = 0;
       moveOn = true;

@@ -8,6 +8,7 @@
 #include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "devicelink/port_lock.h"
+#include "devicelink/problem_table.h"
 #include "devicelink/unit_version.h"
 #include "monitor/engine/capture_program.h"
 #include "monitor/engine/dcp_globals.h"
@@ -16,6 +17,7 @@
 #include "monitor/engine/named_event.h"
 #include "monitor/engine/system_monitor_engine.h"
 #include "platform/clock.h"
+#include "sysdef/system_compiler.h"
 #include "sysdef/system_tree_fill.h"
 
 namespace monitor {
@@ -71,6 +73,7 @@ private:
   bool PassThroughWindow();
   uint32_t RoundMask();
   void Categories(uint32_t mask);
+  void AllowedUnits();
   void Tail();
   void OpenWindow();
 
@@ -214,8 +217,27 @@ void DcpRun::Categories(uint32_t mask) {
     }
     mask &= ~row.bit;
   }
-  // Least form: the allowed-units list of the request word waits for the
-  // dialog's issue.
+  AllowedUnits();
+}
+
+void DcpRun::AllowedUnits() {
+  DcpAllowedUnitsView* view = p_.allowedUnits.load();
+  if (!(p_.request.load() & kRequestAllowedUnits) || !view) return;
+  std::string esn;
+  for (;;) {
+    const int r = e_.ReadAllowedUnits(view->Network(), esn);
+    if (r == kAllowedUnit) {
+      view->InsertUnit(e_.allowedCursor - 1, esn);
+      continue;
+    }
+    if (r == kAllowedEnd) {
+      p_.request &= static_cast<uint16_t>(~kRequestAllowedUnits);
+      Refresh();
+    } else {
+      p_.pending |= 0x4;
+    }
+    return;
+  }
 }
 
 void DcpRun::OpenWindow() {
@@ -276,6 +298,7 @@ int DcpMonitorThread(DcpThreadParams& p) {
   p.pending = kDcpStartMask;
   p.ownsTree = 0;
   p.request = 0;
+  p.allowedUnits = nullptr;
   p.stop = 0;
   std::shared_ptr<NamedEvent> hurry = NamedEvent::Open(kHurryUpEventDcp);
   devicelink::LogText("\r\n((MonTvDCP))\r\n");
@@ -286,6 +309,10 @@ int DcpMonitorThread(DcpThreadParams& p) {
     p.ownsTree = 1;
     p.builtOwnTree = true;
   }
+  // The loaded system logs serial data its host can log only from 3.29.18 on.
+  const bool serialLogging = p.model && p.model->loadState != sysdef::kNothingLoaded &&
+                             (p.model->compile.imageOptionWord & 1) != 0;
+  devicelink::ProblemSet(4, 7, serialLogging && p.unitVersionNumber <= 204049 ? 1 : 0);
   if (p.consoleOpen) devicelink::SetConsoleState(2);
 
   auto* engine = new DcpMonitorEngine(tree, systemIsV3);

@@ -33,6 +33,17 @@ constexpr uint32_t kDcpLoadedMask = 0x47C7;
 // The value of "host monitor = %u" for a host's firmware.
 unsigned HostMonitorValue(uint32_t versionNumber, int versionWord);
 
+// A list of a network's allowed units the worker fills when the request
+// word's bit 15 is set; called on the worker's thread.
+class DcpAllowedUnitsView {
+public:
+  virtual ~DcpAllowedUnitsView() = default;
+  virtual int Network() const = 0;
+  // A negative position appends.
+  virtual void InsertUnit(int position, const std::string& esn) = 0;
+};
+constexpr uint16_t kRequestAllowedUnits = 0x8000;
+
 struct DcpThreadParams {
   // The loaded system: its tree (used when the system is a v3 one) and its
   // model (the worker builds its own tree from it otherwise); its unit
@@ -54,7 +65,8 @@ struct DcpThreadParams {
   std::atomic<uint8_t> captureRequest{0};
   // Carried between rounds; the dialog may OR bits into it.
   std::atomic<uint32_t> pending{0};
-  std::atomic<uint16_t> request{0};
+  std::atomic<uint16_t> request{0};  // kRequestAllowedUnits
+  std::atomic<DcpAllowedUnitsView*> allowedUnits{nullptr};
   std::atomic<int> ownsTree{0};
   std::atomic<int> tab{0};
   DcpReport* report = nullptr;

@@ -205,5 +205,7 @@ std::atomic<uint32_t>& PollCycleCounter();
 // The unit-state name of table row `index` of hosts from v1.38 on (the
 // DCP monitor's State column); null outside the table.
 const char* UnitStateNameV138(int index);
+// Its progress value; -1 outside the table.
+int UnitStateProgressV138(int index);
 
 }  // namespace monitor

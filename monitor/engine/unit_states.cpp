@@ -79,6 +79,11 @@ const char* UnitStateNameV138(int index) {
   return index >= 0 && index < rows ? kStates138[index].name : nullptr;
 }
 
+int UnitStateProgressV138(int index) {
+  constexpr int rows = static_cast<int>(sizeof(kStates138) / sizeof(kStates138[0]));
+  return index >= 0 && index < rows ? kStates138[index].progress : -1;
+}
+
 std::string SystemMonitorEngine::UnitStateName(int state) const {
   const int row = stateShift_ ? (state >> 2) : state;
   if (!stateTable_ || row < 0 || row >= stateRows_) return "???";

@@ -7,6 +7,8 @@
 #include "devicelink/problem_table.h"
 #include "monitor/dcp_view_refresh.h"
 #include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp_unit_words.h"
+#include "monitor/engine/line_fields.h"
 #include "sysdef/esn_text.h"
 #include "sysdef/system_compiler.h"
 #include "tests/monitor/dcp_view_memory_list.h"
@@ -454,6 +456,134 @@ TEST_F(DcpViewTest, ADirectLinkRowPairsItsInputWithItsOutput) {
   EXPECT_EQ(list_.CellText(0, 11), "Change to 0");
   EXPECT_EQ(views.Counter(kDcpKindDirectIo, kCountListed), 1);
   EXPECT_EQ(views.Counter(kDcpKindDirectIo, kCountMissing), 0);
+}
+
+// The Units cells that read the words of "show units": the capture mark,
+// the state word and the configuration word against the record's cards.
+TEST_F(DcpViewTest, UnitCellsReadTheStateAndConfigurationWords) {
+  // "cd=" marks in its low byte the slots the unit holds no set-up for;
+  // with the record's slots they make up all six.
+  const std::string complete = Format("cd=00%02X", 0x3Fu ^ record_->cardMask);
+  struct Case {
+    std::string values;
+    const char* state;
+    const char* progress;
+    const char* status;
+    int setupProblems;  // "Bad IOS", "Bad Cfg" and "Blank" units
+  };
+  views_.ShowKind(kDcpKindUnits, refs_, true);
+  // The first two keep the progress of the state before (128, "Normal").
+  for (const Case& c : {Case{"FW=2.35 state=255 " + complete, "???", "100%", "Ok", 0},
+                        Case{"FW=2.35 state=255 cd=0000", "???", "100%", "BadCards", 0},
+                        Case{"FW=2.35 state=3 cd=0000", "Absent", "0%", "Ok", 0},
+                        Case{"FW=2.35 state=3 cd=0002", "Absent", "0%", "BadCards", 0},
+                        Case{"FW=2.35 state=3 cd=00C0", "Absent", "0%", "Bad Cfg", 1},
+                        Case{"FW=2.35 state=3 cd=0040", "Absent", "0%", "Updated", 0},
+                        Case{"FW=2.35 state=1027 cd=0000", "Updating", "0%", "Bad IOS", 1},
+                        Case{"FW=2.35 state=1795 cd=0000", "Erasing", "10%", "Bad IOS", 1},
+                        Case{"FW=2.35 state=5891 cd=0000", "ProgIOS", "30%", "Ok", 0},
+                        // Off the air, yet a blank unit is a set-up problem.
+                        Case{"FW=2.35 state=0 d=1", "Absent", "0%", "Blank", 1},
+                        Case{"FW=2.35 state=7 cd=0000", "Discovering", "5%", " ", 0}}) {
+    ASSERT_EQ(Read(kDcpUnits, {Line(3, c.values), "Total=1", "ok"}) & kReadFailed, 0) << c.values;
+    ASSERT_TRUE(Refresh());
+    EXPECT_EQ(Cell(Unit(3), 7), c.state) << c.values;
+    EXPECT_EQ(Cell(Unit(3), 8), c.progress) << c.values;
+    EXPECT_EQ(Cell(Unit(3), 9), c.status) << c.values;
+    EXPECT_EQ(views_.Problems()[9], c.setupProblems) << c.values;
+  }
+
+  struct Mark {
+    const char* values;
+    const char* extra;
+    const char* routed;
+  };
+  for (const Mark& c : {Mark{"FW=2.35 f=0100 state=129", "UnCap", "Yes"}, Mark{"FW=2.35 f=0080 state=129", " ", "Yes"},
+                        Mark{"FW=2.35 f=0180 orphan state=129", " ", "Orphan"},
+                        Mark{"FW=2.35 f=0100 rogue state=129", "UnCap", "Rogue"}}) {
+    ASSERT_EQ(Read(kDcpUnits, {Line(3, c.values), "Total=1", "ok"}) & kReadFailed, 0) << c.values;
+    ASSERT_TRUE(Refresh());
+    EXPECT_EQ(Cell(Unit(3), 5), c.extra) << c.values;
+    EXPECT_EQ(Cell(Unit(3), 6), c.routed) << c.values;
+  }
+  // Unit 5 is not in the capture: "Yes", whatever its option word says.
+  ASSERT_EQ(Read(kDcpUnits, {"Net 2 Unit 5 FW=2.35 f=0100 state=128 ESN=7420000000054323", "Total=1", "ok"}) &
+                kReadFailed,
+            0);
+  ASSERT_TRUE(Refresh());
+  EXPECT_EQ(Cell(Unit(5), 5), "Yes");
+
+  // The firmware's build text shows in detail mode.
+  ASSERT_EQ(Read(kDcpUnits, {Line(3, "FW=3.35 state=129 dt<Build_0412abc> cc<17>"), "Total=1", "ok"}) & kReadFailed, 0);
+  ASSERT_TRUE(Refresh());
+  EXPECT_EQ(Cell(Unit(3), 19), "3.35");
+  views_.options.detailMode = true;
+  ASSERT_TRUE(Refresh());
+  EXPECT_EQ(Cell(Unit(3), 19), "3.35 Build_0412 abc.17");
+}
+
+// Every text of the Dig Outs "Information" column, from the output word,
+// the unit's battery, its option and set-up words and its configuration.
+TEST_F(DcpViewTest, DigOutsInformationReadsTheOutputAndTheUnitsWords) {
+  const std::string complete = Format("cd=00%02X", 0x3Fu ^ record_->cardMask);
+  struct Case {
+    std::string unitValues;
+    const char* word;
+    const char* battery;
+    bool charger;
+    const char* information;
+  };
+  const std::string ok = "FW=2.35 state=255 " + complete;
+  views_.ShowKind(kDcpKindDigOuts, refs_, true);
+  const int information = DcpInformationColumn(kDcpKindDigOuts, views_.Columns());
+  ASSERT_GT(information, 0);
+  for (const Case& c : {Case{ok, "0000", "OK", false, " "}, Case{ok, "0001", "OK", false, "Change to 0"},
+                        Case{ok, "0002", "OK", false, "Change to 1"}, Case{ok, "0003", "OK", false, " "},
+                        Case{ok, "0040", "OK", false, "Faulty S/C"}, Case{ok, "0048", "OK", false, "Faulty O/C"},
+                        Case{"FW=2.05 state=255 " + complete, "0048", "OK", false, "Faulty Cap"},
+                        Case{ok, "0080", "OK", false, "Unsure"}, Case{ok, "0100", "OK", false, "Override R"},
+                        Case{ok, "0200", "OK", false, "Override H"}, Case{ok, "0800", "OK", false, "Override 0"},
+                        Case{ok, "0C00", "OK", false, "Override 1"}, Case{ok, "0000", "Low", false, "Batt Low"},
+                        Case{ok, "0000", "Fail", false, "Batt Fail"},
+                        // The capacitor fault of the set-up word, and a charger card the unit lacks.
+                        Case{ok + " f=0000:0001", "0000", "OK", false, "Faulty Cap"},
+                        Case{ok, "0000", "OK", true, "Missing Cap"},
+                        // A slot the unit holds no set-up for, or a unit erasing.
+                        Case{"FW=2.35 state=255 cd=0002", "0000", "OK", false, "Disabled"},
+                        Case{"FW=2.35 state=3 cd=0002", "0000", "OK", false, "Disabled"},
+                        Case{"FW=2.35 state=1795 cd=0000", "0000", "OK", false, "Disabled"}}) {
+    const std::string what = c.unitValues + " F=" + c.word + " " + c.battery;
+    engine_->Facts(Unit(3)).setupWord = c.charger ? kUnitChargerCard : 0;
+    ASSERT_EQ(Read(kDcpUnits, {Line(3, c.unitValues), "Total=1", "ok"}) & kReadFailed, 0) << what;
+    ASSERT_EQ(Read(kDcpDo, {Line(3, std::string("DO 1:3 F=") + c.word), "Total=1", "ok"}) & kReadFailed, 0) << what;
+    ASSERT_EQ(Read(kDcpVbatt, {Line(3, std::string("voltage = 3.6 (") + c.battery + ")"), "Total=1", "ok"}) & kReadFailed,
+              0)
+        << what;
+    ASSERT_TRUE(Refresh());
+    const int row = list_.FindRow(Io(2).item);
+    ASSERT_GE(row, 0) << what;
+    EXPECT_EQ(list_.CellText(row, information), c.information) << what;
+    // The set-up word's capacitor flag goes with the next line that lacks it.
+    ASSERT_EQ(Read(kDcpUnits, {Line(3, "FW=2.35 state=255 f=0000:0000"), "Total=1", "ok"}) & kReadFailed, 0);
+  }
+}
+
+// An analogue input of a unit whose set-up word reports an analogue error.
+TEST_F(DcpViewTest, AnInsShowTheUnitsAnalogueError) {
+  sysdef::CardNode& card = *Unit(3).FindCard(1);
+  bool add = true;
+  const int at = card.FindOrAddIo(9, 2, add);
+  ASSERT_GE(at, 0);
+  sysdef::TreeIoEntry& ai = card.Io(at);
+  ai.item = 0xA1;
+  views_.ShowKind(kDcpKindAnIns, refs_, true);
+  const int row = views_.FindOrInsertRow(ai.item, -1);
+  ASSERT_GE(row, 0);
+  views_.ShowIoRow(refs_, *net_, Unit(3), card, ai, row, kDcpKindAnIns);
+  EXPECT_EQ(list_.CellText(row, 3), "No");
+  ASSERT_EQ(Read(kDcpUnits, {Line(3, "FW=2.35 state=255 f=0000:0002"), "Total=1", "ok"}) & kReadFailed, 0);
+  views_.ShowIoRow(refs_, *net_, Unit(3), card, ai, row, kDcpKindAnIns);
+  EXPECT_EQ(list_.CellText(row, 3), "Error");
 }
 
 }  // namespace

@@ -199,6 +199,18 @@ TEST_F(DcpLinkTest, DirectReadsOfTheBaseStoreCycleAndFrequency) {
   devicelink::NetworkCycle() = 0;
 }
 
+TEST_F(DcpLinkTest, FreeMemoryIsAskedForWithTheDebugChannelOpenThenAsTheCategory) {
+  DcpMonitorEngine e;
+  EXPECT_EQ(e.ReadCategory(kDcpFree), 0);
+  EXPECT_EQ(e.freeMemory, 2048);
+  ASSERT_TRUE(unit_.WaitForCommand("debug - 28", 5000));
+  std::vector<std::string> sent;
+  for (const std::string& c : unit_.Commands())
+    if (!c.empty() && c != "hello") sent.push_back(c);
+  EXPECT_EQ(sent, (std::vector<std::string>{"global", "net 1", "unit 1", "debug + 28", "free get", "host unsol = 1",
+                                            "free get", "host unsol = 0", "debug - 28"}));
+}
+
 TEST_F(DcpLinkTest, ValuesFramesReachADataCollectionUnitsImageBoundedByWhatCame) {
   sysdef::SystemCompiler model;
   sysdef::UnitRecord record;

@@ -423,7 +423,7 @@ TEST_F(DcpValuesLinkTest, AUnitsMemoryIsReadOnlyBehindItsOwnEsn) {
   sysdef::EsnTextToBcd(u->esnText, u->esn);
   DcpMonitorEngine e(tree);
   // The units listing gives the image base.
-  LinesListing units({"Net 2 Unit 4 FW=3.35 state=129 im=2003C ESN=0776000000000123", "Total=1", "ok"});
+  LinesListing units({"Net 2 Unit 4 FW=3.35 state=129 im=00:02003C ESN=0776000000000123", "Total=1", "ok"});
   e.ReadCategoryListing(kDcpUnits, units);
   ASSERT_EQ(e.Facts(*u).imageBase, 0x2003Cu);
   host_.SetMemory(0x2003C, {0x07, 0x76, 0, 0, 0, 0, 0x01, 0x23});

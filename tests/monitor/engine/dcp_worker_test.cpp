@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "devicelink/debug_log.h"
+#include "devicelink/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_worker.h"
+#include "sysdef/system_compiler.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/engine/memory_tree_view.h"
 #include "tests/support/fake_clock.h"
@@ -312,7 +314,7 @@ TEST_F(DcpWorkerTest, TheRoundsSweepAUnitOnTheAir) {
   host.SetPending(0, 2000);
   host.SetListing("show nets", "Network 2 Gateway\r\n");
   host.SetListing("show units", "Net 1 Unit 1 FW=3.29 state=129 ESN=0001000000000001\r\n"
-                                "Net 2 Unit 4 FW=3.35 state=129 im=2003C ESN=0776000000000123\r\n");
+                                "Net 2 Unit 4 FW=3.35 state=129 im=00:02003C ESN=0776000000000123\r\n");
   Start(unit, host);
   ASSERT_TRUE(WaitFor([&] { return unit.CountCommand("batt fail get") > 0; }, 100, 8000));
   Stop();
@@ -322,6 +324,73 @@ TEST_F(DcpWorkerTest, TheRoundsSweepAUnitOnTheAir) {
   ASSERT_GE(get - commands.begin(), 2);
   EXPECT_EQ(*(get - 2), "net 2");
   EXPECT_EQ(*(get - 1), "unit 4");
+}
+
+// The allowed units of a network, asked for by the request word, go into
+// the list as the base lists them; the request is answered with a refresh
+// and can be asked again.
+class AllowedList final : public DcpAllowedUnitsView {
+public:
+  int Network() const override { return 2; }
+  void InsertUnit(int position, const std::string& esn) override {
+    std::lock_guard lock(mutex_);
+    rows.insert(position < 0 || position > static_cast<int>(rows.size()) ? rows.end() : rows.begin() + position, esn);
+  }
+  std::vector<std::string> Rows() {
+    std::lock_guard lock(mutex_);
+    return rows;
+  }
+
+private:
+  std::mutex mutex_;
+  std::vector<std::string> rows;
+};
+
+TEST_F(DcpWorkerTest, TheRequestWordReadsTheAllowedUnitsIntoTheList) {
+  testsupport::SimUnit unit(testsupport::HostRules());
+  testsupport::SimHostV3Monitor host;
+  host.SetSelectOk(true);
+  host.SetReply("show allowed", "Net 2 ESN 0 (Unit 11) = 0002000000000011\r\n"
+                                "Net 2 ESN 1 (Unit 12) = 0002000000000012\r\nTotal=2\r\n");
+  AllowedList list;
+  Start(unit, host);
+  ASSERT_TRUE(WaitFor([&] { return params_.engine.load() != nullptr && host.Polls() >= 1; }, 100));
+  const std::size_t refreshes = report_.PendingAtRefresh().size();
+  params_.allowedUnits = &list;
+  params_.request |= kRequestAllowedUnits;
+  ASSERT_TRUE(WaitFor([&] { return (params_.request.load() & kRequestAllowedUnits) == 0; }, 100)) << [&] {
+    std::string t;
+    for (const std::string& c : Sent(unit)) t += c + "|";
+    return t;
+  }();
+  EXPECT_EQ(list.Rows(), (std::vector<std::string>{"0002000000000011", "0002000000000012"}));
+  EXPECT_GT(report_.PendingAtRefresh().size(), refreshes);
+  params_.request |= kRequestAllowedUnits;
+  ASSERT_TRUE(WaitFor([&] { return (params_.request.load() & kRequestAllowedUnits) == 0; }, 100));
+  Stop();
+  EXPECT_EQ(unit.CountCommand("show allowed"), 2);
+  EXPECT_EQ(list.Rows().size(), 4u);
+}
+
+// A loaded system logs serial data, which hosts up to 3.29.17 cannot.
+TEST_F(DcpWorkerTest, AHostTooOldToLogSerialDataIsAProblem) {
+  sysdef::SystemCompiler model;
+  model.loadState = sysdef::kLoaded;
+  for (const Firmware& fw : {Firmware{"v3.29", 204049, 0x031D}, Firmware{"v3.29", 204050, 0x031D}}) {
+    devicelink::ProblemSet(4, 7, fw.number == 204049 ? 0 : 1);
+    testsupport::SimUnit unit(testsupport::HostRules());
+    testsupport::SimHostV3Monitor host;
+    params_.model = &model;
+    Start(unit, host, fw);
+    ASSERT_TRUE(WaitFor([&] { return params_.engine.load() != nullptr; }, 100));
+    Stop();
+    EXPECT_EQ(devicelink::ProblemTest(4, 7), fw.number == 204049 ? 1 : 0) << fw.number;
+    LinkTest::TearDown();
+    LinkTest::SetUp();
+    params_.stop = 0;
+  }
+  params_.model = nullptr;
+  devicelink::ProblemSet(4, 7, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What a v3 host sends its DCP monitor: the first byte picks a structure
 // listing (0..19), a direct reply of the base (cycle, free memory,
-// frequency, power), peek replies (248 and up) or a received frame; the rest are its lines or the
+// frequency, power), "show allowed" lines (240 and up), peek replies (248
+// and up) or a received frame; the rest are its lines or the
 // frame's payload. A model with one data-collection unit lets values frames
 // reach the unpacking; a unit with inputs and outputs lets value lines
 // reach their records.
@@ -15,6 +16,7 @@
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_value_lines.h"
 #include "platform/message_box.h"
+#include "sysdef/esn_text.h"
 #include "sysdef/system_compiler.h"
 #include "tests/monitor/engine/fuzz/listing_input.h"
 #include "tests/monitor/engine/memory_tree_view.h"
@@ -32,6 +34,15 @@ sysdef::SystemCompiler& Model() {
     record.cards[1].cardKind = sysdef::kCardKindDcp;
     record.valueImage.assign(64, 0);
     m->units.push_back(record);
+    // The unit the value lines find, with serial data the controller
+    // cannot reach and hibernation options: the words of its "show units"
+    // lines reach the problem counts.
+    sysdef::UnitRecord serial;
+    serial.esn = {0, 0x02, 0, 0, 0, 0, 0, 0x03};
+    serial.flags = 0x7;
+    serial.cardMask = 0x3;
+    serial.hibernationOptions = 3;
+    m->units.push_back(serial);
     return m;
   }();
   return *model;
@@ -67,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // A unit the value lines find, with two inputs and two outputs on card 1.
   sysdef::UnitNode* unit = sysdef::AddUnit(*net, 3);
   unit->esnText = "0002000000000003";
+  sysdef::EsnTextToBcd(unit->esnText, unit->esn);
   sysdef::CardNode* card = sysdef::AddCard(*unit, 1, 758, false);
   for (int io = 0; io < 4; ++io) {
     bool add = true;
@@ -88,6 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } else if (kind < monitor::kDcpCategoryCount + 4) {
     monitor::LinesListing lines(ListingLines(data + 1, size - 1));
     engine.ReadDirectReply(monitor::kDcpCycle + kind - monitor::kDcpCategoryCount, lines);
+  } else if (kind == 30) {
+    // Lines of "show allowed".
+    int cursor = 0;
+    std::string esn;
+    for (const std::string& line : ListingLines(data + 1, size - 1)) monitor::ReadAllowedLine(line, cursor, esn);
   } else if (kind == 31) {
     // Replies to a peek of 0x2003C.
     for (const std::string& line : ListingLines(data + 1, size - 1)) monitor::ReadPeekLine(line, 0x2003C, engine.peekBuffer);
