@@ -150,8 +150,9 @@ TEST_F(Monitor2WireDlgTest, RowsFollowTheUnitsAndTestModeSwitchesAnOutput) {
   EXPECT_LE(std::count(sent.begin() + static_cast<std::ptrdiff_t>(beforeClick), doAt, std::string("w2s list")), 1);
   EXPECT_FALSE(testsupport::CheckReadableScreenshot(*dlg_, "monitor_2wire_standard").empty());
   CloseDialog();
-  const std::string received = unit_->Received();
-  EXPECT_GE(std::count(received.begin(), received.end(), '\x03'), 1);
+  // The worker has written its Ctrl-C when it ends; the unit's thread reads
+  // it from the line in its own time.
+  EXPECT_TRUE(unit_->WaitForReceived("\x03", 10000));
 }
 
 TEST_F(Monitor2WireDlgTest, CaptureByHostVersionAndTheTwoWidths) {

@@ -128,8 +128,9 @@ TEST_F(MonitorRadioDlgTest, ARemoteShowsItsIosAndCardsAndSwitchesAnOutputInTestM
   CloseDialog();
   EXPECT_EQ(unit_->CountCommand("show units"), 0);
   EXPECT_EQ(unit_->CountCommand("show route"), 0);
-  const std::string received = unit_->Received();
-  EXPECT_GE(std::count(received.begin(), received.end(), '\x03'), 1);
+  // The worker has written its Ctrl-C when it ends; the unit's thread reads
+  // it from the line in its own time.
+  EXPECT_TRUE(unit_->WaitForReceived("\x03", 10000));
 }
 
 TEST_F(MonitorRadioDlgTest, ABaseStartsOnItsRouteTreeAndListsItsAllowedUnits) {
