@@ -100,7 +100,7 @@ void DcpRun::InitialReads() {
                        kDcpStats, kDcpDiag}) {
     if (e_.ReadCategory(category) & kReadFailed) break;
     // The first round reads everything again once the networks are known.
-    if (category == kDcpNets) p_.pending = kDcpLoadedMask;
+    if (category == kDcpNets) p_.pending |= kDcpLoadedMask;
     Step();
     Refresh();
   }
@@ -153,7 +153,9 @@ bool DcpRun::PassThroughWindow() {
 }
 
 uint32_t DcpRun::RoundMask() {
-  uint32_t mask = e_.Poll() | p_.pending.load();
+  // Taken and cleared in one step: a category the dialog asks for while the
+  // round is planned is read in this round or the next, never dropped.
+  uint32_t mask = e_.Poll() | p_.pending.exchange(0);
   if (e_.reopenPort) {
     e_.reopenPort = 0;
     std::lock_guard<devicelink::PortLock> lock(devicelink::CommsPortLock());
@@ -186,7 +188,6 @@ uint32_t DcpRun::RoundMask() {
     mask |= 0x4000000;
   }
   e_.busy = 0;
-  p_.pending = 0;
   return mask;
 }
 

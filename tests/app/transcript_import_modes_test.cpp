@@ -8,7 +8,9 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/corvane_dlg.h"
@@ -146,6 +148,19 @@ protected:
     ui_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
     ui_.ExpectDialog("TavixIOConfig", [this, beforeTick, afterTick](ui::Dialog& window) {
       auto& d = static_cast<ioconfig::IoConfigDlg&>(window);
+      // A tick does nothing until the builder's thread has made the address
+      // lists, which on a busy machine takes longer than opening the window:
+      // the tick that imports is the first after they are ready. Events stay
+      // unhandled meanwhile, so the window's own timer cannot run it first.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (d.Builder().State() < configdb::kAddressListFinished && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (d.Builder().State() < configdb::kAddressListFinished) {
+        ADD_FAILURE() << "the address lists were never ready";
+        d.EndDialog(ui::IDCANCEL);
+        return;
+      }
       beforeTick();
       d.FireTimer(d.PollTimer());
       afterTick(d);

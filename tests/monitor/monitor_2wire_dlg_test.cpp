@@ -137,17 +137,22 @@ TEST_F(Monitor2WireDlgTest, RowsFollowTheUnitsAndTestModeSwitchesAnOutput) {
   EXPECT_EQ(dlg_->GetItemText(kM2wTest), "&Testing");
   ASSERT_TRUE(ui::user::ClickRow(*dlg_, kM2wList, RowOf(5)));
   script_.ExpectMenu("Out1 On");
-  const auto clicked = std::chrono::steady_clock::now();
+  const std::size_t beforeClick = unit_->Commands().size();
   ASSERT_TRUE(ui::user::RightClickRow(*dlg_, kM2wList, RowOf(5)));
   ASSERT_TRUE(ui::PumpUntil([&] { return unit_->CountCommand("w2s do 5,1 = 1") == 1; }, 20000));
-  EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(1500));
   const std::vector<std::string> sent = unit_->Commands();
   const auto doAt = std::find(sent.begin(), sent.end(), "w2s do 5,1 = 1");
   EXPECT_EQ(*(doAt - 1), "w2s ctrl = test");
+  // The command goes out at the end of the cycle it was queued in: the units
+  // are listed at most once between the click and the command. (A cycle's
+  // length is the machine's: on a busy one it is no measure of the worker.)
+  ASSERT_LE(beforeClick, static_cast<std::size_t>(doAt - sent.begin()));
+  EXPECT_LE(std::count(sent.begin() + static_cast<std::ptrdiff_t>(beforeClick), doAt, std::string("w2s list")), 1);
   EXPECT_FALSE(testsupport::CheckReadableScreenshot(*dlg_, "monitor_2wire_standard").empty());
   CloseDialog();
-  const std::string received = unit_->Received();
-  EXPECT_GE(std::count(received.begin(), received.end(), '\x03'), 1);
+  // The worker has written its Ctrl-C when it ends; the unit's thread reads
+  // it from the line in its own time.
+  EXPECT_TRUE(unit_->WaitForReceived("\x03", 10000));
 }
 
 TEST_F(Monitor2WireDlgTest, CaptureByHostVersionAndTheTwoWidths) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
 
 #include "devicelink/command_ring.h"
 #include "monitor/monitor_radio_dlg.h"
@@ -88,10 +91,33 @@ TEST_F(MonitorRadioDlgTest, ARemoteShowsItsIosAndCardsAndSwitchesAnOutputInTestM
   ui::user::Click(*dlg_, kRadTest);
   EXPECT_EQ(dlg_->GetItemText(kRadTest), "&Testing");
   script_.ExpectMenu("On");
-  const auto clicked = std::chrono::steady_clock::now();
   ASSERT_TRUE(ui::user::RightClickRow(*dlg_, kRadList, RowOf("DO1")));
-  ASSERT_TRUE(ui::PumpUntil([&] { return unit_->CountCommand("do set 2.1") == 1; }, 5000));
-  EXPECT_LT(std::chrono::steady_clock::now() - clicked, std::chrono::milliseconds(1500));
+  // The dialog hurries the worker: the command follows the poll round in
+  // progress at once, without the worker's one-second wait. That round's
+  // length is the machine's, so the wait is measured from the last command
+  // before ours, as this thread first saw each arrive.
+  using Clock = std::chrono::steady_clock;
+  std::size_t seen = unit_->Commands().size();
+  Clock::time_point lastArrival = Clock::now();
+  Clock::duration waited{};
+  ASSERT_TRUE(ui::PumpUntil(
+      [&] {
+        const std::vector<std::string> sent = unit_->Commands();
+        const Clock::time_point now = Clock::now();
+        const auto at = std::find(sent.begin(), sent.end(), "do set 2.1");
+        if (at != sent.end()) {
+          // The command before ours arrived since the last look: no wait.
+          waited = static_cast<std::size_t>(at - sent.begin()) > seen ? Clock::duration{} : now - lastArrival;
+          return true;
+        }
+        if (sent.size() != seen) {
+          seen = sent.size();
+          lastArrival = now;
+        }
+        return false;
+      },
+      20000));
+  EXPECT_LT(waited, std::chrono::milliseconds(800));
 
   ui::user::SelectTab(*dlg_, kRadTabs, 1);
   ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() == 1; }, 5000));
@@ -102,8 +128,9 @@ TEST_F(MonitorRadioDlgTest, ARemoteShowsItsIosAndCardsAndSwitchesAnOutputInTestM
   CloseDialog();
   EXPECT_EQ(unit_->CountCommand("show units"), 0);
   EXPECT_EQ(unit_->CountCommand("show route"), 0);
-  const std::string received = unit_->Received();
-  EXPECT_GE(std::count(received.begin(), received.end(), '\x03'), 1);
+  // The worker has written its Ctrl-C when it ends; the unit's thread reads
+  // it from the line in its own time.
+  EXPECT_TRUE(unit_->WaitForReceived("\x03", 10000));
 }
 
 TEST_F(MonitorRadioDlgTest, ABaseStartsOnItsRouteTreeAndListsItsAllowedUnits) {

@@ -11,6 +11,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "devicelink/problem_table.h"
+#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp_worker.h"
 #include "monitor/monitor_tavix_dcp_dlg.h"
 #include "sysdef/automation.h"
 #include "tests/devicelink/link_fixture.h"
@@ -203,6 +205,12 @@ TEST_F(MonitorTavixDcpDlgTest, CheckBoxesFollowTheShownKindAndTheTrees) {
                         Case{kDcpKindUnits, false, false, true, true, false, false},
                         Case{kDcpKindRouting, false, false, false, false, false, true},
                         Case{kDcpKindSystem, true, false, false, false, true, false}}) {
+    // The commands of the kind's categories, and how often the host had each.
+    std::vector<std::pair<std::string, int>> asked;
+    for (const DcpScheduleRow& row : kDcpSchedule) {
+      if (row.bit & DcpTabMask(c.kind)) asked.emplace_back(DcpCategoryCommand(row.category), 0);
+    }
+    for (auto& [command, before] : asked) before = unit_.CountCommand(command);
     ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(c.kind));
     EXPECT_EQ(dlg_->CurrentKind(), c.kind);
     EXPECT_EQ(dlg_->Params().tab.load(), c.kind);
@@ -212,8 +220,16 @@ TEST_F(MonitorTavixDcpDlgTest, CheckBoxesFollowTheShownKindAndTheTrees) {
     EXPECT_EQ(dlg_->Item(kDcpList).IsVisible(), c.list) << c.kind;
     EXPECT_EQ(dlg_->Item(kDcpCapturedTree).IsVisible(), c.captured) << c.kind;
     EXPECT_EQ(dlg_->Item(kDcpLiveTree).IsVisible(), c.live) << c.kind;
-    // The shown kind's categories are asked for at once.
-    EXPECT_EQ(dlg_->Params().pending.load() & DcpTabMask(c.kind), DcpTabMask(c.kind)) << c.kind;
+    // The shown kind's categories are read at once, not at the timed refresh
+    // half a minute on. The worker takes the request as soon as it is made,
+    // so the request itself is not there to be looked at.
+    EXPECT_TRUE(ui::PumpUntil(
+        [&] {
+          return std::all_of(asked.begin(), asked.end(),
+                             [&](const auto& a) { return unit_.CountCommand(a.first) > a.second; });
+        },
+        20000))
+        << c.kind;
   }
   // A readable picture of each tab kind the monitor opens with.
   for (int kind : {kDcpKindNetworks, kDcpKindUnits, kDcpKindRouting, kDcpKindSystem}) {

@@ -3,6 +3,9 @@
 // the structure lines of the listings.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "devicelink/network_cycle.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
@@ -286,6 +289,41 @@ TEST(DcpTasks, RouteProgrammingPausesSleepOnTheInjectedClock) {
     e.QueueTextTask(1, 1, BaseTargetCode, "clear units", "", true, ms);
     EXPECT_EQ(clock.TickCount() - before, ms);
   }
+}
+
+// The window queues frames and tasks while the worker drains them: each queue
+// keeps its own lock over the pointer updates, which ThreadSanitizer checks.
+TEST(DcpQueues, TheWindowQueuesWhileTheWorkerDrainsAndNothingIsLostOrTakenTwice) {
+  DcpMonitorEngine e;
+  e.frameCountdown = -1;  // no pause after a write: every call takes the head
+  constexpr int kEach = 300;
+  std::atomic<bool> queued{false};
+  std::thread window([&] {
+    for (int i = 0; i < kEach; ++i) {
+      // Too short to carry a sequence: the worker takes it off unsent.
+      auto frame = std::make_unique<DcpFrame>();
+      frame->bytes = {0x42, static_cast<uint8_t>(i)};
+      EXPECT_EQ(e.QueueFrame(std::move(frame)), 1);
+      const uint8_t payload[] = {3, static_cast<uint8_t>(i)};
+      e.QueueTask(kTaskPacketType, payload, sizeof payload, i);
+    }
+    queued = true;
+  });
+  int framesTaken = 0;
+  int tasksTaken = 0;
+  // No link is open: each task fails to go out and leaves the queue.
+  for (bool last = false; !last;) {
+    last = queued.load();
+    while (e.SendNextQueuedFrame(true, -1) == 0) ++framesTaken;
+    while (e.QueuedTasks() > 0) {
+      (void)e.SendQueuedTask();
+      ++tasksTaken;
+    }
+  }
+  window.join();
+  EXPECT_EQ(framesTaken, kEach);
+  EXPECT_EQ(tasksTaken, kEach);
+  EXPECT_EQ(e.QueuedFrames(), 0u);
 }
 
 // ---- the structure lines, from memory ----

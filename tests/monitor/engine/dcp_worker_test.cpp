@@ -148,8 +148,8 @@ TEST_F(DcpWorkerTest, SetUpAndThePeriodicMonitorCommandFollowTheFirmware) {
                         Case{{"v3.11", 199424, 0x030B}, full, "host monitor = 2"},
                         Case{{"v3.10", 199168, 0x030A}, noBasePoll, "host monitor = 2"},
                         Case{{"v3.00", 196608, 0x0300}, noBasePoll, ""}}) {
+    testsupport::SimHostV3Monitor host;  // outlives the unit that answers by its rules
     testsupport::SimUnit unit(testsupport::HostRules());
-    testsupport::SimHostV3Monitor host;
     Start(unit, host, c.fw);
     if (!c.periodic.empty()) {
       EXPECT_TRUE(unit.WaitForCommand(c.periodic, 20000)) << c.fw.text;
@@ -209,8 +209,9 @@ TEST_F(DcpWorkerTest, AFailingShowNetsSkipsTheOtherReadsAndTheRoundsStillRun) {
 
 TEST_F(DcpWorkerTest, TheTimedRefreshFollowsTheSizeOfTheLoadedSystem) {
   for (int units : {80, 0}) {
-    testsupport::SimUnit unit(testsupport::HostRules());
+    // The host first: the unit, which answers by its rules, goes before it.
     testsupport::SimHostV3Monitor host;
+    testsupport::SimUnit unit(testsupport::HostRules());
     std::mutex mutex;
     std::vector<std::time_t> stamps;
     params_.loadedUnits = units;

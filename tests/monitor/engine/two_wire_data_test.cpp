@@ -192,6 +192,12 @@ protected:
         testsupport::SimDialect::TwoWireHost().With(extra).With(host_.Rules()));
     Open(*unit_, devicelink::DeviceType::TwoWireHost);
   }
+  // A unit started with the rules of a host that is a test's local: made
+  // after that host, it stops the unit's thread before the host goes.
+  struct UnitStopper {
+    std::unique_ptr<testsupport::SimUnit>& unit;
+    ~UnitStopper() { unit.reset(); }
+  };
   std::unique_ptr<TwoWireMonitorData> Load(const std::string& version = "v1.50") {
     return TwoWireMonitorData::Load({version, "Two-wire"}, &progress_);
   }
@@ -325,6 +331,7 @@ TEST_F(TwoWireData, MappedUnitsByControlMode) {
   inputs[7][0] = 3;
   tables.Store("ivc map", 1, inputs);
   tables.Store("w2s ps", 0, outputs);
+  const UnitStopper stopper{unit_};
   Start(tables.Rules());
   struct Case {
     int mode;
@@ -359,6 +366,7 @@ TEST_F(TwoWireData, ElgalCardPointsMarkTheUnitsOfTheirPorts) {
   elgal.SetPoint("din 0-8", "4:18:0");   // another two-wire network
   elgal.SetPoint("din 0-9", "3:19:2");   // not one of a unit's two points
   sysdef::SetControlMode(sysdef::kControlElgal);
+  const UnitStopper stopper{unit_};
   Start(elgal.Rules());
   std::unique_ptr<TwoWireMonitorData> d = Load();
   ASSERT_TRUE(d);

@@ -29,7 +29,6 @@ public:
 private:
   std::string Answer(const std::string& reply);
 
-  std::unique_ptr<SimUnit> unit_;
   mutable std::recursive_mutex lock_;
   std::string status_ = "St=0,0,0,0000,00";
   std::string outputs_ = "StO:0,0,0,0,0 0,0,0,0";
@@ -37,6 +36,8 @@ private:
   bool busy_ = false;
   bool answerByte_ = false;  // the unit said "error"; its next 'q' is a byte poll
   int bytePolls_ = 0;
+  // Last, so it goes first: its thread answers from the state above.
+  std::unique_ptr<SimUnit> unit_;
 };
 
 }  // namespace testsupport
