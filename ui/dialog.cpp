@@ -387,6 +387,12 @@ void Dialog::TearDownWindow() {
   if (!window_) return;
   // From the base destructor this is the base's own (empty) OnDestroy.
   OnDestroy();
+  // What OnDestroy waited for may have taken the window already.
+  if (!window_) return;
+  // The windows of dialogs opened over this one would go with it behind
+  // their owners' backs; each goes first, the way it goes by itself.
+  for (DialogWindow* child : window_->findChildren<DialogWindow*>(Qt::FindDirectChildrenOnly))
+    if (!child->closing) child->owner->TearDownWindow();
   window_->closing = true;
   for (auto& [id, timer] : window_->timers) timer->stop();
   window_->timers.clear();

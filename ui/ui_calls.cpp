@@ -127,7 +127,8 @@ void WorkerThread::Join() {
     while (!PumpUntil([&] { return done->load(); }, 60 * 60 * 1000)) {
     }
   }
-  thread_.join();
+  // A call handled while waiting may have joined it already.
+  if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace ui

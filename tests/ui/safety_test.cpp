@@ -174,6 +174,38 @@ TEST(Safety, JoiningAWorkerKeepsServingItsCalls) {
   EXPECT_TRUE(worker.Start([] {}));
 }
 
+// A progress box opened over a dialog: Qt would delete its window with its
+// owner's and leave the box holding it.
+TEST(Safety, AChildDialogsWindowGoesFirstWhenItsOwnersWindowGoes) {
+  enum : int { kBar = 60 };
+  for (bool modal : {false, true}) {
+    SCOPED_TRACE(modal ? "modal owner" : "modeless owner");
+    testsupport::ScriptedUi script;
+    FormDlg owner;
+    auto child = std::make_unique<Dialog>(
+        DialogTemplate{941, "Loading", 8, 120, 30, {Ctl(kBar, ControlKind::Progress, "", 5, 5, 110, 10)}}, &owner);
+    auto open = [&] {
+      ASSERT_TRUE(child->Create());
+      child->ShowWindow(true);
+      child->Progress(kBar).SetRange(0, 10);
+    };
+    if (modal) {
+      script.ExpectDialog("Unit Form", [&](Dialog& d) {
+        open();
+        d.EndDialog(IDCANCEL);
+      });
+      owner.DoModal();
+    } else {
+      ASSERT_TRUE(owner.Create());
+      open();
+      owner.DestroyWindow();
+    }
+    EXPECT_FALSE(child->HasWindow());
+    EXPECT_EQ(child->Progress(kBar).StepIt(), 0) << "a step after its window went reaches nothing";
+    child.reset();  // the sanitizer sees a window freed twice or touched after it went
+  }
+}
+
 TEST(Safety, NoDisplayMessageSaysWhatIsMissingAndHowToRunWithout) {
   struct Case {
     const char* display;
