@@ -72,7 +72,7 @@ TEST(CorvaneProgram, TheMonitorOfARemoteAndOfABaseShowsEachTab) {
 TEST(CorvaneProgram, TheSurveyorMonitorShowsEachTab) {
   auto surveyor = std::make_shared<testsupport::SimMonitorSurveyor>();
   testsupport::SimUnit unit(testsupport::SimDialect::Radio()
-                                .With(testsupport::RadioIdentRules("Version: v2.20 b100 Surveyor (1 Jan 2019)"))
+                                .With(testsupport::RadioIdentRules(testsupport::kSurveyorVersionLine))
                                 .With(testsupport::MonitorSurveyorRules(surveyor)));
   const UnitWalkRun run = RunMonitorWalk(
       unit, 3202,
@@ -80,6 +80,11 @@ TEST(CorvaneProgram, TheSurveyorMonitorShowsEachTab) {
       "tab 4049 1; wait 300; shot 0 program_surveyor_interference; "
       "tab 4049 2; click 3503; wait 1500; shot 0 program_surveyor_quality; click 2");
   ExpectWalkReached(run, "MonitorSurveyorDlg");
+  // Connected as the surveyor it is, and still connected when the monitor
+  // measured: no refusal, no lost link.
+  EXPECT_EQ(run.result.err.find("CONNECTION ERROR"), std::string::npos) << run.result.err;
+  EXPECT_EQ(run.log.find("CONNECTION ERROR"), std::string::npos) << run.log;
+  EXPECT_FALSE(unit.LineDropped());
   EXPECT_GE(unit.CountCommand("rssi"), 1);
   EXPECT_EQ(unit.CountCommand("ber test 20"), 1);
   EXPECT_TRUE(platform::FileExists(run.shots + "/program_surveyor_quality.png"));

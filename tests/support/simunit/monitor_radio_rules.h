@@ -57,4 +57,9 @@ struct SimMonitorSurveyor {
 
 RuleTable MonitorSurveyorRules(std::shared_ptr<SimMonitorSurveyor> surveyor);
 
+// What a surveyor answers to "ver": it is a remote radio run in surveyor
+// mode, so its version line names it a Remote (a line naming neither Base,
+// DCP nor Remote is a device the program refuses).
+inline constexpr const char* kSurveyorVersionLine = "Version: v2.20 b100 Remote (1 Jan 2019)";
+
 }  // namespace testsupport
