@@ -170,7 +170,8 @@ UnitNode* DcpListing::Renumber(NetNode& net, UnitNode& unit, int id) {
 bool DcpListing::Initialise(NetNode& net, UnitNode& unit, const std::string& esn, int n) {
   unit.esnText = esn.substr(0, 16);
   sysdef::EsnTextToBcd(unit.esnText, unit.esn);
-  unit.flags |= sysdef::kNodeCaptured;
+  // Only the system's capture marks a unit captured: one the host lists
+  // beyond it stays extra.
   if (net.id == 1 && n == 1) {
     devicelink::LogText("\r\n((BaseDeleteTree))\r\n");
     unit.name = "Base";

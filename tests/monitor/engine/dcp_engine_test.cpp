@@ -9,6 +9,7 @@
 #include "devicelink/network_cycle.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
+#include "sysdef/esn_text.h"
 #include "sysdef/system_compiler.h"
 #include "sysdef/unit_frames.h"
 #include "tests/devicelink/link_fixture.h"
@@ -431,6 +432,33 @@ TEST_F(DcpListingTest, BadInputEndsTheReadByItsExits) {
                 kReadFailed,
             kReadFailed);
   EXPECT_EQ(Unit(2, 3)->CardCount(), 0);
+}
+
+// A unit the host lists under the id of a unit the system holds, with an
+// ESN the system does not hold, is an extra unit beside it, never taken
+// for the system's own.
+TEST_F(DcpListingTest, AUnitTheSystemDoesNotHoldJoinsAsExtraAndTheSystemsUnitMovesAside) {
+  sysdef::UnitNode* own = sysdef::AddUnit(*tree_->FindNetwork(2), 1);
+  ASSERT_NE(own, nullptr);
+  own->esnText = "0002000000000001";
+  sysdef::EsnTextToBcd(own->esnText, own->esn);
+  own->flags |= sysdef::kNodeCaptured;
+  engine_->RebuildTrees();
+  for (int category : {kDcpUnits, kDcpNets}) {
+    SCOPED_TRACE(category);
+    const std::string esn = "74200000000" + std::to_string(12345 + category);
+    const std::string line = category == kDcpNets ? "Net 2 Unit 1 Gateway Network 3 FW=2.75 ESN=" + esn
+                                                  : "Net 2 Unit 1 FW=2.75 state=129 ESN=" + esn;
+    ASSERT_EQ(Read(category, {line, "Total=1", "ok"}) & kReadFailed, 0);
+    sysdef::UnitNode* foreign = tree_->FindNetwork(2)->FindUnitByEsnText(esn);
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_EQ(foreign->flags & sysdef::kNodeCaptured, 0u) << "taken for a captured unit";
+    EXPECT_EQ(foreign->id, 1);
+    EXPECT_NE(foreign->items[kCapturedView], 0u);
+    ASSERT_EQ(tree_->FindNetwork(2)->FindUnitByEsnText("0002000000000001"), own);
+    EXPECT_NE(own->flags & sysdef::kNodeCaptured, 0u);
+    EXPECT_NE(own->id, 1);
+  }
 }
 
 TEST_F(DcpListingTest, ShowNetsCreatesTheGatewayNetworks) {
