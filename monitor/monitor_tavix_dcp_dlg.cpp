@@ -31,6 +31,9 @@ constexpr int kFirstTimerId = 0xDB;
 constexpr int kTimerIdStep = 29;
 // The host transcript a limited-mode capture exports is a v3 host's.
 constexpr unsigned kV3HostTranscript = 3;
+// How long a snapshot waits for the worker to fill the shown list: the
+// categories of a tab come in a few seconds even on a slow line.
+constexpr int kSnapshotRefreshWaitMs = 30000;
 
 void ExpandLevels(ui::TreeCtrl tree, ui::TreeItem item, int levels) {
   if (levels <= 0) return;
@@ -340,6 +343,18 @@ void MonitorTavixDCPDlg::OnSnapshot() {
 }
 
 void MonitorTavixDCPDlg::SaveSnapshot() {
+  // A list just shown (a tab change) holds its rows only from the worker's
+  // next sent refresh: the file waits for it rather than keep the header.
+  if (snapshotWaiting_) return;
+  if (views_.RefreshPending() && params_.stop.load() == 0) {
+    ui::WaitCursor busy;
+    snapshotWaiting_ = true;
+    RequestRefresh();
+    ui::PumpUntil([&] { return !views_.RefreshPending() || params_.stop.load() != 0 || workerEnded_; },
+                  kSnapshotRefreshWaitMs);
+    snapshotWaiting_ = false;
+    if (!HasWindow()) return;
+  }
   DcpSummarySource summary(Report(kDcpSummary));
   DcpSnapshotInput input;
   input.tabKind = views_.CurrentKind();

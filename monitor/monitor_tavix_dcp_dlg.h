@@ -174,6 +174,7 @@ private:
   uint16_t problemsShown_ = 0xF00D;
   int timerId_ = 0;
   bool workerEnded_ = false;
+  bool snapshotWaiting_ = false;  // a second press while it waits saves nothing more
 };
 
 }  // namespace monitor

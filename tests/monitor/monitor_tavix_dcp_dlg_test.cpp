@@ -374,5 +374,34 @@ TEST_F(MonitorTavixDcpDlgTest, CommandsAndSnapshotsDuringTheStopDoNothing) {
   EXPECT_NE(text.find("North Farm"), std::string::npos);
 }
 
+// "&Snapshot" pressed straight after a tab change: the new tab's rows come
+// with the worker's next refresh, which the file waits for.
+TEST_F(MonitorTavixDcpDlgTest, ASnapshotStraightAfterATabChangeHoldsTheNewTabsRows) {
+  OpenDialog(Setup(-1, false));
+  ui::ReportCtrl list = dlg_->Report(kDcpList);
+  ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() >= 2; }, 20000)) << Shown();
+  const std::string folder = temp_.File("Tavix_Systems/North Farm/Reports/Monitor");
+  struct Step {
+    int kind;
+    const char* prefix;
+  };
+  for (const Step& s : {Step{kDcpKindNetworks, "SaveNetworks_"}, Step{kDcpKindUnits, "SaveUnits_"}}) {
+    SCOPED_TRACE(s.prefix);
+    for (const std::string& name : FilesIn(folder)) platform::DeleteFileQuiet(platform::JoinPath(folder, name));
+    ui::user::SelectTab(*dlg_, kDcpTabs, dlg_->TabOfKind(s.kind));
+    ui::user::Click(*dlg_, kDcpSnapshot);
+    const std::vector<std::string> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind(s.prefix, 0), 0u) << files[0];
+    const std::string text = testsupport::ReadFileText(platform::JoinPath(folder, files[0]));
+    ASSERT_GT(list.GetItemCount(), 0);
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+      const std::size_t at = text.find("\r\n" + std::to_string(r) + "\t");
+      ASSERT_NE(at, std::string::npos) << "row " << r << " missing:\n" << text;
+      EXPECT_NE(text.find(list.GetItemText(r, 1), at), std::string::npos) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace monitor
