@@ -150,7 +150,7 @@ TEST_F(SetupDcpDlgTest, WriteAskedForIsWrittenLoggedAndClosesTheDialog) {
   EXPECT_EQ(shown_.back(), "Riverside|20240101_120000");
   const std::string log = testsupport::ReadFileText(folder_.File(capture::kProgLogName));
   EXPECT_EQ(log.rfind(capture::kProgLogHeader, 0), 0u);
-  EXPECT_NE(log.find(",\"0769000000004321\",Riverside,20240101_120000,Write host\n"), std::string::npos);
+  EXPECT_NE(log.find(",\"0769000000004321\",Riverside,20240101_120000,Write host\r\n"), std::string::npos);
 }
 
 TEST_F(SetupDcpDlgTest, RefusedAndFailedWrites) {
