@@ -147,9 +147,8 @@ TEST_F(CaptureWriteTest, NinePacketsAreErasedWrittenAndReadBackAfterTheRestart) 
   std::vector<std::string> commands;
   for (const std::string& c : unit.Commands())
     if (!c.empty()) commands.push_back(c);
-  const std::vector<std::string> before = {"host monitor = 0", "flash erase 0", "flash erase 1", "flash erase 2",
-                                           "flash erase 3",    "flash erase 4", "flash erase 5", "reset now",
-                                           "reset now"};
+  const std::vector<std::string> before = {"flash erase 0", "flash erase 1", "flash erase 2", "flash erase 3",
+                                           "flash erase 4", "flash erase 5", "reset now",     "reset now"};
   ASSERT_GE(commands.size(), before.size());
   EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + before.size()), before);
   EXPECT_EQ(PacketBlocks(unit), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
