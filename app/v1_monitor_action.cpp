@@ -5,6 +5,7 @@
 #include "devicelink/comms_settings.h"
 #include "devicelink/link_state.h"
 #include "monitor/monitor_tavix_dlg.h"
+#include "sysdef/automation.h"
 #include "sysdef/control_mode.h"
 #include "ui/ui_calls.h"
 
@@ -15,6 +16,11 @@ int RunV1Monitor(ui::Dialog* parent) {
   context.unitVersion = UnitInfo().unitVersion;
   context.controlMode = sysdef::ControlModes().controlMode.load();
   context.hostV3 = devicelink::LinkDeviceType() == devicelink::DeviceType::HostV3;
+  // A capture taken here programs only the playback map while a playback
+  // setup runs, and offers no restart while a v1 host is being restored.
+  context.playbackConfigMode = sysdef::ControlModes().playbackSetupFlag.load();
+  context.systemIsV3 = devicelink::Comms().isV3System;
+  context.autoUpdateState = sysdef::Automation().mode;
   // The identification after a restart belongs to the UI thread; the worker
   // waits for it there.
   context.identifyAfterRestart = [] {

@@ -1,5 +1,6 @@
 #include "configdb/time_utils.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -7,20 +8,33 @@
 
 namespace configdb {
 namespace {
+
 std::atomic<uint64_t> g_ticksPerMs{0};
-}
+
+// Local time minus UTC at the instant, seconds (east positive).
+int32_t OffsetAt(std::time_t when) { return static_cast<int32_t>(platform::LocalTime(when).tm_gmtoff); }
+
+}  // namespace
 
 int32_t GetTimeZoneInfo(TimeZoneInfo& info) {
-  tzset();
   const std::time_t now = platform::GetClock().Now();
   info.now = static_cast<int32_t>(now);
-  info.standardOffset = static_cast<int32_t>(-timezone);
+  // Whether the zone keeps daylight saving is decided by this year's rules:
+  // glibc's `daylight` is set for any zone that ever had it, India and Japan
+  // included. Mid-January and mid-July lie in opposite seasons in either
+  // hemisphere, so a zone with daylight saving shows two offsets there.
+  std::tm midYear{};
+  midYear.tm_year = platform::LocalTime(now).tm_year;
+  midYear.tm_mday = 15;
+  midYear.tm_hour = 12;
+  const int32_t january = OffsetAt(timegm(&midYear));
+  midYear.tm_mon = 6;
+  const int32_t july = OffsetAt(timegm(&midYear));
+  info.standardOffset = std::min(january, july);
   info.daylightShift = 0;
   info.flags = 0;
-  if (daylight) {
-    std::tm local = platform::LocalTime(now);
-    local.tm_isdst = 0;
-    info.daylightShift = static_cast<int32_t>(std::mktime(&local) - now);
+  if (january != july) {
+    info.daylightShift = OffsetAt(now) - info.standardOffset;
     info.flags = kTimeZoneHasDaylightRules;
   }
   return info.flags;

@@ -82,6 +82,9 @@ LogListDlg::LogListDlg(ui::Dialog* parent, std::string unitVersion)
 bool LogListDlg::OnInitDialog() {
   devicelink::LogStamp("Dialog LogListDlg");
   devicelink::CommsAbortFlag() = 0;
+  // "dd/mm/yy" and "hh:mm": the unit takes no longer forms in a range.
+  for (int id : {kListFromDate, kListToDate}) Edit(id).SetLimitText(kListDateChars);
+  for (int id : {kListFromTime, kListToTime}) Edit(id).SetLimitText(kListTimeChars);
   EnableRange();
   return true;
 }

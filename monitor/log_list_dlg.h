@@ -23,6 +23,9 @@ enum LogListIds : int {
   kListGo = 3105,
   kListExit = 2,
 };
+// The longest texts the date and time fields take.
+constexpr int kListDateChars = 8;
+constexpr int kListTimeChars = 5;
 
 // The stored stamp of the last listing (profile "log", "LastList").
 std::string StoredListStamp();

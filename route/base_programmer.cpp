@@ -10,6 +10,7 @@
 #include "devicelink/unit_version.h"
 #include "platform/clock.h"
 #include "route/base_replies.h"
+#include "route/route_marks.h"
 
 namespace route {
 
@@ -90,6 +91,7 @@ bool BaseProgrammer::ReadStateLine(LinkSession& link, std::string& line) {
 
 CheckResult BaseProgrammer::CheckBase(CheckMode mode) {
   const CheckResult lost{0, kConnectionLost};
+  MarkRouteRun(kMarkCheckStart);
   LinkSession link;
   const uint32_t deadline = After(10000);
   // The host's pending count gets the time the base's loading gets.
@@ -107,7 +109,10 @@ CheckResult BaseProgrammer::CheckBase(CheckMode mode) {
       link.Pause(250);
       continue;
     }
-    if (mode == CheckMode::Full) break;
+    if (mode == CheckMode::Full) {
+      MarkRouteRun(kMarkCheckBaseSeen);
+      break;
+    }
     const std::optional<int> pending = PendingCount(line);
     if (!pending) break;
     if (*pending != lastPending) Step();
@@ -116,7 +121,10 @@ CheckResult BaseProgrammer::CheckBase(CheckMode mode) {
     if (Passed(pendingDeadline)) return lost;
     link.Pause(250);
   }
-  if (mode == CheckMode::WaitOnly) return {-1, ""};
+  if (mode == CheckMode::WaitOnly) {
+    MarkRouteRun(kMarkCheckPendingDone);
+    return {-1, ""};
+  }
 
   if (link.Send("show units", SendFlag::Echo) != LinkResult::Ok) return lost;
   devicelink::NetworkCycle() = 0;
@@ -132,6 +140,7 @@ CheckResult BaseProgrammer::CheckBase(CheckMode mode) {
     baseVersion_ = unit->version;
     if (unit->state == 129) break;
   }
+  MarkRouteRun(kMarkCheckUnitsListed);
 
   (void)link.Send("net 1", SendFlag::Echo);
   (void)link.Send("unit " + std::to_string(static_cast<unsigned>(baseUnit_)), SendFlag::Echo);
@@ -142,6 +151,7 @@ CheckResult BaseProgrammer::CheckBase(CheckMode mode) {
   const std::optional<int> cycle = ReportedCycle(cycleLine);
   if (!cycle) return lost;
   devicelink::NetworkCycle() = devicelink::CycleFromReport(*cycle);
+  MarkRouteRun(kMarkCheckCycleRead);
 
   (void)link.Send(target_.hostFirmwareNumber >= kUnsolTwoFirmware ? "host unsol = 2" : "host unsol = 0",
                   SendFlag::Echo);
@@ -149,13 +159,16 @@ CheckResult BaseProgrammer::CheckBase(CheckMode mode) {
     if (baseVersion_ == 0) return {0, kNotDetected};
     return {0, "You need to upgrade Base to at least v2.57\nbefore you can program route table via host."};
   }
+  MarkRouteRun(kMarkCheckDone);
   return {baseVersion_, ""};
 }
 
 int BaseProgrammer::ClearBaseUnits() {
+  MarkRouteRun(kMarkClearUnits);
   if (target_.hostV3) {
     if (!target_.commands) return kLost;
     target_.commands->SendText("clear units", "", 500);
+    MarkRouteRun(kMarkClearUnitsDone);
     return 1;
   }
   LinkSession link;
@@ -163,7 +176,10 @@ int BaseProgrammer::ClearBaseUnits() {
   for (int tries = 0; tries < 40; ++tries) {
     SendToBase(link, "clear units");
     const int found = ReadUntil(link, {"next reboot", "try again"}, 1000);
-    if (found == 0) return 1;
+    if (found == 0) {
+      MarkRouteRun(kMarkClearUnitsDone);
+      return 1;
+    }
     if (found != 1) return kLost;
     link.Pause(250);
   }
@@ -171,6 +187,7 @@ int BaseProgrammer::ClearBaseUnits() {
 }
 
 int BaseProgrammer::ResetBase() {
+  MarkRouteRun(kMarkResetBase);
   LinkSession link;
   if (target_.hostV3) {
     (void)link.Flush();
@@ -179,6 +196,7 @@ int BaseProgrammer::ResetBase() {
       if (link.Send(text, SendFlag::Echo) != LinkResult::Ok) return kLost;
     link.Pause(2000);
     (void)link.Flush();
+    MarkRouteRun(kMarkResetBaseDone);
     return 1;
   }
   SendToBase(link, "reset");
@@ -196,11 +214,13 @@ int BaseProgrammer::ResetBase() {
     Step();
   }
   (void)link.Flush();
+  MarkRouteRun(kMarkResetBaseDone);
   return 1;
 }
 
 int BaseProgrammer::WaitForBaseReady(bool alreadyLoaded) {
   if (!target_.hostV3) return 1;
+  MarkRouteRun(kMarkWaitReady);
   uint32_t deadline = After(60000);
   if (!alreadyLoaded) {
     Status("Waiting for Base");
@@ -219,10 +239,12 @@ int BaseProgrammer::WaitForBaseReady(bool alreadyLoaded) {
       else if (word == 0) word = kNoBaseBit;
       if ((word & (kNoBaseBit | kLoadingBit)) == 0) {
         Step();
+        MarkRouteRun(kMarkWaitReadyDone);
         return 1;
       }
       if ((word & kLoadingBit) && !(word & kNoBaseBit) && !loaded) {
         loaded = true;
+        MarkRouteRun(kMarkWaitReadyLoading);
         Status("Loading Route");
         Range(unitsAdded_ + 42);
         deadline = After(30000);
@@ -242,6 +264,7 @@ int BaseProgrammer::WaitForBaseReady(bool alreadyLoaded) {
         }
         for (const char* text : {"host comms = 0", "host unsol = 0", "host comms = 0", "host unsol = 0"})
           (void)link.Send(text, SendFlag::None);
+        MarkRouteRun(kMarkWaitReadyLoaded);
       }
       if (link.Lost()) return kLost;
     }
@@ -315,12 +338,14 @@ int BaseProgrammer::VerifyRouteTable() {
     LinkSession link;
     (void)link.Send("base poll 3", SendFlag::Echo);
   };
+  MarkRouteRun(kMarkVerifyStart);
   Status("Resetting Host");
   Range(3);
   {
     LinkSession link;
     (void)link.Send("reset now", SendFlag::Echo);
   }
+  MarkRouteRun(kMarkVerifyHostReset);
   const int seconds = devicelink::VersionAtLeast(target_.hostVersionText, "v3.22") ? 6 : 2;
   for (int s = 0; s < seconds; ++s) {
     platform::GetClock().Sleep(1000);
@@ -330,6 +355,7 @@ int BaseProgrammer::VerifyRouteTable() {
     basePoll3();
     return kLost;
   }
+  MarkRouteRun(kMarkVerifyReconnected);
   {
     LinkSession link;
     (void)link.Send("base poll 12", SendFlag::Echo);
@@ -340,6 +366,7 @@ int BaseProgrammer::VerifyRouteTable() {
     basePoll3();
     return ready;
   }
+  MarkRouteRun(kMarkVerifyBaseReady);
   Status("Verifying Route");
   Range(unitsAdded_);
   int result = kLost;
@@ -352,6 +379,7 @@ int BaseProgrammer::VerifyRouteTable() {
         if (link.ReadLine(line, kLineRoom, 3500) != LinkResult::Ok) break;
         if (line.find("Total") != std::string::npos) {
           result = (orphan || mismatch || match != unitsAdded_) ? -1 : rogue ? 2 : 1;
+          MarkRouteRun(kMarkVerifyUnitsListed);
           break;
         }
         const std::optional<RoutedUnitLine> unit = ReadRoutedUnitLine(line);
@@ -367,6 +395,7 @@ int BaseProgrammer::VerifyRouteTable() {
     }
   }
   basePoll3();
+  MarkRouteRun(kMarkVerifyDone);
   return result;
 }
 
@@ -378,6 +407,7 @@ ProgramOutcome BaseProgrammer::ProgramRouteData(const std::string& routeFilePath
     return {false, text, false};
   }
   const bool host = target_.hostV3;
+  MarkRouteRun(kMarkDataStart);
   Status("Programming Route data");
   Range(linesWritten + (host ? 11 : 21));
 
@@ -391,16 +421,20 @@ ProgramOutcome BaseProgrammer::ProgramRouteData(const std::string& routeFilePath
       (void)link.WriteChar('\r');
       SendToBase(link, "unsol 0");
     }
+    MarkRouteRun(kMarkDataLinkReady);
     Step();
     if (ClearBaseUnits() == kLost) return false;
+    MarkRouteRun(kMarkDataCleared);
     Step();
     if (host) {
       LinkSession link;
       (void)link.Send("base poll 12", SendFlag::Echo);
     }
     if (ResetBase() == kLost) return false;
+    MarkRouteRun(kMarkDataBaseReset);
     Step();
     if (WaitForBaseReady(true) < 1) return false;
+    MarkRouteRun(kMarkDataBaseReady);
     Step();
     unitsAdded_ = 0;
     parents_.fill(-1);
@@ -451,11 +485,15 @@ ProgramOutcome BaseProgrammer::ProgramRouteData(const std::string& routeFilePath
       Step();
       if (!failure.empty()) return false;
     }
+    MarkRouteRun(kMarkDataLinesSent);
     if (CheckBase(CheckMode::WaitOnly).value == kLost) return false;
+    MarkRouteRun(kMarkDataPendingDone);
     Step();
     if (ResetBase() == kLost) return false;
+    MarkRouteRun(kMarkDataResetAgain);
     Step();
     verify = VerifyRouteTable();
+    if (verify != kLost) MarkRouteRun(kMarkDataVerified);
     return verify != kLost;
   };
 
@@ -470,6 +508,7 @@ ProgramOutcome BaseProgrammer::ProgramRouteData(const std::string& routeFilePath
         (void)link.Send("base poll 2", SendFlag::Echo);
       }
       outcome.success = true;
+      MarkRouteRun(kMarkDataSucceeded);
       outcome.text = verify == 2 ? "Route data programmed successfully\n\nHOWEVER the Host capture needs to be "
                                    "updated\nbecause it has unrouted units!"
                                  : "Route data programmed successfully";
@@ -477,6 +516,7 @@ ProgramOutcome BaseProgrammer::ProgramRouteData(const std::string& routeFilePath
   } else {
     outcome.text = failure.empty() ? "Lost comms with base" : failure;
     outcome.closeDialog = true;
+    MarkRouteRun(kMarkDataFailed);
     if (host) {
       LinkSession link;
       (void)link.Send("base poll 3", SendFlag::Echo);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "route/route_marks.h"
+
 namespace route {
 namespace {
 
@@ -46,6 +48,7 @@ std::string RouteFilePath(const std::string& layoutPath) {
 }
 
 bool CompileRouteFile(const std::string& path, int baseVersion) {
+  MarkRouteRun(kMarkCompileStart);
   RouteCompiler& compiler = TheRouteCompiler();
   compiler.RouteSummaryText = "Problem opening Route file";
   compiler.RouteErrorText.clear();
@@ -70,6 +73,7 @@ bool CompileRouteFile(const std::string& path, int baseVersion) {
   if (std::fflush(route.get()) != 0 || std::ferror(route.get()) != 0) {
     compiler.RouteErrorText = "Error writing file " + Truncated220(routePath) + "\n";
   }
+  MarkRouteRun(kMarkCompileDone);
   return true;
 }
 

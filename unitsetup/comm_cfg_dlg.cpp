@@ -128,6 +128,9 @@ bool CommCfgDlg::OnInitDialog() {
   CheckRadio(kFwFilterOffId, choice_.fwFilter);
   ShowFamilyCaptions();
   OnFamilyChange();
+  // Whatever changed the link's types since (an identification, another
+  // dialog), they start again from what the dialog shows.
+  ApplyTypesOfChoice(choice_.family, choice_.device);
   OnUseModem();
   return true;
 }

@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "devicelink/debug_log.h"
+#include "devicelink/link_state.h"
 #include "devicelink/port_list.h"
 #include "platform/profile.h"
 
 namespace unitsetup {
 
+using devicelink::DeviceType;
 using devicelink::SystemKind;
 
 const char* FamilyCaption(SystemKind family, int appearance) {
@@ -17,6 +19,15 @@ const char* FamilyCaption(SystemKind family, int appearance) {
 
 int DeviceInFamily(SystemKind family, int device) {
   return devicelink::DeviceCaption(family, device, 0) ? device : 0;
+}
+
+void ApplyTypesOfChoice(SystemKind family, int device) {
+  devicelink::DeviceLinkState& link = devicelink::Link();
+  const devicelink::DeviceChoice d = devicelink::DeriveDevice(family, device);
+  link.linkType = d.linkType;
+  if (link.deviceType == DeviceType::DcpRadio && d.deviceType == DeviceType::Radio) return;
+  link.deviceType = d.deviceType;
+  if (d.deviceType == DeviceType::HostV3) link.unitRole = d.unitRole;
 }
 
 std::string PortChoiceText(unsigned number, const char* friendlyName) {

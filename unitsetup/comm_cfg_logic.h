@@ -41,6 +41,12 @@ const char* FamilyCaption(devicelink::SystemKind family, int appearance);
 // A device whose button has no caption in the family falls back to the first.
 int DeviceInFamily(devicelink::SystemKind family, int device);
 
+// The link's types as the dialog opens, derived from the shown family and
+// device: a data-collection radio the identification found stays one while
+// the choice is a radio unit; otherwise the choice decides. The unit role
+// changes only for a v3 host. Applied to the link state.
+void ApplyTypesOfChoice(devicelink::SystemKind family, int device);
+
 // One entry of the port list: "com3 = USB Serial " for a port whose friendly
 // name carries "(COM", "com3" for one named only "COM3".
 struct PortChoice {

@@ -227,6 +227,13 @@ void CSetupDCPDlg::OnWriteCapture() {
           platform::kMbYesNo | platform::kMbIconQuestion | platform::kMbDefButton2) != ui::IDYES)
     return;
   writeResult_ = 0;
+  // The host's monitor output stops first, whether the write then goes on
+  // or not (a finished sequence, a model that did not load): a host left
+  // talking would fill whatever the user does next with its lines.
+  {
+    devicelink::LinkSession link;
+    (void)link.Send("host monitor = 0", devicelink::SendFlag::Echo);
+  }
   unsigned restartFlags = 0;
   if (!ReadyToWrite(restartFlags)) return;
 

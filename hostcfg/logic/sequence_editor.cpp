@@ -304,23 +304,33 @@ SequenceEditor::SaveResult SequenceEditor::Save(const std::function<bool(const S
                                                 const std::function<std::optional<uint16_t>()>& list,
                                                 const std::function<void()>& step) {
   StoreWork();
+  const auto setMark = [](SequenceRecord& s, uint8_t mark) {
+    SequenceBlock b = s.Block();
+    b.modified = mark;
+    s.SetBlock(b);
+  };
+  const auto bit = [](const SequenceRecord& s) { return static_cast<uint16_t>(1u << (s.Number() & 15)); };
   uint16_t written = 0;
   for (const auto& s : sequences_) {
     if (step) step();
     if (!s->Block().modified) continue;
     if (!write(s->Block())) return SaveResult::WriteFailed;
-    written = static_cast<uint16_t>(written | (1u << (s->Number() & 15)));
+    // Cleared at once: when a later write fails, the next Update does not
+    // send this one again.
+    setMark(*s, 0);
+    written = static_cast<uint16_t>(written | bit(*s));
   }
   if (written != 0) {
     // The host answers every write with a line nobody judges: only its own
-    // list tells whether the sequences are there.
+    // list tells whether the sequences are there. Those it does not hold
+    // are to be written again.
     const std::optional<uint16_t> held = list();
-    if (!held || (*held & written) != written) return SaveResult::NotKept;
-  }
-  for (auto& s : sequences_) {
-    SequenceBlock b = s->Block();
-    b.modified = 0;
-    s->SetBlock(b);
+    const uint16_t kept = held ? static_cast<uint16_t>(*held & written) : 0;
+    if (kept != written) {
+      for (auto& s : sequences_)
+        if ((written & bit(*s)) && !(kept & bit(*s))) setMark(*s, 1);
+      return SaveResult::NotKept;
+    }
   }
   changed_ = false;
   return SaveResult::Saved;

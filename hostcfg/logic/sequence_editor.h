@@ -123,10 +123,11 @@ public:
 
   // ---- update ----
   enum class SaveResult { Saved, WriteFailed, NotKept };
-  // Writes every sequence marked modified, in list order, then asks the
-  // host's list once: only when it holds every number written are the
-  // marks cleared and the editor unchanged. `step` runs before each
-  // sequence.
+  // Writes every sequence marked modified, in list order, clearing each
+  // mark as its write succeeds (a failed write keeps its own mark and those
+  // after it), then asks the host's list once: a written sequence it does
+  // not hold is marked again, and only when it holds every one is the
+  // editor unchanged. `step` runs before each sequence.
   SaveResult Save(const std::function<bool(const SequenceBlock&)>& write,
                   const std::function<std::optional<uint16_t>()>& list, const std::function<void()>& step);
 

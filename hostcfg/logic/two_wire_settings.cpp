@@ -54,9 +54,10 @@ std::optional<std::string> TwoWireBannerVersion(const std::string& line) {
     if (!same(w, "Corvane")) continue;
     const std::size_t after = at;
     if (word() == "2" && same(word(), "Wire") && same(word(), "Host")) {
-      std::string rest = TrimLeft(line.substr(at));
-      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
-      if (!rest.empty()) return rest;
+      // The version is the one word after the banner; the build date that
+      // may follow it is no part of the version the gates compare.
+      std::string version = word();
+      if (!version.empty()) return version;
       return std::nullopt;
     }
     at = after;

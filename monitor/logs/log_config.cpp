@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "devicelink/link_session.h"
+#include "devicelink/link_state.h"
 #include "devicelink/reply_scanner.h"
 
 namespace hostlogs {
@@ -158,6 +159,9 @@ int ListConfigs(devicelink::LinkSession& link, std::vector<LogConfigEntry>& out,
 int ReadLogConfigs(devicelink::LinkSession& link, LogConfigModel& model, const std::function<void()>& step,
                    const LogConfigTimings& timings) {
   model.Clear();
+  // A host that talks unasked would mix its own lines into the listing; it
+  // is told to hold them first, the links that have no such talk are not.
+  if (link.State().quietOnConnect && link.Send("quiet") != LinkResult::Ok) return -1;
   std::vector<LogConfigEntry> listed;
   const int r = ListConfigs(link, listed, step, timings);
   for (const LogConfigEntry& e : listed) model.AddRead(e.slot, e.unit, e.days, e.hours, e.minutes);

@@ -81,8 +81,9 @@ struct LogConfigTimings {
   uint32_t lineMs = 3500;
 };
 
-// "log config list" into the model (what came before a failure stays);
-// `step` runs after each line other than "ok". 0, or -1 on a link failure.
+// "quiet" when the link asks for it, then "log config list" into the model
+// (what came before a failure stays); `step` runs after each line other
+// than "ok". 0, or -1 on a link failure.
 int ReadLogConfigs(devicelink::LinkSession& link, LogConfigModel& model, const std::function<void()>& step = {},
                    const LogConfigTimings& timings = {});
 // "log config del slot"; 0 or -1.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "devicelink/link_session.h"
+#include "devicelink/link_state.h"
 #include "devicelink/reply_scanner.h"
 #include "monitor/logs/log_config.h"
 #include "monitor/logs/log_list_text.h"
@@ -46,6 +47,8 @@ LogListWorker::LogListWorker(devicelink::LinkSession& link, std::FILE* digital, 
 
 int LogListWorker::Run(const LogListRequest& request, std::string& lastStamp) {
   status_.Set("searching last...");
+  // As for every listing from a host: its unasked lines are held first.
+  if (link_.State().quietOnConnect && link_.Send("quiet") != LinkResult::Ok) return -1;
   const std::string range = LogListRange(request, lastStamp);
   HeaderIfEmpty(digital_, kDigitalHeader);
   HeaderIfEmpty(analog_, kAnalogHeader);

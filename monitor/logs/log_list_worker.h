@@ -58,8 +58,9 @@ class LogListWorker {
 public:
   LogListWorker(devicelink::LinkSession& link, std::FILE* digital, std::FILE* analog, const std::atomic<int>& stop,
                 SharedStatus& status, const LogListTimings& timings = {});
-  // `lastStamp` is read for the range and, once a record has come and the
-  // listing finishes, becomes the last record's "DD/MM/YY hh:mm".
+  // "quiet" first when the link asks for it. `lastStamp` is read for the
+  // range and, once a record has come and the listing finishes, becomes the
+  // last record's "DD/MM/YY hh:mm".
   int Run(const LogListRequest& request, std::string& lastStamp);
   int Records() const { return records_; }
 

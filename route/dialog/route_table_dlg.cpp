@@ -5,6 +5,7 @@
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "route/route_compile_file.h"
 #include "route/route_load_rules.h"
+#include "route/route_marks.h"
 #include "sysdef/automation.h"
 #include "ui/interaction.h"
 
@@ -57,6 +58,7 @@ void RouteTableDlg::Inform(const std::string& text) {
 
 bool RouteTableDlg::OnInitDialog() {
   devicelink::CommsAbortFlag() = 0;
+  route::MarkRouteRun(route::kMarkOpened);
   sysdef::AutomationRecord& automation = sysdef::Automation();
   bool wantLoad = false;
   if (automation.mode == sysdef::kAutoLoadRouteTable) {
@@ -73,6 +75,7 @@ bool RouteTableDlg::OnInitDialog() {
       devicelink::LinkSession link;
       (void)link.Send("host monitor = 0", devicelink::SendFlag::None);
     }
+    route::MarkRouteRun(route::kMarkOpeningHostQuietened);
     if (!CheckBaseBehindSavingBox()) {
       EndDialog(ui::IDCANCEL);
       return true;
@@ -80,16 +83,23 @@ bool RouteTableDlg::OnInitDialog() {
   } else {
     baseVersion_ = route::BaseVersionFromText(opening_.connectedVersion);
   }
+  route::MarkRouteRun(route::kMarkOpeningBaseChecked);
   autoLoad_ = false;
-  if (!wantLoad) return true;
+  if (!wantLoad) {
+    route::MarkRouteRun(route::kMarkNothingAutomatic);
+    return true;
+  }
+  route::MarkRouteRun(route::kMarkOpeningAutoLoad);
   autoLoad_ = true;
   OnLoad();
   Item(kRouteProgram).SetFocus();
   if (sysdef::Automation().mode == sysdef::kAutoSetupDcpRadio) {
+    route::MarkRouteRun(route::kMarkOpeningAutoProgram);
     sysdef::Automation().step = 1;
     OnProgram();
     OnCancel();
     sysdef::Automation().mode = sysdef::kAutoNone;
+    route::MarkRouteRun(route::kMarkOpeningAutoClosed);
   }
   return false;
 }
@@ -97,6 +107,7 @@ bool RouteTableDlg::OnInitDialog() {
 void RouteTableDlg::OnDestroy() { engine_.reset(); }
 
 void RouteTableDlg::OnLoad() {
+  route::MarkRouteRun(route::kMarkLoadStart);
   if (!autoLoad_) UpdateData(true);
   std::string routePath = fileName;
   bool exportFile = false;
@@ -116,6 +127,7 @@ void RouteTableDlg::OnLoad() {
     fileName = chosen;
     exportFile = route::IsExportFileName(chosen);
   }
+  route::MarkRouteRun(route::kMarkLoadFileTaken);
   statusText = " ";
   UpdateData(false);
   Item(kRouteProgram).Enable(false);
@@ -133,6 +145,7 @@ void RouteTableDlg::OnLoad() {
     if (Parent()) {
       sysdef::Automation().mode = sysdef::kAutoLoadRouteTable;
       sysdef::Automation().text = routePath;
+      route::MarkRouteRun(route::kMarkLoadExportHandedOver);
       Parent()->PostMessage(kWmExtractRouteLayout);
       OnCancel();
     } else {
@@ -156,6 +169,7 @@ void RouteTableDlg::OnLoad() {
     linesWritten_ = compiler.RouteLinesWritten;
     Item(kRouteProgram).Enable(true);
   }
+  route::MarkRouteRun(route::kMarkLoadCompiled);
   statusText = summary;
   UpdateData(false);
 }

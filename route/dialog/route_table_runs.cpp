@@ -9,6 +9,7 @@
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "route/dialog/route_table_dlg.h"
 #include "route/route_compile_file.h"
+#include "route/route_marks.h"
 #include "ui/interaction.h"
 
 namespace routedlg {
@@ -78,6 +79,7 @@ bool RouteTableDlg::CheckBaseBehindSavingBox() {
 
 void RouteTableDlg::OnProgram() {
   if (loadedLayout_.empty()) return;
+  route::MarkRouteRun(route::kMarkProgramStart);
   const std::string routeFile = route::RouteFilePath(loadedLayout_);
   if (!std::ifstream(routeFile, std::ios::binary)) {
     char text[300];
@@ -109,6 +111,7 @@ void RouteTableDlg::OnProgram() {
   box.DoModal();
   if (outcome.success) Inform(outcome.text);
   else Warn(outcome.text);
+  route::MarkRouteRun(route::kMarkProgramOutcomeShown);
   if (outcome.closeDialog) OnCancel();
 }
 

@@ -286,6 +286,53 @@ TEST_F(SeqCfg, AHostThatDoesNotKeepTheWriteIsASaveError) {
   EXPECT_EQ(host_.Numbers(), std::vector<int>{7});
 }
 
+// A sequence written before a later write failed is not written again by
+// the next Update; the one that failed and those after it are.
+TEST_F(SeqCfg, AnUpdateCutShortWritesOnlyWhatItHadNotWrittenNextTime) {
+  for (int n : {1, 4, 7}) host_.Store(n, OnMondays({{"Main", 1, 4, 0, 20, 0}}));
+  host_.SilenceNextWrite(4);
+  Connect();
+  std::vector<std::string> firstUpdate, secondUpdate;
+  ui_.ExpectDialog("Irrigator Sequences", [&](ui::Dialog& d) {
+    // Tuesday added to each of the three, from the first to the last.
+    ASSERT_TRUE(ui::user::MoveSlider(d, kSeqSlider, 1));
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(d.GetItemText(kSeqPosition), std::to_string(k + 1) + " of 3");
+      ASSERT_TRUE(ui::user::Click(d, kSeqWeekdays[1]));
+      if (k < 2) ASSERT_TRUE(ui::user::Click(d, kSeqNext));
+    }
+    std::size_t before = unit_.Commands().size();
+    ASSERT_TRUE(ui::user::Click(d, kSeqUpdate));
+    firstUpdate = CommandsFrom(before);
+    const SequenceEditor* e = static_cast<SeqCfgDlg&>(d).Editor();
+    EXPECT_EQ(e->Sequence(0).Block().modified, 0) << "written before the failure";
+    EXPECT_EQ(e->Sequence(1).Block().modified, 1);
+    EXPECT_EQ(e->Sequence(2).Block().modified, 1);
+    EXPECT_TRUE(d.Item(kSeqUpdate).IsEnabled());
+    // The user connects again and updates once more.
+    Connect();
+    before = unit_.Commands().size();
+    ASSERT_TRUE(ui::user::Click(d, kSeqUpdate));
+    secondUpdate = CommandsFrom(before);
+    EXPECT_FALSE(d.Item(kSeqUpdate).IsEnabled());
+    ASSERT_TRUE(ui::user::Click(d, ui::IDCANCEL));
+  });
+  ui_.ExpectBox("Sequence save error", ui::IDOK);
+  EXPECT_EQ(SeqCfgDlg().DoModal(), ui::IDCANCEL);
+  const auto writes = [](const std::vector<std::string>& commands) {
+    std::vector<std::string> out;
+    for (const std::string& c : commands)
+      if (c.rfind("irrigate seq write ", 0) == 0) out.push_back(c);
+    return out;
+  };
+  EXPECT_EQ(writes(firstUpdate), (std::vector<std::string>{"irrigate seq write 1", "irrigate seq write 4"}));
+  EXPECT_EQ(writes(secondUpdate), (std::vector<std::string>{"irrigate seq write 4", "irrigate seq write 7"}));
+  for (int n : {1, 4, 7}) {
+    ASSERT_TRUE(host_.Stored(n)) << n;
+    EXPECT_EQ(host_.Stored(n)->weekdays, (std::vector<std::string>{"Mon", "Tue"})) << n;
+  }
+}
+
 TEST_F(SeqCfg, DeletingTheOnlySequenceTellsTheHostAndCloses) {
   host_.Store(4, OnMondays({{"Main", 1, 4, 0, 20, 0}}));
   Connect();

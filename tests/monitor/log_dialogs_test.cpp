@@ -3,8 +3,11 @@
 // unit receives, and readable screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
+#include "devicelink/connection.h"
 #include "monitor/log_cfg_dlg.h"
 #include "monitor/log_list_dlg.h"
 #include "monitor/log_upld_dlg.h"
@@ -67,6 +70,29 @@ TEST_F(LogDialogsTest, AUnitWithoutConfigurationsStartsWithOneToWrite) {
   EXPECT_FALSE(cfg_->Item(kCfgUpdate).IsEnabled());
   ASSERT_EQ(host_.Configs().count(0), 1u);
   EXPECT_EQ(host_.Configs().at(0).minutes, 30);
+}
+
+TEST_F(LogDialogsTest, AHostIsQuietenedBeforeTheListAndATwoWireRtuIsNot) {
+  const struct {
+    devicelink::DeviceType type;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {devicelink::DeviceType::HostV3, {"quiet", "log config list"}},
+      {devicelink::DeviceType::HostV1, {"quiet", "log config list"}},
+      {devicelink::DeviceType::TwoWireRtu, {"log config list"}},
+  };
+  host_.SetConfig(0, {0, 0, 0, 0, 30, 255});
+  for (const auto& c : cases) {
+    Open(unit_, c.type);
+    const std::size_t before = unit_.Commands().size();
+    LogCfgDlg dlg;
+    dlg.SetTimings({500});
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(SentSince(before), c.sent) << devicelink::Index(c.type);
+    EXPECT_EQ(dlg.GetItemText(kCfgPosition), "1/1") << "the list was read";
+    dlg.DestroyWindow();
+    devicelink::CommsRelease(true);
+  }
 }
 
 TEST_F(LogDialogsTest, AddTakesTheFreeSlotAndChecksGuardTheSteps) {
@@ -139,6 +165,19 @@ TEST_F(LogDialogsTest, ListingSinceTheLastStampWritesBothFiles) {
   EXPECT_EQ(ReadFileText(home_.File("dig.csv")), std::string(hostlogs::kDigitalHeader) + "05/03/07,14:31,1,3,1,0,0,0\n");
   EXPECT_EQ(ReadFileText(home_.File("ana.csv")), std::string(hostlogs::kAnalogHeader) + "06/03/07,09:05,1,2,11,12\n");
   EXPECT_EQ(StoredListStamp(), "06/03/07 09:05");
+  const auto listing = std::find(sent.begin(), sent.end(), "log list 05/03/07 14:30 -");
+  ASSERT_NE(listing, sent.begin());
+  EXPECT_EQ(*(listing - 1), "quiet") << "the host is quietened before it lists";
+  // The date and time fields take "dd/mm/yy" and "hh:mm", no more.
+  ui::user::Click(dlg, kListPeriodRadio);
+  for (const auto& [field, typed, kept] : std::vector<std::tuple<int, const char*, const char*>>{
+           {kListFromDate, "01/02/2007", "01/02/20"}, {kListToDate, "28/02/07x", "28/02/07"},
+           {kListFromTime, "08:00:00", "08:00"}, {kListToTime, "12:30", "12:30"}}) {
+    dlg.SetItemText(field, "");
+    ASSERT_TRUE(ui::user::TypeKeys(dlg, field, typed));
+    EXPECT_EQ(dlg.GetItemText(field), kept) << typed;
+    dlg.SetItemText(field, "");
+  }
   // A period without dates is refused before anything is sent.
   ui::user::Click(dlg, kListPeriodRadio);
   EXPECT_TRUE(dlg.Item(kListToDate).IsEnabled());

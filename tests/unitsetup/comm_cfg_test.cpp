@@ -160,6 +160,46 @@ TEST_F(CommCfgDlgTest, ASurveyorFallsBackToTheHostUnitInATwoWireSystem) {
   EXPECT_EQ(devicelink::Link().deviceType, DeviceType::TwoWireHost);
 }
 
+// Opening derives the link's types from the family and device again, even
+// when the user then cancels.
+TEST_F(CommCfgDlgTest, OpeningDerivesTheLinksTypesFromTheChoice) {
+  using devicelink::UnitRole;
+  const struct {
+    SystemKind family;
+    int device;
+    DeviceType before;
+    UnitRole roleBefore;
+    DeviceType deviceType, linkType;
+    UnitRole role;
+  } cases[] = {
+      {SystemKind::TavixV3, 0, DeviceType::Radio, UnitRole::Remote, DeviceType::HostV3, DeviceType::HostV1,
+       UnitRole::HostV3},
+      {SystemKind::TavixV3, 1, DeviceType::DcpRadio, UnitRole::Remote, DeviceType::DcpRadio, DeviceType::Radio,
+       UnitRole::Remote},
+      {SystemKind::TavixV3, 2, DeviceType::DcpRadio, UnitRole::None, DeviceType::Surveyor, DeviceType::Surveyor,
+       UnitRole::None},
+      {SystemKind::TwoWire, 1, DeviceType::HostV3, UnitRole::Base, DeviceType::TwoWireRtu, DeviceType::TwoWireRtu,
+       UnitRole::Base},
+      {SystemKind::TavixV1, 0, DeviceType::HostV3, UnitRole::HostV3, DeviceType::HostV1, DeviceType::HostV1,
+       UnitRole::HostV3},
+  };
+  for (const auto& c : cases) {
+    devicelink::Comms().systemKind = c.family;
+    devicelink::Comms().deviceChoice = c.device;
+    devicelink::DeviceLinkState& link = devicelink::Link();
+    link.deviceType = c.before;
+    link.linkType = c.before;
+    link.unitRole = c.roleBefore;
+    script_.ExpectDialog(kCaption, [](ui::Dialog& d) { EXPECT_TRUE(ui::user::Click(d, ui::IDCANCEL)); });
+    CommCfgDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    const int row = static_cast<int>(&c - cases);
+    EXPECT_EQ(link.deviceType.load(), c.deviceType) << row;
+    EXPECT_EQ(link.linkType.load(), c.linkType) << row;
+    EXPECT_EQ(link.unitRole.load(), c.role) << row;
+  }
+}
+
 TEST_F(CommCfgDlgTest, TheAdvancedAndModemPartsComeAndGoWithTheWindowsHeight) {
   devicelink::Comms().kestrumOption = true;
   script_.ExpectDialog(kCaption, [](ui::Dialog& d) {

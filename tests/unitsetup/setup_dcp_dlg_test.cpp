@@ -150,7 +150,7 @@ TEST_F(SetupDcpDlgTest, WriteAskedForIsWrittenLoggedAndClosesTheDialog) {
   EXPECT_EQ(shown_.back(), "Riverside|20240101_120000");
   const std::string log = testsupport::ReadFileText(folder_.File(capture::kProgLogName));
   EXPECT_EQ(log.rfind(capture::kProgLogHeader, 0), 0u);
-  EXPECT_NE(log.find(",\"0769000000004321\",Riverside,20240101_120000,Write host\n"), std::string::npos);
+  EXPECT_NE(log.find(",\"0769000000004321\",Riverside,20240101_120000,Write host\r\n"), std::string::npos);
 }
 
 TEST_F(SetupDcpDlgTest, RefusedAndFailedWrites) {
@@ -189,6 +189,8 @@ TEST_F(SetupDcpDlgTest, RefusedAndFailedWrites) {
     EXPECT_TRUE(store_.Written().empty());
     EXPECT_TRUE(store_.Erased().empty());
   }
+  // A write the user confirmed stopped the host's monitor output first.
+  EXPECT_TRUE(unit_->WaitForCommand("host monitor = 0", 2000));
   EXPECT_TRUE(script_.Unused().empty());
 }
 
@@ -239,6 +241,7 @@ TEST_F(SetupDcpDlgTest, FinishedSequenceWritesNothing) {
   EXPECT_EQ(dlg.WriteResult(), 0u);
   EXPECT_TRUE(store_.Erased().empty());
   EXPECT_EQ(sysdef::Automation().step, 2) << "the step was cleared, and the dialog's end marked";
+  EXPECT_TRUE(unit_->WaitForCommand("host monitor = 0", 2000)) << "the host's monitor output is stopped all the same";
 }
 
 TEST_F(SetupDcpDlgTest, ReadCaptureImportsWithTheChosenFlags) {

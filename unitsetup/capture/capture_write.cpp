@@ -81,8 +81,6 @@ bool WriteAndRestart(const CaptureWriteJob& job, CaptureWriteHost& host, Capture
   const sysdef::HostPacketList& packets = *job.packets;
   const int n = static_cast<int>(packets.size());
   LinkSession link;
-  if (link.Send("host monitor = 0", devicelink::SendFlag::Echo) != LinkResult::Ok) return false;
-
   host.ShowHostSystem("", "");
   const int last = LastEraseSector(n);
   progress.Text("Erasing\nPlease wait");

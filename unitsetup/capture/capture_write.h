@@ -1,7 +1,8 @@
 #pragma once
-// Writing the current system's capture into a connected host: the store is
-// erased sector by sector, every packet goes out as an acknowledged frame
-// and waits for the host's "Binary_task C0" line, then the host is
+// Writing the current system's capture into a connected host, once the
+// dialog has stopped the host's monitor output and checked the model: the
+// store is erased sector by sector, every packet goes out as an acknowledged
+// frame and waits for the host's "Binary_task C0" line, then the host is
 // restarted, connected to and identified again, a v1 host gets its DI
 // playback map, and the database records which system the host now holds.
 //

@@ -29,7 +29,7 @@ bool AppendProgLog(const ProgLogEntry& entry) {
   char when[32];
   std::strftime(when, sizeof when, "%Y/%m/%d,%H:%M:%S", &t);
   out << when << ",\"" << entry.unitEsn << "\"," << entry.systemName << ',' << entry.systemVersion << ','
-      << entry.comment << '\n';
+      << entry.comment << "\r\n";
   return static_cast<bool>(out);
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // The programming log "prog_log.csv" in a system's folder: one line for
 // every write into a host or a unit, so the folder tells which devices got
-// which version and when.
+// which version and when. Lines end CR LF like every text file of the
+// program; a file an earlier build wrote with bare LF is appended to as it is.
 #include <ctime>
 #include <string>
 
 namespace capture {
 
 constexpr const char* kProgLogName = "prog_log.csv";
-constexpr const char* kProgLogHeader = "Date,Time,ESN,System,Version,Comment\n";
+constexpr const char* kProgLogHeader = "Date,Time,ESN,System,Version,Comment\r\n";
 
 struct ProgLogEntry {
   std::string systemFolder;  // empty: nothing written, a debug-log line instead

@@ -361,7 +361,8 @@ TEST_F(HostMaintenance, SettingsAreReadByFirmwareAndWrittenInOrder) {
 }
 
 TEST_F(HostMaintenance, TwoWireSettingsReadByBannerVersionAndWrittenByGate) {
-  EXPECT_EQ(TwoWireBannerVersion("Corvane 2-Wire Host 1.52 (Jan 1 2026)"), "1.52 (Jan 1 2026)");
+  EXPECT_EQ(TwoWireBannerVersion("Corvane 2-Wire Host 1.52 (Jan 1 2026)"), "1.52");
+  EXPECT_EQ(TwoWireBannerVersion("Corvane 2-Wire Host v1.47 (Mar 3 2014)\r"), "v1.47");
   EXPECT_EQ(TwoWireBannerVersion("CORVANE 2 wire host v1.27"), "v1.27");
   EXPECT_EQ(TwoWireBannerVersion("Corvane 3-Wire Host 1.52"), std::nullopt);
   EXPECT_EQ(TwoWireBannerVersion("Corvane 2-Wire Host"), std::nullopt);

@@ -67,22 +67,35 @@ TEST(HostTranscriptRules, NamesAndTimeLines) {
   t.tm_sec = 7;
   EXPECT_EQ(StampedTranscriptName("Farm", t, 3), "Farm.260304_090507.expv3");
 
-  testsupport::FakeClock clock(testsupport::FakeClock::Mode::Auto, 1783000000);  // 2026-07-02 13:46:40 UTC
+  // A zone that had daylight saving once but keeps none now (India, Japan)
+  // writes Info=0.
+  constexpr std::time_t kJuly = 1783000000;    // 2026-07-02 13:46:40 UTC
+  constexpr std::time_t kJanuary = 1768435200;  // 2026-01-15 00:00:00 UTC
+  testsupport::FakeClock clock(testsupport::FakeClock::Mode::Auto, kJuly);
   testsupport::ScopedClock scoped(clock);
   const struct {
     const char* zone;
+    std::time_t when;
     const char* lines;
   } cases[] = {
-      {"UTC0", "GMT=1783000000\r\nGMTOff=0\r\nDSTOff=0\r\nInfo=0\r\n"},
-      {"CET-1CEST,M3.5.0,M10.5.0/3", "GMT=1783000000\r\nGMTOff=3600\r\nDSTOff=3600\r\nInfo=16384\r\n"},
+      {"UTC0", kJuly, "GMT=1783000000\r\nGMTOff=0\r\nDSTOff=0\r\nInfo=0\r\n"},
+      {"UTC", kJanuary, "GMT=1768435200\r\nGMTOff=0\r\nDSTOff=0\r\nInfo=0\r\n"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", kJuly, "GMT=1783000000\r\nGMTOff=3600\r\nDSTOff=3600\r\nInfo=16384\r\n"},
       // Southern winter: the zone has daylight saving, none in force.
-      {"NZST-12NZDT,M9.5.0,M4.1.0/3", "GMT=1783000000\r\nGMTOff=43200\r\nDSTOff=0\r\nInfo=16384\r\n"},
+      {"NZST-12NZDT,M9.5.0,M4.1.0/3", kJuly, "GMT=1783000000\r\nGMTOff=43200\r\nDSTOff=0\r\nInfo=16384\r\n"},
+      {"Australia/Sydney", kJanuary, "GMT=1768435200\r\nGMTOff=36000\r\nDSTOff=3600\r\nInfo=16384\r\n"},
+      {"Australia/Sydney", kJuly, "GMT=1783000000\r\nGMTOff=36000\r\nDSTOff=0\r\nInfo=16384\r\n"},
+      {"America/New_York", kJuly, "GMT=1783000000\r\nGMTOff=-18000\r\nDSTOff=3600\r\nInfo=16384\r\n"},
+      {"America/New_York", kJanuary, "GMT=1768435200\r\nGMTOff=-18000\r\nDSTOff=0\r\nInfo=16384\r\n"},
+      {"Asia/Kolkata", kJuly, "GMT=1783000000\r\nGMTOff=19800\r\nDSTOff=0\r\nInfo=0\r\n"},
+      {"Asia/Tokyo", kJanuary, "GMT=1768435200\r\nGMTOff=32400\r\nDSTOff=0\r\nInfo=0\r\n"},
   };
   for (const auto& c : cases) {
     ScopedZone zone(c.zone);
+    clock.SetNow(c.when);
     configdb::TimeZoneInfo info;
     configdb::GetTimeZoneInfo(info);
-    EXPECT_EQ(TranscriptTimeLines(info), c.lines) << c.zone;
+    EXPECT_EQ(TranscriptTimeLines(info), c.lines) << c.zone << " at " << c.when;
   }
 }
 

@@ -3,11 +3,16 @@
 // on a real pseudo-terminal, on a fake clock.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <sstream>
 
 #include "devicelink/connection.h"
+#include "devicelink/debug_log.h"
+#include "devicelink/debug_log_testing.h"
 #include "devicelink/problem_table.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "route/dialog/route_table_dlg.h"
 #include "sysdef/automation.h"
 #include "tests/devicelink/link_fixture.h"
@@ -266,6 +271,59 @@ TEST_F(HostRouteTableDlgTest, TheAutomaticSequenceChecksLoadsProgramsAndCloses) 
   EXPECT_EQ(seen, (std::vector<std::string>{"clear units|", "add unit|6 7420", "route unit|28 0", "wakeup|28",
                                             "cycle|8"}));
   EXPECT_EQ(devicelink::ProblemTest(1, 1), 0);
+}
+
+// With the blackbox trace of a capture write open, the run leaves its phase
+// marks behind it; an opening that runs nothing by itself marks -6.
+TEST_F(HostRouteTableDlgTest, TheRunMarksItsPhasesInTheBlackboxTrace) {
+  const std::string previous = platform::CurrentFolder();
+  platform::SetCurrentFolder(folder_.Path());
+  const auto marks = [&] {
+    std::vector<int> out;
+    const std::string trace = testsupport::ReadFileText(folder_.File("bbox.txt"));
+    std::istringstream words(trace.substr(trace.find("Blackbox trace 1")));
+    std::string word;
+    while (words >> word)
+      if (std::isdigit(static_cast<unsigned char>(word.back()))) out.push_back(std::stoi(word));
+    return out;
+  };
+  devicelink::BlackboxResetForTests();
+  ASSERT_EQ(devicelink::BlackboxCreate(1, "Crash while Writing to Host"), 1);
+  const std::string layout = Layout("comments_and_wakeup.txt");
+  base_.SetStates({"0000 0,"});
+  sysdef::Automation().mode = sysdef::kAutoSetupDcpRadio;
+  {
+    testsupport::ScriptedUi script;
+    script.ExpectDialog("Checking Base", [](ui::Dialog&) {});
+    script.ExpectBox("#wk only valid", ui::IDOK);
+    script.ExpectDialog("Programming Route Table", [](ui::Dialog&) {});
+    script.ExpectBox("Route data programmed successfully", ui::IDOK);
+    RouteTableDlg dlg(nullptr, Host(layout));
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  }
+  // The opening, the base check inside it, the automatic load and compile,
+  // the programming's steps, the wait for the base and the verification.
+  EXPECT_EQ(marks(), (std::vector<int>{133, 134, 140, 141, 143, 144, 145, 135, 136, 147, 148, 152, 153, 150, 137,
+                                       155, 158, 159, 170, 171, 160, 173, 174, 161, 176, 179, 162, 163, 140, 142,
+                                       164, 173, 174, 165, 181, 182, 184, 176, 179, 186, 188, 190, 166, 167, 156,
+                                       138}));
+  for (int mark : marks()) {
+    EXPECT_GE(mark, 133);
+    EXPECT_LE(mark, 190);
+  }
+
+  // Opened by the user, without a layout to load: nothing automatic.
+  ASSERT_EQ(devicelink::BlackboxCreate(1, "Crash while Writing to Host"), 1);
+  {
+    testsupport::ScriptedUi script;
+    script.ExpectDialog("Checking Base", [](ui::Dialog&) {});
+    script.ExpectDialog("Route Table", [](ui::Dialog& d) { ASSERT_TRUE(ui::user::Click(d, kRouteClose)); });
+    RouteTableDlg dlg(nullptr, Host());
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+  }
+  EXPECT_EQ(marks(), (std::vector<int>{133, 134, 140, 141, 143, 144, 145, 135, -6}));
+  devicelink::BlackboxClose(1);
+  platform::SetCurrentFolder(previous);
 }
 
 // A mismatch found by the verification leaves the dialog open; a base that

@@ -56,6 +56,11 @@ void SimIrrigationHost::RefuseWrites(bool refuse) {
   refuseWrites_ = refuse;
 }
 
+void SimIrrigationHost::SilenceNextWrite(int number) {
+  std::lock_guard lock(mutex_);
+  silentWrite_ = number;
+}
+
 int SimIrrigationHost::Aborts() const {
   std::lock_guard lock(mutex_);
   return aborts_;
@@ -140,6 +145,10 @@ std::string SimIrrigationHost::Answer(const std::string& line) {
     }
   } else if (auto n = After(line, "irrigate seq write ")) {
     if (refuseWrites_) return std::string("Err: sequence not saved") + kEnd;
+    if (std::atoi(n->c_str()) == silentWrite_) {
+      silentWrite_ = -1;
+      return "";
+    }
     sequences_[std::atoi(n->c_str())] = pending_;
     return "Sequence " + *n + " saved" + kEnd;
   } else {

@@ -47,6 +47,9 @@ public:
   void SetRawShow(int number, const std::string& reply);
   // "irrigate seq write" answers an error line and keeps nothing.
   void RefuseWrites(bool refuse);
+  // The next "irrigate seq write n" of this number goes unanswered and is
+  // not kept, as when the host stops talking in the middle of an update.
+  void SilenceNextWrite(int number);
   int Aborts() const;
   // The "irrigate" commands answered by this host.
   RuleTable Rules();
@@ -62,6 +65,7 @@ private:
   std::map<int, std::string> rawShow_;
   SimSequence pending_;
   bool refuseWrites_ = false;
+  int silentWrite_ = -1;
   int aborts_ = 0;
 };
 

@@ -59,7 +59,7 @@ std::vector<std::string> SimMaintenanceHost::Writes() const {
 }
 
 std::string SimMaintenanceHost::Banner() const {
-  if (kind_ == Kind::TwoWire) return "Corvane 2-Wire Host " + version_;
+  if (kind_ == Kind::TwoWire) return "Corvane 2-Wire Host " + version_ + " (Mar  3 2014)";
   return "769 Tavix Radio Host " + version_ + " (Mar 14 2026 10:00:00)";
 }
 

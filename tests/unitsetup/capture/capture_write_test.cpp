@@ -147,9 +147,8 @@ TEST_F(CaptureWriteTest, NinePacketsAreErasedWrittenAndReadBackAfterTheRestart) 
   std::vector<std::string> commands;
   for (const std::string& c : unit.Commands())
     if (!c.empty()) commands.push_back(c);
-  const std::vector<std::string> before = {"host monitor = 0", "flash erase 0", "flash erase 1", "flash erase 2",
-                                           "flash erase 3",    "flash erase 4", "flash erase 5", "reset now",
-                                           "reset now"};
+  const std::vector<std::string> before = {"flash erase 0", "flash erase 1", "flash erase 2", "flash erase 3",
+                                           "flash erase 4", "flash erase 5", "reset now",     "reset now"};
   ASSERT_GE(commands.size(), before.size());
   EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + before.size()), before);
   EXPECT_EQ(PacketBlocks(unit), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
@@ -255,7 +254,14 @@ TEST(ProgLog, HeaderOnceThenOneLinePerEntry) {
   char when[32];
   std::strftime(when, sizeof when, "%Y/%m/%d,%H:%M:%S", &t);
   const std::string line = std::string(when) + ",\"0769000000004321\",Farm,20240101_120000,";
-  EXPECT_EQ(text, std::string(kProgLogHeader) + line + "Write host\n" + line + "Write RTU 0753000000000101\n");
+  EXPECT_EQ(text, "Date,Time,ESN,System,Version,Comment\r\n" + line + "Write host\r\n" + line +
+                      "Write RTU 0753000000000101\r\n");
+  // A log an earlier build wrote with bare LF line ends is continued, not
+  // headed again.
+  const std::string earlier = "Date,Time,ESN,System,Version,Comment\n2020/01/01,00:00:00,\"1\",Old,v,Write host\n";
+  std::ofstream(folder.File(kProgLogName), std::ios::binary) << earlier;
+  ASSERT_TRUE(AppendProgLog(entry));
+  EXPECT_EQ(testsupport::ReadFileText(folder.File(kProgLogName)), earlier + line + "Write RTU 0753000000000101\r\n");
   // A folder that is not known writes nothing.
   entry.systemFolder = "";
   EXPECT_FALSE(AppendProgLog(entry));
