@@ -58,6 +58,7 @@ public:
   bool WorkerEnded() const { return workerEnded_; }
 
 protected:
+  void OnDestroy() override;
   bool OnInitDialog() override;
   void OnCancel() override;
   void OnClose() override { OnCancel(); }

@@ -61,6 +61,7 @@ public:
   RadioThreadParams& Params() { return params_; }
 
 protected:
+  void OnDestroy() override;
   bool OnInitDialog() override;
   void OnCancel() override;
   void OnClose() override { OnCancel(); }

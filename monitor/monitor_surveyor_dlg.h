@@ -50,6 +50,7 @@ public:
   bool Autoscroll() const { return autoscroll_; }
 
 protected:
+  void OnDestroy() override;
   bool OnInitDialog() override;
   void OnCancel() override;
   void OnClose() override { OnCancel(); }

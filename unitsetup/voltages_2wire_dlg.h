@@ -56,6 +56,7 @@ public:
   bool WorkerEnded() const { return workerEnded_; }
 
 protected:
+  void OnDestroy() override;
   bool OnInitDialog() override;
   void OnOK() override { OnCancel(); }
   void OnCancel() override;
