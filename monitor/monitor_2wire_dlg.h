@@ -56,6 +56,8 @@ public:
   TwoWirePollerParams& Params() { return params_; }
   dialogs::CListCtrlEx& List() { return list_; }
   bool WorkerEnded() const { return workerEnded_; }
+  // The worker thread has not returned yet (its end message may still be on its way).
+  bool WorkerRunning() const { return worker_.Running(); }
 
 protected:
   void OnDestroy() override;

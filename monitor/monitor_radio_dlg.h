@@ -58,6 +58,8 @@ public:
   const ui::Menu& LastMenu() const { return lastMenu_; }
   bool WorkerStarted() const { return workerStarted_; }
   bool WorkerEnded() const { return workerEnded_; }
+  // The worker thread has not returned yet (its end message may still be on its way).
+  bool WorkerRunning() const { return worker_.Running(); }
   RadioThreadParams& Params() { return params_; }
 
 protected:

@@ -47,6 +47,8 @@ public:
   int CurrentTab() const { return control_.tab; }
   bool ConnectionLost() const { return lost_; }
   bool WorkerEnded() const { return workerEnded_; }
+  // The worker thread has not returned yet (its end message may still be on its way).
+  bool WorkerRunning() const { return worker_.Running(); }
   bool Autoscroll() const { return autoscroll_; }
 
 protected:

@@ -6,7 +6,11 @@
 // dialog cancelled). The sanitizers watch the window's end.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/simunit/sim_unit.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -34,21 +38,54 @@ inline CloseBy CloseWayOfStage(int stage) {
 }
 
 // Runs `dlg` modally and closes it `by` as soon as the unit has received
-// `command` once more than before; returns what DoModal returned.
+// `command` once more than before; returns what DoModal returned. The wait
+// runs on a thread of its own and hands the close to the dialog's loop: a
+// pump inside the opening notice (itself a queued call) would hold back the
+// calls the worker queues meanwhile (its loading box), and the loading
+// would stand still while the test waited for it.
 inline int RunAndCloseAtCommand(ui::Dialog& dlg, testsupport::ScriptedUi& script, const std::string& caption,
                                 testsupport::SimUnit& unit, const std::string& command, CloseBy by, int closeButton) {
   const int before = unit.CountCommand(command);
-  bool reached = false;
+  std::atomic<bool> reached{false};
+  std::atomic<bool> ended{false};
+  bool opened = false;
+  std::thread watcher;
   script.ExpectDialog(caption, [&](ui::Dialog& d) {
-    reached = ui::PumpUntil([&] { return unit.CountCommand(command) > before; }, 30000);
-    switch (by) {
-      case CloseBy::kEscape: ui::user::PressEscape(d); break;
-      case CloseBy::kCloseButton: ui::user::Click(d, closeButton); break;
-      case CloseBy::kOutside: d.EndDialog(ui::IDCANCEL); break;
-    }
+    opened = true;
+    watcher = std::thread([&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!ended.load() && std::chrono::steady_clock::now() < deadline) {
+        if (unit.CountCommand(command) > before) {
+          reached = true;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      // Dropped by the channel once the dialog is gone; skipped once its window is.
+      d.Post([&d, by, closeButton] {
+        if (!d.HasWindow()) return;
+        switch (by) {
+          case CloseBy::kEscape: ui::user::PressEscape(d); break;
+          case CloseBy::kCloseButton: ui::user::Click(d, closeButton); break;
+          case CloseBy::kOutside: d.EndDialog(ui::IDCANCEL); break;
+        }
+      });
+    });
   });
   const int result = dlg.DoModal();
-  EXPECT_TRUE(reached) << "the loading never sent \"" << command << "\"";
+  ended = true;
+  if (watcher.joinable()) watcher.join();
+  EXPECT_TRUE(opened) << "the dialog was never seen open";
+  if (opened && !reached.load()) {
+    const std::vector<std::string> got = unit.Commands();
+    std::string last;
+    for (std::size_t i = got.size() > 12 ? got.size() - 12 : 0; i < got.size(); ++i) {
+      last += "\n  [";
+      for (const char ch : got[i]) last += ch >= ' ' ? std::string(1, ch) : "^" + std::to_string(static_cast<int>(ch));
+      last += "]";
+    }
+    ADD_FAILURE() << "the loading never sent \"" << command << "\"; the unit's last commands:" << last;
+  }
   EXPECT_FALSE(dlg.HasWindow());
   return result;
 }

@@ -224,6 +224,7 @@ TEST_F(Monitor2WireDlgTest, ClosingWhileThePollerStartsEndsItBeforeTheWindow) {
     setup.host = {"v1.40", "Two-wire"};
     Monitor2WireDlg dlg(nullptr, setup);
     monitortest::RunAndCloseAtCommand(dlg, script_, "Two-wire Monitor", *unit_, command, by, kM2wClose);
+    EXPECT_FALSE(dlg.WorkerRunning()) << "the worker still ran when the window went";
     EXPECT_TRUE(ui::PumpUntil([&] { return dlg.WorkerEnded(); }, 20000));
   }
 }

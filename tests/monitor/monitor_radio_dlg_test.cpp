@@ -214,6 +214,7 @@ TEST_F(MonitorRadioDlgTest, ClosingWhileLoadingEndsTheWorkerBeforeTheWindowAtEve
       setup.unitVersion = "v2.30";
       CMonitorRadioDlg dlg(nullptr, setup);
       monitortest::RunAndCloseAtCommand(dlg, script_, "Radio Monitor", *unit_, command, by, ui::IDCANCEL);
+    EXPECT_FALSE(dlg.WorkerRunning()) << "the worker still ran when the window went";
       EXPECT_TRUE(ui::PumpUntil([&] { return dlg.WorkerEnded(); }, 20000));
     }
     devicelink::CommsClosePort();

@@ -137,6 +137,7 @@ TEST_F(MonitorSurveyorDlgTest, ClosingWhileStartingEndsTheWorkerBeforeTheWindowA
     SCOPED_TRACE(std::string(command) + ", " + monitortest::CloseByName(by));
     MonitorSurveyorDlg dlg(nullptr, "v2.20", temp_.Path());
     monitortest::RunAndCloseAtCommand(dlg, script_, "Monitor Tavix Surveyor", *unit_, command, by, ui::IDCANCEL);
+    EXPECT_FALSE(dlg.WorkerRunning()) << "the worker still ran when the window went";
     EXPECT_TRUE(ui::PumpUntil([&] { return dlg.WorkerEnded(); }, 20000));
   }
 }

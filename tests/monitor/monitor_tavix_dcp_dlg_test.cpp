@@ -401,6 +401,8 @@ TEST_F(MonitorTavixDcpDlgTest, ASnapshotStraightAfterATabChangeHoldsTheNewTabsRo
       ASSERT_NE(at, std::string::npos) << "row " << r << " missing:\n" << text;
       EXPECT_NE(text.find(list.GetItemText(r, 1), at), std::string::npos) << text;
     }
+  }
+}
 
 // Closed at each stage of its loading at a real line's pace: the worker
 // ends (and deletes its engine) before the window goes.

@@ -178,6 +178,7 @@ TEST_F(Voltages2WireDlgTest, ClosingWhileItMeasuresEndsTheWorkerBeforeTheWindow)
     SCOPED_TRACE(std::string(command) + ", " + monitortest::CloseByName(by));
     Voltages2WireDlg dlg(nullptr, Voltages2WireSetup{"1.50", "Two-wire"});
     monitortest::RunAndCloseAtCommand(dlg, script_, "Two-wire Voltage Monitor", *unit_, command, by, ui::IDOK);
+    EXPECT_FALSE(dlg.WorkerRunning()) << "the worker still ran when the window went";
     EXPECT_TRUE(ui::PumpUntil([&] { return dlg.WorkerEnded(); }, 20000));
   }
 }
