@@ -102,6 +102,13 @@ HostLogsDlg::~HostLogsDlg() {
   if (viewer_) viewer_->Terminate();
 }
 
+// Ended from outside while it downloads: the download stops, and its last
+// progress reaches the window, before any control goes.
+void HostLogsDlg::OnDestroy() {
+  args_.Abort = 1;
+  worker_.Join();
+}
+
 // Closing is refused while a download runs: its files are open.
 void HostLogsDlg::OnCancel() {
   if (!Downloading_) EndDialog(ui::IDCANCEL);

@@ -71,6 +71,7 @@ public:
   void OnRunViewer();
 
 protected:
+  void OnDestroy() override;
   bool OnInitDialog() override;
   void OnCancel() override;
   void OnClose() override;

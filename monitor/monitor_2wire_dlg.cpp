@@ -99,6 +99,13 @@ Monitor2WireDlg::~Monitor2WireDlg() {
   worker_.Join();
 }
 
+// A close from outside does not wait for the poller's end: it ends before
+// any control goes.
+void Monitor2WireDlg::OnDestroy() {
+  params_.stop = 1;
+  worker_.Join();
+}
+
 bool Monitor2WireDlg::OnInitDialog() {
   devicelink::CommsAbortFlag() = 0;
   SetCaption(setup_.host.familyName + " Monitor");

@@ -56,8 +56,11 @@ public:
   TwoWirePollerParams& Params() { return params_; }
   dialogs::CListCtrlEx& List() { return list_; }
   bool WorkerEnded() const { return workerEnded_; }
+  // The worker thread has not returned yet (its end message may still be on its way).
+  bool WorkerRunning() const { return worker_.Running(); }
 
 protected:
+  void OnDestroy() override;
   bool OnInitDialog() override;
   void OnCancel() override;
   void OnClose() override { OnCancel(); }

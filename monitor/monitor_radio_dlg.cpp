@@ -74,6 +74,10 @@ CMonitorRadioDlg::CMonitorRadioDlg(ui::Dialog* parent, RadioMonitorSetup setup)
 
 CMonitorRadioDlg::~CMonitorRadioDlg() { StopWorker(params_, kOneSecondEvent, worker_); }
 
+// The worker may still be loading (a close from outside does not wait for
+// its end): it ends before any control or the loading box goes.
+void CMonitorRadioDlg::OnDestroy() { StopWorker(params_, kOneSecondEvent, worker_); }
+
 bool CMonitorRadioDlg::OnInitDialog() {
   devicelink::CommsAbortFlag() = 0;
   SetCaption(setup_.displayName + " Monitor");

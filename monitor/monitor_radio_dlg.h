@@ -58,9 +58,12 @@ public:
   const ui::Menu& LastMenu() const { return lastMenu_; }
   bool WorkerStarted() const { return workerStarted_; }
   bool WorkerEnded() const { return workerEnded_; }
+  // The worker thread has not returned yet (its end message may still be on its way).
+  bool WorkerRunning() const { return worker_.Running(); }
   RadioThreadParams& Params() { return params_; }
 
 protected:
+  void OnDestroy() override;
   bool OnInitDialog() override;
   void OnCancel() override;
   void OnClose() override { OnCancel(); }

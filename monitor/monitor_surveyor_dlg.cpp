@@ -79,6 +79,10 @@ MonitorSurveyorDlg::MonitorSurveyorDlg(ui::Dialog* parent, std::string unitVersi
 
 MonitorSurveyorDlg::~MonitorSurveyorDlg() { StopWorker(params_, kOneSecondEvent, worker_); }
 
+// A close from outside does not wait for the worker's end: it ends before
+// any control goes.
+void MonitorSurveyorDlg::OnDestroy() { StopWorker(params_, kOneSecondEvent, worker_); }
+
 bool MonitorSurveyorDlg::OnInitDialog() {
   devicelink::CommsAbortFlag() = 0;
   const ui::Rect window = GetClientRect();

@@ -47,9 +47,12 @@ public:
   int CurrentTab() const { return control_.tab; }
   bool ConnectionLost() const { return lost_; }
   bool WorkerEnded() const { return workerEnded_; }
+  // The worker thread has not returned yet (its end message may still be on its way).
+  bool WorkerRunning() const { return worker_.Running(); }
   bool Autoscroll() const { return autoscroll_; }
 
 protected:
+  void OnDestroy() override;
   bool OnInitDialog() override;
   void OnCancel() override;
   void OnClose() override { OnCancel(); }

@@ -320,10 +320,9 @@ void MonitorTavixDCPDlg::Stop() {
 void MonitorTavixDCPDlg::OnCancel() { Stop(); }
 void MonitorTavixDCPDlg::OnClose() { Stop(); }
 
-void MonitorTavixDCPDlg::OnDestroy() {
-  params_.stop = 1;
-  NamedEvent::Open(kHurryUpEventDcp)->Signal();
-}
+// The worker may still be loading (a close from outside does not wait for
+// its end): it ends before any control or the loading box goes.
+void MonitorTavixDCPDlg::OnDestroy() { StopWorker(params_, kHurryUpEventDcp, worker_); }
 
 void MonitorTavixDCPDlg::OnCapture() {
   Stop();

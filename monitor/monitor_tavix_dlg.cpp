@@ -114,10 +114,9 @@ bool MonitorTavixDlg::OnInitDialog() {
   return true;
 }
 
-void MonitorTavixDlg::OnDestroy() {
-  params_.stop = 1;
-  NamedEvent::Open(kHurryUpEvent)->Signal();
-}
+// The worker may still be loading (a close from outside does not wait for
+// its end): it ends before any control or the loading box goes.
+void MonitorTavixDlg::OnDestroy() { StopWorker(params_, kHurryUpEvent, worker_); }
 
 void MonitorTavixDlg::RequestStop(bool abortLink) {
   if (abortLink) devicelink::CommsAbortFlag() = 1;

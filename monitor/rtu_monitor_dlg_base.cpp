@@ -62,6 +62,9 @@ void RtuMonitorDlgBase::OnTimer(int id) {
   });
 }
 
+// The handshake or a poll in flight ends before the window goes.
+void RtuMonitorDlgBase::OnDestroy() { worker_.Join(); }
+
 void RtuMonitorDlgBase::StopTimer() {
   if (timer_) KillTimer(timer_);
   timer_ = 0;

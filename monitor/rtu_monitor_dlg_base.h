@@ -23,9 +23,12 @@ public:
   int Timer() const { return timer_; }
   // Polls that have come back and been shown.
   int PollsShown() const { return pollsShown_; }
+  // The handshake or a poll is on its way.
+  bool Exchanging() const { return worker_.Running(); }
   std::string PendingCommand() const { return poller_.Pending(); }
 
 protected:
+  void OnDestroy() override;
   RtuMonitorDlgBase(const ui::DialogTemplate& t, ui::Dialog* parent, const char* name, RtuMonitorOpening opening,
                     RtuKind kind, int timerStep);
 

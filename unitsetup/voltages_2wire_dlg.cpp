@@ -84,6 +84,13 @@ Voltages2WireDlg::~Voltages2WireDlg() {
   worker_.Join();
 }
 
+// A close from outside does not wait for the worker's end: it ends before
+// any control goes.
+void Voltages2WireDlg::OnDestroy() {
+  params_.stop = 1;
+  worker_.Join();
+}
+
 bool Voltages2WireDlg::OnInitDialog() {
   devicelink::CommsAbortFlag() = 0;
   SetCaption(setup_.familyName + " Voltage Monitor");

@@ -54,8 +54,11 @@ public:
   bool TripSupported() const { return tripSupported_; }
   int ResultBoxes() const { return resultBoxes_; }
   bool WorkerEnded() const { return workerEnded_; }
+  // The worker thread has not returned yet (its end message may still be on its way).
+  bool WorkerRunning() const { return worker_.Running(); }
 
 protected:
+  void OnDestroy() override;
   bool OnInitDialog() override;
   void OnOK() override { OnCancel(); }
   void OnCancel() override;

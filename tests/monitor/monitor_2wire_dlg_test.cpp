@@ -13,6 +13,7 @@
 #include "monitor/monitor_2wire_dlg.h"
 #include "sysdef/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_two_wire_host.h"
 #include "tests/support/temp_folder.h"
@@ -206,6 +207,26 @@ TEST_F(Monitor2WireDlgTest, CaptureByHostVersionAndTheTwoWidths) {
   const std::string log = text.str();
   EXPECT_NE(log.find("[Captured]"), std::string::npos);
   EXPECT_NE(log.find("[*Capture failed]"), std::string::npos);
+}
+
+// The loading box comes and goes on the window's own thread; the poller
+// then runs until it is closed, at any of its first exchanges: it ends
+// before the window goes.
+TEST_F(Monitor2WireDlgTest, ClosingWhileThePollerStartsEndsItBeforeTheWindow) {
+  host_.SetVersion("v1.40");
+  unit_ = std::make_unique<testsupport::SimUnit>(testsupport::SimDialect::TwoWireHost().With(host_.Rules()));
+  Open(*unit_, devicelink::DeviceType::TwoWireHost);
+  int stage = 0;
+  for (const char* command : {"w2s list", "w2s di list", "w2s list", "w2s di list"}) {
+    const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage++);
+    SCOPED_TRACE(std::string(command) + ", " + monitortest::CloseByName(by));
+    Monitor2WireSetup setup;
+    setup.host = {"v1.40", "Two-wire"};
+    Monitor2WireDlg dlg(nullptr, setup);
+    monitortest::RunAndCloseAtCommand(dlg, script_, "Two-wire Monitor", *unit_, command, by, kM2wClose);
+    EXPECT_FALSE(dlg.WorkerRunning()) << "the worker still ran when the window went";
+    EXPECT_TRUE(ui::PumpUntil([&] { return dlg.WorkerEnded(); }, 20000));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "monitor/monitor_2wrtu_dlg.h"
 #include "monitor/monitor_2wrtu_x8_dlg.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/simunit/commands_since.h"
 #include "tests/support/simunit/sim_rtu_monitor.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -181,6 +182,17 @@ TEST_F(RtuX8MonitorDlgTest, LayoutStepsRoundAndShowIdsRelabels) {
   EXPECT_EQ(dlg.Item(kX8OutputValue + 2).GetRect().left, places[0].left) << "layout 0 again";
   EXPECT_EQ(dlg.Item(kX8OutputValue + 2).GetRect().top, places[0].top);
   ASSERT_TRUE(ui::user::Click(dlg, ui::IDOK));
+}
+
+// Closed from outside during its handshake: the window waits for the
+// exchange in flight.
+TEST_F(RtuMonitorDlgTest, ClosingDuringTheHandshakeWaitsForTheExchange) {
+  rtu_.SetStatusLine("St=525,500,0,0A1F,10,0C");
+  rtu_.Unit().SetLineTiming(true);
+  Monitor2WRTUDlg dlg(nullptr, RtuMonitorOpening{0, "v1.60"});
+  monitortest::RunAndCloseAtCommand(dlg, script_, "Monitor Two-wire RTU", rtu_.Unit(), "qqq",
+                                    monitortest::CloseBy::kOutside, ui::IDOK);
+  EXPECT_FALSE(dlg.Exchanging()) << "the exchange outlived the window";
 }
 
 }  // namespace

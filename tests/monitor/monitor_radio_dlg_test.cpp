@@ -11,6 +11,7 @@
 #include "devicelink/command_ring.h"
 #include "monitor/monitor_radio_dlg.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/simunit/monitor_radio_rules.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
@@ -183,6 +184,41 @@ TEST_F(MonitorRadioDlgTest, WithoutALinkTheDialogReleasesItAndClosesBeforeAnyWor
   CMonitorRadioDlg dlg(nullptr, setup);
   EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
   EXPECT_FALSE(dlg.WorkerStarted());
+}
+
+// A remote and a data-collection radio closed at each stage of loading on
+// a real line's pace, and of their first poll: the worker ends before the
+// window (and the loading box over it) goes.
+TEST_F(MonitorRadioDlgTest, ClosingWhileLoadingEndsTheWorkerBeforeTheWindowAtEveryStage) {
+  radio_->cards[2] = "7530000000001234";
+  radio_->dins = {"Din2.1 = 1.4 (2048)"};
+  radio_->douts = {"Dout2.1 = 0 (0100)"};
+  struct Case {
+    DeviceType type;
+    std::vector<std::string> stages;
+  };
+  for (const Case& c : {Case{DeviceType::Radio, {"esn 0", "esn 2", "esn 4", "esn 5", "dins"}},
+                        Case{DeviceType::DcpRadio, {"esn 0", "esn 3", "esn 5", "dins", "ains"}}}) {
+    unit_ = std::make_unique<testsupport::SimUnit>(
+        testsupport::SimDialect::Radio().With(testsupport::MonitorRadioRules(radio_)));
+    unit_->SetLineTiming(true);
+    Open(*unit_, c.type);
+    int stage = 0;
+    for (const std::string& command : c.stages) {
+      const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage++);
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " " + command + ", " + monitortest::CloseByName(by));
+      RadioMonitorSetup setup;
+      setup.kind.deviceType = setup.kind.linkType = c.type;
+      setup.kind.role = UnitRole::Remote;
+      setup.displayName = "Radio";
+      setup.unitVersion = "v2.30";
+      CMonitorRadioDlg dlg(nullptr, setup);
+      monitortest::RunAndCloseAtCommand(dlg, script_, "Radio Monitor", *unit_, command, by, ui::IDCANCEL);
+    EXPECT_FALSE(dlg.WorkerRunning()) << "the worker still ran when the window went";
+      EXPECT_TRUE(ui::PumpUntil([&] { return dlg.WorkerEnded(); }, 20000));
+    }
+    devicelink::CommsClosePort();
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "monitor/monitor_surveyor_dlg.h"
 #include "platform/files.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/simunit/monitor_radio_rules.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -120,6 +121,25 @@ TEST_F(MonitorSurveyorDlgTest, WithoutALinkTheWorkerSaysSoAndTheDialogCloses) {
   EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
   EXPECT_TRUE(dlg.ConnectionLost());
   EXPECT_TRUE(dlg.WorkerEnded());
+}
+
+// Closed while its first commands are on their way at a real line's pace:
+// the worker ends before the window goes.
+TEST_F(MonitorSurveyorDlgTest, ClosingWhileStartingEndsTheWorkerBeforeTheWindowAtEveryStage) {
+  unit_ = std::make_unique<testsupport::SimUnit>(
+      testsupport::SimDialect::Radio().With(testsupport::MonitorSurveyorRules(surveyor_)));
+  unit_->SetLineTiming(true);
+  Open(*unit_, devicelink::DeviceType::Surveyor);
+  CsPowerThreshold() = 0;
+  int stage = 0;
+  for (const char* command : {"temp", "esn 0", "get freq", "get dbm limit", "vbatt", "cs monitor"}) {
+    const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage++);
+    SCOPED_TRACE(std::string(command) + ", " + monitortest::CloseByName(by));
+    MonitorSurveyorDlg dlg(nullptr, "v2.20", temp_.Path());
+    monitortest::RunAndCloseAtCommand(dlg, script_, "Monitor Tavix Surveyor", *unit_, command, by, ui::IDCANCEL);
+    EXPECT_FALSE(dlg.WorkerRunning()) << "the worker still ran when the window went";
+    EXPECT_TRUE(ui::PumpUntil([&] { return dlg.WorkerEnded(); }, 20000));
+  }
 }
 
 }  // namespace

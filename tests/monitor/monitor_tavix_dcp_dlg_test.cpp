@@ -16,6 +16,7 @@
 #include "monitor/monitor_tavix_dcp_dlg.h"
 #include "sysdef/automation.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/simunit/sim_host_v3_monitor.h"
 #include "tests/support/temp_folder.h"
 #include "tests/sysdef/sysdef_fixture.h"
@@ -400,6 +401,22 @@ TEST_F(MonitorTavixDcpDlgTest, ASnapshotStraightAfterATabChangeHoldsTheNewTabsRo
       ASSERT_NE(at, std::string::npos) << "row " << r << " missing:\n" << text;
       EXPECT_NE(text.find(list.GetItemText(r, 1), at), std::string::npos) << text;
     }
+  }
+}
+
+// Closed at each stage of its loading at a real line's pace: the worker
+// ends (and deletes its engine) before the window goes.
+TEST_F(MonitorTavixDcpDlgTest, ClosingWhileLoadingEndsTheWorkerBeforeTheWindowAtEveryStage) {
+  unit_.SetLineTiming(true);
+  Open(unit_, devicelink::DeviceType::HostV3);
+  int stage = 0;
+  for (const char* command :
+       {"show nets", "show cards", "show units", "show rssi", "show vbatt", "show temp", "show di"}) {
+    const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage++);
+    SCOPED_TRACE(std::string(command) + ", " + monitortest::CloseByName(by));
+    MonitorTavixDCPDlg dlg(nullptr, Setup(-1, false));
+    monitortest::RunAndCloseAtCommand(dlg, script_, "Monitor Live Tavix System", unit_, command, by, kDcpClose);
+    EXPECT_EQ(dlg.Params().engine.load(), nullptr) << "the worker still ran when the window went";
   }
 }
 

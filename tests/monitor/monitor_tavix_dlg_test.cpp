@@ -6,6 +6,7 @@
 #include "devicelink/command_ring.h"
 #include "monitor/monitor_tavix_dlg.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/simunit/monitor_host_rules.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
@@ -120,6 +121,25 @@ TEST_F(MonitorTavixDlgTest, ColumnsSortWithBlanksLastAndEveryTabIsReadable) {
   ui::TreeItem net1 = live.FindChild(root, "Network 1");
   ui::TreeItem via = live.FindChild(net1, "Unit 0753000000000102");
   EXPECT_NE(live.FindChild(via, "Network 2"), ui::kNoItem);
+}
+
+// The loading on a real line lasts long enough for a user to close the
+// monitor at any of its stages; the worker then ends before the window goes.
+TEST_F(MonitorTavixDlgTest, ClosingWhileLoadingEndsTheWorkerBeforeTheWindowAtEveryStage) {
+  unit_.SetLineTiming(true);
+  Open(unit_, devicelink::DeviceType::HostV1);
+  int stage = 0;
+  for (const char* command : {"show capture", "show map", "show nets", "show cards", "show units", "show rssi",
+                              "show vbatt", "show temp", "show di", "show do"}) {
+    const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage++);
+    SCOPED_TRACE(std::string(command) + ", " + monitortest::CloseByName(by));
+    MonitorContext c;
+    c.unitVersion = "v1.86";
+    c.controlMode = 4;
+    MonitorTavixDlg dlg(nullptr, c, true);
+    monitortest::RunAndCloseAtCommand(dlg, script_, "Monitor Tavix System", unit_, command, by, kMonClose);
+    EXPECT_EQ(dlg.Params().engine.load(), nullptr) << "the worker still ran when the window went";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/devicelink/link_fixture.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_two_wire_host.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -162,6 +163,23 @@ TEST_F(Voltages2WireDlgTest, ATrippedHostAndStatesTheTextsDoNotKnow) {
       EXPECT_EQ(dlg_->GetItemText(kV2wTestOut), "Test Trip");
     }
     CloseDialog();
+  }
+}
+
+// Closed at each of its first measurements: the worker ends before the
+// window goes.
+TEST_F(Voltages2WireDlgTest, ClosingWhileItMeasuresEndsTheWorkerBeforeTheWindow) {
+  host_.SetVersion("1.50");
+  unit_ = std::make_unique<testsupport::SimUnit>(testsupport::SimDialect::TwoWireHost().With(host_.Rules()));
+  Open(*unit_, devicelink::DeviceType::TwoWireHost);
+  int stage = 0;
+  for (const char* command : {"show adc", "show adcstats", "show trip", "show errors", "show adc"}) {
+    const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage++);
+    SCOPED_TRACE(std::string(command) + ", " + monitortest::CloseByName(by));
+    Voltages2WireDlg dlg(nullptr, Voltages2WireSetup{"1.50", "Two-wire"});
+    monitortest::RunAndCloseAtCommand(dlg, script_, "Two-wire Voltage Monitor", *unit_, command, by, ui::IDOK);
+    EXPECT_FALSE(dlg.WorkerRunning()) << "the worker still ran when the window went";
+    EXPECT_TRUE(ui::PumpUntil([&] { return dlg.WorkerEnded(); }, 20000));
   }
 }
 
