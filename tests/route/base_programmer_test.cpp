@@ -213,9 +213,11 @@ protected:
     target_.reconnect = [] { return devicelink::CommsPortIsOpen(); };
   }
 
-  testsupport::SimUnit unit_{testsupport::HostRules()};
+  // The host and base first: the unit, whose thread answers by their rules,
+  // stops before they go.
   testsupport::SimHostV3Monitor host_;
   testsupport::SimHostV3Base base_{host_};
+  testsupport::SimUnit unit_{testsupport::HostRules()};
   EngineCommands commands_;
   Progress progress_;
   BaseTarget target_;
@@ -312,9 +314,9 @@ TEST_F(HostBaseTest, ProgrammingRelaysEveryLineAsATextTaskAndVerifiesTheTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::SimUnit unit(testsupport::HostRules());
     testsupport::SimHostV3Monitor host;
     testsupport::SimHostV3Base base(host);
+    testsupport::SimUnit unit(testsupport::HostRules());
     host.Attach(unit);
     base.Attach(unit);
     if (c.rogue) base.AddRogue(c.rogue);

@@ -169,8 +169,8 @@ TEST_F(DcpWorkerTest, SetUpAndThePeriodicMonitorCommandFollowTheFirmware) {
 }
 
 TEST_F(DcpWorkerTest, InitialReadsInOrderThenTheLoadedMask) {
+  testsupport::SimHostV3Monitor host;  // outlives the unit that answers by its rules
   testsupport::SimUnit unit(testsupport::HostRules());
-  testsupport::SimHostV3Monitor host;
   Start(unit, host);
   ASSERT_TRUE(unit.WaitForCommand("host monitor = 32652", 20000));
   Stop();
@@ -191,8 +191,8 @@ TEST_F(DcpWorkerTest, InitialReadsInOrderThenTheLoadedMask) {
 }
 
 TEST_F(DcpWorkerTest, AFailingShowNetsSkipsTheOtherReadsAndTheRoundsStillRun) {
+  testsupport::SimHostV3Monitor host;  // outlives the unit that answers by its rules
   testsupport::SimUnit unit(testsupport::HostRules());
-  testsupport::SimHostV3Monitor host;
   host.SetReply("show nets", "");
   Start(unit, host);
   ASSERT_TRUE(WaitFor([&] { return host.Polls() >= 3; }, 200));
@@ -249,8 +249,8 @@ TEST_F(DcpWorkerTest, ASilentHostIsReopenedTwiceThenGivenUpWithTheStopSequence) 
   ConsoleText console;
   devicelink::SetConsoleSink(&console);
   devicelink::SetConsoleState(1);
+  testsupport::SimHostV3Monitor host;  // outlives the unit that answers by its rules
   testsupport::SimUnit unit(testsupport::HostRules());
-  testsupport::SimHostV3Monitor host;
   host.SetSilent(true);
   // The monitor holds the console, so reopening the port keeps it.
   params_.consoleOpen = true;
@@ -277,8 +277,8 @@ TEST_F(DcpWorkerTest, ASilentHostIsReopenedTwiceThenGivenUpWithTheStopSequence) 
 }
 
 TEST_F(DcpWorkerTest, QueuedTasksGoOutInTheRoundsAndTheHostsOutcomeDecides) {
+  testsupport::SimHostV3Monitor host;  // outlives the unit that answers by its rules
   testsupport::SimUnit unit(testsupport::HostRules());
-  testsupport::SimHostV3Monitor host;
   host.SetTaskReply("Binary_task ");
   Start(unit, host);
   ASSERT_TRUE(unit.WaitForCommand("host monitor = 32652", 20000));
@@ -308,8 +308,8 @@ namespace {
 // The rounds sweep a unit on the air once the command ring is idle: its
 // battery thresholds are asked for through the host.
 TEST_F(DcpWorkerTest, TheRoundsSweepAUnitOnTheAir) {
+  testsupport::SimHostV3Monitor host;  // outlives the unit that answers by its rules
   testsupport::SimUnit unit(testsupport::HostRules());
-  testsupport::SimHostV3Monitor host;
   host.SetSelectOk(true);
   // Room in the host for the answer.
   host.SetPending(0, 2000);
@@ -348,8 +348,8 @@ private:
 };
 
 TEST_F(DcpWorkerTest, TheRequestWordReadsTheAllowedUnitsIntoTheList) {
+  testsupport::SimHostV3Monitor host;  // outlives the unit that answers by its rules
   testsupport::SimUnit unit(testsupport::HostRules());
-  testsupport::SimHostV3Monitor host;
   host.SetSelectOk(true);
   host.SetReply("show allowed", "Net 2 ESN 0 (Unit 11) = 0002000000000011\r\n"
                                 "Net 2 ESN 1 (Unit 12) = 0002000000000012\r\nTotal=2\r\n");
@@ -379,8 +379,8 @@ TEST_F(DcpWorkerTest, AHostTooOldToLogSerialDataIsAProblem) {
   model.loadState = sysdef::kLoaded;
   for (const Firmware& fw : {Firmware{"v3.29", 204049, 0x031D}, Firmware{"v3.29", 204050, 0x031D}}) {
     devicelink::ProblemSet(4, 7, fw.number == 204049 ? 0 : 1);
+    testsupport::SimHostV3Monitor host;  // outlives the unit that answers by its rules
     testsupport::SimUnit unit(testsupport::HostRules());
-    testsupport::SimHostV3Monitor host;
     params_.model = &model;
     Start(unit, host, fw);
     ASSERT_TRUE(WaitFor([&] { return params_.engine.load() != nullptr; }, 100));

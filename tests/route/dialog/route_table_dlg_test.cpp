@@ -231,9 +231,9 @@ protected:
     base_.Attach(unit_);
     Open(unit_, devicelink::DeviceType::HostV3);
   }
-  testsupport::SimUnit unit_{testsupport::HostRules()};
   testsupport::SimHostV3Monitor host_;
   testsupport::SimHostV3Base base_{host_};
+  testsupport::SimUnit unit_{testsupport::HostRules()};
 };
 
 TEST_F(HostRouteTableDlgTest, AnOldBaseClosesTheDialogAfterTheCheckAlsoUnderTheAutomaticSequence) {
@@ -342,9 +342,9 @@ TEST_F(HostRouteTableDlgTest, AFailedRunClosesTheDialogOnlyWhenTheLinkWasLost) {
   const std::string layout = Layout("comments_and_wakeup.txt");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::SimUnit unit(testsupport::HostRules());
     testsupport::SimHostV3Monitor host;
     testsupport::SimHostV3Base base(host);
+    testsupport::SimUnit unit(testsupport::HostRules());
     host.Attach(unit);
     base.Attach(unit);
     base.Drop(28);

@@ -92,9 +92,9 @@ TEST(CorvaneProgram, ABaseBehindAHostV3IsProgrammedFromTheMainDialog) {
   testsupport::TempFolder temp;
   testsupport::HostIdentity identity;
   identity.checkLine.clear();  // the base's check line is the host's
-  testsupport::SimUnit unit(testsupport::SimDialect::Host().With(testsupport::RadioHostIdentRules(identity)));
   testsupport::SimHostV3Monitor host;
   testsupport::SimHostV3Base base(host);
+  testsupport::SimUnit unit(testsupport::SimDialect::Host().With(testsupport::RadioHostIdentRules(identity)));
   base.AnswerIdentification(testsupport::RadioHostIdentRules(identity));
   base.SetStates({"0000 0,"});
   host.Attach(unit);

@@ -10,8 +10,8 @@
 // frames of its own with SendFrame. It keeps no capture: a capture request
 // (0xB4) is answered "Err042", and "show tvz" lists no archives.
 //
+//   testsupport::SimHostV3Monitor host;  // first: the unit's thread reads it
 //   testsupport::SimUnit unit(testsupport::HostRules());
-//   testsupport::SimHostV3Monitor host;
 //   host.SetListing("show units", "Net 1 Unit 1 FW=3.29 state=129 ESN=...\r\n");
 //   host.Attach(unit);
 #include <cstdint>
