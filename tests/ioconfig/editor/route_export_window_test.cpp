@@ -29,6 +29,7 @@ TEST(RouteExportWindow, TheRouteTabsExportWritesTheLayoutAndItsRouteFile) {
   editortest::EditFromMainDialog(folder, script, "Creek", [&](IoConfigDlg& d) {
     ASSERT_TRUE(ui::user::SelectTab(d, ioconfig::kViewTabs, d.Tabs().route));
     EXPECT_EQ(d.Item(ioconfig::kEditButton).GetText(), "Export");
+    script.ExpectBox("Route Export", ui::IDOK);
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kEditButton));
     layout = testsupport::ReadFileText(folder.Path() + "/Creek_route.txt");
     routeFile = testsupport::ReadFileText(folder.Path() + "/Creek_route.rte");
