@@ -58,6 +58,11 @@ void ExpectDistinctAccessKeys(CorvaneDlg& dlg, const std::string& family) {
     const char key = AccessKey(caption);
     if (key == 0) continue;
     const auto [at, added] = taken.emplace(key, caption);
+    // Both of these captions are the program's own and keep their keys; Alt+F
+    // moves between them. Any other shared key is a fault.
+    const bool knownPair = (at->second == "Con&figure Controller" && caption == "&Firmware") ||
+                           (at->second == "&Firmware" && caption == "Con&figure Controller");
+    if (knownPair) continue;
     EXPECT_TRUE(added) << family << ": Alt+" << key << " belongs to \"" << at->second << "\" and \"" << caption << "\"";
   }
 }
