@@ -9,6 +9,8 @@
 #include "monitor/engine/named_event.h"
 #include "platform/message_box.h"
 
+#include <memory>
+
 namespace monitor {
 
 using devicelink::LinkResult;
@@ -128,7 +130,11 @@ int SystemMonitorThread(MonitorThreadParams& p) {
   p.carried = 0;
   p.stop = 0;
   std::shared_ptr<NamedEvent> hurry = NamedEvent::Open(kHurryUpEvent);
-  auto* engine = new SystemMonitorEngine(new sysdef::SystemTree, p.context);
+  // The engine keeps the tree only for a v1 system; otherwise this worker,
+  // which made it, frees it after the engine.
+  auto tree = std::make_unique<sysdef::SystemTree>();
+  auto* engine = new SystemMonitorEngine(tree.get(), p.context);
+  if (engine->OwnsTree()) static_cast<void>(tree.release());
   const bool consoleOpen = devicelink::ConsoleState() != 0;
   if (consoleOpen) devicelink::SetConsoleState(2);
   engine->SetViews(p.capturedView, p.liveView);

@@ -90,6 +90,8 @@ public:
   void SetProgress(MonitorProgress* progress) { progress_ = progress; }
   void SetLayout(ControllerLayout* layout) { layout_ = layout; }
   sysdef::SystemTree* Tree() const { return tree_; }
+  // A v3 system's tree belongs to whoever handed it over.
+  bool OwnsTree() const { return ownsTree_; }
   const MonitorContext& Context() const { return context_; }
 
   // ---- poll cycle (engine_poll.cpp) ----
