@@ -10,6 +10,7 @@
 #include "monitor/engine/radio_monitor_data.h"
 #include "monitor/engine/radio_monitor_worker.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/support/at_scope_end.h"
 #include "tests/support/simunit/monitor_radio_rules.h"
 
 namespace monitor {
@@ -230,23 +231,14 @@ private:
 
 class RadioMonitorWorker : public devicelink::LinkTest {
 protected:
-  // The worker and the unit run while the object Start returns lives. A test
-  // body keeps it after the locals that the sink's callback or a unit's rule
-  // captures, so both threads stop before those locals go, on an ASSERT's
-  // early return too: TearDown comes after the body's frame is gone.
-  class Running {
-  public:
-    explicit Running(RadioMonitorWorker& test) : test_(test) {}
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-    ~Running() {
-      test_.Stop();
-      test_.unit_.reset();
-    }
-
-  private:
-    RadioMonitorWorker& test_;
-  };
+  // The worker and the unit run while the object Start returns lives.
+  using Running = testsupport::AtScopeEnd;
+  [[nodiscard]] Running StopAtScopeEnd() {
+    return Running([this] {
+      Stop();
+      unit_.reset();
+    });
+  }
 
   [[nodiscard]] Running Start(DeviceType type, UnitRole role) {
     unit_ = std::make_unique<testsupport::SimUnit>(testsupport::SimDialect::Radio().With(testsupport::MonitorRadioRules(radio_)));
@@ -256,7 +248,7 @@ protected:
     params_.sink = &sink_;
     NamedEvent::Open(kOneSecondEvent)->Reset();
     worker_ = std::thread([this] { RadioMonitorThread(params_); });
-    return Running(*this);
+    return StopAtScopeEnd();
   }
   void Stop() {
     params_.stop = 1;

@@ -11,6 +11,7 @@
 #include "monitor/engine/format_scaled.h"
 #include "monitor/engine/two_wire_poller.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/support/at_scope_end.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_two_wire_host.h"
 
@@ -159,23 +160,14 @@ private:
 
 class TwoWirePollerRun : public devicelink::LinkTest {
 protected:
-  // The worker and the unit run while this object lives. A test body keeps it
-  // after the locals that the sink's callback or the data captures, so both
-  // threads stop before those locals go, on an ASSERT's early return too:
-  // TearDown comes after the body's frame is gone.
-  class Running {
-  public:
-    explicit Running(TwoWirePollerRun& test) : test_(test) {}
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-    ~Running() {
-      test_.Stop();
-      test_.unit_.reset();
-    }
-
-  private:
-    TwoWirePollerRun& test_;
-  };
+  // The worker and the unit run while the object Start returns lives.
+  using Running = testsupport::AtScopeEnd;
+  [[nodiscard]] Running StopAtScopeEnd() {
+    return Running([this] {
+      Stop();
+      unit_.reset();
+    });
+  }
 
   [[nodiscard]] Running Start(const std::string& version, bool measure) {
     host_.SetVersion(version);
@@ -186,7 +178,7 @@ protected:
     p_.version = version;
     p_.measurementMode = measure ? 1 : 0;
     worker_ = std::thread([this] { TwoWirePoller(p_); });
-    return Running(*this);
+    return StopAtScopeEnd();
   }
   void Stop() {
     p_.stop = 1;
@@ -233,7 +225,7 @@ TEST_F(TwoWirePollerRun, QueuedOutputCommandGoesOutAfterTheTestModeWordAndStopDe
   p_.sink = &sink_;
   p_.controlTest = 1;
   worker_ = std::thread([this] { TwoWirePoller(p_); });
-  const Running running(*this);
+  const Running running = StopAtScopeEnd();
   ASSERT_TRUE(WaitFor([&] { return Refreshes() >= 1; }));
   const auto queued = std::chrono::steady_clock::now();
   ASSERT_EQ(devicelink::CommsQueueCommand("w2s do 5,1 = 1"), 0);
