@@ -11,6 +11,7 @@
 #include "devicelink/debug_log.h"
 #include "monitor/engine/two_wire_rows.h"
 #include "monitor/monitor_2wire_dlg.h"
+#include "platform/clock.h"
 #include "sysdef/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"
@@ -156,11 +157,13 @@ TEST_F(Monitor2WireDlgTest, RowsFollowTheUnitsAndTestModeSwitchesAnOutput) {
   EXPECT_TRUE(unit_->WaitForReceived("\x03", 10000));
 }
 
-// Disabled: about one run in five the capture sends "w2s capture" and then
-// neither reads the flags ("show capture" never goes out) nor shows its box,
-// while the poller goes on. The cause is not found yet; it is an open fault of
-// the capture's exchange beside the poller, not of the test.
-TEST_F(Monitor2WireDlgTest, DISABLED_CaptureByHostVersionAndTheTwoWidths) {
+TEST_F(Monitor2WireDlgTest, CaptureByHostVersionAndTheTwoWidths) {
+  // The capture reads its replies on the window's thread while the poller
+  // waits for its next round on the worker's. On the fixture's self-advancing
+  // clock that wait moved time for both, so the capture's echo often timed
+  // out after a few real milliseconds ("[*USE:show capture]"); time here is
+  // the real one, as a user's is.
+  platform::SetClock(nullptr);
   testsupport::TempFolder folder;
   devicelink::LogSetPaths(folder.Path() + "/debug.txt", folder.Path() + "/debug_prev.txt");
   devicelink::LogStart();
