@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/handover_annotation.h"
 #include "ui/internal_widgets.h"
+#include "ui/queued_calls.h"
 
 namespace ui {
 namespace {
@@ -44,9 +46,20 @@ void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 class ApplicationObject final : public QApplication {
 public:
-  using QApplication::QApplication;
+  ApplicationObject(int& argc, char** argv) : QApplication(argc, argv) { OpenQueuedCalls(); }
+  ~ApplicationObject() override { DropQueuedCalls(); }
+
+  bool event(QEvent* event) override {
+    if (event->type() == QueuedCallEventType()) {
+      RunOneQueuedCall();
+      return true;
+    }
+    return QApplication::event(event);
+  }
 
   bool notify(QObject* receiver, QEvent* event) override {
+    // An event another thread posted was made there (see ui_calls.cpp).
+    TakeOver(event);
     if (event->type() == QEvent::KeyPress && receiver->isWidgetType() &&
         DialogWindow::FilterKey(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event)))
       return true;

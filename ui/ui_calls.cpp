@@ -1,60 +1,70 @@
 #include "ui/ui_calls.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "ui/handover_annotation.h"
 #include "ui/interaction.h"
-
-// Qt hands a queued call over through its own locks, which ThreadSanitizer
-// does not see (Qt is not built with it): without a word from us every value
-// a call carries, and everything the worker wrote before a Send, would look
-// raced against the UI thread that reads it. The hand-over is stated here,
-// the one place calls cross threads; other builds compile it away.
-#if defined(__SANITIZE_THREAD__)
-#define CORVANE_TSAN_HANDOVER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define CORVANE_TSAN_HANDOVER 1
-#endif
-#endif
-#ifdef CORVANE_TSAN_HANDOVER
-extern "C" void __tsan_acquire(void* addr);
-extern "C" void __tsan_release(void* addr);
-#endif
+#include "ui/queued_calls.h"
 
 namespace ui {
 namespace {
 
-// What one thread did before it gave `token` away happens before what the
-// thread that takes it does next.
-inline void GiveAway([[maybe_unused]] void* token) {
-#ifdef CORVANE_TSAN_HANDOVER
-  __tsan_release(token);
-#endif
-}
-inline void TakeOver([[maybe_unused]] void* token) {
-#ifdef CORVANE_TSAN_HANDOVER
-  __tsan_acquire(token);
-#endif
-}
+// A call waiting for the UI thread, and whether it has run or been dropped
+// (a Send waits for that).
+struct Completion {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool finished = false;
+  void Finish() {
+    {
+      std::lock_guard lock(mutex);
+      finished = true;
+    }
+    changed.notify_all();
+  }
+};
 
-// Calls are queued on the application object, which lives on the UI thread
-// for the whole run; each checks on arrival that its dialog still exists.
-void Queue(std::function<void()> call) {
+struct QueuedCall {
+  std::function<void()> call;
+  std::shared_ptr<Completion> completion;  // null for a Post
+};
+
+std::mutex g_queueMutex;
+std::deque<QueuedCall> g_queue;
+// Set while the application object goes: a call queued then could never run.
+bool g_queueClosed = false;
+
+const int g_queuedCallEventType = QEvent::registerEventType();
+
+// Calls go to the application object, which lives on the UI thread for the
+// whole run; each checks on arrival that its dialog still exists.
+void Queue(std::function<void()> call, std::shared_ptr<Completion> completion = nullptr) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) {
     call();
+    if (completion) completion->Finish();
     return;
   }
-  auto held = std::make_shared<std::function<void()>>(std::move(call));
-  GiveAway(held.get());
-  QMetaObject::invokeMethod(
-      app,
-      [held] {
-        TakeOver(held.get());
-        (*held)();
-      },
-      Qt::QueuedConnection);
+  // The event is made before the call is queued, so that its making comes
+  // before the UI thread takes the call off the queue, under the same lock.
+  auto* waiting = new QEvent(static_cast<QEvent::Type>(g_queuedCallEventType));
+  {
+    std::lock_guard lock(g_queueMutex);
+    if (g_queueClosed) {
+      delete waiting;
+      if (completion) completion->Finish();
+      return;
+    }
+    g_queue.push_back({std::move(call), std::move(completion)});
+  }
+  // The application object reads the event's type before it takes the call.
+  GiveAway(waiting);
+  QCoreApplication::postEvent(app, waiting);
 }
 
 void RunAndWait(const std::function<void()>& call) {
@@ -63,22 +73,43 @@ void RunAndWait(const std::function<void()>& call) {
     call();
     return;
   }
-  // The call runs after what the worker did so far, and the worker goes on
-  // after what the call did.
-  char token = 0;
-  GiveAway(&token);
-  QMetaObject::invokeMethod(
-      app,
-      [&call, &token] {
-        TakeOver(&token);
-        call();
-        GiveAway(&token);
-      },
-      Qt::BlockingQueuedConnection);
-  TakeOver(&token);
+  auto completion = std::make_shared<Completion>();
+  Queue([&call] { call(); }, completion);
+  std::unique_lock lock(completion->mutex);
+  completion->changed.wait(lock, [&] { return completion->finished; });
 }
 
 }  // namespace
+
+int QueuedCallEventType() { return g_queuedCallEventType; }
+
+void RunOneQueuedCall() {
+  QueuedCall next;
+  {
+    std::lock_guard lock(g_queueMutex);
+    if (g_queue.empty()) return;
+    next = std::move(g_queue.front());
+    g_queue.pop_front();
+  }
+  next.call();
+  if (next.completion) next.completion->Finish();
+}
+
+void OpenQueuedCalls() {
+  std::lock_guard lock(g_queueMutex);
+  g_queueClosed = false;
+}
+
+void DropQueuedCalls() {
+  std::deque<QueuedCall> dropped;
+  {
+    std::lock_guard lock(g_queueMutex);
+    g_queueClosed = true;
+    dropped.swap(g_queue);
+  }
+  for (QueuedCall& call : dropped)
+    if (call.completion) call.completion->Finish();
+}
 
 bool UiChannel::Alive() const { return state_ && state_->alive.load(); }
 

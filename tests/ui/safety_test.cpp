@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ui/application.h"
 #include "ui/dialog.h"
 #include "ui/interaction.h"
+#include "ui/queued_calls.h"
 #include "ui/user_input.h"
 
 namespace {
@@ -172,6 +174,37 @@ TEST(Safety, JoiningAWorkerKeepsServingItsCalls) {
   EXPECT_EQ(d.GetItemText(kCount), "4");
   EXPECT_FALSE(worker.Running());
   EXPECT_TRUE(worker.Start([] {}));
+}
+
+// When the application object goes, the calls still waiting are dropped: a
+// worker waiting in a Send goes on (told that nothing ran) instead of waiting
+// for ever, and one that calls later is refused at once.
+TEST(Safety, CallsWaitingWhenTheApplicationGoesAreDroppedAndTheirSendersGoOn) {
+  FormDlg d;
+  ASSERT_TRUE(d.Create());
+  bool ran = false;
+  std::atomic<int> sends{0};
+  std::atomic<bool> sent{true};
+  std::thread waiting([&] {
+    ++sends;
+    sent = d.Send([&] { ran = true; });
+  });
+  // Not pumping: the Send stays queued until it is dropped.
+  while (sends.load() == 0) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  DropQueuedCalls();
+  waiting.join();
+  EXPECT_FALSE(sent.load());
+  std::thread late([&] { sent = d.Send([&] { ran = true; }); });
+  late.join();
+  EXPECT_FALSE(sent.load());
+  OpenQueuedCalls();
+  PumpEvents(50);  // the dropped calls' events find nothing to run
+  EXPECT_FALSE(ran);
+  std::thread again([&] { sent = d.Send([&] { ran = true; }); });
+  EXPECT_TRUE(PumpUntil([&] { return ran; }, 5000));
+  again.join();
+  EXPECT_TRUE(sent.load());
 }
 
 // A progress box opened over a dialog: Qt would delete its window with its
