@@ -93,6 +93,13 @@ endfunction()
 # reusing file lacks.
 function(corvane_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  if(CORVANE_TSAN)
+    # The optimised ThreadSanitizer build optimises the code under test, as
+    # users get it; the tests' own code is instrumented all the same without
+    # optimisation, which is where a test file's compile time goes.
+    # _FORTIFY_SOURCE needs the optimiser, so it goes with it there.
+    target_compile_options(${target} PRIVATE -O0 -U_FORTIFY_SOURCE)
+  endif()
   if(CORVANE_SANITIZE)
     # UndefinedBehaviorSanitizer checks the code under test; on the tests'
     # own code it cost a quarter of their compile time.
