@@ -234,6 +234,9 @@ TEST_F(LogDialogsTest, ClosingTheUploadWindowStopsTheListing) {
   for (int i = 0; i < 400; ++i) lines.push_back("05/03/07,14:31,1,3,digital,1,0,0,0");
   host_.SetListLines(lines);
   unit_.SetLineTiming(true);
+  // The upload icon's step carries over from one listing to the next: the
+  // tests after this one find it where it was.
+  const int iconStep = LogUpldDlg::IconStep();
   for (int stage = 0; stage < 3; ++stage) {
     const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage);
     SCOPED_TRACE(monitortest::CloseByName(by));
@@ -260,6 +263,7 @@ TEST_F(LogDialogsTest, ClosingTheUploadWindowStopsTheListing) {
     EXPECT_LT(std::count(written.begin(), written.end(), '\n'), 401) << "the whole listing was read";
     dlg.DestroyWindow();
   }
+  LogUpldDlg::IconStep() = iconStep;
 }
 
 TEST_F(LogDialogsTest, ReadableScreenshots) {

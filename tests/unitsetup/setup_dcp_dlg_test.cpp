@@ -204,6 +204,9 @@ TEST_F(SetupDcpDlgTest, RefusedAndFailedWrites) {
 // that has gone.
 TEST_F(SetupDcpDlgTest, ClosedWhileWritingNothingFollowsTheClose) {
   unit_->SetLineTiming(true);
+  // Paced bytes take real time: a poll waits long enough for them before it
+  // counts as silent on the fake clock.
+  clock_.SetRealPollSlice(250);
   script_.ExpectBox("Store Capture into Host\nAre you sure?", ui::IDYES);
   CSetupDCPDlg dlg(nullptr, opening_);
   script_.ExpectDialog("Tavix System Definition", [](ui::Dialog& d) { ui::user::Click(d, kSdWriteSystem); });

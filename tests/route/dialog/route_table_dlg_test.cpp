@@ -383,6 +383,9 @@ TEST_F(HostRouteTableDlgTest, ClosedWhileProgrammingNothingFollowsTheClose) {
   const std::string layout = Layout("comments_and_wakeup.txt");
   base_.SetStates({"0000 0,"});
   unit_.SetLineTiming(true);
+  // Paced bytes take real time: a poll waits long enough for them before it
+  // counts as silent on the fake clock.
+  clock_.SetRealPollSlice(250);
   testsupport::ScriptedUi script;
   RouteTableDlg dlg(nullptr, Host(layout));
   script.ExpectDialog("Checking Base", [](ui::Dialog&) {});
