@@ -46,6 +46,13 @@ void SavingDlg::SetStepRange(int range) {
   });
 }
 
+bool SavingDlg::RunForOwner() {
+  ui::Dialog* owner = Parent();
+  const bool ownerShown = owner && owner->IsWindowVisible();
+  (void)DoModal();
+  return !ownerShown || owner->IsWindowVisible();
+}
+
 bool SavingDlg::OnInitDialog() {
   ui::Control status = Item(kSavingStatus);
   status.SetFontPixels(16, 600);

@@ -36,6 +36,11 @@ public:
   std::function<void(SavingDlg&)> worker;
   std::atomic<bool> started{false};
 
+  // DoModal over the parent; false when the parent, shown when the box
+  // opened, was closed from outside (the program ending) while the box ran:
+  // the caller then shows and closes nothing more for it.
+  bool RunForOwner();
+
 protected:
   bool OnInitDialog() override;
   void OnCancel() override;

@@ -82,15 +82,17 @@ HostLogsDlg::HostLogsDlg(ui::Dialog* parent, std::string unitEsn, std::string un
     if (!Downloading_) EndDialog(ui::IDOK);
   });
   OnMessage(kMsgLogProgress, [this](ui::WParam w, ui::LParam l) {
-    ShowDownloadProgress(static_cast<int>(w), static_cast<int>(l));
+    if (!closing_) ShowDownloadProgress(static_cast<int>(w), static_cast<int>(l));
     return ui::LResult{0};
   });
   OnMessage(kMsgLogDone, [this](ui::WParam, ui::LParam) {
     worker_.Join();
+    if (closing_) return ui::LResult{EndClosedDownload()};
     return ui::LResult{OnDownloadDone()};
   });
   OnMessage(kMsgLogFailed, [this](ui::WParam, ui::LParam) {
     worker_.Join();
+    if (closing_) return ui::LResult{EndClosedDownload()};
     OnDownloadFailed();
     return ui::LResult{0};
   });
@@ -103,10 +105,19 @@ HostLogsDlg::~HostLogsDlg() {
 }
 
 // Ended from outside while it downloads: the download stops, and its last
-// progress reaches the window, before any control goes.
+// progress reaches the window, before any control goes. Its end, handled
+// while the worker is joined, only closes the files: the processing and
+// its box belong to a window that is still there.
 void HostLogsDlg::OnDestroy() {
+  closing_ = true;
   args_.Abort = 1;
   worker_.Join();
+}
+
+int HostLogsDlg::EndClosedDownload() {
+  files_.Close();
+  Downloading_ = 0;
+  return 0;
 }
 
 // Closing is refused while a download runs: its files are open.

@@ -61,6 +61,7 @@ public:
   const std::string& ProcessingTexts() const { return processingTexts_; }
   bool Collapsed() const { return Collapsed_ != 0; }
   bool Downloading() const { return Downloading_ != 0; }
+  bool WorkerRunning() const { return worker_.Running(); }
 
   void OnFolderChanged();
   void OnDownload();
@@ -81,12 +82,14 @@ private:
   void ShowDownloadProgress(int pagesLeft, int totalPages);
   void CollapseHostSection();
   void SetIdleControls();
+  int EndClosedDownload();
   bool LinkUp() const;
 
   std::string unitEsn_, unitVersion_;
   std::string installFolder_;
   std::string Folder, NewText, TotalText, TimeText, ViewerPath;
   int Downloading_ = 0, CanRunViewer = 0, LogReady = 0, Collapsed_ = 0;
+  bool closing_ = false;  // the window is going: the worker's reports change nothing
   std::string status_;
   hostlogs::ToolFolderState tools_[2];
   hostlogs::HostLogState state_;

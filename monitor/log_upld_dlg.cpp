@@ -62,7 +62,10 @@ void LogUpldDlg::OnCancel() {
   EndDialog(ui::IDCANCEL);
 }
 
+// Closed from outside, nobody can press Cancel any more and the listing
+// dialog waits for the worker: the listing stops with the window.
 void LogUpldDlg::OnDestroy() {
+  stop_ = 1;
   if (timer_) KillTimer(timer_);
   timer_ = 0;
   ready_ = false;

@@ -262,13 +262,22 @@ void CSetupDCPDlg::OnWriteCapture() {
     result = capture::WriteHostCapture(job, host, progress);
     saving.EndDialog(ui::IDOK);
   };
-  box.DoModal();
+  if (!box.RunForOwner()) {
+    // Closed from outside while the write ran: the opener still learns the
+    // outcome; there is no window left to tell it in.
+    KeepWriteResult(result);
+    return;
+  }
   ReportWrite(result);
 }
 
-void CSetupDCPDlg::ReportWrite(const capture::CaptureWriteResult& result) {
+void CSetupDCPDlg::KeepWriteResult(const capture::CaptureWriteResult& result) {
   // Written or not, the host's store has changed: the dialog has done its part.
   writeResult_ = result.outcome == capture::WriteOutcome::Written ? 2u : 3u;
+}
+
+void CSetupDCPDlg::ReportWrite(const capture::CaptureWriteResult& result) {
+  KeepWriteResult(result);
   if (result.outcome == capture::WriteOutcome::NotAcknowledged) {
     Box(capture::kWriteProblemText, "Warning", platform::kMbOk | platform::kMbIconWarning);
   } else if (result.outcome == capture::WriteOutcome::ReconnectFailed) {

@@ -118,6 +118,7 @@ private:
   // The checks before a write; false when the write is not to happen.
   bool ReadyToWrite(unsigned& restartFlags);
   void ReportWrite(const capture::CaptureWriteResult& result);
+  void KeepWriteResult(const capture::CaptureWriteResult& result);
   void OpenRouteTable();
   int Box(const std::string& text, const std::string& caption, unsigned style);
 

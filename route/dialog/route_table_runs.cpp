@@ -67,7 +67,8 @@ bool RouteTableDlg::CheckBaseBehindSavingBox() {
     baseUnit = programmer.BaseUnit();
     saving.EndDialog(ui::IDOK);
   };
-  box.DoModal();
+  // Closed from outside meanwhile: nothing more is shown, and the opening stops.
+  if (!box.RunForOwner()) return false;
   if (result.value == 0) {
     if (!result.warning.empty()) Warn(result.warning);
     return false;
@@ -108,7 +109,10 @@ void RouteTableDlg::OnProgram() {
     outcome = programmer.ProgramRouteData(routeFile, linesWritten_);
     saving.EndDialog(ui::IDOK);
   };
-  box.DoModal();
+  // Closed from outside while it programmed: the programming has finished
+  // (cut short it would leave the base without a table); there is no window
+  // left to tell or to close.
+  if (!box.RunForOwner()) return;
   if (outcome.success) Inform(outcome.text);
   else Warn(outcome.text);
   route::MarkRouteRun(route::kMarkProgramOutcomeShown);

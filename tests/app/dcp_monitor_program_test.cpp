@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -175,6 +178,127 @@ TEST(CorvaneProgram, TheV3MonitorOfTheActivatedSystemShowsEachTabTheProblemsAndA
     EXPECT_NE(snapshot.find(problem), std::string::npos) << problem;
   for (const char* shot : {"0", "1", "2", "3", "problems"})
     EXPECT_TRUE(platform::FileExists(program.shots + "/program_dcp_monitor_full_" + shot + ".png")) << shot;
+}
+
+// Outside safe mode the monitor of the activated system shows the I/O
+// tabs, and the units' own words reach the cells: a unit outside the
+// capture ("UnCap") whose configuration failed ("Bad Cfg"), one whose
+// valve card the unit disabled (Dig Outs "Disabled"), the firmware's build
+// text in the detail view, and the unit with unmapped serial data in
+// "System Problems".
+TEST(CorvaneProgram, TheV3MonitorOutsideSafeModeShowsTheUnitsOwnWordsOnEachTab) {
+  testsupport::TempFolder temp;
+  testsupport::HostIdentity identity;
+  identity.version = "v3.29";
+  identity.esn = "7690000000001234";  // the system's own host; "alive 12.0": no restarts
+  testsupport::SimHostV3Monitor monitor;
+  monitor.SetListing("show nets", "Network 1 Gateway\r\nNetwork 2 Gateway\r\n");
+  monitor.SetListing("show cards", "Net 2 Unit 1 Cards 742|753|791|000|000|000 ESN=7420000000012345\r\n"
+                                   "Net 2 Unit 2 Cards 742|753|758|771|000|000 ESN=7420000000012346\r\n");
+  // Pump North: outside the capture (capture mark 2), its configuration
+  // failed (both result bits), firmware 2.75 with its build text and
+  // configuration code. Pump West runs normally at first; from the second
+  // listing on it reports the state that keeps its progress and marks its
+  // valve card (slot 2) as not in use.
+  const std::string pumpNorth =
+      "Net 2 Unit 1 FW=2.75 state=3 f=0100.0000:0000 rs=0001 d=2 cd=00C0 H0000 "
+      "dt<Build_0412abc> cc<17> im=00:004000 ESN=7420000000012345\r\n";
+  const std::string base = "Net 1 Unit 1 FW=3.29 state=129 ESN=7420000000000001\r\n";
+  monitor.SetListing("show units", pumpNorth +
+                                       "Net 2 Unit 2 FW=2.75 state=129 f=0000.0000:0000 cd=0004 H0000 "
+                                       "ESN=7420000000012346\r\n" +
+                                       base);
+  // The valve card's first output is reported, so it is present.
+  monitor.SetListing("show do", "Net 2 Unit 2 ESN=7420000000012346 DO 2:3 F=0000\r\n");
+  monitor.SetSelectOk(true);
+  testsupport::SimHostV3 capture(CaptureInformationBlocks("Riverside", "20240101_120000",
+                                                          devicelink::kProgramVersionText,
+                                                          devicelink::kProgramVersionText, "v3.29"));
+  testsupport::SimUnit unit(testsupport::SimDialect::Host());
+  monitor.Attach(unit);
+  unit.AddRules(testsupport::RadioHostIdentRules(identity)
+                    .Merge(testsupport::HostRestartRules(testsupport::RadioHostBanner(identity.version, identity.esn))));
+  capture.Attach(unit);
+
+  ScriptedProgram program = ProgramInFolder(temp, unit.Path());
+  ASSERT_TRUE(platform::WriteFileAtomic(program.home + "/TavixIOUser.TVX",
+                                        testsupport::userdb::StandardUserDbFiles().user));
+  std::string folder = program.home;
+  for (const char* part : {"Tavix_Systems", "Riverside", "20240101_120000"}) {
+    folder = platform::JoinPath(folder, part);
+    platform::CreateFolder(folder);
+  }
+  for (const char* name : {"Host.tavix", "nonDCP.tavix", "Base.tavix", "Pump North.tavix", "Pump West.tavix"})
+    ASSERT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, name),
+                                          testsupport::ReadFileText(std::string(SYSDEF_TEST_DATA) + "/" + name)));
+  // The monitor builds its captured tree only for a system of two networks
+  // or more: the base declares network 2, a repeater network 3.
+  ASSERT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, "Repeater.tavix"),
+                                        "SYSDEF( FORMAT_0 )\r\nNETDEF( 3, 434000000 )\r\nCARDEF( CARD_742 )\r\n"
+                                        "CRDESN( 7420000000000030 )\r\nCARDEC( CARD_753, v2 )\r\n"));
+  {
+    platform::Profile profile(program.profile);
+    profile.WriteInt("Radio", "Compliance", 0);
+    profile.WriteInt("Comms", "advanced", 1);
+    profile.WriteString("TavixDCP", "CurrentSystem", "Riverside");
+    profile.WriteString("TavixDCP", "CurrentVersion", "20240101_120000");
+  }
+  // Tabs in kind order once the captured tree is in: Networks, Units, Dig
+  // Ins, Dig Outs, An Ins, Internals, Virtuals, Serial, Routing, System.
+  // The problems once the listings have come round twice (the counts start
+  // with units already known); "&Snapshot" on System turns the detail view
+  // on, and a snapshot of Units keeps what it shows. A Dig Outs snapshot
+  // ends at its parameter columns: its "Information" ("Disabled" for Pump
+  // West's valve output) is seen in the tab's screenshot.
+  std::string monitorLine = "dialog Monitor Live Tavix System => rows 3489 4; wait 6000; click 4066";
+  for (int tab = 0; tab < 10; ++tab)
+    monitorLine += "; tab 4049 " + std::to_string(tab) + (tab < 8 ? "; rows 3489 1" : "") + "; wait 400" +
+                   "; shot 0 program_dcp_monitor_words_" + std::to_string(tab);
+  monitorLine += "; click 4068; tab 4049 1; rows 3489 4; wait 1500; shot 0 program_dcp_monitor_words_detail"
+                 "; click 4068; click 3486\n";
+  platform::WriteFileAtomic(
+      program.scriptFile,
+      "dialog Corvane ( => click 3021; click 3022; wait 2000; click 3028; click 1\n"
+      "dialog Connect a Device => click 3183; click 3180; choose 4444 com7; click 1\n"
+      "dialog Connecting => wait 0\n"
+      "dialog Host has incomplete Capture => end 2\n"
+      "box Database does not contain => OK\n" +
+          monitorLine +
+          "box CURRENT PROBLEMS FOR TAVIX SYSTEM => OK\n"
+          "dialog System Problems => shot 0 program_dcp_monitor_words_problems; click 1\n");
+  std::atomic<bool> ended{false};
+  std::thread secondListing([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ended.load() && unit.CountCommand("show units") < 1 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    monitor.SetListing("show units", pumpNorth +
+                                         "Net 2 Unit 2 FW=2.75 state=255 f=0000.0000:0000 cd=0004 H0000 "
+                                         "ESN=7420000000012346\r\n" +
+                                         base);
+  });
+  const platform::RunResult r = RunScriptedProgram(program, 120000);
+  ended = true;
+  secondListing.join();
+  ASSERT_EQ(r.startError, 0);
+  EXPECT_FALSE(r.timedOut) << "the program hung";
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("UI script:"), std::string::npos) << r.err;
+  const std::string log = testsupport::ReadFileText(program.home + "/corvane_debug.txt");
+  EXPECT_NE(log.find("Dialog SystemProblemsDlg"), std::string::npos) << log;
+
+  std::vector<platform::FolderEntry> entries;
+  const std::string reports = program.home + "/Tavix_Systems/Riverside/Reports/Monitor";
+  ASSERT_TRUE(platform::ListFolder(reports, "SaveUnits_*", entries));
+  ASSERT_EQ(entries.size(), 1u);
+  const std::string units = testsupport::ReadFileText(reports + "/" + entries[0].name);
+  EXPECT_EQ(units.find("Host is in Safe mode"), std::string::npos) << units;
+  for (const char* word : {"UnCap", "Bad Cfg", "BadCards", "2.75 Build_0412 abc.17",
+                           "Unit has unmapped Serial Read data"})
+    EXPECT_NE(units.find(word), std::string::npos) << word << "\n" << units;
+  // The valve output reported by "show do" counts as present.
+  EXPECT_NE(units.find("Dig Outs\t7\t1\t6\t0\t0"), std::string::npos) << units;
+  for (const char* shot : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "detail", "problems"})
+    EXPECT_TRUE(platform::FileExists(program.shots + "/program_dcp_monitor_words_" + shot + ".png")) << shot;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "hostcfg/add_valve_dlg.h"
 #include "hostcfg/seq_cfg_dlg.h"
 #include "platform/calendar.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_irrigation_host.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -375,6 +376,37 @@ TEST_F(SeqCfg, TheTimerRenewsTheTimeToTheNextRun) {
   else unsetenv("TZ");
   EXPECT_EQ(first, " 0 days 6 hours and 0 mins");
   EXPECT_EQ(later, " 0 days 0 hours and 1 min");
+}
+
+// The sequences are written on the window's own thread: a close asked for
+// while they are written, in any way, is taken once the write is done and
+// checked back, and nothing is shown after it.
+TEST_F(SeqCfg, ClosedWhileSavingTheSaveEndsFirstAndTheWindowGoes) {
+  TwoSequences();
+  unit_.SetLineTiming(true);
+  Connect();
+  const char* const kStartDates[] = {"05/03", "06/03", "07/03"};
+  for (int stage = 0; stage < 3; ++stage) {
+    const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage);
+    SCOPED_TRACE(monitortest::CloseByName(by));
+    const int lists = unit_.CountCommand("irrigate seq list");
+    SeqCfgDlg dlg;
+    {
+      monitortest::CloseOnCommand close(ui_, "Irrigator Sequences", unit_, "irrigate reset", by, ui::IDCANCEL,
+                                        [&](ui::Dialog& d) {
+                                          ASSERT_TRUE(ui::user::FocusControl(d, kSeqStartDate));
+                                          ASSERT_TRUE(ui::user::TypeText(d, kSeqStartDate, kStartDates[stage]));
+                                          ASSERT_TRUE(ui::user::FocusControl(d, kSeqEndDate));
+                                          ui::user::Click(d, kSeqUpdate);
+                                        });
+      EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    }
+    EXPECT_FALSE(dlg.HasWindow());
+    ASSERT_TRUE(host_.Stored(7));
+    EXPECT_EQ(host_.Stored(7)->startDate, std::to_string(5 + stage) + "/3") << "the save was cut short";
+    EXPECT_EQ(unit_.CountCommand("irrigate seq list"), lists + 2) << "loaded, then checked back once";
+  }
+  EXPECT_EQ(hostcfg::SequenceNumbersInUse(), 0);
 }
 
 TEST_F(SeqCfg, NotConnectedOrALoadErrorCloses) {

@@ -178,6 +178,35 @@ TEST_F(HostLogsDlgTest, AFreshInstallationHasTheConverterAndAsksOnlyForTheParser
   EXPECT_FALSE(dlg_->Downloading());
 }
 
+// Closed mid-download at a real line's pace: Escape and the close box are
+// refused while the files are open; closed from outside (the program
+// ending), the download has stopped by the time the window is gone, and
+// nothing it sends afterwards (its end, a processing box) reaches the window.
+TEST_F(HostLogsDlgTest, ClosedMidDownloadTheWorkerEndsWithTheWindowAndNothingFollows) {
+  InstallTools();
+  unit_.SetLineTiming(true);
+  OpenDialog();
+  ChooseLogFolder(logs_.Path());
+  ASSERT_TRUE(dlg_->Item(kLogsDownload).IsEnabled());
+  ui::user::Click(*dlg_, kLogsDownload);
+  ASSERT_TRUE(ui::PumpUntil([&] { return unit_.CountCommand("show log 3") > 0; }, 60000));
+  ASSERT_TRUE(dlg_->Downloading());
+  ui::user::PressEscape(*dlg_);
+  ui::user::Click(*dlg_, kLogsExit);
+  EXPECT_TRUE(dlg_->HasWindow()) << "closed while its files were open";
+  EXPECT_TRUE(dlg_->WorkerRunning());
+
+  dlg_->DestroyWindow();
+  EXPECT_FALSE(dlg_->WorkerRunning()) << "the download outlived its window";
+  const int pages = unit_.CountCommand("show log 20");
+  EXPECT_EQ(pages, 0) << "the download ran to its end before the window went";
+  // The worker's last messages were queued for a window that is gone.
+  ui::PumpEvents(0);
+  EXPECT_FALSE(dlg_->HasWindow());
+  EXPECT_TRUE(dlg_->ProcessingTexts().empty()) << "the processing ran after the close";
+  dlg_.reset();
+}
+
 TEST_F(HostLogsDlgTest, ReadableScreenshot) {
   InstallTools();
   WriteMaster(17);

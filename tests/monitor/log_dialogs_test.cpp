@@ -14,6 +14,7 @@
 #include "resources/icons/icons.h"
 #include "platform/profile.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/simunit/host_log_rules.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
@@ -199,6 +200,70 @@ TEST_F(LogDialogsTest, AnOutputFileThatCannotBeOpenedStopsTheListing) {
   const std::size_t before = unit_.Commands().size();
   dlg.OnGo();
   EXPECT_EQ(unit_.Commands().size(), before);
+}
+
+// The configurations are written on the window's own thread: a close asked
+// for while they are written, in any way, is taken once the write is done,
+// and the busy box goes before the window.
+TEST_F(LogDialogsTest, ClosedWhileTheConfigurationsAreWrittenTheWriteEndsFirst) {
+  unit_.SetLineTiming(true);
+  Open(unit_, devicelink::DeviceType::HostV3);
+  for (int stage = 0; stage < 3; ++stage) {
+    const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage);
+    SCOPED_TRACE(monitortest::CloseByName(by));
+    host_.ClearConfigs();
+    LogCfgDlg dlg;
+    dlg.SetTimings({500});
+    const int lists = unit_.CountCommand("log config list");
+    {
+      monitortest::CloseOnCommand close(script_, "Log Config", unit_, "log config del 0", by, kCfgExit,
+                                        [](ui::Dialog& d) { ui::user::Click(d, kCfgUpdate); });
+      (void)dlg.DoModal();
+    }
+    EXPECT_FALSE(dlg.HasWindow());
+    EXPECT_EQ(host_.Configs().count(0), 1u) << "the write was cut short";
+    EXPECT_EQ(unit_.CountCommand("log config list"), lists + 2) << "the write was not checked back";
+  }
+}
+
+// The listing's worker stops when its upload window is closed, whichever
+// way: Escape, its Cancel button, or from outside (nobody could cancel any
+// more, and the listing dialog waits for the worker).
+TEST_F(LogDialogsTest, ClosingTheUploadWindowStopsTheListing) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 400; ++i) lines.push_back("05/03/07,14:31,1,3,digital,1,0,0,0");
+  host_.SetListLines(lines);
+  unit_.SetLineTiming(true);
+  // The upload icon's step carries over from one listing to the next: the
+  // tests after this one find it where it was.
+  const int iconStep = LogUpldDlg::IconStep();
+  for (int stage = 0; stage < 3; ++stage) {
+    const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage);
+    SCOPED_TRACE(monitortest::CloseByName(by));
+    if (devicelink::CommsPortIsOpen()) devicelink::CommsClosePort();
+    Open(unit_, devicelink::DeviceType::HostV3);
+    const std::string digital = home_.File("dig" + std::to_string(stage) + ".csv");
+    LogListDlg dlg(nullptr, "2.19");
+    dlg.SetTimings({500});
+    ASSERT_TRUE(dlg.Create());
+    script_.ExpectFile("Digital", digital);
+    ui::user::Click(dlg, kListDigitalFile);
+    script_.ExpectFile("Analog", home_.File("ana" + std::to_string(stage) + ".csv"));
+    ui::user::Click(dlg, kListAnalogFile);
+    const int stops = unit_.CountCommand("log stop");
+    platform::AppProfile().WriteString("log", "LastList", "05/03/07 14:30");
+    {
+      monitortest::CloseOnCommand close(script_, "Log Upload", unit_, "log list 05/03/07 14:30 -", by, kUpldCancel);
+      script_.ExpectBox("Done", platform::kIdOk);
+      dlg.OnGo();
+    }
+    EXPECT_EQ(unit_.CountCommand("log stop"), stops + 1) << "the listing was not stopped";
+    const std::string written = ReadFileText(digital);
+    // The header and all 400 records would be 401 lines.
+    EXPECT_LT(std::count(written.begin(), written.end(), '\n'), 401) << "the whole listing was read";
+    dlg.DestroyWindow();
+  }
+  LogUpldDlg::IconStep() = iconStep;
 }
 
 TEST_F(LogDialogsTest, ReadableScreenshots) {

@@ -307,6 +307,36 @@ TEST_F(MonitorTavixDcpDlgTest, UnitRowsSortByTheClickedColumnAndShowNamesSwapsTh
   EXPECT_EQ(list.GetColumnWidth(2), unitWidth);
 }
 
+// Every unit of a two-network host has its row once "show nets" names both
+// networks; the base's line of a network the host never named is no unit
+// (a listing line of a network that does not exist is skipped).
+TEST_F(MonitorTavixDcpDlgTest, EveryUnitOfBothNetworksIsListedOnceShowNetsNamesThem) {
+  struct Case {
+    const char* nets;
+    std::vector<std::string> esns;
+  };
+  for (const Case& c : {Case{"Network 1 Gateway\r\nNetwork 2 Gateway\r\n",
+                             {"0001000000000001", "0776000000000045", "0776000000000123"}},
+                        Case{"Network 2 Gateway\r\n", {"0776000000000045", "0776000000000123"}}}) {
+    SCOPED_TRACE(c.nets);
+    host_.SetListing("show nets", c.nets);
+    const int listingsBefore = unit_.CountCommand("show units");
+    OpenDialog(Setup(-1, false));
+    ui::ReportCtrl list = dlg_->Report(kDcpList);
+    // Two whole rounds of the listing, and the refresh after them.
+    ASSERT_TRUE(ui::PumpUntil([&] { return unit_.CountCommand("show units") >= listingsBefore + 2; }, 30000))
+        << Shown();
+    ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() >= static_cast<int>(c.esns.size()); }, 20000))
+        << Shown();
+    std::vector<std::string> esns;
+    for (int r = 0; r < list.GetItemCount(); ++r) esns.push_back(list.GetItemText(r, 1));
+    std::sort(esns.begin(), esns.end());
+    EXPECT_EQ(esns, c.esns) << Shown();
+    EXPECT_EQ(dlg_->Report(kDcpSummary).GetItemText(1, 1), std::to_string(c.esns.size()));
+    CloseDialog();
+  }
+}
+
 TEST_F(MonitorTavixDcpDlgTest, AUnitsMenuOnlyUnderTestAndItsPollQueuesTheSelection) {
   OpenDialog(Setup(-1, true));
   ui::ReportCtrl list = dlg_->Report(kDcpList);

@@ -17,6 +17,7 @@
 #include "sysdef/host_packet.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/fake_clock.h"
 #include "sysdef/card_catalogue.h"
 #include "sysdef/esn_text.h"
@@ -196,6 +197,30 @@ TEST_F(SetupDcpDlgTest, RefusedAndFailedWrites) {
 
 // A packet the host never acknowledges: the host is shown without a system,
 // the port is closed and the dialog closes.
+// The window closed from outside while the capture is written behind the
+// Saving box (which refuses Escape: a capture cut short leaves the host
+// without one): the write finishes, its worker ends with the box, the
+// outcome is kept for the main dialog, and nothing is shown for a window
+// that has gone.
+TEST_F(SetupDcpDlgTest, ClosedWhileWritingNothingFollowsTheClose) {
+  unit_->SetLineTiming(true);
+  // Paced bytes take real time: a poll waits long enough for them before it
+  // counts as silent on the fake clock.
+  clock_.SetRealPollSlice(250);
+  script_.ExpectBox("Store Capture into Host\nAre you sure?", ui::IDYES);
+  CSetupDCPDlg dlg(nullptr, opening_);
+  script_.ExpectDialog("Tavix System Definition", [](ui::Dialog& d) { ui::user::Click(d, kSdWriteSystem); });
+  {
+    monitortest::CloseWhen close(
+        script_, "Writing Tavix Host Capture", [&] { return !store_.Written().empty(); },
+        [] { return std::string("no block was written"); }, monitortest::CloseBy::kOutside, 0, nullptr, &dlg);
+    (void)dlg.DoModal();
+  }
+  EXPECT_FALSE(dlg.HasWindow());
+  EXPECT_EQ(store_.Written(), (std::vector<int>{0, 1, 2})) << "the write was cut short";
+  EXPECT_EQ(dlg.WriteResult(), 2u);
+}
+
 TEST_F(SetupDcpDlgTest, UnacknowledgedPacketClosesPortAndDialog) {
   store_.DropAcks(1, -1);
   script_.ExpectBox("Store Capture into Host\nAre you sure?", ui::IDYES);

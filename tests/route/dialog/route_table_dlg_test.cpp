@@ -16,6 +16,7 @@
 #include "route/dialog/route_table_dlg.h"
 #include "sysdef/automation.h"
 #include "tests/devicelink/link_fixture.h"
+#include "tests/monitor/close_while_loading.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_base_radio.h"
 #include "tests/support/simunit/sim_host_v3_base.h"
@@ -372,6 +373,33 @@ TEST_F(HostRouteTableDlgTest, AFailedRunClosesTheDialogOnlyWhenTheLinkWasLost) {
     EXPECT_EQ(devicelink::ProblemTest(1, 1), 1);
     devicelink::CommsClosePort();
   }
+}
+
+// The window closed from outside while its programming runs behind the
+// Saving box (which refuses Escape: a route table cut short leaves the base
+// without one): the programming finishes, its worker ends with the box,
+// and nothing is shown or closed afterwards for a window that has gone.
+TEST_F(HostRouteTableDlgTest, ClosedWhileProgrammingNothingFollowsTheClose) {
+  const std::string layout = Layout("comments_and_wakeup.txt");
+  base_.SetStates({"0000 0,"});
+  unit_.SetLineTiming(true);
+  // Paced bytes take real time: a poll waits long enough for them before it
+  // counts as silent on the fake clock.
+  clock_.SetRealPollSlice(250);
+  testsupport::ScriptedUi script;
+  RouteTableDlg dlg(nullptr, Host(layout));
+  script.ExpectDialog("Checking Base", [](ui::Dialog&) {});
+  script.ExpectBox("#wk only valid", ui::IDOK);
+  script.ExpectDialog("Route Table", [](ui::Dialog& d) { ui::user::Click(d, kRouteProgram); });
+  {
+    monitortest::CloseWhen close(
+        script, "Programming Route Table", [&] { return base_.TextTasks().size() >= 2; },
+        [] { return std::string("the programming sent no second task"); }, monitortest::CloseBy::kOutside, 0,
+        nullptr, &dlg);
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  }
+  EXPECT_FALSE(dlg.HasWindow());
+  EXPECT_EQ(base_.TextTasks().size(), 5u) << "the programming was cut short";
 }
 
 }  // namespace

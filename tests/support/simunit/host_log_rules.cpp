@@ -106,6 +106,10 @@ void SimLogHost::SetConfig(int slot, Config config) {
   std::lock_guard<std::mutex> lock(mutex_);
   configs_[slot] = config;
 }
+void SimLogHost::ClearConfigs() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  configs_.clear();
+}
 std::map<int, SimLogHost::Config> SimLogHost::Configs() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return configs_;

@@ -42,6 +42,7 @@ public:
     int kind, unit, days, hours, minutes, mask;
   };
   void SetConfig(int slot, Config config);
+  void ClearConfigs();
   std::map<int, Config> Configs() const;
   void RefuseAdds(bool refuse);
   // The record lines "log list ..." sends before its "ok" ("tick" lines

@@ -2,6 +2,7 @@
 
 #include "tests/support/simunit/sim_dialect.h"
 
+#include <algorithm>
 #include <chrono>
 #include <poll.h>
 #include <termios.h>
@@ -221,10 +222,17 @@ void SimUnit::LineTime(std::size_t bytes) {
 
 void SimUnit::Write(const std::string& bytes) {
   if (bytes.empty() || dropped_.load()) return;
-  bytesOut_ += bytes.size();
-  LineTime(bytes.size());
-  std::lock_guard lock(writeMutex_);
-  if (!dropped_.load()) pty_.WriteAll(bytes);
+  // On a timed line the bytes arrive as they are sent: a long reply goes
+  // out piece by piece, its first line readable long before its last.
+  constexpr std::size_t kTimedPiece = 16;
+  const std::size_t piece = lineTiming_.load() ? kTimedPiece : bytes.size();
+  for (std::size_t at = 0; at < bytes.size() && !dropped_.load(); at += piece) {
+    const std::size_t n = std::min(piece, bytes.size() - at);
+    bytesOut_ += n;
+    LineTime(n);
+    std::lock_guard lock(writeMutex_);
+    if (!dropped_.load()) pty_.WriteAll(bytes.data() + at, n);
+  }
 }
 
 void SimUnit::HangupLocked() {
