@@ -749,6 +749,28 @@ std::vector<int> Dialog::ClippedControls() const {
   return clipped;
 }
 
+std::vector<std::string> Dialog::OverlappingControls() const {
+  std::vector<std::string> found;
+  if (!window_) return found;
+  std::vector<std::pair<int, QWidget*>> shown;
+  for (const auto& [id, widget] : window_->order)
+    if (!widget->isHidden()) shown.emplace_back(id, widget);
+  auto named = [](int id, QWidget* w) {
+    return std::to_string(id) + " \"" + StripMnemonic(Control(w).GetText()) + "\"";
+  };
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      const QRect a = shown[i].second->geometry();
+      const QRect b = shown[j].second->geometry();
+      if (!a.intersects(b)) continue;
+      if (qobject_cast<QGroupBox*>(shown[i].second) && a.contains(b)) continue;
+      if (qobject_cast<QGroupBox*>(shown[j].second) && b.contains(a)) continue;
+      found.push_back(named(shown[i].first, shown[i].second) + " over " + named(shown[j].first, shown[j].second));
+    }
+  }
+  return found;
+}
+
 void SetDialogLogger(std::function<void(const std::string&)> logger) {
   std::lock_guard lock(g_hooksMutex);
   g_logger = std::move(logger);

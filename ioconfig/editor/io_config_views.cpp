@@ -9,9 +9,9 @@
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/layout_rules.h"
+#include "ioconfig/editor/route_tab_page.h"
 #include "ioconfig/jobs/unit_type_counts.h"
 #include "ioconfig/mapping/playback_links.h"
-#include "resources/icons/icons.h"
 
 namespace ioconfig {
 namespace {
@@ -229,7 +229,7 @@ void IoConfigDlg::RunViewSteps(EditorView view) {
       break;
     case EditorView::kRoute: {
       Button(kListAllUnits).SetCheck(false);
-      Button(kListAllUnits).SetImage(ui::Image(resources::RouteImagePng(resources::RouteImage::ListAll)));
+      ShowListAllUnitsState(Button(kListAllUnits));
       Item(kListAllUnits).Show(true);
       SyncSystemSelection();
       route_->RefreshRouteTab(true);

@@ -145,8 +145,11 @@ void NewSystemDlg::ShowRows() {
       for (Row row : {kNameRow, kEsnRow}) shown[row] = true;
       break;
   }
-  // "Allow Byte mapping" only while the controller is MODBUS.
-  shown[kByteRow] = shown[kByteRow] && CString(Selected(Combo(kNsController))).EqualsNoCase("MODBUS");
+  // "Allow Byte mapping" only while the controller is MODBUS. Its row keeps
+  // its place while the box is hidden: choosing a controller must not move
+  // the fields below it (and OK) away from under the pointer.
+  const bool byteRowPlaced = shown[kByteRow];
+  shown[kByteRow] = byteRowPlaced && CString(Selected(Combo(kNsController))).EqualsNoCase("MODBUS");
   const std::vector<std::vector<int>> rows = {{kNsSystemTypeLabel, kNsSystemType},
                                               {kNsNameLabel, kNsName},
                                               {kNsControllerLabel, kNsController, kNsView},
@@ -168,12 +171,13 @@ void NewSystemDlg::ShowRows() {
   int y = gridTop_;
   int lastBottom = gridTop_;
   for (int row = 0; row < kRowCount; ++row) {
+    const bool placed = shown[row] || (row == kByteRow && byteRowPlaced);
     for (int id : rows[static_cast<std::size_t>(row)]) {
       bool show = shown[row];
       if (id == kNsUnitIdLabel || id == kNsUnitId) show = show && twoWireUnit;
       ui::Control control = Item(id);
       control.Show(show);
-      if (!show) continue;
+      if (!show && !(placed && id == kNsByteMapping)) continue;
       ui::Rect rect = control.GetRect();
       const int height = rect.bottom - rect.top;
       rect.top = y + (id == rows[static_cast<std::size_t>(row)][0] && id != kNsByteMapping ? 2 : 0);
@@ -181,7 +185,7 @@ void NewSystemDlg::ShowRows() {
       control.Move(rect);
       lastBottom = std::max(lastBottom, rect.bottom);
     }
-    if (shown[row]) y += gridStep_;
+    if (placed) y += gridStep_;
   }
   // The window ends under the rows it shows: OK and Cancel keep their
   // distance from the last shown row, as from the full grid's.
