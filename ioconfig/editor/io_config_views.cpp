@@ -16,7 +16,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 11200;
+constexpr unsigned kTrace = 11260;
 
 // The tab selection of the last layout, for the whole program: the bottom
 // row is placed in full only when the view or the client height changed.
@@ -105,7 +105,7 @@ void IoConfigDlg::SwitchView() {
   sqlite3* scratch = db_.CurrentScratch();
   if (!mapViewSortOrder_.IsEmpty()) {
     mapViewSortOrder_.Empty();
-    configdb::SqlExec(scratch, "DROP INDEX IF EXISTS MAPVIEW_INDEX", 11202);
+    configdb::SqlExec(scratch, "DROP INDEX IF EXISTS MAPVIEW_INDEX", kTrace + 3);
   }
   mapping_->ForgetBuiltLists();
   unsigned trace = 11207;

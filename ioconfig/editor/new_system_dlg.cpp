@@ -18,6 +18,7 @@ using ui::Ctl;
 
 namespace {
 
+constexpr unsigned kTrace = 91270;
 constexpr int kRowHeight = 18;
 constexpr int kLabelLeft = 7;
 constexpr int kFieldLeft = 75;
@@ -78,7 +79,7 @@ bool NewSystemDlg::OnInitDialog() {
   SetCaption(NewSystemCaption(mode));
   if (systemId > 0) {
     aliasMode = configdb::SqlQueryInt(user, "SELECT PreDef FROM TempHost WHERE SystemID = " +
-                                                configdb::IntToStr(systemId), 91240);
+                                                configdb::IntToStr(systemId), kTrace + 1);
   }
   const bool editing = mode == NewSystemMode::kEditSystem;
   const bool system = mode == NewSystemMode::kNewSystem || editing;
@@ -101,7 +102,7 @@ bool NewSystemDlg::OnInitDialog() {
   CString currentBus;
   if (editing) {
     configdb::SqlRows rows(user, "SELECT SystemName, BusType FROM TempSystems WHERE SystemID = " +
-                                     configdb::IntToStr(systemId), 91241);
+                                     configdb::IntToStr(systemId), kTrace + 2);
     if (rows.Next()) {
       storedName_ = rows.Text(0);
       currentBus = rows.Text(1);
