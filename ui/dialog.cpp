@@ -165,6 +165,7 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
     case ControlKind::CheckList: {
       auto* list = new ListWidget(window, (t.style & kSorted) != 0, t.kind == ControlKind::CheckList);
       if (t.style & kMultiSelect) list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      if (t.style & kNoSelection) list->setSelectionMode(QAbstractItemView::NoSelection);
       QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list] { RaiseNotify(list, LBN_SELCHANGE, list->currentRow()); });
       QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list] { RaiseNotify(list, LBN_DBLCLK, list->currentRow()); });
       if (list->checkList)

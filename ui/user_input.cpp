@@ -91,7 +91,8 @@ bool ChooseItem(Dialog& dialog, int id, int index) {
     return true;
   }
   if (auto* list = qobject_cast<QListWidget*>(w)) {
-    if (index < 0 || index >= list->count()) return false;
+    // A list that only shows its items takes no choice.
+    if (index < 0 || index >= list->count() || list->selectionMode() == QAbstractItemView::NoSelection) return false;
     list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     return true;
   }
