@@ -159,7 +159,7 @@ TEST_F(RouteTab, TheTabShowsTheTreeListCombosAndSummaryAndMovesThreeUnits) {
     EXPECT_EQ(ListColumn(d, 2), (Strings{"A100", "B100", "C100", "D100", "R100", "R200"}));
     const ui::Color down = ground();
     EXPECT_GT(down.r, 150);
-    EXPECT_LT(std::max(down.g, down.b), 80) << "red while checked";
+    EXPECT_GT(down.r - std::max(down.g, down.b), 100) << "red while checked";
     testsupport::CheckReadableScreenshot(d, "RouteTabListAll");
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kListAllUnits));
     EXPECT_GT(std::min({ground().r, ground().g, ground().b}), 200);
