@@ -6,6 +6,8 @@
 namespace configdb {
 namespace {
 
+constexpr unsigned kTrace = 10060;
+
 // The serial part: the decimal value of the characters from the fifth on,
 // up to the first non-digit.
 unsigned long long SerialNumber(const CString& esn) {
@@ -23,7 +25,7 @@ unsigned long long SerialNumber(const CString& esn) {
 
 int GetEsnLength(sqlite3* catalogue, const CString& esn) {
   // The type comes from typed or imported text: bound, not pasted.
-  return SqlQueryInt(catalogue, "SELECT ESNLength FROM BaseUnit WHERE UnitType = ?", __LINE__, {esn.Left(3)});
+  return SqlQueryInt(catalogue, "SELECT ESNLength FROM BaseUnit WHERE UnitType = ?", kTrace + 1, {esn.Left(3)});
 }
 
 int ValidateEsn(CString esn, CString& message, sqlite3* catalogue, int options) {

@@ -9,6 +9,6 @@ int MaxUnitId(sqlite3* db) { return SqlQueryInt(db, "SELECT MAX(UnitID) AS MAXID
 int MaxIOId(sqlite3* db) { return SqlQueryInt(db, "SELECT MAX(IOID) AS MAXID FROM TempIOs", 41093); }
 int MaxIOParamId(sqlite3* db) { return SqlQueryInt(db, "SELECT MAX(IOParamID) AS MAXID FROM TempIOParams", 41094); }
 int MaxElgalCardId(sqlite3* db) { return SqlQueryInt(db, "SELECT MAX(CardID) AS ID FROM TempELGALCards", 41095); }
-int MaxHostId(sqlite3* db) { return SqlQueryInt(db, "SELECT MAX(HostID) FROM TempHost", 91221); }
+int MaxHostId(sqlite3* db) { return SqlQueryInt(db, "SELECT MAX(HostID) FROM TempHost", 41096); }
 
 }  // namespace configdb

@@ -8,38 +8,42 @@
 
 namespace configdb {
 
-int GetSystemId(sqlite3* db, const CString& systemName) {
-  return SqlQueryInt(db, "SELECT SystemID FROM TempSystems WHERE SystemName = ?", __LINE__, {systemName});
+namespace {
+constexpr unsigned kTrace = 10020;
 }
 
-int GetMaxSystemId(sqlite3* db) { return SqlQueryInt(db, "SELECT MAX(SystemID) FROM TempSystems", __LINE__); }
+int GetSystemId(sqlite3* db, const CString& systemName) {
+  return SqlQueryInt(db, "SELECT SystemID FROM TempSystems WHERE SystemName = ?", kTrace + 1, {systemName});
+}
+
+int GetMaxSystemId(sqlite3* db) { return SqlQueryInt(db, "SELECT MAX(SystemID) FROM TempSystems", kTrace + 2); }
 
 int TouchSystemModified(sqlite3* db, int systemId) {
   return SqlExec(db, "UPDATE TempSystems SET LastModifyTime = datetime('now') WHERE SystemID = " + IntToStr(systemId),
-                 __LINE__);
+                 kTrace + 3);
 }
 
 int GetUnitSystemId(sqlite3* db, int unitId) {
-  return SqlQueryInt(db, "SELECT SystemID FROM TempBaseUnit WHERE UnitID =" + IntToStr(unitId), __LINE__);
+  return SqlQueryInt(db, "SELECT SystemID FROM TempBaseUnit WHERE UnitID =" + IntToStr(unitId), kTrace + 4);
 }
 
 int GetParamNameId(sqlite3* catalogue, const CString& paramName) {
-  return SqlQueryInt(catalogue, "SELECT ParamNameID FROM IOParamNames WHERE ParamName = ?", __LINE__, {paramName});
+  return SqlQueryInt(catalogue, "SELECT ParamNameID FROM IOParamNames WHERE ParamName = ?", kTrace + 5, {paramName});
 }
 
 CString GetParamName(sqlite3* catalogue, int paramNameId) {
   return SqlQueryText(catalogue, "SELECT ParamName FROM IOParamNames WHERE ParamNameID = " + IntToStr(paramNameId),
-                      __LINE__);
+                      kTrace + 6);
 }
 
 CString GetSystemModifyStamp(sqlite3* db, const CString& systemName) {
   return SqlQueryText(db,
                       "SELECT strftime('%Y%m%d_%H%M%S', LastModifyTime, 'localtime') FROM Systems WHERE SystemName = ?",
-                      __LINE__, {systemName});
+                      kTrace + 7, {systemName});
 }
 
 CString GetLatestModifyStamp(sqlite3* db) {
-  return SqlQueryText(db, "SELECT strftime('%Y%m%d_%H%M%S', MAX(LastModifyTime), 'localtime') FROM Systems", __LINE__);
+  return SqlQueryText(db, "SELECT strftime('%Y%m%d_%H%M%S', MAX(LastModifyTime), 'localtime') FROM Systems", kTrace + 8);
 }
 
 bool SystemHasBaseUnit(sqlite3* db, int systemId) {
@@ -47,28 +51,28 @@ bool SystemHasBaseUnit(sqlite3* db, int systemId) {
                "SELECT TempBaseUnit.UnitID FROM TempBaseUnit INNER JOIN TempCards ON TempBaseUnit.UnitID=TempCards.UnitID "
                "WHERE TempCards.CardNumber=1 AND TempCards.CardType='764' AND TempBaseUnit.SystemID=" +
                    IntToStr(systemId),
-               __LINE__);
+               kTrace + 9);
   return rows.Next();
 }
 
 CString GetUnitDescription(sqlite3* db, int unitId) {
-  return SqlQueryText(db, "SELECT Description FROM TempBaseUnit WHERE UnitID=" + IntToStr(unitId), __LINE__);
+  return SqlQueryText(db, "SELECT Description FROM TempBaseUnit WHERE UnitID=" + IntToStr(unitId), kTrace + 10);
 }
 
 CString GetSystemName(sqlite3* db, int systemId) {
-  return SqlQueryText(db, "SELECT SystemName FROM TempSystems WHERE SystemID=" + IntToStr(systemId), __LINE__);
+  return SqlQueryText(db, "SELECT SystemName FROM TempSystems WHERE SystemID=" + IntToStr(systemId), kTrace + 11);
 }
 
 int GetSystemTypeId(sqlite3* db, int systemId) {
-  return SqlQueryInt(db, "SELECT SystemTypeID FROM TempSystems WHERE SystemID = " + IntToStr(systemId), __LINE__);
+  return SqlQueryInt(db, "SELECT SystemTypeID FROM TempSystems WHERE SystemID = " + IntToStr(systemId), kTrace + 12);
 }
 
 CString GetUnitType(sqlite3* db, int unitId) {
-  return SqlQueryText(db, "SELECT UnitType FROM TempBaseUnit WHERE UnitID=" + IntToStr(unitId), __LINE__);
+  return SqlQueryText(db, "SELECT UnitType FROM TempBaseUnit WHERE UnitID=" + IntToStr(unitId), kTrace + 13);
 }
 
 bool IsHostUnit(sqlite3* db, int unitId) {
-  return SqlQueryInt(db, "SELECT IsHost FROM TempBaseUnit WHERE UnitID = " + IntToStr(unitId), __LINE__) != 0;
+  return SqlQueryInt(db, "SELECT IsHost FROM TempBaseUnit WHERE UnitID = " + IntToStr(unitId), kTrace + 14) != 0;
 }
 
 CString GetUnitLabel(sqlite3* db, int unitId) {
@@ -79,7 +83,7 @@ CString GetUnitLabel(sqlite3* db, int unitId) {
     SqlRows rows(db,
                  "SELECT UnitType, ESN, Description, Version, FirmwareName, FirmwareVersion FROM TempBaseUnit WHERE UnitID = " +
                      IntToStr(unitId),
-                 __LINE__);
+                 kTrace + 15);
     if (rows.Next()) {
       esn = rows.Text(1);
       description = rows.Text(2);
@@ -89,7 +93,7 @@ CString GetUnitLabel(sqlite3* db, int unitId) {
   }
   const CString prefix = systemType == kSystemTypeTwoWire
                              ? TwoWireLabelPrefix(SqlQueryInt(db, "SELECT W2sID FROM TempBaseUnit WHERE UnitID = " +
-                                                                      IntToStr(unitId), __LINE__))
+                                                                      IntToStr(unitId), kTrace + 16))
                              : CString();
   return UnitLabelText(esn, prefix, description, firmwareName.IsEmpty() || firmwareVersion.IsEmpty());
 }
@@ -106,7 +110,7 @@ CString UnitLabelText(const CString& esn, const CString& prefix, const CString& 
 
 int GetFreeW2sId(sqlite3* db, int systemId) {
   std::bitset<256> used;
-  SqlRows rows(db, "SELECT W2sID FROM TempBaseUnit WHERE SystemID = " + IntToStr(systemId), __LINE__);
+  SqlRows rows(db, "SELECT W2sID FROM TempBaseUnit WHERE SystemID = " + IntToStr(systemId), kTrace + 17);
   if (!rows.Prepared()) return 0;
   while (rows.Next()) {
     if (rows.IsNull(0)) continue;

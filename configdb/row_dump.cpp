@@ -7,10 +7,14 @@
 
 namespace configdb {
 
+namespace {
+constexpr unsigned kTrace = 10050;
+}
+
 CString BuildRowDumpQuery(sqlite3* db, const CString& table, const CString& tail) {
   CString sql = "SELECT ID, 'INSERT INTO " + table + " VALUES('";
   sqlite3_stmt* stmt = nullptr;
-  if (SqlPrepare(db, "SELECT * FROM " + table, -1, __LINE__, &stmt, nullptr, kKindRowPrepare) != SQLITE_OK) return sql;
+  if (SqlPrepare(db, "SELECT * FROM " + table, -1, kTrace + 1, &stmt, nullptr, kKindRowPrepare) != SQLITE_OK) return sql;
   const int columns = sqlite3_column_count(stmt);
   for (int i = 0; i < columns; ++i) {
     if (i > 0) sql += "||','";
@@ -21,7 +25,7 @@ CString BuildRowDumpQuery(sqlite3* db, const CString& table, const CString& tail
 }
 
 uint32_t TableTextCrc(sqlite3* db, const CString& table) {
-  SqlRows rows(db, BuildRowDumpQuery(db, table, ""), __LINE__);
+  SqlRows rows(db, BuildRowDumpQuery(db, table, ""), kTrace + 2);
   if (!rows.Prepared()) return 0;
   uint32_t crc = 0;
   while (rows.Next()) {

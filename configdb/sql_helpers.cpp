@@ -11,6 +11,8 @@
 namespace configdb {
 namespace {
 
+constexpr unsigned kTrace = 10000;
+
 constexpr const char* kFail = "##";
 
 // Statement handles print as 8 hexadecimal digits: the low 32 bits of the
@@ -158,7 +160,7 @@ CString SqlRows::DeclaredType(int column) const {
 bool TableExists(sqlite3* db, const char* table) {
   CString sql = CString("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = UPPER('") +
                 SqlQuote(table) + "')";
-  return SqlQueryInt(db, sql, __LINE__) > 0;
+  return SqlQueryInt(db, sql, kTrace + 1) > 0;
 }
 
 bool ColumnExists(sqlite3* db, const char* table, const char* column) {
@@ -166,7 +168,7 @@ bool ColumnExists(sqlite3* db, const char* table, const char* column) {
   CString sql = CString("SELECT * FROM ") + table + " LIMIT 1";
   sqlite3_stmt* stmt = nullptr;
   bool found = false;
-  if (SqlPrepare(db, sql, -1, __LINE__, &stmt, nullptr, kKindRowPrepare) == SQLITE_OK) {
+  if (SqlPrepare(db, sql, -1, kTrace + 2, &stmt, nullptr, kKindRowPrepare) == SQLITE_OK) {
     for (int i = sqlite3_column_count(stmt) - 1; i >= 0 && !found; --i) {
       const char* name = sqlite3_column_name(stmt, i);
       found = name && strcasecmp(name, column) == 0;
@@ -178,11 +180,11 @@ bool ColumnExists(sqlite3* db, const char* table, const char* column) {
 
 int CountRows(sqlite3* db, const char* table) {
   if (!TableExists(db, table)) return 0;
-  return SqlQueryInt(db, CString("SELECT COUNT(*) FROM ") + table, __LINE__);
+  return SqlQueryInt(db, CString("SELECT COUNT(*) FROM ") + table, kTrace + 3);
 }
 
 void AddColumn(sqlite3* db, const char* table, const char* column, const char* type) {
-  SqlExec(db, CString("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + type, __LINE__);
+  SqlExec(db, CString("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + type, kTrace + 4);
 }
 
 void TraceLabelInt(const char* label, int number) { TraceSink(CString::Printf("%s %d", label, number)); }

@@ -10,7 +10,7 @@
 namespace configdb {
 namespace {
 
-constexpr unsigned kTrace = 10810;
+constexpr unsigned kTrace = 10950;
 
 bool UsableTable(const CString& table) { return IsPlainColumnName(table); }
 

@@ -20,8 +20,10 @@ ui::DialogTemplate SeqCfgDlg::MakeTemplate() {
   c.push_back(Ctl(kSeqStartDate, ControlKind::Edit, "", 55, 29, 32, 13));
   c.push_back(Ctl(-1, ControlKind::Static, "End Date :", 97, 31, 42, 10));
   c.push_back(Ctl(kSeqEndDate, ControlKind::Edit, "", 141, 29, 32, 13));
-  c.push_back(Ctl(-1, ControlKind::Static, "Next scheduled irrigation in", 7, 50, 104, 10));
-  c.push_back(Ctl(kSeqNextRun, ControlKind::Edit, "", 113, 48, 120, 13, ui::kReadOnly));
+  // The field ends with the groups below it, clear of "Master Valve", and
+  // holds three-digit days whole.
+  c.push_back(Ctl(-1, ControlKind::Static, "Next scheduled irrigation in", 7, 50, 90, 10));
+  c.push_back(Ctl(kSeqNextRun, ControlKind::Edit, "", 99, 48, 108, 13, ui::kReadOnly));
   // Day method.
   c.push_back(Ctl(-1, ControlKind::GroupBox, "Day Method", 7, 66, 200, 62));
   c.push_back(Ctl(kSeqDaysSelected, ControlKind::Radio, "Selected", 14, 78, 50, 10, ui::kGroup));
@@ -43,7 +45,7 @@ ui::DialogTemplate SeqCfgDlg::MakeTemplate() {
   c.push_back(Ctl(kSeqStart2Label, ControlKind::Static, "Start 2:", 74, 208, 28, 10));
   c.push_back(Ctl(kSeqStart2, ControlKind::Edit, "", 102, 206, 28, 13));
   c.push_back(Ctl(kSeqStart3Label, ControlKind::Static, "Start 3:", 134, 208, 28, 10));
-  c.push_back(Ctl(kSeqStart3, ControlKind::Edit, "", 160, 206, 26, 13));
+  c.push_back(Ctl(kSeqStart3, ControlKind::Edit, "", 162, 206, 26, 13));
   // Master valve.
   c.push_back(Ctl(-1, ControlKind::GroupBox, "Master Valve", 216, 26, 181, 36));
   c.push_back(Ctl(kSeqMasterNumber, ControlKind::Edit, "", 223, 40, 24, 13, ui::kNumber));

@@ -7,7 +7,7 @@
 namespace route {
 namespace {
 
-constexpr unsigned kTrace = 44300;
+constexpr unsigned kTrace = 44310;
 constexpr int kOneParentGroupLimit = 31;  // with several parents, one group stays unused
 
 // The next units of a parent that have no group yet, in the order the

@@ -181,6 +181,7 @@ void Control::SetTextColor(Color color) {
   QPalette palette = w_->palette();
   palette.setColor(QPalette::WindowText, ToQColor(color));
   palette.setColor(QPalette::Text, ToQColor(color));
+  palette.setColor(QPalette::ButtonText, ToQColor(color));
   w_->setPalette(palette);
 }
 
@@ -189,6 +190,7 @@ void Control::SetBackgroundColor(Color color) {
   QPalette palette = w_->palette();
   palette.setColor(QPalette::Window, ToQColor(color));
   palette.setColor(QPalette::Base, ToQColor(color));
+  palette.setColor(QPalette::Button, ToQColor(color));
   w_->setAutoFillBackground(true);
   w_->setPalette(palette);
 }

@@ -67,7 +67,7 @@ public:
     Color At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
   };
   Pixels Grab() const;
-  // Text and background colours of a static text or edit.
+  // Text and background colours of a static text, edit or button.
   void SetTextColor(Color color);
   void SetBackgroundColor(Color color);
   int TextWidth(const std::string& text) const;  // in the control's font, pixels

@@ -165,6 +165,7 @@ QWidget* MakeControl(DialogWindow* window, const ControlTemplate& t, QButtonGrou
     case ControlKind::CheckList: {
       auto* list = new ListWidget(window, (t.style & kSorted) != 0, t.kind == ControlKind::CheckList);
       if (t.style & kMultiSelect) list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      if (t.style & kNoSelection) list->setSelectionMode(QAbstractItemView::NoSelection);
       QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list] { RaiseNotify(list, LBN_SELCHANGE, list->currentRow()); });
       QObject::connect(list, &QListWidget::itemDoubleClicked, list, [list] { RaiseNotify(list, LBN_DBLCLK, list->currentRow()); });
       if (list->checkList)
@@ -747,6 +748,28 @@ std::vector<int> Dialog::ClippedControls() const {
     if (c.IsVisible() && c.CaptionClipped()) clipped.push_back(id);
   }
   return clipped;
+}
+
+std::vector<std::string> Dialog::OverlappingControls() const {
+  std::vector<std::string> found;
+  if (!window_) return found;
+  std::vector<std::pair<int, QWidget*>> shown;
+  for (const auto& [id, widget] : window_->order)
+    if (!widget->isHidden()) shown.emplace_back(id, widget);
+  auto named = [](int id, QWidget* w) {
+    return std::to_string(id) + " \"" + StripMnemonic(Control(w).GetText()) + "\"";
+  };
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      const QRect a = shown[i].second->geometry();
+      const QRect b = shown[j].second->geometry();
+      if (!a.intersects(b)) continue;
+      if (qobject_cast<QGroupBox*>(shown[i].second) && a.contains(b)) continue;
+      if (qobject_cast<QGroupBox*>(shown[j].second) && b.contains(a)) continue;
+      found.push_back(named(shown[i].first, shown[i].second) + " over " + named(shown[j].first, shown[j].second));
+    }
+  }
+  return found;
 }
 
 void SetDialogLogger(std::function<void(const std::string&)> logger) {

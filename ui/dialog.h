@@ -161,6 +161,10 @@ public:
   bool SaveScreenshot(const std::string& path);
   // Controls whose caption or text does not fit on one line inside them.
   std::vector<int> ClippedControls() const;
+  // Pairs of shown controls that cover each other, one line each:
+  // 3262 "" over -1 "Master Valve". A control wholly inside a group box is
+  // its content, not an overlap.
+  std::vector<std::string> OverlappingControls() const;
 
   // Dispatch of a notification as a control would raise it; user-input
   // drivers and the controls themselves call this.

@@ -52,6 +52,7 @@ enum ControlStyle : unsigned {
   kAutoHScroll = 1u << 17,   // multi-line edit: long lines scroll sideways; without it they wrap at words
   kPushLike = 1u << 18,      // check box: looks like a button, held down while checked
   kMultiSelect = 1u << 19,   // list box: several items selected at once (shift and control clicks)
+  kNoSelection = 1u << 20,   // list box: shows its items; none can be selected
 };
 
 // Ids below 0 (and 0xFFFF) name static texts and frames that code never

@@ -10,6 +10,8 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QThread>
 
 #include <atomic>
@@ -26,6 +28,8 @@ namespace ui {
 namespace {
 
 std::atomic<InteractionHook*> g_hook{nullptr};
+// The dialog the box in progress belongs to (UI thread only).
+const Dialog* g_boxOwner = nullptr;
 
 QWidget* WidgetOf(const Dialog* owner) { return owner ? owner->Window() : nullptr; }
 
@@ -47,35 +51,7 @@ public:
       NoteUnanswered("the box [" + request.caption + "] " + request.text);
       return platform::DefaultAnswer(request.style);
     }
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(ToQ(request.caption));
-    box.setText(ToQ(request.text));
-    switch (request.style & platform::kMbIconMask) {
-      case platform::kMbIconError: box.setIcon(QMessageBox::Critical); break;
-      case platform::kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
-      case platform::kMbIconWarning: box.setIcon(QMessageBox::Warning); break;
-      case platform::kMbIconInformation: box.setIcon(QMessageBox::Information); break;
-      default: break;
-    }
-    struct B { QMessageBox::StandardButton button; int answer; };
-    std::vector<B> buttons;
-    switch (request.style & platform::kMbButtonMask) {
-      case platform::kMbOkCancel: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-      case platform::kMbAbortRetryIgnore: buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}}; break;
-      case platform::kMbYesNoCancel: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
-      case platform::kMbYesNo: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-      case platform::kMbRetryCancel: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-      default: buttons = {{QMessageBox::Ok, IDOK}}; break;
-    }
-    QMessageBox::StandardButtons set;
-    for (const B& b : buttons) set |= b.button;
-    box.setStandardButtons(set);
-    const std::size_t def = (request.style & platform::kMbDefButton3) ? 2 : (request.style & platform::kMbDefButton2) ? 1 : 0;
-    if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
-    const int pressed = box.exec();
-    for (const B& b : buttons)
-      if (b.button == pressed) return b.answer;
-    return platform::DefaultAnswer(request.style);
+    return ShowBoxWindow(request, g_boxOwner);
   }
 
   int ChooseMenu(const MenuRequest& request) override {
@@ -201,7 +177,63 @@ PlatformAdapter& Adapter() {
 
 std::unique_ptr<ScriptHook> g_programScript;
 
+// A box takes the keyboard when it appears, as a person expects of a
+// question: Return answers it at once. A window system need not activate a
+// new window by itself (one shown before any other window of the program,
+// such as a box during start-up, may be left without the focus), so the box
+// asks for it, and its default button takes the focus.
+class ActivatingBox final : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+
+protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+      activateWindow();
+      raise();
+      if (QPushButton* button = defaultButton()) button->setFocus(Qt::ActiveWindowFocusReason);
+    });
+  }
+};
+
 }  // namespace
+
+int ShowBoxWindow(const platform::MessageBoxRequest& request, const Dialog* owner) {
+  // Over the dialog it belongs to while that one is on screen, else over
+  // whatever window is active.
+  QWidget* parent = WidgetOf(owner);
+  if (!parent || !parent->isVisible()) parent = QApplication::activeWindow();
+  ActivatingBox box(parent);
+  box.setWindowTitle(ToQ(request.caption));
+  box.setText(ToQ(request.text));
+  switch (request.style & platform::kMbIconMask) {
+    case platform::kMbIconError: box.setIcon(QMessageBox::Critical); break;
+    case platform::kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case platform::kMbIconWarning: box.setIcon(QMessageBox::Warning); break;
+    case platform::kMbIconInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct B { QMessageBox::StandardButton button; int answer; };
+  std::vector<B> buttons;
+  switch (request.style & platform::kMbButtonMask) {
+    case platform::kMbOkCancel: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case platform::kMbAbortRetryIgnore: buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}}; break;
+    case platform::kMbYesNoCancel: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case platform::kMbYesNo: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case platform::kMbRetryCancel: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+  }
+  QMessageBox::StandardButtons set;
+  for (const B& b : buttons) set |= b.button;
+  box.setStandardButtons(set);
+  const std::size_t def = (request.style & platform::kMbDefButton3) ? 2 : (request.style & platform::kMbDefButton2) ? 1 : 0;
+  if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
+  const int pressed = box.exec();
+  for (const B& b : buttons)
+    if (b.button == pressed) return b.answer;
+  return platform::DefaultAnswer(request.style);
+}
 
 InteractionHook* SetInteractionHook(InteractionHook* hook) {
   platform::SetMessageBoxHook(&Adapter());
@@ -230,13 +262,19 @@ bool InstallInteraction() {
   return true;
 }
 
-int MessageBox(const std::string& text, const std::string& caption, unsigned style, const Dialog*) {
+int MessageBox(const std::string& text, const std::string& caption, unsigned style, const Dialog* owner) {
   platform::MessageBoxRequest request{text, caption, style};
   // A platform hook installed over ours (a test of code below ui/) answers
   // dialog boxes too: there is one chain, never two.
   platform::MessageBoxHook* platformHook = platform::GetMessageBoxHook();
   if (platformHook && platformHook != &Adapter()) return platformHook->Show(request);
-  return OnUiThread([&] { return Current().MessageBox(request); });
+  return OnUiThread([&] {
+    const Dialog* outer = g_boxOwner;
+    g_boxOwner = owner;
+    const int answer = Current().MessageBox(request);
+    g_boxOwner = outer;
+    return answer;
+  });
 }
 
 int ChooseFromMenu(const Menu& menu, Point screenPoint, const Dialog* owner) {

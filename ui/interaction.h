@@ -84,6 +84,11 @@ bool ChooseFile(const FileRequest& request, std::string* path);
 bool ChooseFolder(const std::string& caption, std::string* path);
 // Shows the file in the viewer; false when none could be started.
 bool OpenFile(const std::string& path);
+// The box as a window a person answers, whatever hook is installed: what
+// the program shows when no script answers. It takes the keyboard focus
+// when it appears (its default button has it). A test that must see the
+// real window (focus, keys) calls it from its own hook.
+int ShowBoxWindow(const platform::MessageBoxRequest& request, const Dialog* owner = nullptr);
 
 // Event-loop helpers for the UI thread.
 bool IsUiThread();

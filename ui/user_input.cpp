@@ -91,7 +91,8 @@ bool ChooseItem(Dialog& dialog, int id, int index) {
     return true;
   }
   if (auto* list = qobject_cast<QListWidget*>(w)) {
-    if (index < 0 || index >= list->count()) return false;
+    // A list that only shows its items takes no choice.
+    if (index < 0 || index >= list->count() || list->selectionMode() == QAbstractItemView::NoSelection) return false;
     list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     return true;
   }
@@ -346,6 +347,38 @@ bool FocusControl(Dialog& dialog, int id) {
   w->setFocus(Qt::TabFocusReason);
   PumpEvents(0);
   return w->hasFocus();
+}
+
+std::string ActiveWindowCaption() {
+  QWidget* window = QApplication::activeWindow();
+  return window ? FromQ(window->windowTitle()) : std::string();
+}
+
+std::string FocusedControlText() {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* button = qobject_cast<QAbstractButton*>(focus)) return FromQ(button->text());
+  if (auto* edit = qobject_cast<QLineEdit*>(focus)) return FromQ(edit->text());
+  return std::string();
+}
+
+bool PressKeyOnKeyboard(int virtualKey) {
+  QWidget* window = QApplication::activeWindow();
+  if (!window) return false;
+  QWidget* target = QApplication::focusWidget();
+  if (!target || target->window() != window) target = window;
+  const int key = QtKeyOf(virtualKey);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+  QCoreApplication::sendEvent(target, &release);
+  return true;
+}
+
+bool CloseModalWindow() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  modal->close();
+  return true;
 }
 
 }  // namespace ui::user

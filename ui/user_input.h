@@ -61,4 +61,16 @@ bool ClickSpin(Dialog& dialog, int id, int steps);
 // edit left raises EN_KILLFOCUS, an edit entered EN_SETFOCUS.
 bool FocusControl(Dialog& dialog, int id);
 
+// The window that has the keyboard, whatever made it (a box of the program
+// as well as a dialog): its caption, "" when no window has it.
+std::string ActiveWindowCaption();
+// The text of the control that has the keyboard focus ("" for none).
+std::string FocusedControlText();
+// A key as the keyboard gives it: to the control with the focus in the
+// active window. False when no window has the keyboard.
+bool PressKeyOnKeyboard(int virtualKey);
+// Cancels the topmost modal window (a box or dialog) as its close box would;
+// false when none is open.
+bool CloseModalWindow();
+
 }  // namespace ui::user

@@ -291,21 +291,25 @@ void FirmwareManagerDlg::OnSize(int, int) {
 void FirmwareManagerDlg::Layout() {
   const ui::Rect client = GetClientRect();
   const int width = client.Width(), height = client.Height();
-  const int x = width - kMargin - kColumnWidth;
+  // The column's width was measured for the classic dialog font: here it
+  // takes what this platform's font needs, so the hint lines fit on one
+  // line each.
+  const int column = DesignWidth(kColumnWidth);
+  const int x = width - kMargin - column;
   Item(kFwLogId).Move({kMargin, kMargin, x - kMargin, height - kMargin});
   const int step = filtered_ ? 45 : 60;
   int y = 30;
   for (int i = 0; i < 5; ++i) {
     if (i == 1 && !filtered_) continue;
-    Item(kColumnLabels[i]).Move({x, y - 16, x + kColumnWidth, y - 2});
+    Item(kColumnLabels[i]).Move({x, y - 16, x + column, y - 2});
     ui::Rect r = Item(kColumnLists[i]).GetRect();
-    Item(kColumnLists[i]).Move({x, y, x + kColumnWidth, y + r.Height()});
+    Item(kColumnLists[i]).Move({x, y, x + column, y + r.Height()});
     y += step;
   }
-  Item(kFwHintFrameId).Move({x, 257, x + kColumnWidth, 327});
-  Item(kFwPlatformHintId).Move({x + 6, 274, x + kColumnWidth - 6, 292});
-  Item(kFwFileHintId).Move({x + 6, 298, x + kColumnWidth - 6, 316});
-  const int bx = x + (kColumnWidth - 80) / 2;
+  Item(kFwHintFrameId).Move({x, 257, x + column, 327});
+  Item(kFwPlatformHintId).Move({x + 6, 274, x + column - 6, 292});
+  Item(kFwFileHintId).Move({x + 6, 298, x + column - 6, 316});
+  const int bx = x + (column - 80) / 2;
   Item(kFwProgramId).Move({bx, 350, bx + 80, 372});
   Item(kFwStopId).Move({bx, 400, bx + 80, 422});
   Item(kFwExitId).Move({bx, 450, bx + 80, 472});

@@ -10,7 +10,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 61105;
+constexpr unsigned kTrace = 61150;
 // The IVC MUX window counts eight channels whatever the catalogue's channel
 // bounds say; its inputs follow 24 channel blocks after the range's start.
 constexpr int kMuxWindowChannels = 8;

@@ -19,7 +19,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 61470;
+constexpr unsigned kTrace = 61510;
 
 using configdb::IntToStr;
 

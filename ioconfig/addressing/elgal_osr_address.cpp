@@ -12,7 +12,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 61015;
+constexpr unsigned kTrace = 61540;
 
 CString ColumnText(sqlite3_stmt* row, int column) {
   const unsigned char* text = sqlite3_column_text(row, column);

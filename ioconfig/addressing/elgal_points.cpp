@@ -13,7 +13,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 61120;
+constexpr unsigned kTrace = 61180;
 
 using configdb::IntToStr;
 

@@ -13,7 +13,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 61115;
+constexpr unsigned kTrace = 61160;
 
 using configdb::IntToStr;
 

@@ -8,7 +8,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 61360;
+constexpr unsigned kTrace = 61480;
 
 constexpr const char* kParamListColumns =
     "(ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, SystemID INTEGER, UnitID INTEGER, CardID INTEGER, CardNumber "

@@ -16,6 +16,7 @@
 #include "ioconfig/addressing/range_tables.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/route_planning_link.h"
+#include "ioconfig/editor/route_tab_page.h"
 #include "ioconfig/editor/settings_openers.h"
 #include "ioconfig/editor/mapping_pages_link.h"
 #include "ioconfig/editor/structure_commands.h"
@@ -168,14 +169,13 @@ bool IoConfigDlg::OnInitDialog() {
 }
 
 void IoConfigDlg::PrepareControls() {
-  // Both pictures are sized by their bitmaps, the button with room for its
-  // frame.
-  const ui::Image listAll(resources::RouteImagePng(resources::RouteImage::ListAll));
+  // "&List All Units" is sized by its caption in its own font, with room for
+  // the frame; the status picture by its bitmap.
+  ui::ButtonCtrl listAll = Button(kListAllUnits);
+  listAllUnitsSize_ = ui::Rect{0, 0, listAll.TextWidth("List All Units") + 24, std::max(22, listAll.FontHeight() + 8)};
+  ShowListAllUnitsState(listAll);
   const ui::Image good(resources::RouteImagePng(resources::RouteImage::Good));
   int w = 0, h = 0;
-  ui::ImageSize(listAll, &w, &h);
-  listAllUnitsSize_ = ui::Rect{0, 0, w + 12, std::max(22, h + 6)};
-  Button(kListAllUnits).SetImage(listAll);
   ui::ImageSize(good, &w, &h);
   routeStatusSize_ = ui::Rect{0, 0, w, h};
   Picture(kRouteStatus).SetImage(good);

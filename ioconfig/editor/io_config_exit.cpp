@@ -13,7 +13,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 11110;
+constexpr unsigned kTrace = 11150;
 
 // Modes of the automatic sequences that leaving looks at.
 constexpr int kStepUpdateDone = 4;

@@ -17,7 +17,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 41090;
+constexpr unsigned kTrace = 41370;
 
 using configdb::IntToStr;
 

@@ -9,14 +9,14 @@
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/layout_rules.h"
+#include "ioconfig/editor/route_tab_page.h"
 #include "ioconfig/jobs/unit_type_counts.h"
 #include "ioconfig/mapping/playback_links.h"
-#include "resources/icons/icons.h"
 
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 11200;
+constexpr unsigned kTrace = 11260;
 
 // The tab selection of the last layout, for the whole program: the bottom
 // row is placed in full only when the view or the client height changed.
@@ -105,7 +105,7 @@ void IoConfigDlg::SwitchView() {
   sqlite3* scratch = db_.CurrentScratch();
   if (!mapViewSortOrder_.IsEmpty()) {
     mapViewSortOrder_.Empty();
-    configdb::SqlExec(scratch, "DROP INDEX IF EXISTS MAPVIEW_INDEX", 11202);
+    configdb::SqlExec(scratch, "DROP INDEX IF EXISTS MAPVIEW_INDEX", kTrace + 3);
   }
   mapping_->ForgetBuiltLists();
   unsigned trace = 11207;
@@ -229,7 +229,7 @@ void IoConfigDlg::RunViewSteps(EditorView view) {
       break;
     case EditorView::kRoute: {
       Button(kListAllUnits).SetCheck(false);
-      Button(kListAllUnits).SetImage(ui::Image(resources::RouteImagePng(resources::RouteImage::ListAll)));
+      ShowListAllUnitsState(Button(kListAllUnits));
       Item(kListAllUnits).Show(true);
       SyncSystemSelection();
       route_->RefreshRouteTab(true);

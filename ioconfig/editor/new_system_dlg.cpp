@@ -18,6 +18,7 @@ using ui::Ctl;
 
 namespace {
 
+constexpr unsigned kTrace = 91270;
 constexpr int kRowHeight = 18;
 constexpr int kLabelLeft = 7;
 constexpr int kFieldLeft = 75;
@@ -78,7 +79,7 @@ bool NewSystemDlg::OnInitDialog() {
   SetCaption(NewSystemCaption(mode));
   if (systemId > 0) {
     aliasMode = configdb::SqlQueryInt(user, "SELECT PreDef FROM TempHost WHERE SystemID = " +
-                                                configdb::IntToStr(systemId), 91240);
+                                                configdb::IntToStr(systemId), kTrace + 1);
   }
   const bool editing = mode == NewSystemMode::kEditSystem;
   const bool system = mode == NewSystemMode::kNewSystem || editing;
@@ -101,7 +102,7 @@ bool NewSystemDlg::OnInitDialog() {
   CString currentBus;
   if (editing) {
     configdb::SqlRows rows(user, "SELECT SystemName, BusType FROM TempSystems WHERE SystemID = " +
-                                     configdb::IntToStr(systemId), 91241);
+                                     configdb::IntToStr(systemId), kTrace + 2);
     if (rows.Next()) {
       storedName_ = rows.Text(0);
       currentBus = rows.Text(1);
@@ -145,8 +146,11 @@ void NewSystemDlg::ShowRows() {
       for (Row row : {kNameRow, kEsnRow}) shown[row] = true;
       break;
   }
-  // "Allow Byte mapping" only while the controller is MODBUS.
-  shown[kByteRow] = shown[kByteRow] && CString(Selected(Combo(kNsController))).EqualsNoCase("MODBUS");
+  // "Allow Byte mapping" only while the controller is MODBUS. Its row keeps
+  // its place while the box is hidden: choosing a controller must not move
+  // the fields below it (and OK) away from under the pointer.
+  const bool byteRowPlaced = shown[kByteRow];
+  shown[kByteRow] = byteRowPlaced && CString(Selected(Combo(kNsController))).EqualsNoCase("MODBUS");
   const std::vector<std::vector<int>> rows = {{kNsSystemTypeLabel, kNsSystemType},
                                               {kNsNameLabel, kNsName},
                                               {kNsControllerLabel, kNsController, kNsView},
@@ -168,12 +172,13 @@ void NewSystemDlg::ShowRows() {
   int y = gridTop_;
   int lastBottom = gridTop_;
   for (int row = 0; row < kRowCount; ++row) {
+    const bool placed = shown[row] || (row == kByteRow && byteRowPlaced);
     for (int id : rows[static_cast<std::size_t>(row)]) {
       bool show = shown[row];
       if (id == kNsUnitIdLabel || id == kNsUnitId) show = show && twoWireUnit;
       ui::Control control = Item(id);
       control.Show(show);
-      if (!show) continue;
+      if (!show && !(placed && id == kNsByteMapping)) continue;
       ui::Rect rect = control.GetRect();
       const int height = rect.bottom - rect.top;
       rect.top = y + (id == rows[static_cast<std::size_t>(row)][0] && id != kNsByteMapping ? 2 : 0);
@@ -181,7 +186,7 @@ void NewSystemDlg::ShowRows() {
       control.Move(rect);
       lastBottom = std::max(lastBottom, rect.bottom);
     }
-    if (shown[row]) y += gridStep_;
+    if (placed) y += gridStep_;
   }
   // The window ends under the rows it shows: OK and Cancel keep their
   // distance from the last shown row, as from the full grid's.

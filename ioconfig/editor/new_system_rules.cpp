@@ -8,7 +8,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 91230;
+constexpr unsigned kTrace = 91250;
 
 using configdb::IntToStr;
 

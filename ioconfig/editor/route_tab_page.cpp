@@ -49,6 +49,11 @@ void InsertSubtree(ui::TreeCtrl& tree, ui::TreeItem parent, const RouteTreeNode&
 
 }  // namespace
 
+void ShowListAllUnitsState(ui::ButtonCtrl box) {
+  box.SetTextColor(ui::Color{0, 0, 0});
+  box.SetBackgroundColor(box.GetCheck() ? ui::Color{255, 0, 0} : ui::Color{255, 255, 255});
+}
+
 ui::TreeItem FindRouteTreeItem(const ui::TreeCtrl& tree, ui::TreeItem start, const std::string& text) {
   const std::string wanted = Upper(text);
   std::vector<ui::TreeItem> stack;
@@ -80,9 +85,7 @@ public:
     RefreshRouteChildList();
   }
   void OnListAllUnits() override {
-    ui::ButtonCtrl box = d_.Button(kListAllUnits);
-    box.SetImage(ui::Image(resources::RouteImagePng(box.GetCheck() ? resources::RouteImage::ListAllChecked
-                                                                    : resources::RouteImage::ListAll)));
+    ShowListAllUnitsState(d_.Button(kListAllUnits));
     RefreshRouteChildList();
   }
   void OnRouteCycleChange() override;

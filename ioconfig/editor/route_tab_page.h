@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ioconfig/editor/editor_seams.h"
+#include "ui/controls.h"
 #include "ui/types.h"
 
 namespace ui {
@@ -19,6 +20,11 @@ namespace ioconfig {
 class IoConfigDlg;
 
 std::unique_ptr<RoutePage> MakeRouteTabPage(IoConfigDlg& dialog);
+
+// "&List All Units" shows its caption in the dialog's font, as the
+// controls beside it do, on a white ground while clear and a red one while
+// checked.
+void ShowListAllUnitsState(ui::ButtonCtrl box);
 
 // Depth first from start (the root when none), an item before its
 // children: the first item whose upper-cased text contains text.

@@ -12,7 +12,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 81222;
+constexpr unsigned kTrace = 81270;
 constexpr int kFirstUngappedCard = 8;
 
 bool IsNumber(const CString& text) {

@@ -11,7 +11,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 81221;
+constexpr unsigned kTrace = 81280;
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 11100;
+constexpr unsigned kTrace = 11170;
 
 using configdb::IntToStr;
 

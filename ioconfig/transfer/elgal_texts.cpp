@@ -13,6 +13,8 @@
 namespace ioconfig {
 namespace {
 
+constexpr unsigned kTrace = 49000;
+
 struct CardCounts {
   int digitalOut = 0;
   int digitalIn = 0;
@@ -22,7 +24,7 @@ struct CardCounts {
 
 CardCounts ReadCard(sqlite3* catalogue, const CString& cardType) {
   CardCounts counts;
-  configdb::SqlRows rows(catalogue, "SELECT DO, DI, Unit FROM ELGALCard WHERE lower(CardType) = lower(?)", __LINE__,
+  configdb::SqlRows rows(catalogue, "SELECT DO, DI, Unit FROM ELGALCard WHERE lower(CardType) = lower(?)", kTrace + 1,
                          {cardType});
   if (!rows.Next()) return counts;
   counts.known = true;
@@ -64,7 +66,7 @@ std::string CardFile(const Connections& db, int systemId) {
   std::vector<Slot> slots;
   {
     configdb::SqlRows rows(db.user, "SELECT Slot, CardType FROM TempELGALCards WHERE SystemID = ? ORDER BY Slot",
-                           __LINE__, {configdb::IntToStr(systemId)});
+                           kTrace + 2, {configdb::IntToStr(systemId)});
     while (rows.Next()) slots.push_back({rows.Int(0), rows.Text(1)});
   }
   int lines = 8;
@@ -94,7 +96,7 @@ std::string MapFile(const Connections& db, int systemId) {
       "TempElgalCards USING (CardID) LEFT JOIN (SELECT CardType, CardID AS CardTypeID FROM SysDB.ElgalCard) USING "
       "(CardType) ) AS em USING (SystemID,IOParamID) WHERE SystemID = ? AND u.IsBase IN (0,1) ORDER BY u.IsBase DESC, "
       "c.UnitID, c.CardNumber";
-  configdb::SqlRows rows(db.user, sql.c_str(), __LINE__, {configdb::IntToStr(systemId)});
+  configdb::SqlRows rows(db.user, sql.c_str(), kTrace + 3, {configdb::IntToStr(systemId)});
   std::string network;
   std::string unit;
   std::string card;

@@ -20,8 +20,10 @@
 namespace ioconfig {
 namespace {
 
+constexpr unsigned kTrace = 49010;
+
 CString BusTypeOf(sqlite3* user, int systemId) {
-  return configdb::SqlQueryText(user, "SELECT BusType FROM TempSystems WHERE SystemID = ?", __LINE__,
+  return configdb::SqlQueryText(user, "SELECT BusType FROM TempSystems WHERE SystemID = ?", kTrace + 1,
                                 {configdb::IntToStr(systemId)});
 }
 

@@ -10,6 +10,8 @@
 namespace ioconfig {
 namespace {
 
+constexpr unsigned kTrace = 49020;
+
 constexpr const char* kHeader =
     "ESN,Unit Name,Unit Type,Card Number,Card Type,CardVersion,IO Number,IO Name,IOType,IOVersion,Parameter,"
     "Param Name,Param Value,Target Card Number, Target Card Type,Target IO Number,Target IO Type,Target Parameter";
@@ -41,7 +43,7 @@ std::string ExportParamsCsv(const Connections& db, const std::string& folder, in
     return "";
   }
   std::string text = std::string(kHeader) + "\r\n";
-  configdb::SqlRows rows(db.user, kRows, __LINE__, {configdb::IntToStr(systemId)});
+  configdb::SqlRows rows(db.user, kRows, kTrace + 1, {configdb::IntToStr(systemId)});
   while (rows.Next()) {
     text += CsvTextCell(rows.Text(0)).str() + ",";
     for (int column = 1; column < 17; ++column) text += CsvCell(rows.Text(column)).str() + ",";

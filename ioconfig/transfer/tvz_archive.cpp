@@ -17,6 +17,8 @@
 namespace ioconfig {
 namespace {
 
+constexpr unsigned kTrace = 49030;
+
 constexpr const char* kExportDbName = "TempExportDatabase.TVX";
 
 std::string LocalStamp() {
@@ -52,12 +54,12 @@ bool CreateExportDatabase(const TvzExportSetup& setup, const std::string& path) 
 class MemDbScope {
 public:
   explicit MemDbScope(sqlite3* db) : db_(db) {
-    if (configdb::SqlQueryInt(db, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'MemDB'", __LINE__) == 0) {
-      attached_ = configdb::SqlExec(db, "ATTACH DATABASE ':memory:' AS MemDB", __LINE__) == 0;
+    if (configdb::SqlQueryInt(db, "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'MemDB'", kTrace + 1) == 0) {
+      attached_ = configdb::SqlExec(db, "ATTACH DATABASE ':memory:' AS MemDB", kTrace + 2) == 0;
     }
   }
   ~MemDbScope() {
-    if (attached_) configdb::SqlExec(db_, "DETACH DATABASE MemDB", __LINE__);
+    if (attached_) configdb::SqlExec(db_, "DETACH DATABASE MemDB", kTrace + 3);
   }
   MemDbScope(const MemDbScope&) = delete;
   MemDbScope& operator=(const MemDbScope&) = delete;
@@ -158,7 +160,7 @@ int RecoverTvz(const TvzRecoverRequest& request, TvzRecovered* out) {
       if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         std::string sql = "SELECT SystemName, strftime('%Y%m%d_%H%M%S', LastModifyTime, 'localtime') FROM Systems";
         if (!request.anySystem) sql += " WHERE Description IS NOT NULL";
-        configdb::SqlRows rows(db, sql.c_str(), __LINE__);
+        configdb::SqlRows rows(db, sql.c_str(), kTrace + 4);
         if (rows.Next()) {
           out->systemName = rows.Text(0);
           out->modifyStamp = rows.Text(1);

@@ -36,6 +36,8 @@ const char* TvzErrorText(int code) {
 
 namespace {
 
+constexpr unsigned kTrace = 49040;
+
 constexpr char kMagic[] = "BCL1LZLZ";
 
 std::string Upper(std::string text) {
@@ -93,7 +95,7 @@ std::string DumpTvzText(sqlite3* exportDb, const std::string& firstLine) {
   for (const char* table : kTvzTables) {
     const std::string upper = Upper(table);
     const CString create = configdb::SqlQueryText(
-        exportDb, "SELECT sql FROM sqlite_master WHERE type = 'table' AND UPPER(name) = ?", __LINE__, {upper});
+        exportDb, "SELECT sql FROM sqlite_master WHERE type = 'table' AND UPPER(name) = ?", kTrace + 1, {upper});
     if (create.IsEmpty()) continue;
     std::string createLine = create.str();
     for (char& c : createLine) {
@@ -101,7 +103,7 @@ std::string DumpTvzText(sqlite3* exportDb, const std::string& firstLine) {
     }
     text += createLine + ";\r\n";
     const std::string prefix = "INSERT INTO " + upper + " VALUES(";
-    configdb::SqlRows rows(exportDb, configdb::BuildRowDumpQuery(exportDb, CString(upper), ""), __LINE__);
+    configdb::SqlRows rows(exportDb, configdb::BuildRowDumpQuery(exportDb, CString(upper), ""), kTrace + 2);
     long number = 1;
     while (rows.Next()) {
       text += EscapeLineBreaks(Renumber(rows.Text(1).str(), prefix, rows.Text(0).str(), number)) + ";\r\n";

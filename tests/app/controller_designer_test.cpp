@@ -5,12 +5,14 @@
 // each other control mode opens, "&Playback" with its flag set meanwhile.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/button_roles.h"
 #include "app/corvane_dlg.h"
 #include "devicelink/connection.h"
+#include "dialogs/compatability_dlg.h"
 #include "hostcfg/edit_list_name_dlg.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/files.h"
@@ -41,21 +43,39 @@ protected:
   }
 };
 
+// A v1 radio host of a parallel controller on a pseudo-terminal, reached as
+// COM7: units A and B in network 1, D in network 2 behind A; the host maps
+// A's first input.
+struct ParallelHost {
+  ParallelHost() {
+    testsupport::SimMonitorUnit a, b, d;
+    a.network = 1, a.id = 1, a.esn = kEsnA, a.cards = {826, 758, 0, 0, 0, 0};
+    b.network = 1, b.id = 2, b.esn = "0848000000000B02", b.cards = {848, 776, 0, 0, 0, 0};
+    d.network = 2, d.id = 1, d.esn = kEsnD, d.cards = {753, 848, 0, 0, 0, 0};
+    host.SetSystem({{1, 0, ""}, {2, 1, kEsnA}}, {a, b, d});
+    host.SetMapLines({std::string("Unit ") + kEsnA + " I/O 1.1 Parallel In5"});
+    host.SetListing("show units", std::string("Net 1   Unit   1 FW=2.75      (") + kEsnA + ") state=128 f=0000 d=0\r\nok\r\n");
+    testsupport::HostIdentity identity;
+    identity.version = "v1.86";
+    identity.ctrl = "ps";
+    identity.cards = "Cards 737 788";
+    unit = std::make_unique<testsupport::SimUnit>(host.Rules().Merge(testsupport::RadioHostIdentRules(identity)));
+    ports = std::make_unique<ScopedPorts>(unit->Path());
+  }
+  testsupport::SimMonitorHost host;  // outlives the unit
+  std::unique_ptr<testsupport::SimUnit> unit;
+  std::unique_ptr<ScopedPorts> ports;
+};
+
+// A map file with a unit the host lacks: the alert's list 3200 names it.
+std::string ExtraUnitFile() {
+  return std::string("Tavix Parallel config\r\n\r\nNetwork 1\r\nUnit ") + kEsnA +
+         "\r\nCard 0 - 826\r\nI/O 1 [DO] = Parallel Output 3\r\nUnit 0000000000000E05\r\nCard 0 - 826\r\n"
+         "I/O 1 [DO] = Parallel Output 4\r\nEnd\r\n";
+}
+
 TEST_F(ControllerDesigner, ANewUserMapsAParallelHostAndSetsUpPlayback) {
-  testsupport::SimMonitorHost host;
-  testsupport::SimMonitorUnit a, b, d;
-  a.network = 1, a.id = 1, a.esn = kEsnA, a.cards = {826, 758, 0, 0, 0, 0};
-  b.network = 1, b.id = 2, b.esn = "0848000000000B02", b.cards = {848, 776, 0, 0, 0, 0};
-  d.network = 2, d.id = 1, d.esn = kEsnD, d.cards = {753, 848, 0, 0, 0, 0};
-  host.SetSystem({{1, 0, ""}, {2, 1, kEsnA}}, {a, b, d});
-  host.SetMapLines({std::string("Unit ") + kEsnA + " I/O 1.1 Parallel In5"});
-  host.SetListing("show units", std::string("Net 1   Unit   1 FW=2.75      (") + kEsnA + ") state=128 f=0000 d=0\r\nok\r\n");
-  testsupport::HostIdentity identity;
-  identity.version = "v1.86";
-  identity.ctrl = "ps";
-  identity.cards = "Cards 737 788";
-  testsupport::SimUnit unit(host.Rules().Merge(testsupport::RadioHostIdentRules(identity)));
-  ScopedPorts ports(unit.Path());
+  ParallelHost parallel;
   CorvaneDlg& dlg = OpenMain();
 
   // "Co&nnect".
@@ -65,10 +85,7 @@ TEST_F(ControllerDesigner, ANewUserMapsAParallelHostAndSetsUpPlayback) {
 
   // A file that holds a unit the host lacks.
   const std::string file = home_ + "/extra_unit.txt";
-  ASSERT_TRUE(platform::WriteFileAtomic(
-      file, std::string("Tavix Parallel config\r\n\r\nNetwork 1\r\nUnit ") + kEsnA +
-                "\r\nCard 0 - 826\r\nI/O 1 [DO] = Parallel Output 3\r\nUnit 0000000000000E05\r\nCard 0 - 826\r\n"
-                "I/O 1 [DO] = Parallel Output 4\r\nEnd\r\n"));
+  ASSERT_TRUE(platform::WriteFileAtomic(file, ExtraUnitFile()));
 
   // "Con&figure Controller": the designer over the captured system.
   ui_.ExpectDialog("Tavix Host with Parallel Control", [&](ui::Dialog& m) {
@@ -114,6 +131,55 @@ TEST_F(ControllerDesigner, ANewUserMapsAParallelHostAndSetsUpPlayback) {
   // A v1 host replays through its parallel cards only in the other control
   // modes: in Parallel Controller "&Playback" is not offered.
   EXPECT_FALSE(dlg.Item(kRoleButtonIds[3]).IsVisible());
+}
+
+// An advanced user (the profile's "advanced") is offered "&Load Complete
+// Tavix System" in the alert: "&No" leaves the designer's system as the host
+// captured it, "&Load Complete Tavix System" replaces it by the file's.
+TEST_F(ControllerDesigner, TheAlertsNoKeepsTheCapturedSystemAndLoadCompleteTakesTheFiles) {
+  profile_->WriteInt("Comms", "advanced", 1);
+  ParallelHost parallel;
+  CorvaneDlg& dlg = OpenMain();
+  ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
+  const std::string file = home_ + "/extra_unit.txt";
+  ASSERT_TRUE(platform::WriteFileAtomic(file, ExtraUnitFile()));
+  constexpr const char* kEsnE = "0000000000000E05";
+  constexpr const char* kEsnB = "0848000000000B02";
+
+  ui_.ExpectDialog("Tavix Host with Parallel Control", [&](ui::Dialog& m) {
+    auto& designer = static_cast<hostcfg::TavixIVCDlg&>(m);
+    const std::string shownName = m.GetItemText(hostcfg::kIvcFilename);
+    ui_.ExpectFile("", file);
+    ui_.ExpectDialog("Compatability Alert", [](ui::Dialog& alert) {
+      EXPECT_TRUE(alert.Item(dialogs::kCompatLoadComplete).IsVisible());
+      EXPECT_EQ(alert.ListBox(dialogs::kCompatFileOnly).GetItemText(0), "Unit 0000000000000E05");
+      EXPECT_FALSE(ui::user::ChooseItem(alert, dialogs::kCompatFileOnly, 0)) << "the lists only show";
+      ASSERT_TRUE(ui::user::Click(alert, ui::IDCANCEL));  // "&No"
+    });
+    ASSERT_TRUE(ui::user::Click(m, hostcfg::kIvcLoad));
+    EXPECT_EQ(m.GetItemText(hostcfg::kIvcFilename), shownName);
+    auto* captured = designer.System()->FindNetwork(1);
+    ASSERT_NE(captured, nullptr);
+    EXPECT_EQ(captured->FindUnitByEsnText(kEsnE), nullptr);
+    EXPECT_NE(captured->FindUnitByEsnText(kEsnB), nullptr);
+    EXPECT_EQ(hostcfg::PointValue(captured->FindUnitByEsnText(kEsnA)->FindCard(0)->Io(0)), 0) << "not the file's 3";
+
+    ui_.ExpectFile("", file);
+    ui_.ExpectDialog("Compatability Alert", [](ui::Dialog& alert) {
+      EXPECT_FALSE(testsupport::CheckReadableScreenshot(alert, "walk_compatability_alert_advanced").empty());
+      ASSERT_TRUE(ui::user::Click(alert, dialogs::kCompatLoadComplete));
+    });
+    ASSERT_TRUE(ui::user::Click(m, hostcfg::kIvcLoad));
+    EXPECT_EQ(m.GetItemText(hostcfg::kIvcFilename), "extra_unit.txt");
+    auto* loaded = designer.System()->FindNetwork(1);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->FindUnitByEsnText(kEsnE), nullptr) << "the file's system";
+    EXPECT_EQ(loaded->FindUnitByEsnText(kEsnB), nullptr);
+    EXPECT_EQ(designer.System()->FindNetwork(2), nullptr);
+    EXPECT_EQ(hostcfg::PointValue(loaded->FindUnitByEsnText(kEsnE)->FindCard(0)->Io(0)), 4);
+    ui::user::Click(m, ui::IDCANCEL);
+  });
+  ASSERT_TRUE(ui::user::Click(dlg, RoleButton("Con&figure Controller")));
 }
 
 TEST_F(ControllerDesigner, OtherControlModesOpenTheirOwnDialogs) {

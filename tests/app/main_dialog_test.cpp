@@ -30,6 +30,9 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
+#include "tests/support/userdb/standard_user_db.h"
+#include "ui/interaction.h"
+#include "ui/script_hook.h"
 #include "ui/user_input.h"
 #include "unitsetup/comm_cfg_dlg.h"
 
@@ -96,6 +99,51 @@ TEST_F(MainProgram, FirstStartInAnEmptyProgramFolder) {
   // The compliance scheme was looked up once and stored.
   EXPECT_TRUE(profile_->HasValue("Radio", "Compliance"));
   EXPECT_EQ(sysdef::ModelInSlot(sysdef::kSlotActivated), nullptr) << "models are freed at exit";
+}
+
+// Shows the one box that matches as the window a person answers and presses
+// Return on the keyboard once it is up; the script answers the rest.
+class ReturnAnswersTheBox final : public ui::ScriptHook {
+public:
+  explicit ReturnAnswersTheBox(std::string match) : match_(std::move(match)), previous_(ui::SetInteractionHook(this)) {
+    SetUnexpectedHandler([](const std::string& what) { ADD_FAILURE() << "unexpected " << what; });
+  }
+  ~ReturnAnswersTheBox() override { ui::SetInteractionHook(previous_); }
+
+  int MessageBox(const platform::MessageBoxRequest& request) override {
+    if (request.text.find(match_) == std::string::npos) return ScriptHook::MessageBox(request);
+    ui::PostToUiThread([this, caption = request.caption] {
+      // Runs in the box's own loop. A generous wait: the window system
+      // activates a window when it gets to it.
+      ui::PumpUntil([&] { return ui::user::ActiveWindowCaption() == caption; }, 10000);
+      activeCaption = ui::user::ActiveWindowCaption();
+      focused = ui::user::FocusedControlText();
+      if (activeCaption != caption || !ui::user::PressKeyOnKeyboard(ui::VK_RETURN)) ui::user::CloseModalWindow();
+    });
+    answer = ui::ShowBoxWindow(request);
+    return answer;
+  }
+
+  std::string activeCaption, focused;
+  int answer = -1;
+
+private:
+  std::string match_;
+  ui::InteractionHook* previous_;
+};
+
+TEST_F(MainProgram, TheStartUpBoxTakesTheKeyboard) {
+  Settle();
+  platform::WriteFileAtomic(home_ + "/TavixIOUser.TVX", testsupport::userdb::StandardUserDbFiles().user);
+  profile_->WriteString("TavixDCP", "CurrentSystem", "Modbus Default");
+  profile_->WriteString("TavixDCP", "CurrentVersion", "20000101_000000");
+  ReturnAnswersTheBox keyboard("Database contains an updated version of the Activated system");
+  keyboard.ExpectDialog("Corvane (", [](ui::Dialog& d) { EXPECT_TRUE(ui::user::Click(d, kExitId)); });
+  EXPECT_EQ(RunCorvane(""), 0);
+  EXPECT_EQ(keyboard.activeCaption, "Corvane");
+  EXPECT_EQ(keyboard.focused, "OK") << "the default button has the focus";
+  EXPECT_EQ(keyboard.answer, platform::kIdOk) << "Return answered the box";
+  EXPECT_TRUE(keyboard.Unused().empty());
 }
 
 // The program itself, as the run command starts it, answered by a UI script.

@@ -48,4 +48,31 @@ TEST(CompatabilityAlert, ListsTheFourTextsAndOffersTheCompleteLoadOnlyInAdvanced
   }
 }
 
+// The lists only show what differs; Enter is "&Yes", the close box "&No",
+// and opening stamps the debug log with the dialog's name.
+TEST(CompatabilityAlert, ListsTakeNoChoiceEnterIsYesAndTheCloseBoxIsNo) {
+  testsupport::ScriptedUi script;
+  std::vector<std::string> logged;
+  ui::SetDialogLogger([&](const std::string& text) { logged.push_back(text); });
+  for (const bool enter : {true, false}) {
+    CCompatabilityDlg alert;
+    alert.capturedMapped = "Unit 0000000000000A01 Card 0 IO 2, Unit 0000000000000A01 Card 0 IO 1, ";
+    script.ExpectDialog("Compatability Alert", [&](ui::Dialog& d) {
+      ui::ListBoxCtrl freed = d.ListBox(kCompatCapturedMapped);
+      ASSERT_EQ(freed.GetCount(), 2);
+      EXPECT_EQ(freed.GetItemText(0), "Unit 0000000000000A01 Card 0 IO 1");
+      EXPECT_FALSE(ui::user::ChooseItem(d, kCompatCapturedMapped, 1));
+      EXPECT_EQ(freed.GetCurSel(), -1);
+      if (enter) {
+        ASSERT_TRUE(ui::user::PressKey(d, 0, ui::VK_RETURN));
+      } else {
+        ASSERT_TRUE(ui::user::PressCloseBox(d));
+      }
+    });
+    EXPECT_EQ(alert.DoModal(), enter ? ui::IDOK : ui::IDCANCEL);
+  }
+  ui::SetDialogLogger(nullptr);
+  EXPECT_EQ(logged, (std::vector<std::string>{"Dialog CCompatabilityDlg", "Dialog CCompatabilityDlg"}));
+}
+
 }  // namespace

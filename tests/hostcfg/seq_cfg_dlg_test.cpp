@@ -7,6 +7,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
 #include "hostcfg/add_valve_dlg.h"
+#include "hostcfg/logic/next_irrigation.h"
 #include "hostcfg/seq_cfg_dlg.h"
 #include "platform/calendar.h"
 #include "tests/monitor/close_while_loading.h"
@@ -111,6 +112,23 @@ TEST_F(SeqCfg, OpensOnTheHigherSequenceAndUpdateWritesOnlyWhatChanged) {
   EXPECT_EQ(host_.Stored(7)->startDate, "5/3");
   EXPECT_EQ(hostcfg::SequenceNumbersInUse(), 0) << "Exit gave the numbers back";
   EXPECT_TRUE(devicelink::CommsPortIsOpen()) << "released without closing";
+}
+
+// The next-run field stands left of the "Master Valve" group, and the
+// longest time it shows (three-digit days) fits it whole.
+TEST_F(SeqCfg, TheNextRunFieldFitsBesideTheMasterValve) {
+  TwoSequences();
+  Connect();
+  ui_.ExpectDialog("Irrigator Sequences", [&](ui::Dialog& d) {
+    testsupport::CheckTidyScreenshot(d, "SeqCfgDlgLayout");
+    const std::string longest = TimeLeftText(365 * 86400u + 23 * 3600u + 59 * 60u);
+    ASSERT_EQ(longest, " 365 days 23 hours and 59 mins");
+    ui::Control field = d.Item(kSeqNextRun);
+    // The text and the edit's frame and margins on either side.
+    EXPECT_LE(field.TextWidth(longest) + 8, field.GetRect().Width()) << longest;
+    ASSERT_TRUE(ui::user::Click(d, ui::IDCANCEL));
+  });
+  EXPECT_EQ(SeqCfgDlg().DoModal(), ui::IDCANCEL);
 }
 
 TEST_F(SeqCfg, AHostWithoutSequencesOpensANewOne) {

@@ -166,6 +166,12 @@ TEST_F(FirmwareManagerTest, AnEmptyFolderKeepsTheHintsAndAProgramCannotStart) {
     EXPECT_TRUE(Items(d, kFwProductListId).empty());
     EXPECT_EQ(d.GetItemText(kFwPlatformHintId), "Please copy your desired firmware");
     EXPECT_EQ(d.GetItemText(kFwFileHintId), "files into the OSRFW folder.");
+    // Both hint lines are read whole, inside their frame.
+    testsupport::CheckTidyScreenshot(d, "firmware_manager_empty");
+    for (int hint : {kFwPlatformHintId, kFwFileHintId}) {
+      EXPECT_FALSE(d.Item(hint).CaptionClipped()) << d.GetItemText(hint);
+      EXPECT_LE(d.Item(hint).TextWidth(d.GetItemText(hint)), d.Item(hint).GetRect().Width()) << "on one line";
+    }
     ASSERT_TRUE(ui::user::Click(d, kFwProgramId));
     EXPECT_EQ(d.GetItemText(kFwPlatformHintId), "");
     ASSERT_TRUE(WaitIdle(d));

@@ -3,6 +3,8 @@
 // Route tab, a unit's menu in the child list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -133,14 +135,39 @@ TEST_F(RouteTab, TheTabShowsTheTreeListCombosAndSummaryAndMovesThreeUnits) {
     EXPECT_TRUE(Shows(d.Picture(ioconfig::kRouteStatus).GetImage(), resources::RouteImage::Good));
 
     // "&List All Units" lists every routed unit whatever is selected, its
-    // picture red while it is down.
-    EXPECT_TRUE(Shows(d.Button(ioconfig::kListAllUnits).GetImage(), resources::RouteImage::ListAll));
+    // ground red while it is down. Its caption is in the font of the
+    // controls beside it, and fits.
+    ui::ButtonCtrl listAll = d.Button(ioconfig::kListAllUnits);
+    EXPECT_EQ(listAll.GetText(), "&List All Units");
+    EXPECT_TRUE(listAll.GetImage().Png().empty());
+    for (int neighbour : {ioconfig::kSummary, ioconfig::kFilterCombo}) {
+      const ui::Control beside = d.Item(neighbour);
+      ASSERT_TRUE(beside.IsVisible()) << neighbour;
+      EXPECT_EQ(listAll.FontFamily(), beside.FontFamily()) << neighbour;
+      EXPECT_EQ(listAll.FontWeight(), beside.FontWeight()) << neighbour;
+      EXPECT_EQ(listAll.FontHeight(), beside.FontHeight()) << neighbour;
+    }
+    EXPECT_FALSE(listAll.CaptionClipped());
+    const auto ground = [&] {
+      listAll.UpdateNow();
+      const ui::Control::Pixels shown = listAll.Grab();
+      return shown.At(6, shown.height / 2);
+    };
+    const ui::Color clear = ground();
+    EXPECT_GT(std::min({clear.r, clear.g, clear.b}), 200) << "white while clear";
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kListAllUnits));
     EXPECT_EQ(ListColumn(d, 2), (Strings{"A100", "B100", "C100", "D100", "R100", "R200"}));
-    EXPECT_TRUE(Shows(d.Button(ioconfig::kListAllUnits).GetImage(), resources::RouteImage::ListAllChecked));
+    const ui::Color down = ground();
+    EXPECT_GT(down.r, 150);
+    EXPECT_GT(down.r - std::max(down.g, down.b), 100) << "red while checked";
+    testsupport::CheckReadableScreenshot(d, "RouteTabListAll");
     ASSERT_TRUE(ui::user::Click(d, ioconfig::kListAllUnits));
-    EXPECT_TRUE(Shows(d.Button(ioconfig::kListAllUnits).GetImage(), resources::RouteImage::ListAll));
+    EXPECT_GT(std::min({ground().r, ground().g, ground().b}), 200);
     testsupport::CheckReadableScreenshot(d, "RouteTab");
+    // Nothing covers the button (the tab bar on its page frame is the
+    // window's own design).
+    for (const std::string& pair : d.OverlappingControls())
+      EXPECT_EQ(pair.find(std::to_string(ioconfig::kListAllUnits) + " "), std::string::npos) << pair;
 
     // No row hit: the item is offered gray.
     if (ui::user::RightClickRow(d, ioconfig::kRouteList, -1)) { EXPECT_EQ(menus_.Last(), "Change Parent (g)"); }

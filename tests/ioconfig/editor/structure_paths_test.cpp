@@ -388,4 +388,56 @@ TEST_F(StructurePaths, TheNewSystemDialogInEachModeShowsItsRowsReadably) {
   sqlite3_close(catalogue);
 }
 
+// Choosing MODBUS in New System shows "Allow Byte mapping" in the row kept
+// for it: no field, and not OK, moves from under the pointer, the window
+// keeps its size, and no control covers another, whichever bus is chosen.
+TEST_F(StructurePaths, ChoosingTheControllerMovesNoFieldOfNewSystem) {
+  sqlite3* catalogue = nullptr;
+  ASSERT_EQ(sqlite3_open(folder_.CataloguePath().c_str(), &catalogue), SQLITE_OK);
+  editortest::FixedAliasMode alias(6);
+  testsupport::ScriptedUi script;
+  NewSystemDlg dlg;
+  dlg.mode = NewSystemMode::kNewSystem;
+  dlg.user = folder_.User();
+  dlg.catalogue = catalogue;
+  dlg.aliasDialog = &alias;
+  script.ExpectDialog("New System", [&](ui::Dialog& d) {
+    const auto places = [&] {
+      std::vector<std::string> shown;
+      for (int id : d.ControlIds()) {
+        if (id <= 0 || id == kNsByteMapping || !d.Item(id).IsVisible()) continue;
+        const ui::Rect r = d.Item(id).GetRect();
+        shown.push_back(std::to_string(id) + " " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                        std::to_string(r.Width()) + "x" + std::to_string(r.Height()));
+      }
+      const ui::Rect client = d.GetClientRect();
+      shown.push_back("window " + std::to_string(client.Width()) + "x" + std::to_string(client.Height()));
+      return shown;
+    };
+    ui::ComboCtrl buses = d.Combo(kNsController);
+    ASSERT_GT(buses.GetCount(), 1);
+    ASSERT_NE(buses.GetItemText(buses.GetCurSel()), "MODBUS") << "a new system starts with the first bus";
+    const std::string otherBus = buses.GetItemText(buses.GetCurSel());
+    const std::vector<std::string> before = places();
+    EXPECT_FALSE(d.Item(kNsByteMapping).IsVisible());
+    testsupport::CheckTidyScreenshot(d, "NewSystemDlgOtherBus");
+
+    ASSERT_TRUE(ui::user::ChooseItemText(d, kNsController, "MODBUS"));
+    EXPECT_TRUE(d.Item(kNsByteMapping).IsVisible());
+    EXPECT_EQ(places(), before);
+    // The box stands between the controller and the ESN rows.
+    const ui::Rect box = d.Item(kNsByteMapping).GetRect();
+    EXPECT_GE(box.top, d.Item(kNsController).GetRect().bottom);
+    EXPECT_LE(box.bottom, d.Item(kNsEsn).GetRect().top);
+    testsupport::CheckTidyScreenshot(d, "NewSystemDlgModbus");
+
+    ASSERT_TRUE(ui::user::ChooseItemText(d, kNsController, otherBus));
+    EXPECT_FALSE(d.Item(kNsByteMapping).IsVisible());
+    EXPECT_EQ(places(), before);
+    d.EndDialog(ui::IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+  sqlite3_close(catalogue);
+}
+
 }  // namespace

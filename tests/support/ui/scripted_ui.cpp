@@ -62,4 +62,12 @@ std::string CheckReadableScreenshot(ui::Dialog& dialog, const std::string& name)
   return path;
 }
 
+std::string CheckTidyScreenshot(ui::Dialog& dialog, const std::string& name) {
+  const std::string path = CheckReadableScreenshot(dialog, name);
+  std::string lines;
+  for (const std::string& pair : dialog.OverlappingControls()) lines += "\n  " + pair;
+  EXPECT_TRUE(lines.empty()) << name << ": controls cover each other:" << lines;
+  return path;
+}
+
 }  // namespace testsupport

@@ -38,5 +38,8 @@ bool FontsInstalled();
 // beside the test binaries) and checks that fonts exist and no visible
 // control's caption is clipped. Returns the file written.
 std::string CheckReadableScreenshot(ui::Dialog& dialog, const std::string& name);
+// The same, and no two shown controls cover each other (a group box's
+// content aside).
+std::string CheckTidyScreenshot(ui::Dialog& dialog, const std::string& name);
 
 }  // namespace testsupport
