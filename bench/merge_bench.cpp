@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/support/bench_program.h"
+#include "bench/support/mapped_system_bench.h"
 #include "ioconfig/jobs/merge_systems.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/system_fixture_builder.h"
@@ -52,6 +53,8 @@ Systems& Fixture() {
 void BM_Merge(benchmark::State& state) {
   Systems& s = Fixture();
   FixedRoute services;
+  // MERGE_BENCH_PROFILE=1: the merge's statements by time, after its runs.
+  benchsupport::StatementProfile profile("MERGE_BENCH_PROFILE", {s.fx.User(), s.fx.Catalogue()});
   for (auto _ : state) {
     ioconfig::MergeRequest request{"Plant", "Field", s.reference, s.subsidiary, "MODBUS", 2};
     const ioconfig::MergeOutcome out = ioconfig::MergeSystems(s.fx.User(), s.fx.Catalogue(), request, services, s.fx.Folder());
@@ -60,6 +63,7 @@ void BM_Merge(benchmark::State& state) {
     s.fx.Exec("DELETE FROM TempSystems WHERE SystemID = " + std::to_string(out.mergedId));
     state.ResumeTiming();
   }
+  profile.PrintLongest(12);
   state.counters["params"] = static_cast<double>(testsupport::QueryInt(
       s.fx.User(), "SELECT COUNT(*) FROM TempIOParams WHERE IOID IN (SELECT IOID FROM TempIOs WHERE UnitID IN (SELECT "
                    "UnitID FROM TempBaseUnit WHERE SystemID = " + std::to_string(s.reference) + "))"));

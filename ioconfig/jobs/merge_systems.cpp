@@ -325,6 +325,8 @@ MergeOutcome Merge::Run(const std::string& programFolder) {
   if (began) {
     session_.StartIds();
     configdb::AddIoLookupIndexes(db_);
+    // The cards of each unit and the subsidiary's unit of each ESN are read once per unit.
+    configdb::AddRouteLookupIndexes(db_);
     session_.Exec("INSERT INTO TempSystems (SystemID, SystemName, BusType, LastModifyTime, Playback, SystemTypeID, "
                   "LastProgSysName, LastProgSysLMT, LastProgDateTime, LastProgHostEsn) SELECT ?, ?, ?, "
                   "datetime('now'), Playback, SystemTypeID, LastProgSysName, LastProgSysLMT, LastProgDateTime, "

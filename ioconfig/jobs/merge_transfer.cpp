@@ -49,6 +49,11 @@ int MergeSession::CopyRecordedCards() {
   auto exec = [&](const char* sql, const std::vector<CString>& params = {}) {
     failed += configdb::SqlExec(db_, sql, kTrace + 4, params);
   };
+  // Both scratch tables number their rows as they are inserted, in the
+  // SELECT's order: a placeholder row holding the counter makes each row
+  // take the next id (a ROW_NUMBER() over the rows sorted them twice more).
+  // The I/Os' placeholder has no Added value, so no statement takes it for
+  // an I/O; both go once the parameters are in.
   // The new I/Os, numbered after the counter: each card's copied I/Os in the
   // source's row order, then the physical I/Os its type has and the copy did
   // not bring, by number. Copied values keep their stored text and types (a
@@ -57,8 +62,9 @@ int MergeSession::CopyRecordedCards() {
   // I/Os (card 0) are added when the unit is a host or its system a two-wire
   // one: its card 0 is placed before its other cards, so its platform card
   // does not count yet.
-  exec("INSERT INTO MemDB.MERGE_CardIO (DestIOID, Seq, Added, SrcIOID, IONumber, IOName, IOType, Description, "
-       "Version, AllowRename) "
+  exec("INSERT INTO MemDB.MERGE_CardIO (DestIOID) VALUES (?)", {IntToStr(io_)});
+  exec("INSERT INTO MemDB.MERGE_CardIO (Seq, Added, SrcIOID, IONumber, IOName, IOType, Description, Version, "
+       "AllowRename) "
        "WITH Owner (Seq, SrcUnitID, SrcCardID, Type, Version) AS ("
        " SELECT c.Seq, c.SrcUnitID, c.SrcCardID, TRIM(k.CardType, char(32, 9, 13, 10, 11, 12)), TRIM(k.Version, "
        "  char(32, 9, 13, 10, 11, 12)) FROM MemDB.MERGE_Cards AS c JOIN TempCards AS k ON k.CardID = c.DestCardID "
@@ -79,14 +85,16 @@ int MergeSession::CopyRecordedCards() {
        "  o.Type AND v.CardVersion = o.Version WHERE o.Type <> '' AND o.Version <> '' AND v.PhysicalIO = 1 AND "
        "  IFNULL(CAST(v.IOType AS TEXT), '') <> 'II' AND v.IONumber NOT IN (SELECT IONumber FROM TempIOs WHERE "
        "  UnitID = o.SrcUnitID AND CardID = o.SrcCardID))"
-       " SELECT ? + ROW_NUMBER() OVER (ORDER BY Seq, Added, Ord), Seq, Added, SrcIOID, IONumber, IOName, IOType, "
-       " Description, Version, AllowRename FROM NewIO ORDER BY 1",
-       {IntToStr(io_)});
+       " SELECT Seq, Added, SrcIOID, IONumber, IOName, IOType, Description, Version, AllowRename FROM NewIO "
+       " ORDER BY Seq, Added, Ord");
   // Their parameters, numbered after the counter in the I/Os' order: a
   // copied I/O's by name, an added I/O's defaults of any version of its
-  // type in catalogue order, the first of each name.
-  exec("INSERT INTO MemDB.MERGE_CardParam (DestIOParamID, DestIOID, Added, SrcIOParamID, ParamName, DataType, "
-       "Access, Storage, Value, Description, TargetIOID, TargetIOParam) "
+  // type in catalogue order, the first of each name. The added I/Os lead
+  // the join (CROSS JOIN keeps that order), so a merge that adds none never
+  // reads the catalogue's defaults.
+  exec("INSERT INTO MemDB.MERGE_CardParam (DestIOParamID) VALUES (?)", {IntToStr(param_)});
+  exec("INSERT INTO MemDB.MERGE_CardParam (DestIOID, Added, SrcIOParamID, ParamName, DataType, Access, Storage, "
+       "Value, Description, TargetIOID, TargetIOParam) "
        "WITH Defaults AS (SELECT IOParamID, IOType, ParamName, DataType, Access, Storage, DefaultValue, ROW_NUMBER() "
        " OVER (PARTITION BY IOType, ParamName ORDER BY IOParamID) AS Nth FROM SysDB.IOParameters_View),"
        " NewParam AS ("
@@ -95,11 +103,13 @@ int MergeSession::CopyRecordedCards() {
        "  MemDB.MERGE_CardIO AS n JOIN TempIOParams AS p ON p.IOID = n.SrcIOID WHERE n.Added = 0"
        " UNION ALL"
        " SELECT n.DestIOID, 1, d.IOParamID, 0, NULL, d.ParamName, d.DataType, d.Access, d.Storage, d.DefaultValue, "
-       "  NULL, NULL, NULL FROM MemDB.MERGE_CardIO AS n JOIN Defaults AS d ON d.IOType = n.IOType WHERE n.Added = 1 "
+       "  NULL, NULL, NULL FROM MemDB.MERGE_CardIO AS n CROSS JOIN Defaults AS d ON d.IOType = n.IOType WHERE "
+       "  n.Added = 1 "
        "  AND (d.Nth = 1 OR d.ParamName IS NULL))"
-       " SELECT ? + ROW_NUMBER() OVER (ORDER BY DestIOID, Ord, Tie), DestIOID, Added, SrcIOParamID, ParamName, "
-       " DataType, Access, Storage, Value, Description, TargetIOID, TargetIOParam FROM NewParam ORDER BY 1",
-       {IntToStr(param_)});
+       " SELECT DestIOID, Added, SrcIOParamID, ParamName, DataType, Access, Storage, Value, Description, "
+       " TargetIOID, TargetIOParam FROM NewParam ORDER BY DestIOID, Ord, Tie");
+  exec("DELETE FROM MemDB.MERGE_CardIO WHERE DestIOID = ?", {IntToStr(io_)});
+  exec("DELETE FROM MemDB.MERGE_CardParam WHERE DestIOParamID = ?", {IntToStr(param_)});
   exec("INSERT INTO TempIOs (IOID, CardID, UnitID, IONumber, IOName, IOType, Description, Version, AllowRename) "
        "SELECT n.DestIOID, c.DestCardID, c.DestUnitID, n.IONumber, n.IOName, n.IOType, n.Description, n.Version, "
        "n.AllowRename FROM MemDB.MERGE_CardIO AS n JOIN MemDB.MERGE_Cards AS c ON c.Seq = n.Seq ORDER BY n.DestIOID");
