@@ -40,6 +40,7 @@ int OpenSetupDcpDlg(ui::Dialog* parent) {
   opening.hostSystemName = Identity().hostSystemName;
   opening.hostSystemVersion = Identity().hostSystemVersion;
   opening.unitVersion = UnitInfo().unitVersion;
+  opening.captureLink = CaptureLinkOfUnit();
   opening.unitNotInSystem = Identity().unitNotInSystem;
   opening.health = Identified().health;
   opening.routeOpening = RouteOpeningOfMain();

@@ -42,17 +42,11 @@ int ListSerialPorts(const platform::PortDiscoveryRoots& roots, const std::string
   for (const platform::PortEntry& port : platform::DiscoverPorts(roots, overrides)) {
     if (static_cast<int>(g_entries.size()) >= kMaxPortEntries) break;
     const std::string com = "COM" + std::to_string(port.number);
-    std::string text;
-    if (port.fromEnvironment) {
-      // The user's own table names the port by its number alone.
-      text = "FriendlyName=" + com + "\r\n";
-    } else {
-      // A driver's name ("port", "serial8250") tells a person nothing about
-      // which connector it is: the by-id name does, and the device path at
-      // least names the device.
-      const std::string label = port.description.empty() ? port.path : port.description;
-      text = "FriendlyName=" + label + " (" + com + ")\r\n";
-    }
+    // A driver's name ("port", "serial8250") tells a person nothing about
+    // which connector it is: the by-id name does, and the device path at
+    // least names the device. The user's own table names its device.
+    const std::string label = port.fromEnvironment || port.description.empty() ? port.path : port.description;
+    std::string text = "FriendlyName=" + label + " (" + com + ")\r\n";
     if (!port.driver.empty()) text += "DriverDesc=" + port.driver + "\r\n";
     text += "DevicePath=" + port.path + "\r\n";
     g_entries.push_back({port.number, text});

@@ -3,8 +3,8 @@
 // manager list them: one text per port made of "name=value" lines
 // (FriendlyName, DriverDesc, DevicePath), sorted by COM number; and the
 // user's country code. Used on the UI thread. A port's FriendlyName is its
-// /dev/serial/by-id name, else its device path, followed by " (COMn)"; an
-// entry of CORVANE_PORTS is named "COMn" alone.
+// /dev/serial/by-id name, else its device path (always for an entry of
+// CORVANE_PORTS), followed by " (COMn)".
 #include <string>
 #include <vector>
 

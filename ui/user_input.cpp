@@ -119,7 +119,17 @@ bool SelectItems(Dialog& dialog, int id, const std::vector<int>& indexes) {
 }
 
 bool ChooseItemText(Dialog& dialog, int id, const std::string& text) {
-  const int index = dialog.Combo(id).FindStringExact(text);
+  ComboCtrl combo = dialog.Combo(id);
+  int index = combo.FindStringExact(text);
+  // A script's line loses its trailing blanks; an item's own ("com7 =
+  // /dev/ttyUSB0 ") do not keep it from being chosen.
+  for (int i = 0; index < 0 && i < combo.GetCount(); ++i) {
+    std::string item = combo.GetItemText(i);
+    item.erase(item.find_last_not_of(' ') + 1);
+    if (item != combo.GetItemText(i) &&
+        QString::compare(QString::fromStdString(item), QString::fromStdString(text), Qt::CaseInsensitive) == 0)
+      index = i;
+  }
   return index >= 0 && ChooseItem(dialog, id, index);
 }
 

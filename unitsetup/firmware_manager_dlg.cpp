@@ -112,9 +112,13 @@ bool FirmwareManagerDlg::OnInitDialog() {
       break;
     }
   if (portIndex < 0) {
+    // The profile does not keep an entry's trailing blank ("com3 = /dev/ttyS2 ").
     const std::string stored = profile.GetString(kFwProfileSection, "Port");
-    for (std::size_t i = 0; i < ports_.size() && portIndex < 0; ++i)
-      if (ports_[i] == stored) portIndex = static_cast<int>(i);
+    for (std::size_t i = 0; i < ports_.size() && portIndex < 0; ++i) {
+      std::string entry = ports_[i];
+      entry.erase(entry.find_last_not_of(' ') + 1);
+      if (ports_[i] == stored || (!stored.empty() && entry == stored)) portIndex = static_cast<int>(i);
+    }
   }
   if (!ports_.empty()) ports.SetCurSel(portIndex < 0 ? 0 : portIndex);
 

@@ -18,6 +18,7 @@
 #include "ui/ui_calls.h"
 #include "unitsetup/capture/capture_read_import.h"
 #include "unitsetup/capture/capture_write.h"
+#include "unitsetup/capture/capture_write_model.h"
 #include "unitsetup/capture/capture_write_prog_log.h"
 
 namespace unitsetup {
@@ -193,7 +194,11 @@ bool CSetupDCPDlg::ReadyToWrite(unsigned& restartFlags) {
     }
     if (a.mode != sysdef::kAutoProgramCapture) return false;
   }
+  // The host now gets this model: the main dialog works on the host's from here.
+  sysdef::EditSource() = sysdef::kEditHost;
+  sysdef::ReloadMask() = sysdef::kReloadHost;
   sysdef::SystemCompiler* model = sysdef::CurrentSystemModel();
+  if (!model) return false;
   if (model->loadState == sysdef::kNothingLoaded) {
     Box("No system has been successfully loaded into Corvane, so you cannot write a capture into the host.",
         "Warning", platform::kMbOk | platform::kMbIconWarning);
@@ -220,8 +225,7 @@ bool CSetupDCPDlg::ReadyToWrite(unsigned& restartFlags) {
 
 void CSetupDCPDlg::OnWriteCapture() {
   if (!LinkToHost()) return;
-  sysdef::SystemCompiler* model = sysdef::CurrentSystemModel();
-  if (!model) return;
+  if (!capture::ChooseWriteModel()) return;
   if (sysdef::Automation().mode != sysdef::kAutoProgramCapture &&
       Box("Store Capture into Host\nAre you sure?", "Confirm",
           platform::kMbYesNo | platform::kMbIconQuestion | platform::kMbDefButton2) != ui::IDYES)
@@ -234,8 +238,11 @@ void CSetupDCPDlg::OnWriteCapture() {
     devicelink::LinkSession link;
     (void)link.Send("host monitor = 0", devicelink::SendFlag::Echo);
   }
+  // The model is made and loaded anew from the system's files, so what
+  // goes out is the system as it stands now, not as it was at connection.
+  sysdef::SystemCompiler* model = capture::ReloadWriteModel(opening_.captureLink);
   unsigned restartFlags = 0;
-  if (!ReadyToWrite(restartFlags)) return;
+  if (!model || !ReadyToWrite(restartFlags)) return;
 
   capture::CaptureWriteJob job;
   job.packets = &model->capturePackets;

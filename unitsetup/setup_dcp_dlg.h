@@ -14,6 +14,7 @@
 
 #include "devicelink/unit_identity.h"
 #include "route/dialog/route_table_dlg.h"
+#include "sysdef/host_capture.h"
 #include "ui/dialog.h"
 
 namespace capture {
@@ -74,6 +75,8 @@ struct SetupDcpOpening {
   // the restart after a write.
   std::string unitVersion;
   devicelink::HostHealth health;
+  // The host the written capture is built for.
+  sysdef::CaptureLink captureLink;
   // The identification found the unit outside the activated system.
   bool unitNotInSystem = false;
   // The route table dialog as the main dialog would open it; the dialog

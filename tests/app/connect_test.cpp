@@ -184,7 +184,7 @@ TEST(CorvaneProgram, MonitorOfAV1HostTabByTab) {
   // stays until the connection is made.
   platform::WriteFileAtomic(temp.File("script.txt"),
                             "dialog Corvane ( => click 3021; click 3022; click 3028; click 1\n"
-                            "dialog Connect a Device => click 3167; click 3180; choose 4444 com7; click 1\n"
+                            "dialog Connect a Device => click 3167; click 3180; choose 4444 " + UnitPortItem(unit.Path()) + "; click 1\n"
                             "dialog Connecting => wait 0\n" +
                                 monitor);
   const platform::RunResult r =

@@ -30,12 +30,14 @@ TEST_F(MainProgram, FirmwareButtonOpensTheFirmwareManagerAndProgramsTheLoaderOnC
   std::filesystem::create_directories(osrfw);
   std::filesystem::copy_file(std::string(std::getenv("CORVANE_BIN_DIR")) + "/TavixRemote_v275", osrfw + "/TavixRemote_v275");
 
+  // The port list names COM3 with its device.
+  const std::string portItem = "com3 = " + line.SlavePath() + " ";
   CorvaneDlg dlg;
   ASSERT_TRUE(dlg.Create());
   std::string log;
   ui_.ExpectDialog("Corvane Firmware Manager", [&](ui::Dialog& d) {
     EXPECT_EQ(d.Template().id, unitsetup::kFirmwareManagerDlgId);
-    EXPECT_EQ(d.Combo(unitsetup::kFwPortListId).GetItemText(d.Combo(unitsetup::kFwPortListId).GetCurSel()), "com3");
+    EXPECT_EQ(d.Combo(unitsetup::kFwPortListId).GetItemText(d.Combo(unitsetup::kFwPortListId).GetCurSel()), portItem);
     EXPECT_EQ(d.GetItemText(unitsetup::kFwFileHintId), "File = TavixRemote_v275.exe");
     testsupport::CheckReadableScreenshot(d, "main_firmware_idle");
     ASSERT_TRUE(ui::user::Click(d, unitsetup::kFwProgramId));
@@ -56,7 +58,7 @@ TEST_F(MainProgram, FirmwareButtonOpensTheFirmwareManagerAndProgramsTheLoaderOnC
   EXPECT_EQ(loader.MassErases(), 1);
   EXPECT_FALSE(std::filesystem::exists(osrfw + "/conrelay"));
   EXPECT_TRUE(testsupport::ProcessesRunningFrom(osrfw).empty());
-  EXPECT_EQ(profile_->GetString("OstranaLabs", "Port"), "com3");
+  EXPECT_EQ(profile_->GetString("OstranaLabs", "Port"), portItem);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(CorvaneProgram, SystemLogsDownloadAndProcessing) {
   platform::WriteFileAtomic(
       temp.File("script.txt"),
       "dialog Corvane ( => click 3021; click 3022; wait 3000; click 3009; click 1\n"
-      "dialog Connect a Device => click 3183; click 3180; choose 4444 com7; click 1\n"
+      "dialog Connect a Device => click 3183; click 3180; choose 4444 " + UnitPortItem(unit.Path()) + "; click 1\n"
       "dialog Connecting => wait 0\n"
       // The host keeps no system yet: the user leaves its options for later.
       "dialog Host has no Capture => end 2\n"

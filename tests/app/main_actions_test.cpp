@@ -357,6 +357,81 @@ public:
   std::string fetchedInto;
 };
 
+// The loader's fixture system as a version folder of the program, with
+// `moreUnits` beside its files.
+void WriteFixtureVersion(const std::string& home, const std::string& version,
+                         const std::vector<std::pair<std::string, std::string>>& moreUnits = {}) {
+  const std::string folder = home + "/Tavix_Systems/Riverside/" + version;
+  ASSERT_TRUE(platform::CreateFolder(folder));
+  for (const char* name : {"Host.tavix", "nonDCP.tavix", "Base.tavix", "Pump North.tavix", "Pump West.tavix"})
+    ASSERT_TRUE(platform::WriteFileAtomic(folder + "/" + name,
+                                          testsupport::ReadFileText(std::string(SYSDEF_TEST_DATA) + "/" + name)));
+  for (const auto& [name, text] : moreUnits) ASSERT_TRUE(platform::WriteFileAtomic(folder + "/" + name, text));
+}
+
+int RoleButtonCaptioned(CorvaneDlg& dlg, const std::string& caption) {
+  for (int id : kRoleButtonIds)
+    if (dlg.GetItemText(id) == caption && dlg.Item(id).IsVisible()) return id;
+  return 0;
+}
+
+// Version A activated and loaded at connection, version B activated in the
+// editor afterwards: "&Write Capture" sends B, and the host holds B.
+TEST_F(MainActions, TheCaptureWrittenAfterASecondActivationIsTheNewVersion) {
+  constexpr const char* kFirst = "20240101_120000";
+  constexpr const char* kSecond = "20240301_120000";
+  WriteFixtureVersion(home_, kFirst);
+  // The second version has a unit more.
+  WriteFixtureVersion(home_, kSecond,
+                      {{"Pump East.tavix", "SYSDEF( FORMAT_0 )\nCARDEF( CARD_742 )\nCRDESN( 7420000000000077 )\n"
+                                           "CARDEC( CARD_753, v2 )\n"}});
+  profile_->WriteString("TavixDCP", "CurrentSystem", "Riverside");
+  profile_->WriteString("TavixDCP", "CurrentVersion", kFirst);
+  ASSERT_TRUE(platform::WriteFileAtomic(home_ + "/" + configdb::kUserDatabaseFileName,
+                                        testsupport::userdb::StandardUserDbFiles().user));
+  std::unique_ptr<SimHostUnit> host = NewHostV3("");
+  ScopedPorts ports(host->Unit().Path());
+  Choose("TavixV3", "Host unit");
+  ui_.ExpectBox("Database does not contain the current Activated system", platform::kIdOk);
+  CorvaneDlg& dlg = Open();
+  ui_.ExpectDialog("Host has no Capture", ::Choose(sysdef::kCaptureLookOnly));
+  ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
+  ASSERT_NE(sysdef::ModelInSlot(sysdef::kSlotActivated), nullptr);
+  ASSERT_EQ(sysdef::ModelInSlot(sysdef::kSlotActivated)->systemVersion, kFirst);
+
+  IoConfigToolResult activation;
+  activation.systemFound = true;
+  activation.reloadRequested = {true, true};
+  activation.requestedName = "Riverside";
+  activation.requestedVersion = kSecond;
+  dlg.SetEditorRunner([&](ui::Dialog*, unsigned) { return activation; });
+  ui_.ExpectDialog("Host has no Capture", ::Choose(sysdef::kCaptureLookOnly));
+  ASSERT_TRUE(ui::user::Click(dlg, kEditSystemsId));
+  EXPECT_EQ(sysdef::Activated().version, kSecond);
+
+  ui_.ExpectDialog("Tavix System Definition", [](ui::Dialog& d) { ui::user::Click(d, 3941); });
+  ui_.ExpectBox("Store Capture into Host\nAre you sure?", platform::kIdYes);
+  ui_.ExpectDialog("Writing Tavix Host Capture", [](ui::Dialog&) {});
+  ui_.ExpectBox("Capture written successfully.", platform::kIdOk);
+  const int button = RoleButtonCaptioned(dlg, "Tavix System in &Host");
+  ASSERT_NE(button, 0);
+  ASSERT_TRUE(ui::user::Click(dlg, button));
+
+  // What the second version's files make for this host, block by block.
+  sysdef::SystemCompiler* written = sysdef::ModelInSlot(sysdef::kSlotHost);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->systemVersion, kSecond);
+  EXPECT_NE(written->FindUnitByEsnText("7420000000000077"), nullptr);
+  const std::vector<std::vector<uint8_t>> kept = host->Host().Store();
+  ASSERT_FALSE(written->capturePackets.empty());
+  ASSERT_GE(kept.size(), written->capturePackets.size());
+  for (std::size_t k = 0; k < written->capturePackets.size(); ++k)
+    EXPECT_EQ(kept[k], sysdef::KeptCaptureBlock(written->capturePackets[k])) << "block " << k;
+  // Identified again after the restart, the host names the second version.
+  EXPECT_EQ(Identity().hostSystemVersion, kSecond);
+  EXPECT_EQ(profile_->GetString("TavixDCP", "CurrentVersion", ""), kSecond);
+}
+
 class EditorLaunch : public MainActions {
 protected:
   void SetUp() override {

@@ -26,6 +26,8 @@ namespace app {
 // The serial port the tests' units are reached on: COM7 names the unit's
 // pseudo-terminal while the object lives.
 constexpr int kUnitPort = 7;
+// The port list's item for the unit's port, as a UI script chooses it.
+inline std::string UnitPortItem(const std::string& path) { return "com" + std::to_string(kUnitPort) + " = " + path; }
 class ScopedPorts {
 public:
   explicit ScopedPorts(const std::string& path) {

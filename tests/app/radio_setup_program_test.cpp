@@ -54,11 +54,14 @@ void Keep(const std::string& shots, const std::string& name) {
   platform::WriteFileAtomic(keep + "/program_" + name + ".png", testsupport::ReadFileText(shots + "/" + name + ".png"));
 }
 
-constexpr const char* kConnectRadio =
-    "dialog Corvane ( => click 3021; click 3022; click 3028; click 3025; click 1\n"
-    "dialog Connect a Device => click 3183; click 3186; choose 4444 com7; click 1\n"
-    "dialog Connecting => wait 0\n"
-    "box No system has been activated => OK\n";
+std::string ConnectRadio(const std::string& path) {
+  return "dialog Corvane ( => click 3021; click 3022; click 3028; click 3025; click 1\n"
+         "dialog Connect a Device => click 3183; click 3186; choose 4444 " +
+         UnitPortItem(path) +
+         "; click 1\n"
+         "dialog Connecting => wait 0\n"
+         "box No system has been activated => OK\n";
+}
 
 TEST(CorvaneProgram, SetupOfARadioProgramsTheLoweredPower) {
   testsupport::TempFolder temp;
@@ -69,7 +72,7 @@ TEST(CorvaneProgram, SetupOfARadioProgramsTheLoweredPower) {
   const std::string shots = temp.File("shots");
   const ProgramRun run = RunWithScript(
       temp, unit,
-      std::string(kConnectRadio) +
+      ConnectRadio(unit.Path()) +
           "box These settings should ONLY be changed => OK\n"
           "dialog Setup Tavix Remote => wait 200; shot 0 radio_setup; choose 4577 5; click 1\n"
           "box LAST CHANCE WARNING => Yes\n"
@@ -98,7 +101,7 @@ TEST(CorvaneProgram, FactoryFirmwareOpensTheTestPanel) {
   const std::string shots = temp.File("shots");
   const ProgramRun run = RunWithScript(
       temp, unit,
-      std::string(kConnectRadio) +
+      ConnectRadio(unit.Path()) +
           "dialog Setup Tavix Remote => click 4600; wait 600; shot 0 radio_factory; click 2\n"
           "dialog Radio Compliance => click 2\n",
       shots);

@@ -97,7 +97,7 @@ inline UnitWalkRun RunUnitWalk(const std::string& unitPath, const UnitWalk& walk
                                 "; click 1\n"
                                 "dialog Connect a Device => click " +
                                 std::to_string(walk.family) + "; click " + std::to_string(walk.device) +
-                                "; choose 4444 com7; click 1\n"
+                                "; choose 4444 " + UnitPortItem(unitPath) + "; click 1\n"
                                 "dialog Connecting => wait 0\n"
                                 "box No system has been activated => OK\n" +
                                 walk.dialogLines + "\n");

@@ -89,7 +89,7 @@ TEST(CorvaneProgram, TheCaptureIsWrittenIntoTheHostFromTheMainDialog) {
   ActivateFixtureSystem(program);
   platform::WriteFileAtomic(program.scriptFile,
                             "dialog Corvane ( => click 3021; click 3022; click 3006; click 1\n"
-                            "dialog Connect a Device => click 3183; click 3180; choose 4444 com7; click 1\n"
+                            "dialog Connect a Device => click 3183; click 3180; choose 4444 " + UnitPortItem(host.Path()) + "; click 1\n"
                             "dialog Connecting => wait 0\n"
                             "box Database does not contain => OK\n"
                             "dialog Host has no Capture => end 2\n"
@@ -168,7 +168,7 @@ TEST(CorvaneProgram, ADataCollectionRadioIsUpdatedFromTheMainDialog) {
   // lets it run before the shot and the update.
   platform::WriteFileAtomic(program.scriptFile,
                             "dialog Corvane ( => click 3021; click 3022; click 3006; click 1\n"
-                            "dialog Connect a Device => click 3183; click 3186; choose 4444 com7; click 1\n"
+                            "dialog Connect a Device => click 3183; click 3186; choose 4444 " + UnitPortItem(unit.Path()) + "; click 1\n"
                             "dialog Connecting => wait 0\n"
                             "box Config needs to be updated => OK\n"
                             "dialog Check Plug-in cards and Config for:  Logger => "

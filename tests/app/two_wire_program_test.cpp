@@ -48,7 +48,7 @@ TEST(CorvaneProgram, TheTwoWireMonitorAndVoltageMonitorAsANewUserMeetsThem) {
   platform::WriteFileAtomic(
       program.scriptFile,
       "dialog Corvane ( => click 3021; click 3022; click 3028; click 3023; click 1\n"
-      "dialog Connect a Device => click 3189; click 3180; choose 4444 com7; click 1\n"
+      "dialog Connect a Device => click 3189; click 3180; choose 4444 " + UnitPortItem(program.unitPath) + "; click 1\n"
       "dialog Connecting => wait 0\n"
       "dialog Two-wire Monitor => until 3924 3; shot 0 program_2wire_monitor; click 3501; rclick 3489 1; wait 2500; "
       "click 3529; wait 300; shot 0 program_2wire_monitor_narrow; click 3486\n"

@@ -190,7 +190,8 @@ TEST(PortListTest, ListsPortsInNumberOrderWithTheirTexts) {
   EXPECT_EQ(PortListText(0), "FriendlyName=" + root + "/dev/ttyS0 (COM1)\r\nDriverDesc=port\r\nDevicePath=" + root +
                                  "/dev/ttyS0\r\n")
       << "no by-id name: the device path describes it";
-  EXPECT_STREQ(PortListValue(1, "FriendlyName"), "COM7\r\nDevicePath=/tmp/unit7\r\n");
+  EXPECT_STREQ(PortListValue(1, "FriendlyName"), "/tmp/unit7 (COM7)\r\nDevicePath=/tmp/unit7\r\n")
+      << "the user's own entry shows its device";
   EXPECT_EQ(PortListText(2), "FriendlyName=usb-FTDI_FT232R_A1-if00-port0 (COM34)\r\nDriverDesc=ftdi_sio\r\nDevicePath=" +
                                  root + "/dev/ttyUSB1\r\n");
   EXPECT_EQ(std::string(PortListValue(2, "DriverDesc")).substr(0, 8), "ftdi_sio");

@@ -299,8 +299,10 @@ TEST_F(CommCfgDlgTest, ConnectedOnOnePortAndOkWithAnotherAsksBeforeItDisconnects
 
   script_.ExpectDialog(kCaption, [&](ui::Dialog& d) {
     const auto& dlg = static_cast<CommCfgDlg&>(d);
-    ASSERT_EQ(d.Combo(kPortListId).GetItemText(d.Combo(kPortListId).GetCurSel()), "com3") << "the port in use";
-    ASSERT_TRUE(ui::user::ChooseItemText(d, kPortListId, "com4"));
+    ASSERT_EQ(d.Combo(kPortListId).GetItemText(d.Combo(kPortListId).GetCurSel()), "com3 = " + unit3.Path() + " ")
+        << "the port in use, shown with its device";
+    // A script names the item without its trailing blank.
+    ASSERT_TRUE(ui::user::ChooseItemText(d, kPortListId, "COM4 = " + unit4.Path()));
     EXPECT_EQ(dlg.Choice().port, 4);
     ASSERT_TRUE(ui::user::Click(d, ui::IDOK));  // No
     EXPECT_TRUE(d.HasWindow());

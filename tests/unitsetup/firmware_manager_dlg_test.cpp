@@ -82,7 +82,8 @@ TEST_F(FirmwareManagerTest, RemoteVersionsAndAProgramRunAtHighSpeedOnCom3) {
   ::setenv("FAKE_PROGRAMMER_RECORD", record.c_str(), 1);
   ::setenv("FAKE_PROGRAMMER_TEXT", "Programming 50%\\r", 1);
   script_.ExpectDialog(kCaption, [&](ui::Dialog& d) {
-    EXPECT_EQ(d.Combo(kFwPortListId).GetItemText(d.Combo(kFwPortListId).GetCurSel()), "com3");
+    EXPECT_EQ(d.Combo(kFwPortListId).GetItemText(d.Combo(kFwPortListId).GetCurSel()),
+              "com3 = " + line_.SlavePath() + " ");
     EXPECT_EQ(Items(d, kFwTypeListId), std::vector<std::string>{"Tavix"});
     EXPECT_EQ(Items(d, kFwProductListId), (std::vector<std::string>{"Remote", "RemoteTot"}));
     EXPECT_EQ(Items(d, kFwVersionListId), (std::vector<std::string>{"2.80", "2.75"}));
@@ -116,8 +117,22 @@ TEST_F(FirmwareManagerTest, RemoteVersionsAndAProgramRunAtHighSpeedOnCom3) {
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   EXPECT_EQ(testsupport::ReadFileText(record), "-port\ncom3\n-speed\n38400\n");
   profile_->Reload();
-  EXPECT_EQ(profile_->GetString("OstranaLabs", "Port"), "com3");
+  EXPECT_EQ(profile_->GetString("OstranaLabs", "Port"), "com3 = " + line_.SlavePath());
   EXPECT_EQ(profile_->GetString("OstranaLabs", "Product"), "TavixRemote");
+
+  // Opened again without a port of the caller's, among two ports: the one
+  // the profile keeps is chosen, though the profile dropped its trailing blank.
+  testsupport::PtyPair other;
+  ::setenv("CORVANE_PORTS", ("2=" + other.SlavePath() + ",3=" + line_.SlavePath()).c_str(), 1);
+  std::string reopened;
+  script_.ExpectDialog(kCaption, [&](ui::Dialog& d) {
+    reopened = d.Combo(kFwPortListId).GetItemText(d.Combo(kFwPortListId).GetCurSel());
+    ASSERT_TRUE(ui::user::Click(d, kFwExitId));
+  });
+  FirmwareManagerDlg again;
+  again.productText = "TavixRemote";
+  again.DoModal();
+  EXPECT_EQ(reopened, "com3 = " + line_.SlavePath() + " ");
   EXPECT_EQ(profile_->GetString("OstranaLabs", "Version"), "2.80");
   EXPECT_EQ(profile_->GetInt("OstranaLabs", "FWSpeed", -1), 0);
 }

@@ -3,6 +3,7 @@
 // each way it ends, the automatic update and "&Read Capture".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -11,6 +12,9 @@
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
 #include "dialogs/action_choice_dlg.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
 #include "route/dialog/route_table_dlg.h"
 #include "sysdef/automation.h"
 #include "sysdef/host_capture.h"
@@ -19,6 +23,7 @@
 #include "sysdef/system_compiler.h"
 #include "tests/monitor/close_while_loading.h"
 #include "tests/support/fake_clock.h"
+#include "tests/sysdef/sysdef_fixture.h"
 #include "sysdef/card_catalogue.h"
 #include "sysdef/esn_text.h"
 #include "tests/support/simunit/host_action_rules.h"
@@ -36,13 +41,19 @@ namespace {
 
 using devicelink::DeviceType;
 
+constexpr const char* kSystem = "Riverside";
+constexpr const char* kVersion = "20240101_120000";
+
+// The write loads its own model from the system's files: the loader's
+// fixture system is the activated one, in the program folder.
 class SetupDcpDlgTest : public ::testing::Test {
 protected:
-  SetupDcpDlgTest() : scoped_(clock_) {
+  SetupDcpDlgTest() : scoped_(clock_), home_(folder_.Path()), profile_(folder_.File("Corvane.ini")) {
     // Unacknowledged packets wait out their whole time-outs: a short real
     // slice keeps that quick.
     clock_.SetRealPollSlice(5);
     Reset();
+    platform::SetAppProfile(&profile_);
     unit_ = std::make_unique<testsupport::SimUnit>(testsupport::SimDialect::Host().With(
         testsupport::HostRestartRules(testsupport::RadioHostBanner("v3.10"))));
     store_.Attach(*unit_);
@@ -53,16 +64,13 @@ protected:
     devicelink::ApplyConnectionSettings(s);
     EXPECT_EQ(devicelink::CommsOpenPort(0), 0);
 
+    WriteSystem(kVersion);
     auto* model = new sysdef::SystemCompiler();
     sysdef::SetModelInSlot(sysdef::kSlotActivated, model);
     sysdef::SetCurrentSystemModel(model);
-    model->systemName = "Riverside";
-    model->systemVersion = "20240101_120000";
-    model->systemFolder = folder_.Path();
-    model->locatedResult = sysdef::kVersionFolderFound;
+    model->locatedResult = model->SelectSystem(kSystem, kVersion, false);
+    EXPECT_EQ(model->locatedResult, sysdef::kVersionFolderFound);
     model->loadState = sysdef::kLoaded;
-    const std::vector<uint8_t> content(3 * sysdef::kCaptureBlockData - 2, 0x5A);
-    sysdef::AppendSectionPackets(model->capturePackets, sysdef::kSectionArchive, content, 0);
     model_ = model;
 
     opening_.showHostSystem = [this](const std::string& name, const std::string& version) {
@@ -74,6 +82,7 @@ protected:
     };
     opening_.connectedEsn = [] { return std::string("0769000000004321"); };
     opening_.unitVersion = "v3.10";
+    opening_.captureLink = {"v3.10", true};
     opening_.programFolder = folder_.Path();
     opening_.routeOpening.hostV3 = false;  // the base check is the route dialog's own business
     opening_.routeOpening.tavixV3System = false;
@@ -84,6 +93,7 @@ protected:
     sysdef::SetCurrentSystemModel(nullptr);
     sysdef::EndAutomationSequence();
     devicelink::CommsClosePort();
+    platform::SetAppProfile(nullptr);
     Reset();
   }
   static void Reset() {
@@ -91,6 +101,26 @@ protected:
     devicelink::FrameReceiverOfLink().Reset();
     devicelink::CommsAbortFlag().store(0);
     devicelink::SetConnectWindows(nullptr, nullptr);
+  }
+  // The fixture system's files as the version's folder, made anew; `more`
+  // are written beside them.
+  std::string WriteSystem(const std::string& version,
+                          const std::vector<std::pair<std::string, std::string>>& more = {}) {
+    const std::string folder = sysdeftest::MakeVersionFolder(folder_.Path(), kSystem, version);
+    std::filesystem::remove_all(folder);
+    platform::CreateFolder(folder);
+    for (const char* name : {"Host.tavix", "nonDCP.tavix", "Base.tavix", "Pump North.tavix", "Pump West.tavix"})
+      EXPECT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, name), sysdeftest::Fixture(name)));
+    for (const auto& [name, text] : more) EXPECT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, name), text));
+    return folder;
+  }
+  std::string SystemFolder() const { return platform::JoinPath(platform::JoinPath(folder_.Path(), "Tavix_Systems"), kSystem); }
+  // The packets of the model the write made, as the host should hold them.
+  static std::vector<int> WrittenModelBlocks() {
+    std::vector<int> blocks;
+    if (const sysdef::SystemCompiler* host = sysdef::ModelInSlot(sysdef::kSlotHost))
+      for (std::size_t k = 0; k < host->capturePackets.size(); ++k) blocks.push_back(static_cast<int>(k));
+    return blocks;
   }
   // Opens the dialog modally; `action` runs once it is open.
   int Run(std::function<void(CSetupDCPDlg&)> action) {
@@ -105,6 +135,8 @@ protected:
   testsupport::FakeClock clock_;
   testsupport::ScopedClock scoped_;
   testsupport::TempFolder folder_;
+  sysdeftest::ProgramFolderScope home_;
+  platform::Profile profile_;
   testsupport::ScriptedUi script_;
   testsupport::SimHostV3 store_;
   std::unique_ptr<testsupport::SimUnit> unit_;
@@ -146,37 +178,73 @@ TEST_F(SetupDcpDlgTest, WriteAskedForIsWrittenLoggedAndClosesTheDialog) {
   script_.ExpectBox("Capture written successfully.", ui::IDOK);
   Run([](CSetupDCPDlg& d) { ui::user::Click(d, kSdWriteSystem); });
   EXPECT_EQ(writeResult_, 2u);
-  EXPECT_EQ(store_.Written(), (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(store_.Written().empty());
+  EXPECT_EQ(store_.Written(), WrittenModelBlocks());
   EXPECT_EQ(reconnects_, 1);
   EXPECT_EQ(shown_.back(), "Riverside|20240101_120000");
-  const std::string log = testsupport::ReadFileText(folder_.File(capture::kProgLogName));
+  const std::string log = testsupport::ReadFileText(platform::JoinPath(SystemFolder(), capture::kProgLogName));
   EXPECT_EQ(log.rfind(capture::kProgLogHeader, 0), 0u);
   EXPECT_NE(log.find(",\"0769000000004321\",Riverside,20240101_120000,Write host\r\n"), std::string::npos);
+}
+
+// The model loaded earlier is not what goes out: the write loads the
+// system's files as they are now into a model of its own, which the main
+// dialog then works on as the host's, and the written system stays the
+// activated one.
+TEST_F(SetupDcpDlgTest, TheWriteSendsTheSystemsFilesAsTheyAreNow) {
+  const std::vector<uint8_t> stale(3 * sysdef::kCaptureBlockData - 2, 0x5A);
+  sysdef::AppendSectionPackets(model_->capturePackets, sysdef::kSectionArchive, stale, 0);
+  // Since that load a unit has joined the system.
+  WriteSystem(kVersion, {{"Pump East.tavix", sysdeftest::JoinLines({"SYSDEF( FORMAT_0 )", "CARDEF( CARD_742 )",
+                                                                      "CRDESN( 7420000000000077 )",
+                                                                      "CARDEC( CARD_753, v2 )"})}});
+  profile_.WriteString("TavixDCP", "CurrentSystem", "Elsewhere");
+  script_.ExpectBox("Store Capture into Host\nAre you sure?", ui::IDYES);
+  ExpectSaving();
+  script_.ExpectBox("Capture written successfully.", ui::IDOK);
+  Run([](CSetupDCPDlg& d) { ui::user::Click(d, kSdWriteSystem); });
+  EXPECT_EQ(writeResult_, 2u);
+
+  sysdef::SystemCompiler* host = sysdef::ModelInSlot(sysdef::kSlotHost);
+  ASSERT_NE(host, nullptr);
+  EXPECT_NE(host, model_);
+  EXPECT_EQ(sysdef::ModelInSlot(sysdef::kSlotActivated), model_) << "the activated model stays";
+  EXPECT_EQ(host->loadState, sysdef::kLoaded);
+  EXPECT_NE(host->FindUnitByEsnText("7420000000000077"), nullptr) << "the unit that joined is in the written system";
+  ASSERT_EQ(store_.Written(), WrittenModelBlocks());
+  const std::vector<std::vector<uint8_t>> kept = store_.Store();
+  ASSERT_GE(kept.size(), host->capturePackets.size());
+  for (std::size_t k = 0; k < host->capturePackets.size(); ++k)
+    EXPECT_EQ(kept[k], sysdef::KeptCaptureBlock(host->capturePackets[k])) << "block " << k;
+  EXPECT_EQ(sysdef::EditSource(), sysdef::kEditHost);
+  EXPECT_EQ(sysdef::ReloadMask(), sysdef::kReloadHost);
+  EXPECT_EQ(profile_.GetString("TavixDCP", "CurrentSystem", ""), kSystem);
+  EXPECT_EQ(profile_.GetString("TavixDCP", "CurrentVersion", ""), kVersion);
 }
 
 TEST_F(SetupDcpDlgTest, RefusedAndFailedWrites) {
   struct Case {
     const char* name;
-    int loadState;
-    bool packets;
+    std::function<void()> spoil;  // what is wrong with the system's files
     int question;  // the answer to the first question
     std::vector<std::pair<const char*, int>> boxes;
-    bool dialogCloses;
   };
+  const std::string junk("\x00\xFF\x01garbage\r\nCARDEC(\r\n", 20);
   const Case cases[] = {
-      {"said No", sysdef::kLoaded, true, ui::IDNO, {}, false},
-      {"nothing loaded", sysdef::kNothingLoaded, true, ui::IDYES,
-       {{"No system has been successfully loaded into Corvane, so you cannot write a capture into the host.", ui::IDOK}},
-       false},
-      {"faulty, said No", 2, true, ui::IDYES,
-       {{"System Capture is faulty.\n\nAre you sure you want to store it in the host?", ui::IDNO}}, false},
-      {"no packets", sysdef::kLoaded, false, ui::IDYES,
-       {{"System Capture is invalid.\nIt will not be stored into the host.", ui::IDOK}}, false},
+      {"said No", [] {}, ui::IDNO, {}},
+      {"nothing loaded", [&] { std::filesystem::remove_all(platform::JoinPath(SystemFolder(), kVersion)); }, ui::IDYES,
+       {{"Files needed for system could not be found.\n\nGenerate system files now?", ui::IDNO},
+        {"No system has been successfully loaded into Corvane, so you cannot write a capture into the host.", ui::IDOK}}},
+      {"faulty, said No", [&] { WriteSystem(kVersion, {{"Junk.tavix", junk}}); }, ui::IDYES,
+       {{"System Capture is faulty.\n\nAre you sure you want to store it in the host?", ui::IDNO}}},
+      // A faulty load builds no capture.
+      {"faulty, no capture", [&] { WriteSystem(kVersion, {{"Junk.tavix", junk}}); }, ui::IDYES,
+       {{"System Capture is faulty.\n\nAre you sure you want to store it in the host?", ui::IDYES},
+        {"System Capture is invalid.\nIt will not be stored into the host.", ui::IDOK}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    model_->loadState = c.loadState;
-    if (!c.packets) model_->capturePackets.clear();
+    c.spoil();
     script_.ExpectBox("Store Capture into Host\nAre you sure?", c.question);
     for (const auto& [text, answer] : c.boxes) script_.ExpectBox(text, answer);
     bool stillOpen = false;
@@ -189,10 +257,12 @@ TEST_F(SetupDcpDlgTest, RefusedAndFailedWrites) {
     EXPECT_EQ(writeResult_, 0u);
     EXPECT_TRUE(store_.Written().empty());
     EXPECT_TRUE(store_.Erased().empty());
+    EXPECT_TRUE(script_.Unused().empty());
+    WriteSystem(kVersion);
   }
   // A write the user confirmed stopped the host's monitor output first.
   EXPECT_TRUE(unit_->WaitForCommand("host monitor = 0", 2000));
-  EXPECT_TRUE(script_.Unused().empty());
+  EXPECT_EQ(sysdef::Automation().mode, sysdef::kAutoNone) << "no regeneration was asked for";
 }
 
 // A packet the host never acknowledges: the host is shown without a system,
@@ -250,8 +320,9 @@ TEST_F(SetupDcpDlgTest, AutomaticUpdateWritesWithoutAskingAndOffersTheRouting) {
   script_.ExpectDialog("Tavix System Definition", [](ui::Dialog&) {});
   dlg.DoModal();
   EXPECT_EQ(dlg.WriteResult(), 2u);
-  EXPECT_EQ(store_.Written(), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(layout, folder_.Path() + "/Riverside_route.txt");
+  EXPECT_FALSE(store_.Written().empty());
+  EXPECT_EQ(store_.Written(), WrittenModelBlocks());
+  EXPECT_EQ(layout, SystemFolder() + "/Riverside_route.txt");
   EXPECT_EQ(modeInRoute, sysdef::kAutoSetupDcpRadio);
   EXPECT_TRUE(script_.Unused().empty());
 }

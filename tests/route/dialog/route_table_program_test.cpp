@@ -54,7 +54,7 @@ TEST(CorvaneProgram, ABaseRadioIsProgrammedFromTheMainDialog) {
   }
   platform::WriteFileAtomic(temp.File("script.txt"),
                             "dialog Corvane ( => click 3021; click 3022; click 3006; click 1\n"
-                            "dialog Connect a Device => click 3183; click 3186; choose 4444 com7; click 1\n"
+                            "dialog Connect a Device => click 3183; click 3186; choose 4444 com7 = " + unit.Path() + "; click 1\n"
                             "dialog Connecting => wait 0\n"
                             "box No system has been activated => OK\n"
                             "dialog Route Table => click 3927; click 3184; shot 0 route_table; click 1\n"
@@ -108,7 +108,7 @@ TEST(CorvaneProgram, ABaseBehindAHostV3IsProgrammedFromTheMainDialog) {
   platform::WriteFileAtomic(home + "/TavixIOUser.TVX", "");
   platform::WriteFileAtomic(temp.File("script.txt"),
                             "dialog Corvane ( => click 3021; click 3022; click 3025; click 1\n"
-                            "dialog Connect a Device => click 3183; click 3180; choose 4444 com7; click 1\n"
+                            "dialog Connect a Device => click 3183; click 3180; choose 4444 com7 = " + unit.Path() + "; click 1\n"
                             "dialog Connecting => wait 0\n"
                             "dialog Host has no Capture => end 2\n"
                             "dialog Checking Base => wait 0\n"

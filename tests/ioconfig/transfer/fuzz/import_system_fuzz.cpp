@@ -1,0 +1,164 @@
+// Fuzz target: an archive from outside taken as "Import System" takes it:
+// unpacked and replayed into a recovered database, checked, copied for the
+// import, and its system copied under a free name and id into a working copy
+// (a fresh copy of the standard user database each run), then saved as its
+// files (configuration files, CSV files, archive). Done once as the user
+// picks it and once as an archive fetched from a host. Whatever the bytes,
+// nothing may read or write outside its buffers, a refusal names its
+// reason, and the working copy gains exactly the one system that was copied.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "configdb/db_connections.h"
+#include "configdb/nested_transaction.h"
+#include "configdb/sql_helpers.h"
+#include "configdb/temp_tables.h"
+#include "configdb/user_schema.h"
+#include "ioconfig/jobs/job_owner.h"
+#include "ioconfig/jobs/job_runner.h"
+#include "ioconfig/transfer/export_pipeline.h"
+#include "ioconfig/transfer/import_job.h"
+#include "ioconfig/transfer/import_rules.h"
+#include "ioconfig/transfer/tvz_archive.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "tests/support/silent_message_boxes.h"
+#include "tests/support/userdb/user_db_fixture.h"
+
+namespace {
+
+// No window: statuses and boxes go nowhere, end messages are dropped.
+class QuietOwner final : public ioconfig::JobOwner {
+public:
+  int JobMessageBox(const std::string&, const std::string&, unsigned) override { return 1; }
+  void SetStatusText(const std::string&) override {}
+  void SetMainStatusText(const std::string&) override {}
+  void EnableControl(int, bool) override {}
+  void SetControlText(int, const std::string&) override {}
+  void SetWindowCaption(const std::string&) override {}
+  std::string ComboText(int) override { return {}; }
+  int CurrentTab() override { return 0; }
+  int StartTimer(int, int) override { return 0; }
+  void SendEndMessage(unsigned, std::uintptr_t) override {}
+  void PostEndMessage(unsigned, std::uintptr_t) override {}
+};
+
+class IdleView final : public ioconfig::JobProgressView {
+public:
+  int RunModal(const std::string&, const std::string&, int, const std::function<void()>&) override { return 0; }
+  void Close(int) override {}
+  void SetStatus(const std::string&) override {}
+  int Step() override { return 0; }
+  void EnableCancel(bool) override {}
+  void ServeUntil(const std::function<bool()>&) override {}
+  void PostToUi(std::function<void()>) override {}
+};
+
+// The working copy made permanent, as the editor's save does before it
+// exports: the export reads the saved tables.
+bool SaveWorkingCopy(sqlite3* user, sqlite3* catalogue) {
+  std::vector<CString> prefixes;
+  for (const CString& bus : configdb::ReadBusTypes(catalogue)) prefixes.push_back(configdb::BusTablePrefix(bus));
+  configdb::NestedTransaction save(user, {4, 5, 6, 7});
+  if (!save.Began()) return false;
+  int failures = 0;
+  for (const CString& table : configdb::WorkingCopyTables(prefixes)) failures += configdb::CopyTempToTable(user, table);
+  return failures == 0 && save.Commit() == 0;
+}
+
+int CountSystems(sqlite3* user) { return configdb::SqlQueryInt(user, "SELECT COUNT(*) FROM TempSystems", 1); }
+
+// One import of the recovered database's system (hostArchive: the file's
+// only system, as a host's archive is taken).
+void ImportOnce(testsupport::UserDbFixture& fx, const std::string& recoveredPath, const CString& systemName,
+                bool hostArchive) {
+  const CString version = configdb::SqlQueryText(fx.Catalogue(), "SELECT SysDBVersion, AppVersion FROM Version", 2);
+  CString refusal;
+  if (configdb::CheckUserDatabaseFile(CString(recoveredPath), version, refusal) != configdb::UserDbCheck::kUsable) {
+    if (refusal.IsEmpty()) std::abort();
+    return;
+  }
+  ioconfig::ImportJobRequest request;
+  request.copyPath = platform::JoinPath(fx.Folder(), "Temp" + platform::BaseName(recoveredPath));
+  request.systemName = hostArchive ? CString() : systemName;
+  request.hostArchive = hostArchive;
+  std::string error;
+  const bool copied = ioconfig::CopyForImport(recoveredPath, request.copyPath, &error);
+  if (copied != platform::FileExists(request.copyPath)) std::abort();
+  if (!copied) {
+    if (error.empty()) std::abort();
+    return;
+  }
+
+  IdleView view;
+  QuietOwner owner;
+  ioconfig::JobRunner runner(view, owner);
+  ioconfig::ImportJobContext context;
+  context.runner = &runner;
+  context.user = fx.User();
+  context.catalogue = fx.Catalogue();
+  context.askClash = [] { return ioconfig::ImportClashChoice::kModifiedName; };
+  context.deleteSystem = [](const CString&) { return 1; };
+  context.save = [&fx](int, const CString& name) {
+    ioconfig::ExportSetup setup;
+    setup.db = {fx.Catalogue(), fx.User(), fx.Scratch()};
+    setup.systemsFolder = platform::JoinPath(fx.Folder(), "Tavix_Systems");
+    setup.userFolder = fx.Folder();
+    setup.userFileName = "TavixIOUser.TVX";
+    ioconfig::SaveOutcome saved;
+    if (!SaveWorkingCopy(fx.User(), fx.Catalogue())) return saved;
+    saved.exportResult = ioconfig::ExportSystemFiles(setup, name);
+    saved.result = saved.exportResult.IsEmpty() ? ioconfig::SaveResult::kFailed : ioconfig::SaveResult::kSaved;
+    // An export that reports its folder has written it.
+    if (!saved.exportResult.IsEmpty() && !platform::FolderExists(saved.exportResult.str())) std::abort();
+    return saved;
+  };
+  const int before = CountSystems(fx.User());
+  ioconfig::ImportJobOutcome outcome;
+  ioconfig::RunImportWorker(context, request, outcome);
+  platform::DeleteFileQuiet(request.copyPath);
+
+  const bool systemCopied = outcome.systemId != 0;
+  if (CountSystems(fx.User()) != before + (systemCopied ? 1 : 0)) std::abort();
+  if (outcome.result == ioconfig::kImportDone) {
+    if (!systemCopied || outcome.name.IsEmpty()) std::abort();
+    if (configdb::SqlQueryInt(fx.User(), "SELECT COUNT(*) FROM TempSystems WHERE SystemName = ?", 3, {outcome.name}) != 1)
+      std::abort();
+  } else if (outcome.result != "Failed") {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static testsupport::SilentMessageBoxes boxes;
+  testsupport::UserDbFixture fx;
+  // The working copy as the editor holds it: its scratch tables attached.
+  fx.Exec("ATTACH DATABASE ':memory:' AS MemDB");
+  setenv("CORVANE_HOME", fx.Folder().c_str(), 1);
+  platform::CreateFolder(platform::JoinPath(fx.Folder(), "Tavix_Systems"));
+  const std::string archive = fx.Folder() + "/fuzz_" + std::to_string(getpid()) + ".TVZ";
+  std::FILE* file = std::fopen(archive.c_str(), "wb");
+  if (file == nullptr) return 0;
+  if (size > 0) std::fwrite(data, 1, size, file);
+  std::fclose(file);
+
+  ioconfig::TvzRecoverRequest recover;
+  recover.archivePath = archive;
+  recover.programFolder = fx.Folder();
+  recover.systemName = "fuzz";
+  recover.anySystem = true;
+  ioconfig::TvzRecovered recovered;
+  if (ioconfig::RecoverTvz(recover, &recovered) == 1) {
+    if (!platform::FileExists(recovered.databasePath)) std::abort();
+    ImportOnce(fx, recovered.databasePath, recovered.systemName, false);
+    ImportOnce(fx, recovered.databasePath, recovered.systemName, true);
+  }
+  unsetenv("CORVANE_HOME");
+  return 0;
+}
