@@ -558,15 +558,20 @@ void MonitorTavixDCPDlg::OnSize(int width, int height) {
   Item(kDcpProblems).Move({left, bottom, left + problems.Width(), bottom + bh});
   Item(kDcpSnapshot).Move({left + problems.Width() + 6, bottom, left + pair, bottom + bh});
   const int top = Item(kDcpSummary).GetRect().bottom + 10;
-  Item(kDcpTabs).Move({6, top, width - 6, bottom - 6});
-  const ui::Rect page{9, top + 25, width - 9, bottom - 9};
-  for (int id : {kDcpList, kDcpCapturedTree, kDcpLiveTree}) Item(id).Move(page);
   int right = width - 9;
   for (int id : {kDcpIgnoreUnused, kDcpShowNames, kDcpShowRates}) {
     const ui::Rect check = Item(id).GetRect();
     Item(id).Move({right - check.Width(), top + 3, right, top + 3 + check.Height()});
     right -= check.Width() + 6;
   }
+  // The check boxes share the tabs' strip: the tabs end before the first of
+  // them (scrolling when they do not fit), or with ten tabs the boxes would
+  // cover the last tabs' headers and take their clicks. The bar is the strip
+  // alone, so that its scroll buttons stay on it; the page is below.
+  constexpr int kStrip = 25;
+  Item(kDcpTabs).Move({6, top, right, top + kStrip});
+  const ui::Rect page{9, top + kStrip, width - 9, bottom - 9};
+  for (int id : {kDcpList, kDcpCapturedTree, kDcpLiveTree}) Item(id).Move(page);
 }
 
 }  // namespace monitor

@@ -259,7 +259,7 @@ TEST(CorvaneProgram, TheV3MonitorOutsideSafeModeShowsTheUnitsOwnWordsOnEachTab) 
   platform::WriteFileAtomic(
       program.scriptFile,
       "dialog Corvane ( => click 3021; click 3022; wait 2000; click 3028; click 1\n"
-      "dialog Connect a Device => click 3183; click 3180; choose 4444 com7; click 1\n"
+      "dialog Connect a Device => click 3183; click 3180; choose 4444 " + UnitPortItem(program.unitPath) + "; click 1\n"
       "dialog Connecting => wait 0\n"
       "dialog Host has incomplete Capture => end 2\n"
       "box Database does not contain => OK\n" +

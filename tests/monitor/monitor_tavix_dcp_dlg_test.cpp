@@ -198,6 +198,10 @@ TEST_F(MonitorTavixDcpDlgTest, EscapeStopsTheWorkerButTheDialogWaitsForItsEnd) {
 
 TEST_F(MonitorTavixDcpDlgTest, CheckBoxesFollowTheShownKindAndTheTrees) {
   OpenDialog(Setup(-1, false));
+  // The boxes sit on the tabs' strip: the tabs end before them, so that no
+  // box covers a tab's header.
+  for (int id : {kDcpIgnoreUnused, kDcpShowNames, kDcpShowRates})
+    EXPECT_LE(dlg_->Item(kDcpTabs).GetRect().right, dlg_->Item(id).GetRect().left) << id;
   struct Case {
     int kind;
     bool ignoreUnused, rates, names, list, captured, live;

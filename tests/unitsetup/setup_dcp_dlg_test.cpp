@@ -287,7 +287,7 @@ TEST_F(SetupDcpDlgTest, ClosedWhileWritingNothingFollowsTheClose) {
     (void)dlg.DoModal();
   }
   EXPECT_FALSE(dlg.HasWindow());
-  EXPECT_EQ(store_.Written(), (std::vector<int>{0, 1, 2})) << "the write was cut short";
+  EXPECT_EQ(store_.Written(), WrittenModelBlocks()) << "the write was cut short";
   EXPECT_EQ(dlg.WriteResult(), 2u);
 }
 
