@@ -24,6 +24,21 @@
 namespace app {
 namespace {
 
+// The standard user database and the Riverside system's files of version
+// 20240101_120000 in the program folder; *folder is the version folder.
+void WriteRiversideSystem(const ScriptedProgram& program, std::string* folder) {
+  ASSERT_TRUE(platform::WriteFileAtomic(program.home + "/TavixIOUser.TVX",
+                                        testsupport::userdb::StandardUserDbFiles().user));
+  *folder = program.home;
+  for (const char* part : {"Tavix_Systems", "Riverside", "20240101_120000"}) {
+    *folder = platform::JoinPath(*folder, part);
+    platform::CreateFolder(*folder);
+  }
+  for (const char* name : {"Host.tavix", "nonDCP.tavix", "Base.tavix", "Pump North.tavix", "Pump West.tavix"})
+    ASSERT_TRUE(platform::WriteFileAtomic(platform::JoinPath(*folder, name),
+                                          testsupport::ReadFileText(std::string(SYSDEF_TEST_DATA) + "/" + name)));
+}
+
 TEST(CorvaneProgram, TheV3MonitorInLimitedModeShowsEachTabAndCaptureAsksForTheName) {
   testsupport::TempFolder temp;
   testsupport::HostIdentity identity;
@@ -109,16 +124,8 @@ TEST(CorvaneProgram, TheV3MonitorOfTheActivatedSystemShowsEachTabTheProblemsAndA
   capture.Attach(unit);
 
   ScriptedProgram program = ProgramInFolder(temp, unit.Path());
-  ASSERT_TRUE(platform::WriteFileAtomic(program.home + "/TavixIOUser.TVX",
-                                        testsupport::userdb::StandardUserDbFiles().user));
-  std::string folder = program.home;
-  for (const char* part : {"Tavix_Systems", "Riverside", "20240101_120000"}) {
-    folder = platform::JoinPath(folder, part);
-    platform::CreateFolder(folder);
-  }
-  for (const char* name : {"Host.tavix", "nonDCP.tavix", "Base.tavix", "Pump North.tavix", "Pump West.tavix"})
-    ASSERT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, name),
-                                          testsupport::ReadFileText(std::string(SYSDEF_TEST_DATA) + "/" + name)));
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(WriteRiversideSystem(program, &folder));
   {
     platform::Profile profile(program.profile);
     profile.WriteInt("Radio", "Compliance", 0);
@@ -221,16 +228,8 @@ TEST(CorvaneProgram, TheV3MonitorOutsideSafeModeShowsTheUnitsOwnWordsOnEachTab) 
   capture.Attach(unit);
 
   ScriptedProgram program = ProgramInFolder(temp, unit.Path());
-  ASSERT_TRUE(platform::WriteFileAtomic(program.home + "/TavixIOUser.TVX",
-                                        testsupport::userdb::StandardUserDbFiles().user));
-  std::string folder = program.home;
-  for (const char* part : {"Tavix_Systems", "Riverside", "20240101_120000"}) {
-    folder = platform::JoinPath(folder, part);
-    platform::CreateFolder(folder);
-  }
-  for (const char* name : {"Host.tavix", "nonDCP.tavix", "Base.tavix", "Pump North.tavix", "Pump West.tavix"})
-    ASSERT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, name),
-                                          testsupport::ReadFileText(std::string(SYSDEF_TEST_DATA) + "/" + name)));
+  std::string folder;
+  ASSERT_NO_FATAL_FAILURE(WriteRiversideSystem(program, &folder));
   // The monitor builds its captured tree only for a system of two networks
   // or more: the base declares network 2, a repeater network 3.
   ASSERT_TRUE(platform::WriteFileAtomic(platform::JoinPath(folder, "Repeater.tavix"),
