@@ -178,7 +178,6 @@ std::size_t MapFileLoader::ReadNames(PointNames& names, bool storeNames) const {
 }
 
 int MapFileLoader::Target(const std::string& line) const {
-  const MapMode& mode = designer_.Mode();
   int value = 0;
   std::size_t after = 0;
   if (line.find("= IVC ") != std::string::npos) {

@@ -318,7 +318,9 @@ TEST_F(SeqCfg, AnUpdateCutShortWritesOnlyWhatItHadNotWrittenNextTime) {
     for (int k = 0; k < 3; ++k) {
       ASSERT_EQ(d.GetItemText(kSeqPosition), std::to_string(k + 1) + " of 3");
       ASSERT_TRUE(ui::user::Click(d, kSeqWeekdays[1]));
-      if (k < 2) ASSERT_TRUE(ui::user::Click(d, kSeqNext));
+      if (k < 2) {
+        ASSERT_TRUE(ui::user::Click(d, kSeqNext));
+      }
     }
     std::size_t before = unit_.Commands().size();
     ASSERT_TRUE(ui::user::Click(d, kSeqUpdate));
