@@ -300,7 +300,6 @@ int DcpMonitorThread(DcpThreadParams& p) {
   p.ownsTree = 0;
   p.request = 0;
   p.allowedUnits = nullptr;
-  p.stop = 0;
   std::shared_ptr<NamedEvent> hurry = NamedEvent::Open(kHurryUpEventDcp);
   devicelink::LogText("\r\n((MonTvDCP))\r\n");
 

@@ -59,6 +59,8 @@ struct DcpThreadParams {
   std::mutex engineLife;
   MonitorTreeView* capturedView = nullptr;
   MonitorTreeView* liveView = nullptr;
+  // Set by the dialog only: a close that comes before the worker got going
+  // still ends it.
   std::atomic<int> stop{0};
   std::atomic<int> keepAlive{0};
   uint8_t hideUncaptured = 0;

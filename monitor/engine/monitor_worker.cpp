@@ -128,7 +128,6 @@ void CtrlCStopSequence(bool stopSet) {
 
 int SystemMonitorThread(MonitorThreadParams& p) {
   p.carried = 0;
-  p.stop = 0;
   std::shared_ptr<NamedEvent> hurry = NamedEvent::Open(kHurryUpEvent);
   // The engine keeps the tree only for a v1 system; otherwise this worker,
   // which made it, frees it after the engine.

@@ -33,6 +33,8 @@ struct MonitorThreadParams {
   std::atomic<SystemMonitorEngine*> engine{nullptr};
   MonitorTreeView* capturedView = nullptr;
   MonitorTreeView* liveView = nullptr;
+  // Set by the dialog only: a close that comes before the worker got going
+  // still ends it.
   std::atomic<int> stop{0};
   std::atomic<int> keepAlive{0};
   uint8_t ignoreUnused = 0;

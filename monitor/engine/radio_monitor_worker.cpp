@@ -156,7 +156,6 @@ int SendRadioUiCommand(RadioThreadParams& p, const std::string& entry) {
 }
 
 int RadioMonitorThread(RadioThreadParams& p) {
-  p.stop = 0;
   p.updateFlags = 0;
   p.remotesText.clear();
   LoadRadioCards(p);

@@ -26,6 +26,8 @@ struct RadioThreadParams {
   // during a refresh, which the worker waits for).
   std::unique_ptr<RadioMonitorData> data;
   RadioKind kind;
+  // Set by the dialog only: a close that comes before the worker got going
+  // still ends it.
   std::atomic<int> stop{0};
   std::atomic<int> reconnect{0};
   // Written by the worker before a refresh, read and cleared by the dialog in it.

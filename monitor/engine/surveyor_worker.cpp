@@ -112,7 +112,6 @@ int SurveyorMonitorThread(SurveyorThreadParams& p) {
     if (p.sink) p.sink->WorkerEnded();
     return 0;
   }
-  p.stop = 0;
   p.maximum = 0;
   p.dbmLimit = 0;
   // The surveyor's replies come unasked between commands: waiting for a

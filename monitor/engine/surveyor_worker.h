@@ -22,6 +22,8 @@ constexpr int kBerCycleOff = 0, kBerCycleStart = 1, kBerCycleRunning = 2, kBerCy
 struct SurveyorThreadParams {
   // Owned here; the worker drops it when it ends.
   std::unique_ptr<SurveyorMeasurement> measurement;
+  // Set by the dialog only: a close that comes before the worker got going
+  // still ends it.
   std::atomic<int> stop{0};
   std::atomic<int> csRequest{0};
   std::atomic<int> view{0};  // the dialog's tab

@@ -131,6 +131,15 @@ protected:
   std::thread worker_;
 };
 
+// A user who closes the monitor at once may do so before its thread runs.
+TEST_F(DcpWorkerTest, AStopAskedBeforeTheWorkerRunsEndsItWithoutAWarning) {
+  testsupport::SimHostV3Monitor host;  // outlives the unit that answers by its rules
+  testsupport::SimUnit unit(testsupport::HostRules());
+  params_.stop = 1;
+  Start(unit, host);
+  EXPECT_TRUE(WaitFor([&] { return report_.ended.load(); }, 100, 5000));
+}
+
 TEST_F(DcpWorkerTest, SetUpAndThePeriodicMonitorCommandFollowTheFirmware) {
   struct Case {
     Firmware fw;

@@ -101,6 +101,15 @@ protected:
   std::thread worker_;
 };
 
+// A user who closes the monitor at once may do so before its thread runs.
+TEST_F(MonitorWorkerTest, AStopAskedBeforeTheWorkerRunsEndsItWithoutAWarning) {
+  testsupport::SimMonitorHost host;
+  testsupport::SimUnit unit(host.Rules());
+  params_.stop = 1;
+  const Running running = Start(unit);
+  EXPECT_TRUE(WaitFor([&] { return sink_.ended.load(); }, 5000));
+}
+
 TEST_F(MonitorWorkerTest, LoadsTwoNetworksWithTheSubNetworkUnderItsViaUnit) {
   testsupport::SimMonitorHost host;
   testsupport::SimUnit unit(host.Rules());
@@ -183,6 +192,7 @@ TEST_F(MonitorWorkerTest, AFirstPollThatFailsEndsTheMonitorWithTheWarning) {
   // Unanswered, and answered with a mask that is not hexadecimal.
   for (const char* answer : {"", "Pending=0xZZ12\r\nok\r\n"}) {
     SCOPED_TRACE(answer);
+    params_.stop = 0;  // each run's dialog is a new one
     testsupport::SimMonitorHost host;
     testsupport::SimUnit unit(host.Rules());
     unit.AddRule({"poll", answer, testsupport::SimRule::Match::Exact, nullptr, 1});
@@ -237,6 +247,7 @@ TEST_F(MonitorWorkerTest, TheStopSendsCtrlCUntilTheHostEchoesItAtMostFourTimes) 
   };
   for (const Case& c : {Case{"echoed", std::string(1, '\x03'), 1}, Case{"chatter", std::string(100, 'x'), 4}}) {
     SCOPED_TRACE(c.name);
+    params_.stop = 0;  // each run's dialog is a new one
     testsupport::SimMonitorHost host;
     testsupport::SimUnit unit(host.Rules());
     const std::string answer = c.answer;

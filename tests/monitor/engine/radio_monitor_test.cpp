@@ -278,6 +278,13 @@ protected:
   std::thread worker_;
 };
 
+// A user who closes the monitor at once may do so before its thread runs.
+TEST_F(RadioMonitorWorker, AStopAskedBeforeTheWorkerRunsEndsIt) {
+  params_.stop = 1;
+  const Running running = Start(DeviceType::Radio, UnitRole::Remote);
+  EXPECT_TRUE(WaitFor([&] { return sink_.ended.load(); }, 5000));
+}
+
 TEST_F(RadioMonitorWorker, ARemoteLoadsItsCardsAndPollsWithoutNetworkListings) {
   radio_->cards[2] = "7530000000001234";
   radio_->dins = {"Din2.1 = 1.4 (2048)"};

@@ -349,6 +349,13 @@ protected:
   std::thread worker_;
 };
 
+// A user who closes the monitor at once may do so before its thread runs.
+TEST_F(SurveyorWorkerTest, AStopAskedBeforeTheWorkerRunsEndsIt) {
+  p_.stop = 1;
+  Start();
+  EXPECT_TRUE(WaitFor([&] { return ended.load(); }, 5000));
+}
+
 TEST_F(SurveyorWorkerTest, NoConnectionReportsTheLossAndEnds) {
   boxes_.Expect("Not connected");
   Start(false);
