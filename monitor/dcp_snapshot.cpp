@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "monitor/engine/dcp_engine_hold.h"
+#include "monitor/dcp_engine_hold.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -6,7 +6,7 @@
 #include "devicelink/command_ring.h"
 #include "monitor/dcp_unit_commands.h"
 #include "monitor/dcp_unit_commands_target.h"
-#include "monitor/engine/dcp_engine_hold.h"
+#include "monitor/dcp_engine_hold.h"
 
 namespace monitor {
 

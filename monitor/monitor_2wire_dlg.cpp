@@ -180,6 +180,7 @@ void Monitor2WireDlg::RefreshRow(const TwoWireMonitorData& d, int id) {
 }
 
 void Monitor2WireDlg::RefreshList() {
+  std::lock_guard<std::mutex> hold(params_.dataLock);
   TwoWireMonitorData* d = params_.data.get();
   if (!d) return;
   for (int id = 0; id < d->UnitsShown(); ++id) {
@@ -248,8 +249,11 @@ void Monitor2WireDlg::OnSize(int, int) { LayoutControls(); }
 
 void Monitor2WireDlg::OnExpand() {
   expanded_ = !expanded_;
-  if (expanded_ && params_.data)
-    for (TwoWireUnitState& u : params_.data->units) u.changed = 1;
+  if (expanded_) {
+    std::lock_guard<std::mutex> hold(params_.dataLock);
+    if (params_.data)
+      for (TwoWireUnitState& u : params_.data->units) u.changed = 1;
+  }
   LayoutControls();
   RefreshList();
 }
@@ -301,10 +305,18 @@ void Monitor2WireDlg::OnCapture() {
     ui::MessageBox(kCaptureTooOld, "Corvane", platform::kMbOk | platform::kMbIconWarning, this);
     return;
   }
-  if (!params_.data) return;
+  {
+    std::lock_guard<std::mutex> hold(params_.dataLock);
+    if (!params_.data) return;
+  }
   if (ui::MessageBox(kCaptureQuestion, "Corvane", platform::kMbYesNo | platform::kMbIconQuestion, this) != ui::IDYES)
     return;
-  if (!params_.data->CaptureUnits()) {
+  bool failed;
+  {
+    std::lock_guard<std::mutex> hold(params_.dataLock);
+    failed = !params_.data || params_.data->CaptureUnits();
+  }
+  if (!failed) {
     ui::MessageBox(kCaptureDone, "Corvane", platform::kMbOk | platform::kMbIconWarning, this);
     devicelink::LogText("[Captured]");
   } else {

@@ -10,7 +10,7 @@
 #include "hostcfg/host_transcript_export.h"
 #include "hostcfg/logic/host_transcript.h"
 #include "monitor/dcp_snapshot.h"
-#include "monitor/engine/dcp_engine_hold.h"
+#include "monitor/dcp_engine_hold.h"
 #include "monitor/engine/named_event.h"
 #include "monitor/worker_messages.h"
 #include "sysdef/automation.h"

@@ -26,6 +26,26 @@ class MonitorTavixDlg::Sink final : public DialogSink<MonitorSink> {
   using DialogSink::DialogSink;
 };
 
+namespace {
+
+// The window's hold on the worker's engine: none once the worker has
+// deleted it, or once the stop word is set (the trees are being cleared).
+class EngineHold {
+public:
+  explicit EngineHold(MonitorThreadParams& params) : lock_(ui::LockPumpingEvents(params.engineData)) {
+    if (params.stop.load() == 0) engine_ = params.engine.load();
+  }
+  SystemMonitorEngine* operator->() const { return engine_; }
+  SystemMonitorEngine& operator*() const { return *engine_; }
+  explicit operator bool() const { return engine_ != nullptr; }
+
+private:
+  std::unique_lock<std::mutex> lock_;
+  SystemMonitorEngine* engine_ = nullptr;
+};
+
+}  // namespace
+
 ui::DialogTemplate MonitorTavixDlg::MakeTemplate() {
   ui::DialogTemplate t{kMonitorTavixDlgId, "Monitor Tavix System (Live and Captured View)", 8, 470, 300, {}};
   t.controls = {
@@ -59,7 +79,7 @@ MonitorTavixDlg::MonitorTavixDlg(ui::Dialog* parent, MonitorContext context, boo
   On(ui::BN_CLICKED, kMonCapture, [this] { OnCaptureClicked(); });
   On(ui::BN_CLICKED, kMonIgnoreUnused, [this] {
     ignoreUnused_ = Button(kMonIgnoreUnused).GetCheck();
-    if (SystemMonitorEngine* engine = params_.engine.load()) engine->ignoreUnused = ignoreUnused_ ? 1 : 0;
+    if (EngineHold engine{params_}) engine->ignoreUnused = ignoreUnused_ ? 1 : 0;
     const int tab = tab_;
     tab_ = -1;
     SelectTab(tab);
@@ -158,8 +178,9 @@ void MonitorTavixDlg::SelectTab(int tab) {
 }
 
 void MonitorTavixDlg::FillLists() {
-  SystemMonitorEngine* engine = params_.engine.load();
-  if (!engine || filling_) return;
+  if (filling_) return;
+  EngineHold engine(params_);
+  if (!engine) return;
   const SummaryCounts counts = CountSummary(*engine);
   ui::ReportCtrl summary = Report(kMonSummary);
   for (int row = 0; row < 4; ++row) {
@@ -220,7 +241,10 @@ void MonitorTavixDlg::OnTestClicked() {
 }
 
 void MonitorTavixDlg::OnCaptureClicked() {
-  if (!params_.engine.load() || !params_.engine.load()->Tree()) return;
+  {
+    EngineHold engine(params_);
+    if (!engine || !engine->Tree()) return;
+  }
   if (ui::MessageBox(kCaptureQuestion, "Capture", platform::kMbYesNo | platform::kMbIconQuestion, this) != ui::IDYES)
     return;
   // The worker works out the capture's size before it prunes anything
@@ -232,50 +256,53 @@ void MonitorTavixDlg::OnCaptureClicked() {
 
 void MonitorTavixDlg::OnRightClick(ui::Notify& notify, int view) {
   lastMenu_.Clear();
-  clicked_ = nullptr;
+  clicked_ = {};
   if (!testMode_) return;
-  SystemMonitorEngine* engine = params_.engine.load();
-  if (!engine) return;
-  if (view < 0) {
-    const int row = Report(kMonDetail).GetSelectionMark();
-    if (row < 0 || !Report(kMonDetail).IsSelected(row)) return;
-    clicked_ = engine->RecordOf(kCapturedView, static_cast<TreeItem>(Report(kMonDetail).GetItemData(row)));
-  } else {
-    ui::TreeCtrl tree = Tree(view == kCapturedView ? kMonCapturedTree : kMonLiveTree);
-    if (notify.treeItem == ui::kNoItem) return;
-    tree.Select(notify.treeItem);
-    clicked_ = reinterpret_cast<ItemRecord*>(tree.GetItemData(notify.treeItem));
-  }
-  if (!clicked_) return;
-  if (clicked_->kind == kItemUnit) {
-    lastMenu_ = ui::Menu{{kCmdUnitPoll, "&Poll"}, {kCmdUnitReadings, "&Get Voltage,RSSI,Temp"}};
-  } else if (clicked_->kind == kItemIo) {
-    const auto& entry = *static_cast<sysdef::TreeIoEntry*>(clicked_->node);
-    if (entry.kind == 0) {
-      lastMenu_ = ui::Menu{{kCmdDiPoll, "&Poll"}};
-    } else if (entry.kind == 1) {
-      lastMenu_ = ui::Menu{{kCmdDoPoll, "&Poll"}, {kCmdDoOn, "O&n"}, {kCmdDoOff, "O&ff"}};
-      const bool live = (entry.flags & sysdef::kNodeLive) != 0;
-      lastMenu_.Gray(kCmdDoOn, !live);
-      lastMenu_.Gray(kCmdDoOff, !live);
+  {
+    EngineHold engine(params_);
+    if (!engine) return;
+    if (view < 0) {
+      const int row = Report(kMonDetail).GetSelectionMark();
+      if (row < 0 || !Report(kMonDetail).IsSelected(row)) return;
+      clicked_ = {kCapturedView, static_cast<TreeItem>(Report(kMonDetail).GetItemData(row))};
+    } else {
+      ui::TreeCtrl tree = Tree(view == kCapturedView ? kMonCapturedTree : kMonLiveTree);
+      if (notify.treeItem == ui::kNoItem) return;
+      tree.Select(notify.treeItem);
+      clicked_ = {view, static_cast<TreeItem>(notify.treeItem)};
+    }
+    const ItemRecord* record = engine->RecordOf(clicked_.view, clicked_.item);
+    if (!record) return;
+    if (record->kind == kItemUnit) {
+      lastMenu_ = ui::Menu{{kCmdUnitPoll, "&Poll"}, {kCmdUnitReadings, "&Get Voltage,RSSI,Temp"}};
+    } else if (record->kind == kItemIo) {
+      const auto& entry = *static_cast<sysdef::TreeIoEntry*>(record->node);
+      if (entry.kind == 0) {
+        lastMenu_ = ui::Menu{{kCmdDiPoll, "&Poll"}};
+      } else if (entry.kind == 1) {
+        lastMenu_ = ui::Menu{{kCmdDoPoll, "&Poll"}, {kCmdDoOn, "O&n"}, {kCmdDoOff, "O&ff"}};
+        const bool live = (entry.flags & sysdef::kNodeLive) != 0;
+        lastMenu_.Gray(kCmdDoOn, !live);
+        lastMenu_.Gray(kCmdDoOff, !live);
+      }
     }
   }
+  // Not while holding the engine: the worker would wait for the person.
   if (!lastMenu_.Items().empty()) TrackPopupMenu(lastMenu_, notify.point);
 }
 
-void MonitorTavixDlg::QueueFor(const std::string& text) {
-  if (!clicked_) return;
+void MonitorTavixDlg::QueueFor(const ItemRecord& clicked, const std::string& text) {
   const sysdef::NetNode* net = nullptr;
   const sysdef::UnitNode* unit = nullptr;
   const sysdef::CardNode* card = nullptr;
   const sysdef::TreeIoEntry* io = nullptr;
-  switch (clicked_->kind) {
-    case kItemNetwork: net = static_cast<sysdef::NetNode*>(clicked_->node); break;
-    case kItemUnit: unit = static_cast<sysdef::UnitNode*>(clicked_->node); break;
-    case kItemCard: card = static_cast<sysdef::CardNode*>(clicked_->node); break;
+  switch (clicked.kind) {
+    case kItemNetwork: net = static_cast<sysdef::NetNode*>(clicked.node); break;
+    case kItemUnit: unit = static_cast<sysdef::UnitNode*>(clicked.node); break;
+    case kItemCard: card = static_cast<sysdef::CardNode*>(clicked.node); break;
     case kItemIo:
-      io = static_cast<sysdef::TreeIoEntry*>(clicked_->node);
-      card = clicked_->card;
+      io = static_cast<sysdef::TreeIoEntry*>(clicked.node);
+      card = clicked.card;
       break;
     default: return;
   }
@@ -295,31 +322,35 @@ void MonitorTavixDlg::QueueFor(const std::string& text) {
 
 bool MonitorTavixDlg::OnCommand(int id, int code) {
   if (id < kCmdUnitPoll || id > kCmdDoPoll) return Dialog::OnCommand(id, code);
-  if (!testMode_ || !clicked_) return true;
-  IoStatus* status = clicked_->io.get();
-  switch (id) {
-    case kCmdUnitPoll:
-    case kCmdUnitReadings: QueueFor("rssi req"); break;
-    case kCmdDiPoll:
-    case kCmdDoPoll: QueueFor("get"); break;
-    case kCmdDoOn:
-      QueueFor("set 1");
-      if (status) {
-        uint16_t& w = status->outputWord;
-        w = (w & 0xC0) ? static_cast<uint16_t>((w & ~0x00C3) | 0x02) : static_cast<uint16_t>(w | 0x02);
-      }
-      FillLists();
-      break;
-    case kCmdDoOff:
-      QueueFor("set 0");
-      if (status) {
-        uint16_t& w = status->outputWord;
-        w = (w & 0xC0) ? static_cast<uint16_t>((w & ~0x00C3) | 0x01) : static_cast<uint16_t>(w & ~0x02);
-      }
-      FillLists();
-      break;
-    default: break;
+  if (!testMode_) return true;
+  {
+    EngineHold engine(params_);
+    ItemRecord* clicked = engine ? engine->RecordOf(clicked_.view, clicked_.item) : nullptr;
+    if (!clicked) return true;
+    IoStatus* status = clicked->io.get();
+    switch (id) {
+      case kCmdUnitPoll:
+      case kCmdUnitReadings: QueueFor(*clicked, "rssi req"); return true;
+      case kCmdDiPoll:
+      case kCmdDoPoll: QueueFor(*clicked, "get"); return true;
+      case kCmdDoOn:
+        QueueFor(*clicked, "set 1");
+        if (status) {
+          uint16_t& w = status->outputWord;
+          w = (w & 0xC0) ? static_cast<uint16_t>((w & ~0x00C3) | 0x02) : static_cast<uint16_t>(w | 0x02);
+        }
+        break;
+      case kCmdDoOff:
+        QueueFor(*clicked, "set 0");
+        if (status) {
+          uint16_t& w = status->outputWord;
+          w = (w & 0xC0) ? static_cast<uint16_t>((w & ~0x00C3) | 0x01) : static_cast<uint16_t>(w & ~0x02);
+        }
+        break;
+      default: return true;
+    }
   }
+  FillLists();
   return true;
 }
 

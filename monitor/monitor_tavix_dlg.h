@@ -75,7 +75,7 @@ private:
   void OnTestClicked();
   void OnCaptureClicked();
   void OnRightClick(ui::Notify& notify, int view);
-  void QueueFor(const std::string& text);
+  void QueueFor(const ItemRecord& clicked, const std::string& text);
   void RequestStop(bool abortLink);
   void SortBy(int column);
 
@@ -95,8 +95,12 @@ private:
   bool filling_ = false;
   std::array<int, 4> sortColumn_{1, 1, 1, 1};
   std::array<uint32_t, 4> descending_{};
-  // The item of the last right-click.
-  ItemRecord* clicked_ = nullptr;
+  // The item of the last right-click, looked up again when its command
+  // comes: the worker may have changed the tree since.
+  struct Clicked {
+    int view = -1;
+    TreeItem item = 0;
+  } clicked_;
   ui::Menu lastMenu_;
   bool workerEnded_ = false;
 };

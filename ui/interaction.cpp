@@ -324,4 +324,15 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
+std::unique_lock<std::mutex> LockPumpingEvents(std::mutex& mutex) {
+  std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
+  if (lock.owns_lock()) return lock;
+  if (!QCoreApplication::instance() || !IsUiThread()) {
+    lock.lock();
+    return lock;
+  }
+  while (!lock.try_lock()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  return lock;
+}
+
 }  // namespace ui

@@ -6,6 +6,7 @@
 // Calls may come from any thread: the framework carries a worker's request
 // over to the UI thread and the worker waits for the answer.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -95,5 +96,10 @@ bool IsUiThread();
 void PumpEvents(int forMs = 0);
 // Runs the event loop until the condition holds or the time is up.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
+// Locks a mutex that a worker may hold while it waits for the UI thread (a
+// Send, a box): on the UI thread the events go on being handled until the
+// lock is free, so that worker is answered instead of waiting for ever.
+// Elsewhere it simply locks.
+std::unique_lock<std::mutex> LockPumpingEvents(std::mutex& mutex);
 
 }  // namespace ui

@@ -201,7 +201,12 @@ void DcpRun::Categories(uint32_t mask) {
       LinkSession link;
       e_.HandleBinaryFrame();
     }
-    const int r = e_.ReadCategory(row.category);
+    int r;
+    {
+      // The window reads the unit flags and trees under this lock.
+      std::lock_guard<std::mutex> data(p_.engineLife);
+      r = e_.ReadCategory(row.category);
+    }
     if (r & kReadEvents && p_.report) p_.report->EventsChanged();
     if (r & kReadFailed) {
       p_.pending |= row.bit;

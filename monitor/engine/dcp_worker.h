@@ -53,9 +53,10 @@ struct DcpThreadParams {
   int loadedUnits = 0;
   // Filled by the worker: the engine lives from start-up to the stop.
   std::atomic<DcpMonitorEngine*> engine{nullptr};
-  // Held by the UI thread while it uses the engine (DcpEngineHold) and by
-  // the worker while it takes the engine away, so no command or snapshot
-  // outlives it.
+  // Held by the UI thread while it uses the engine (DcpEngineHold), and by
+  // the worker while it reads a listing into the engine and while it takes
+  // the engine away, so no command or snapshot outlives it or reads it half
+  // changed.
   std::mutex engineLife;
   MonitorTreeView* capturedView = nullptr;
   MonitorTreeView* liveView = nullptr;

@@ -42,30 +42,41 @@ void Refresh(MonitorThreadParams& p) {
   if (p.sink) p.sink->RefreshViews();
 }
 
+int ReadCategoryHolding(MonitorThreadParams& p, SystemMonitorEngine& engine, int category) {
+  std::lock_guard<std::mutex> data(p.engineData);
+  return engine.ReadCategory(category);
+}
+
 // The loading of a monitor run; false when a read ended it early.
 bool Load(MonitorThreadParams& p, SystemMonitorEngine& engine) {
   MonitorProgress* box = p.progress;
   auto step = [box] {
     if (box) box->Step();
   };
-  if (engine.ReadCapture() != 0) return false;
+  {
+    std::lock_guard<std::mutex> data(p.engineData);
+    if (engine.ReadCapture() != 0) return false;
+  }
   step();
-  if (engine.ReadMap() < 0) return false;
-  engine.InsertSystemTree(kCapturedView, "Tavix System (Live and Captured view)");
-  const TreeItem live = engine.InsertSystemTree(kLiveView, "Tavix System (Live and Captured view)");
-  if (p.liveView && live != 0) {
-    // Every item of the live tree open, as a user wants to see the routes.
-    std::function<void(TreeItem)> expand = [&](TreeItem item) {
-      TreeItem child = p.liveView->FirstChild(item);
-      if (child == 0) return;
-      p.liveView->Expand(item);
-      for (; child != 0; child = p.liveView->NextSibling(child)) expand(child);
-    };
-    expand(live);
+  {
+    std::lock_guard<std::mutex> data(p.engineData);
+    if (engine.ReadMap() < 0) return false;
+    engine.InsertSystemTree(kCapturedView, "Tavix System (Live and Captured view)");
+    const TreeItem live = engine.InsertSystemTree(kLiveView, "Tavix System (Live and Captured view)");
+    if (p.liveView && live != 0) {
+      // Every item of the live tree open, as a user wants to see the routes.
+      std::function<void(TreeItem)> expand = [&](TreeItem item) {
+        TreeItem child = p.liveView->FirstChild(item);
+        if (child == 0) return;
+        p.liveView->Expand(item);
+        for (; child != 0; child = p.liveView->NextSibling(child)) expand(child);
+      };
+      expand(live);
+    }
   }
   step();
   for (int category : {kCatNets, kCatCards, kCatUnits, kCatRssi, kCatVbatt, kCatTemp, kCatDi, kCatDo}) {
-    if (engine.ReadCategory(category) != 0) return false;
+    if (ReadCategoryHolding(p, engine, category) != 0) return false;
     step();
     Refresh(p);
   }
@@ -178,12 +189,15 @@ int SystemMonitorThread(MonitorThreadParams& p) {
     for (const ScheduleStep& s : kSchedule) {
       if (!(mask != 0 || p.captureRequest.load() != 0) || p.stop.load() != 0) break;
       if (p.captureRequest.load() != 0) {
-        RunCaptureRequest(*engine);
+        {
+          std::lock_guard<std::mutex> data(p.engineData);
+          RunCaptureRequest(*engine);
+        }
         p.captureRequest = 0;
       }
       if (!(mask & s.bit)) continue;
       if (s.category == kCatUnits) counter = 0;
-      if (engine->ReadCategory(s.category) != 0) {
+      if (ReadCategoryHolding(p, *engine, s.category) != 0) {
         p.carried |= s.bit;
         break;
       }
@@ -195,10 +209,13 @@ int SystemMonitorThread(MonitorThreadParams& p) {
     if (!engine->busy) hurry->Wait(1000);
   }
 
-  engine->ClearSystemTree(kCapturedView);
-  engine->ClearSystemTree(kLiveView);
-  p.engine = nullptr;
-  delete engine;
+  {
+    std::lock_guard<std::mutex> data(p.engineData);
+    engine->ClearSystemTree(kCapturedView);
+    engine->ClearSystemTree(kLiveView);
+    p.engine = nullptr;
+    delete engine;
+  }
   CtrlCStopSequence(p.stop.load() != 0);
   if (consoleOpen) devicelink::SetConsoleState(1);
   if (p.sink) p.sink->WorkerEnded();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "monitor/engine/system_monitor_engine.h"
@@ -31,6 +32,12 @@ uint16_t TabRefreshMask(int tab);
 struct MonitorThreadParams {
   // Filled by the worker: the engine lives from start-up to the stop sequence.
   std::atomic<SystemMonitorEngine*> engine{nullptr};
+  // Held by the worker while it changes the engine's tree and records, and
+  // while it deletes the engine; by the dialog while it reads or changes
+  // them. The worker's view calls wait for the dialog while it holds this,
+  // so the dialog takes it with ui::LockPumpingEvents; the worker never holds
+  // it across a refresh, which the dialog answers by reading the engine.
+  std::mutex engineData;
   MonitorTreeView* capturedView = nullptr;
   MonitorTreeView* liveView = nullptr;
   // Set by the dialog only: a close that comes before the worker got going

@@ -44,14 +44,18 @@ void SendQueuedCommands(TwoWirePollerParams& p) {
 void MonitorCycles(TwoWirePollerParams& p) {
   while (p.data) {
     if (p.stop.load() != 0) {
+      std::lock_guard<std::mutex> hold(p.dataLock);
       p.data.reset();
       return;
     }
     SleepUntil(platform::GetClock().TickCount(), kMonitorCycleMs, p.stop);
     if (p.stop.load() != 0) continue;
-    p.data->commsFailed = 0;
-    p.data->ReadList(0);
-    p.data->ReadList(1);
+    {
+      std::lock_guard<std::mutex> hold(p.dataLock);
+      p.data->commsFailed = 0;
+      p.data->ReadList(0);
+      p.data->ReadList(1);
+    }
     if (p.sink) p.sink->RefreshViews();
     SendQueuedCommands(p);
   }

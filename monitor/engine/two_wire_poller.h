@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "monitor/engine/listing_source.h"
@@ -47,9 +48,12 @@ struct TwoWirePollerParams {
   std::atomic<int> stop{0};
   int cycleCounter = 0;
   std::atomic<int> controlTest{0};
-  // Deleted by the worker when it stops; the window reads it only during a
-  // refresh.
+  // Deleted by the worker when it stops. Whoever reads or changes it holds
+  // dataLock: the worker while it reads the lists and when it deletes it,
+  // the window while it shows the rows or runs a capture. The worker never
+  // waits for the window while it holds the lock.
   std::unique_ptr<TwoWireMonitorData> data;
+  std::mutex dataLock;
   int measurementMode = 0;
   std::string version;  // the host's version text
 

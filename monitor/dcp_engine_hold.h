@@ -5,16 +5,19 @@
 // deleting the engine while the hold lives, and yields no engine once the
 // stop word is set (the trees are being cleared then) or before the worker
 // has made one. Never keep a hold across a modal dialog: the worker's end
-// would wait for the person.
+// would wait for the person. The worker also holds the engine while it reads
+// a listing into the trees, and its tree calls wait for the window then: the
+// hold is taken handling events meanwhile.
 #include <mutex>
 
 #include "monitor/engine/dcp_worker.h"
+#include "ui/interaction.h"
 
 namespace monitor {
 
 class DcpEngineHold {
 public:
-  explicit DcpEngineHold(DcpThreadParams& params) : lock_(params.engineLife) {
+  explicit DcpEngineHold(DcpThreadParams& params) : lock_(ui::LockPumpingEvents(params.engineLife)) {
     if (params.stop.load() == 0) engine_ = params.engine.load();
   }
   DcpEngineHold(const DcpEngineHold&) = delete;
@@ -26,7 +29,7 @@ public:
   DcpMonitorEngine* operator->() const { return engine_; }
 
 private:
-  std::lock_guard<std::mutex> lock_;
+  std::unique_lock<std::mutex> lock_;
   DcpMonitorEngine* engine_ = nullptr;
 };
 
