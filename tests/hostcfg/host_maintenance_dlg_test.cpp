@@ -4,6 +4,8 @@
 // the transcript export, and the advanced two-wire settings.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "devicelink/connection.h"
 #include "dialogs/text_entry_dlg.h"
 #include "hostcfg/control_mode_dlg.h"
@@ -34,9 +36,12 @@ Strings Entries(ui::Dialog& d, int list) {
 
 class HostMaintenanceDlg : public devicelink::LinkTest {
 protected:
-  void Connect(SimMaintenanceHost::Kind kind, const std::string& version) {
+  // `setUp` changes the host before its unit's thread starts answering from it.
+  void Connect(SimMaintenanceHost::Kind kind, const std::string& version,
+               const std::function<void(SimMaintenanceHost&)>& setUp = {}) {
     unit_.reset();
     host_ = std::make_unique<SimMaintenanceHost>(kind, version);
+    if (setUp) setUp(*host_);
     const bool twoWire = kind == SimMaintenanceHost::Kind::TwoWire;
     unit_ = std::make_unique<testsupport::SimUnit>(
         (twoWire ? testsupport::SimDialect::TwoWireHost() : testsupport::SimDialect::Host()).With(host_->Rules()));
@@ -71,8 +76,9 @@ protected:
 };
 
 TEST_F(HostMaintenanceDlg, ControlModeChangeAsksAboutTheMappingWritesAndRestarts) {
-  Connect(SimMaintenanceHost::Kind::TwoWire, "1.52");
-  host_->ctrl = "Elgal";
+  Connect(SimMaintenanceHost::Kind::TwoWire, "1.52", [](SimMaintenanceHost& host) {
+    host.ctrl = "Elgal";
+  });
   script_.ExpectDialog("Select Control Mode", [&](ui::Dialog& d) {
     EXPECT_EQ(Entries(d, kControlModeList),
               (Strings{"IVC MUX", "IVC PRO", "IVC 64", "Parallel Controller", "Modbus", "Elgal"}));
@@ -98,9 +104,10 @@ TEST_F(HostMaintenanceDlg, ControlModeChangeAsksAboutTheMappingWritesAndRestarts
 }
 
 TEST_F(HostMaintenanceDlg, AFailedControlModeWriteStaysOpenAndOkRetries) {
-  Connect(SimMaintenanceHost::Kind::TwoWire, "1.51");
-  host_->ctrl = "Mbs";
-  host_->Refuse("w2s ctrl = Elgal");
+  Connect(SimMaintenanceHost::Kind::TwoWire, "1.51", [](SimMaintenanceHost& host) {
+    host.ctrl = "Mbs";
+    host.Refuse("w2s ctrl = Elgal");
+  });
   script_.ExpectDialog("Select Control Mode", [&](ui::Dialog& d) {
     ASSERT_TRUE(ui::user::ChooseItemText(d, kControlModeList, "Elgal"));
     script_.ExpectBox("Control mode update error", platform::kIdOk);
@@ -135,8 +142,9 @@ TEST_F(HostMaintenanceDlg, OfflineTheModeIsOnlyRecorded) {
 
 TEST_F(HostMaintenanceDlg, HostIdRefusesIdsPastTheRangeAndSendsOnlyAChange) {
   for (const auto kind : {SimMaintenanceHost::Kind::RadioV3, SimMaintenanceHost::Kind::TwoWire}) {
-    Connect(kind, kind == SimMaintenanceHost::Kind::TwoWire ? "1.52" : "v3.20");
-    host_->id = 5;
+    Connect(kind, kind == SimMaintenanceHost::Kind::TwoWire ? "1.52" : "v3.20", [](SimMaintenanceHost& host) {
+      host.id = 5;
+    });
     script_.ExpectDialog("Enter Host Id", [&](ui::Dialog& d) {
       EXPECT_EQ(d.GetItemText(kHostIdEdit), "5");
       EXPECT_TRUE(d.Item(ui::IDOK).IsEnabled());
@@ -165,12 +173,13 @@ TEST_F(HostMaintenanceDlg, HostIdRefusesIdsPastTheRangeAndSendsOnlyAChange) {
 TEST_F(HostMaintenanceDlg, SystemSettingsRowsByFirmwareAndOkWritesOnlyAChange) {
   int fullHeight = 0;
   for (const char* version : {"v3.20", "v2.19", "v1.80"}) {
-    Connect(version[1] == '3' ? SimMaintenanceHost::Kind::RadioV3 : SimMaintenanceHost::Kind::RadioV1, version);
+    Connect(version[1] == '3' ? SimMaintenanceHost::Kind::RadioV3 : SimMaintenanceHost::Kind::RadioV1, version, [](SimMaintenanceHost& host) {
+      host.refresh = 50;
+      host.periodShifts = 8;
+      // Hi-Res set: the box shows it ticked as always, so nothing differs.
+      host.cfg = 0x0007;
+    });
     context_.advancedMode = true;
-    host_->refresh = 50;
-    host_->periodShifts = 8;
-    // Hi-Res set: the box shows it ticked as always, so nothing differs.
-    host_->cfg = 0x0007;
     script_.ExpectDialog("System Settings", [&](ui::Dialog& d) {
       const std::string v = version;
       EXPECT_EQ(d.Combo(kHsRefresh).GetItemText(d.Combo(kHsRefresh).GetCurSel()), "45 min") << v;
@@ -212,9 +221,10 @@ TEST_F(HostMaintenanceDlg, SystemSettingsRowsByFirmwareAndOkWritesOnlyAChange) {
 }
 
 TEST_F(HostMaintenanceDlg, TickingDigitalInputPeriodsAsksForARestart) {
-  Connect(SimMaintenanceHost::Kind::RadioV3, "v3.20");
-  host_->cfg = 0x0200;
-  host_->refresh = 50;
+  Connect(SimMaintenanceHost::Kind::RadioV3, "v3.20", [](SimMaintenanceHost& host) {
+    host.cfg = 0x0200;
+    host.refresh = 50;
+  });
   script_.ExpectDialog("System Settings", [&](ui::Dialog& d) {
     EXPECT_TRUE(d.Button(kHsLogDiag).GetCheck());
     ASSERT_TRUE(ui::user::Click(d, kHsDiPeriods));
@@ -229,8 +239,9 @@ TEST_F(HostMaintenanceDlg, TickingDigitalInputPeriodsAsksForARestart) {
 }
 
 TEST_F(HostMaintenanceDlg, LeavingLockedSafeModeWritesEverythingAndResetRestartsOnly) {
-  Connect(SimMaintenanceHost::Kind::RadioV3, "v3.20");
-  host_->cfg = 0x0007;
+  Connect(SimMaintenanceHost::Kind::RadioV3, "v3.20", [](SimMaintenanceHost& host) {
+    host.cfg = 0x0007;
+  });
   int asked = 0;
   context_.lockedSafeModeWarning = [&] {
     ++asked;
@@ -258,11 +269,12 @@ TEST_F(HostMaintenanceDlg, LeavingLockedSafeModeWritesEverythingAndResetRestarts
 }
 
 TEST_F(HostMaintenanceDlg, ClearCaptureErasesTheSoundArchivesAndTheCapture) {
-  Connect(SimMaintenanceHost::Kind::RadioV3, "v3.18");
-  context_.advancedMode = true;
-  host_->tvz = {"TVZ 0[16-100] 20260301_101010= Farm, 20260301_100000",
+  Connect(SimMaintenanceHost::Kind::RadioV3, "v3.18", [](SimMaintenanceHost& host) {
+    host.tvz = {"TVZ 0[16-100] 20260301_101010= Farm, 20260301_100000",
                 "TVZ 1[800-900] 20260302_101010= corrupt, 20260302_100000",
                 "TVZ 2[1600-1700] 20260303_101010= Farm, 20260303_100000"};
+  });
+  context_.advancedMode = true;
   script_.ExpectDialog("System Settings", [&](ui::Dialog& d) {
     script_.ExpectBox("Clear the Captured System in host and Restart host.\n\nAre you sure?", platform::kIdYes);
     ASSERT_TRUE(ui::user::Click(d, kHsClearCapture));
@@ -307,9 +319,10 @@ TEST_F(HostMaintenanceDlg, ExportRefusesNamesThatLeaveTheFolderAndNamesIncomplet
   const char* zone = std::getenv("TZ");
   const std::string savedZone = zone ? zone : "";
   setenv("TZ", "UTC0", 1);
-  Connect(SimMaintenanceHost::Kind::RadioV3, "v3.20");
+  Connect(SimMaintenanceHost::Kind::RadioV3, "v3.20", [](SimMaintenanceHost& host) {
+    host.Silence("show map");
+  });
   context_.advancedMode = true;
-  host_->Silence("show map");
   ui::Dialog owner(ui::DialogTemplate{1, "Owner", 8, 100, 50, {}}, nullptr, "Owner");
   ASSERT_TRUE(owner.Create());
   bool reopened = false;

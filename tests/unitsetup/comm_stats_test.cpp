@@ -115,7 +115,7 @@ TEST_F(CommStatsDlgTest, PollsShowsChangesOnlyAndRestarts) {
     testsupport::CheckReadableScreenshot(d, "comm_stats");
     // A counter that did not change is left as it stands.
     d.SetItemText(kLifetimeTextIds[1], "kept");
-    *reply = "Stats: 30 1 28 27 0 2 secs = 3610\r\nok\r\n";
+    unit_->Change([&] { *reply = "Stats: 30 1 28 27 0 2 secs = 3610\r\nok\r\n"; });
     dlg.FireTimer(dlg.TimerId());
     EXPECT_EQ(d.GetItemText(kLifetimeTextIds[1]), "kept");
     EXPECT_EQ(d.GetItemText(kLifetimeTextIds[0]), "30");
@@ -123,7 +123,7 @@ TEST_F(CommStatsDlgTest, PollsShowsChangesOnlyAndRestarts) {
     EXPECT_EQ(d.GetItemText(kRecentTextIds[7]), "2.000");
     ASSERT_TRUE(ui::user::Click(d, kCommStatsRestart));
     EXPECT_TRUE(unit_->WaitForCommand("clear stats", 2000));
-    *reply = "Stats: 0 0 0 0 0 0 secs = 0\r\nok\r\n";
+    unit_->Change([&] { *reply = "Stats: 0 0 0 0 0 0 secs = 0\r\nok\r\n"; });
     dlg.FireTimer(dlg.TimerId());
     EXPECT_EQ(d.GetItemText(kRecentTextIds[0]), "0");
     EXPECT_EQ(d.GetItemText(kLifetimeTextIds[6]), " ");

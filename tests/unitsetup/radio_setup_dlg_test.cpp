@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(SurveyorDlgTest, TypedFrequencyAndPowerAreProgrammed) {
-  surveyor_->power = 40;
+  unit_->Change([&] { surveyor_->power = 40; });
   std::size_t first = 0;
   script_.ExpectDialog("Setup Tavix Surveyor", [&](ui::Dialog& d) {
     EXPECT_EQ(d.GetCaption(), "Setup Tavix Surveyor - AUS CE compliance");

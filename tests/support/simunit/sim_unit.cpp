@@ -168,6 +168,11 @@ void SimUnit::DropLineOn(const std::string& command) {
 
 void SimUnit::Send(const std::string& bytes) { Write(bytes); }
 
+void SimUnit::Change(const std::function<void()>& change) {
+  std::lock_guard lock(mutex_);
+  change();
+}
+
 std::vector<std::string> SimUnit::Commands() const {
   std::lock_guard lock(mutex_);
   return commands_;

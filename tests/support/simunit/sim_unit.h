@@ -72,6 +72,10 @@ public:
   void AddRule(SimRule rule);
   void AddRules(const RuleTable& rules);
   void Add(const std::string& command, const std::string& reply);
+  // Runs `change` under the lock the unit answers under: how a test changes
+  // the state its rules answer from while the unit runs, so that the unit's
+  // thread sees the change whole.
+  void Change(const std::function<void()>& change);
 
   void SetEcho(bool on);
   // What the unit echoes for a received CR ("\r\n" unless changed).
