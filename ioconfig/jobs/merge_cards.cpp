@@ -100,7 +100,13 @@ int CopyCardSet(MergeSession& session, const CardTable& source, int newUnitId, i
     res[i].cardNumber = slot.cardNumber;
     res[i].cardType = slot.cardType;
     res[i].version = slot.version;
-    failed += session.RecordCard({slot.unitId, slot.cardId, fromReference, newUnitId, newId});
+    CardCopy copy;
+    copy.srcUnitId = slot.unitId;
+    copy.srcCardId = slot.cardId;
+    copy.fromReference = fromReference;
+    copy.newUnitId = newUnitId;
+    copy.newCardId = newId;
+    failed += session.RecordCard(copy);
   }
   return failed;
 }
