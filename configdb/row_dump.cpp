@@ -47,9 +47,7 @@ void SqlLiteralWriter::Append(sqlite3_stmt* row, int column, std::string& out) {
       out.append(digits, end);
       break;
     }
-    case SQLITE_FLOAT:
-      AppendReal(sqlite3_column_double(row, column), out);
-      break;
+    case SQLITE_FLOAT: AppendReal(sqlite3_column_double(row, column), out); break;
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(row, column));
       const int size = sqlite3_column_bytes(row, column);
@@ -75,14 +73,13 @@ void SqlLiteralWriter::Append(sqlite3_stmt* row, int column, std::string& out) {
       out += '\'';
       break;
     }
-    default:
-      out += "NULL";
-      break;
+    default: out += "NULL"; break;
   }
 }
 
 RowInserts::RowInserts(sqlite3* db, const CString& table)
-    : rows_(db, "SELECT * FROM " + table, kTrace + 1), literals_(db),
+    : rows_(db, "SELECT * FROM " + table, kTrace + 1),
+      literals_(db),
       prefix_("INSERT INTO " + table.str() + " VALUES(") {
   if (!rows_.Prepared()) return;
   columns_ = rows_.ColumnCount();
