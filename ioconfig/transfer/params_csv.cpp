@@ -44,10 +44,13 @@ struct Io {
   RowValue number, name, type, version;
   std::string ioId, unitId, cardId;
 };
-struct Param {
-  int64_t rowid = 0;
-  RowValue name, description, value, targetParam;
-  std::string targetIoId;
+// A parameter's cells from "Parameter" on, written as the parameter is read
+// (its target is known by then), so that only the text is kept until the
+// lines are sorted.
+struct ParamCells {
+  uint32_t io;  // the slot of the parameter's IOID
+  int64_t rowid;
+  std::size_t begin, end;  // in Tables::cells
 };
 
 using Index = std::unordered_multimap<std::string, std::size_t>;
@@ -69,20 +72,26 @@ std::vector<std::size_t> Matches(const Index& index, const std::string& key) {
 
 bool IsHostCard(const RowValue& type) { return type.type == SQLITE_TEXT && type.text == "769"; }
 
+void AppendCell(std::string& out, const std::string& value) { out += CsvCell(CString(value)).str(); }
+
 struct Tables {
   std::vector<Unit> units;
   std::vector<Card> cards;
   std::vector<Io> ios;
-  std::vector<Param> params;
-  Index cardsByUnit, cardsByIdAndUnit, iosByUnitAndCard, iosById, paramsByIo;
+  Index cardsByUnit, cardsByIdAndUnit, iosByUnitAndCard, iosById;
   std::unordered_map<std::string, std::string> platformOfCardType;  // first row of a card type
   std::unordered_map<std::string, std::string> cardOneTypeOfUnit;   // the first card 1's type key
   std::unordered_map<std::string, int> unitsWithId;
+  std::unordered_map<std::string, uint32_t> ioSlots;  // the IOIDs of the system's I/Os
+  std::string cells;
+  std::vector<ParamCells> params;              // by I/O slot, then as read
+  std::vector<std::size_t> firstParamOfSlot;  // one past the last slot too
 
   void Read(const Connections& db, int systemId);
+  void ReadParams(const Connections& db);
   // The unit type column: "Host" on a host card, else the platform of the
   // unit's card 1, "PartDef" without one.
-  std::string UnitType(const Unit& unit, const Card& card) const;
+  const std::string& UnitType(const Unit& unit, const Card& card) const;
 };
 
 void Tables::Read(const Connections& db, int systemId) {
@@ -115,7 +124,6 @@ void Tables::Read(const Connections& db, int systemId) {
   }
   configdb::SqlRows ioRows(db.user, "SELECT IOID, CardID, UnitID, IONumber, IOName, IOType, Version FROM TempIOs",
                            kTrace + 4);
-  std::unordered_map<std::string, bool> wantedIos;
   while (ioRows.Next()) {
     sqlite3_stmt* row = ioRows.Statement();
     Io io{RowValue::Read(row, 3), RowValue::Read(row, 4), RowValue::Read(row, 5), RowValue::Read(row, 6), "", "", ""};
@@ -125,40 +133,68 @@ void Tables::Read(const Connections& db, int systemId) {
     if (io.ioId.empty()) continue;
     const std::string unitAndCard = Pair(io.unitId, io.cardId);
     if (!unitAndCard.empty()) iosByUnitAndCard.emplace(unitAndCard, ios.size());
-    if (unitsWithId.count(io.unitId) != 0) wantedIos.emplace(io.ioId, true);
+    if (unitsWithId.count(io.unitId) != 0) ioSlots.emplace(io.ioId, static_cast<uint32_t>(ioSlots.size()));
     iosById.emplace(io.ioId, ios.size());
     ios.push_back(std::move(io));
   }
-  // Only the parameters of the system's own I/Os are kept.
-  configdb::SqlRows paramRows(
+  ReadParams(db);
+}
+
+// Only the parameters of the system's own I/Os are kept.
+void Tables::ReadParams(const Connections& db) {
+  static const RowValue kNull;
+  configdb::SqlRows rows(
       db.user, "SELECT rowid, IOID, ParamName, Description, Value, TargetIOID, TargetIOParam FROM TempIOParams",
       kTrace + 5);
-  while (paramRows.Next()) {
-    sqlite3_stmt* row = paramRows.Statement();
-    std::string ioId = RowValue::Read(row, 1).JoinKey();
-    if (wantedIos.count(ioId) == 0) continue;
-    paramsByIo.emplace(std::move(ioId), params.size());
-    params.push_back(Param{sqlite3_column_int64(row, 0), RowValue::Read(row, 2), RowValue::Read(row, 3),
-                           RowValue::Read(row, 4), RowValue::Read(row, 6), RowValue::Read(row, 5).JoinKey()});
+  while (rows.Next()) {
+    sqlite3_stmt* row = rows.Statement();
+    const auto slot = ioSlots.find(RowValue::Read(row, 1).JoinKey());
+    if (slot == ioSlots.end()) continue;
+    const int64_t rowid = sqlite3_column_int64(row, 0);
+    const RowValue name = RowValue::Read(row, 2), description = RowValue::Read(row, 3), value = RowValue::Read(row, 4);
+    const RowValue targetParam = RowValue::Read(row, 6);
+    const auto addLine = [&](const Io* target, const Card* targetCard) {
+      const std::size_t begin = cells.size();
+      for (const RowValue* cell : {&name, &description, &value, targetCard ? &targetCard->number : &kNull,
+                                   targetCard ? &targetCard->type : &kNull, target ? &target->number : &kNull,
+                                   target ? &target->type : &kNull}) {
+        AppendCell(cells, cell->text);
+        cells += ',';
+      }
+      AppendCell(cells, targetParam.text);
+      params.push_back({slot->second, rowid, begin, cells.size()});
+    };
+    const std::vector<std::size_t> targets = Matches(iosById, RowValue::Read(row, 5).JoinKey());
+    if (targets.empty()) addLine(nullptr, nullptr);
+    for (std::size_t t : targets) {
+      const std::vector<std::size_t> targetCards = Matches(cardsByIdAndUnit, Pair(ios[t].cardId, ios[t].unitId));
+      if (targetCards.empty()) addLine(&ios[t], nullptr);
+      for (std::size_t c : targetCards) addLine(&ios[t], &cards[c]);
+    }
+  }
+  std::stable_sort(params.begin(), params.end(),
+                   [](const ParamCells& a, const ParamCells& b) { return a.io < b.io; });
+  firstParamOfSlot.assign(ioSlots.size() + 1, params.size());
+  for (std::size_t at = params.size(); at-- > 0;) firstParamOfSlot[params[at].io] = at;
+  for (std::size_t slot = ioSlots.size(); slot-- > 0;) {
+    firstParamOfSlot[slot] = std::min(firstParamOfSlot[slot], firstParamOfSlot[slot + 1]);
   }
 }
 
-std::string Tables::UnitType(const Unit& unit, const Card& card) const {
-  if (IsHostCard(card.type)) return "Host";
+const std::string& Tables::UnitType(const Unit& unit, const Card& card) const {
+  static const std::string kHost = "Host", kPartDef = "PartDef";
+  if (IsHostCard(card.type)) return kHost;
   const auto cardOne = cardOneTypeOfUnit.find(unit.id);
-  if (cardOne == cardOneTypeOfUnit.end() || cardOne->second.empty()) return "PartDef";
+  if (cardOne == cardOneTypeOfUnit.end() || cardOne->second.empty()) return kPartDef;
   const auto platform = platformOfCardType.find(cardOne->second);
-  return platform == platformOfCardType.end() ? "PartDef" : platform->second;
+  return platform == platformOfCardType.end() ? kPartDef : platform->second;
 }
 
 struct Line {
   const Unit* unit;
   const Card* card;
   const Io* io;
-  const Param* param;
-  const Io* target;        // null without a target I/O
-  const Card* targetCard;  // null without the target's card
-  std::string unitType;
+  const ParamCells* param;
 };
 
 // ORDER BY unit name, card number, I/O number, parameter insert order.
@@ -177,22 +213,12 @@ std::vector<Line> JoinLines(const Tables& t) {
     for (int copy = 0; copy < copies; ++copy) {
       for (std::size_t c : Matches(t.cardsByUnit, unit.id)) {
         const Card& card = t.cards[c];
-        const std::string unitType = t.UnitType(unit, card);
         for (std::size_t i : Matches(t.iosByUnitAndCard, Pair(card.unitId, card.cardId))) {
           const Io& io = t.ios[i];
-          for (std::size_t p : Matches(t.paramsByIo, io.ioId)) {
-            const Param& param = t.params[p];
-            const std::vector<std::size_t> targets = Matches(t.iosById, param.targetIoId);
-            if (targets.empty()) lines.push_back({&unit, &card, &io, &param, nullptr, nullptr, unitType});
-            for (std::size_t ti : targets) {
-              const Io& target = t.ios[ti];
-              const std::vector<std::size_t> targetCards =
-                  Matches(t.cardsByIdAndUnit, Pair(target.cardId, target.unitId));
-              if (targetCards.empty()) lines.push_back({&unit, &card, &io, &param, &target, nullptr, unitType});
-              for (std::size_t tc : targetCards) {
-                lines.push_back({&unit, &card, &io, &param, &target, &t.cards[tc], unitType});
-              }
-            }
+          const auto slot = t.ioSlots.find(io.ioId);
+          if (slot == t.ioSlots.end()) continue;
+          for (std::size_t p = t.firstParamOfSlot[slot->second]; p < t.firstParamOfSlot[slot->second + 1]; ++p) {
+            lines.push_back({&unit, &card, &io, &t.params[p]});
           }
         }
       }
@@ -214,33 +240,20 @@ std::string ExportParamsCsv(const Connections& db, const std::string& folder, in
   }
   Tables tables;
   tables.Read(db, systemId);
-  static const RowValue kNull;
   std::string text = std::string(kHeader) + "\r\n";
   for (const Line& line : JoinLines(tables)) {
-    const Io* target = line.target;
-    const Card* targetCard = line.targetCard;
-    const std::string* cells[] = {&line.unit->description.text,
-                                  &line.unitType,
-                                  &line.card->number.text,
-                                  &line.card->type.text,
-                                  &line.card->version.text,
-                                  &line.io->number.text,
-                                  &line.io->name.text,
-                                  &line.io->type.text,
-                                  &line.io->version.text,
-                                  &line.param->name.text,
-                                  &line.param->description.text,
-                                  &line.param->value.text,
-                                  &(targetCard ? targetCard->number : kNull).text,
-                                  &(targetCard ? targetCard->type : kNull).text,
-                                  &(target ? target->number : kNull).text,
-                                  &(target ? target->type : kNull).text,
-                                  &line.param->targetParam.text};
     text += CsvTextCell(CString(line.unit->esn.text)).str();
+    const std::string* cells[] = {&line.unit->description.text, &tables.UnitType(*line.unit, *line.card),
+                                  &line.card->number.text,      &line.card->type.text,
+                                  &line.card->version.text,     &line.io->number.text,
+                                  &line.io->name.text,          &line.io->type.text,
+                                  &line.io->version.text};
     for (const std::string* cell : cells) {
       text += ',';
-      text += CsvCell(CString(*cell)).str();
+      AppendCell(text, *cell);
     }
+    text += ',';
+    text.append(tables.cells, line.param->begin, line.param->end - line.param->begin);
     text += "\r\n";
   }
   if (!platform::WriteFileAtomic(path, text)) {
