@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "configdb/crc32.h"
@@ -50,9 +51,7 @@ std::string Upper(std::string text) {
 // Every CR and LF of an INSERT line lies inside a quoted text value (numbers,
 // NULL and hexadecimal blobs hold none), so closing the literal around it
 // keeps the value and the line whole.
-std::string EscapeLineBreaks(const std::string& line) {
-  std::string out;
-  out.reserve(line.size());
+void AppendEscapingLineBreaks(std::string& out, std::string_view line) {
   for (char c : line) {
     if (c == '\r') {
       out += "'||char(13)||'";
@@ -62,17 +61,21 @@ std::string EscapeLineBreaks(const std::string& line) {
       out += c;
     }
   }
-  return out;
 }
 
-// Only the row's own ID, right after "VALUES(", is replaced: the same text
-// inside a value stays as it is.
-std::string Renumber(const std::string& line, const std::string& prefix, const std::string& id, long number) {
-  const std::string head = prefix + id;
-  if (line.compare(0, head.size(), head) != 0) return line;
-  const char next = line.size() > head.size() ? line[head.size()] : '\0';
-  if (next != ',' && next != ')') return line;
-  return prefix + std::to_string(number) + line.substr(head.size());
+// The row's line with its ID renumbered: only the ID right after "VALUES(",
+// the row's own, is replaced; the same text inside a value stays as it is.
+void AppendRenumbered(std::string& out, std::string_view line, const std::string& prefix, const std::string& id,
+                      long number) {
+  const std::size_t head = prefix.size() + id.size();
+  const char next = line.size() > head ? line[head] : '\0';
+  if (!line.starts_with(prefix) || !line.substr(prefix.size()).starts_with(id) || (next != ',' && next != ')')) {
+    AppendEscapingLineBreaks(out, line);
+    return;
+  }
+  out += prefix;
+  out += std::to_string(number);
+  AppendEscapingLineBreaks(out, line.substr(head));
 }
 
 void PutU32(std::string& out, uint32_t value) {
@@ -103,10 +106,11 @@ std::string DumpTvzText(sqlite3* exportDb, const std::string& firstLine) {
     }
     text += createLine + ";\r\n";
     const std::string prefix = "INSERT INTO " + upper + " VALUES(";
-    configdb::SqlRows rows(exportDb, configdb::BuildRowDumpQuery(exportDb, CString(upper), ""), kTrace + 2);
+    configdb::RowInserts rows(exportDb, CString(upper));
     long number = 1;
     while (rows.Next()) {
-      text += EscapeLineBreaks(Renumber(rows.Text(1).str(), prefix, rows.Text(0).str(), number)) + ";\r\n";
+      AppendRenumbered(text, rows.Text(), prefix, rows.IdText(), number);
+      text += ";\r\n";
       ++number;
     }
   }

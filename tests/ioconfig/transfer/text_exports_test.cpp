@@ -78,6 +78,74 @@ TEST_F(TextExportsTest, ParameterCsvReadsBackWithTargetsAndMarkedFormulas) {
   EXPECT_EQ(CsvCell("Pump()").str(), "Pump");
 }
 
+// The parameter file is joined and sorted in the program; it must stay byte
+// for byte what the one statement that once joined the tables gave, here
+// over the cases where the two could part: units of the same name or none,
+// a unit without card 1, a host card, a duplicate unit row, real and NULL
+// numbers, text with quotes, commas and line breaks, and targets that are
+// missing, in another system or without their card.
+TEST_F(TextExportsTest, ParameterCsvKeepsTheJoinedStatementsBytes) {
+  const int system = userdb::kModbusDefault;
+  const std::string sys = std::to_string(system);
+  const auto units = userdb::ExportUnitsOf(db_, system);
+  const std::string remote = std::to_string(units.remote);
+  const auto ioOf = [&](const std::string& where) {
+    return std::to_string(testsupport::QueryInt(db_.User(), "SELECT IOID FROM TempIOs WHERE " + where));
+  };
+  const std::string otherIo = ioOf("UnitID NOT IN (SELECT UnitID FROM TempBaseUnit WHERE SystemID = " + sys +
+                                   ") ORDER BY IOID LIMIT 1");
+  const std::string ownIo = ioOf("UnitID = " + remote + " ORDER BY IOID DESC LIMIT 1");
+  db_.Exec("UPDATE TempBaseUnit SET Description = (SELECT Description FROM TempBaseUnit WHERE SystemID = " + sys +
+           " AND UnitID <> " + remote + " LIMIT 1) WHERE UnitID = " + remote);
+  db_.Exec("INSERT INTO TempBaseUnit (UnitID, SystemID, UnitType, ESN, Description) SELECT UnitID, SystemID, "
+           "UnitType, ESN || ',\"x\"', NULL FROM TempBaseUnit WHERE SystemID = " + sys + " LIMIT 1");
+  db_.Exec("UPDATE TempCards SET CardNumber = 7 WHERE CardNumber = 1 AND UnitID = " + remote);
+  db_.Exec("UPDATE TempCards SET CardType = '769' WHERE CardID = (SELECT MAX(CardID) FROM TempCards WHERE UnitID = " +
+           remote + ")");
+  db_.Exec("UPDATE TempIOs SET IONumber = 2.5, IOName = 'it''s, ' || char(13) || char(10) || 'two', Version = NULL "
+           "WHERE IOID = " + ownIo);
+  db_.Exec("UPDATE TempIOParams SET TargetIOID = 999999, Value = 0.1 WHERE rowid IN (SELECT p.rowid FROM "
+           "TempIOParams AS p JOIN TempIOs USING (IOID) JOIN TempBaseUnit USING (UnitID) WHERE SystemID = " + sys +
+           " ORDER BY p.rowid LIMIT 2)");
+  db_.Exec("UPDATE TempIOParams SET TargetIOID = " + otherIo + ", TargetIOParam = '=A1', Description = NULL WHERE "
+           "IOID = " + ownIo);
+  db_.Exec("UPDATE TempIOs SET CardID = -5 WHERE IOID = " + otherIo);
+
+  configdb::SqlRows rows(
+      db_.User(),
+      "WITH UnitPlatform AS MATERIALIZED (SELECT u.UnitID, IFNULL((SELECT pl.PlatformType FROM SysDB.Platform AS pl "
+      "WHERE pl.CardType = (SELECT c1.CardType FROM TempCards AS c1 WHERE c1.UnitID = u.UnitID AND c1.CardNumber = "
+      "1)), 'PartDef') AS PlatformType FROM TempBaseUnit AS u WHERE u.SystemID = ?1) SELECT u.ESN, u.Description, "
+      "CASE WHEN c.CardType = '769' THEN 'Host' ELSE up.PlatformType END, c.CardNumber, c.CardType, c.Version, "
+      "i.IONumber, i.IOName, i.IOType, i.Version, p.ParamName, p.Description, p.Value, tc.CardNumber, tc.CardType, "
+      "ti.IONumber, ti.IOType, p.TargetIOParam FROM TempBaseUnit AS u JOIN UnitPlatform AS up ON up.UnitID = "
+      "u.UnitID JOIN TempCards AS c ON c.UnitID = u.UnitID JOIN TempIOs AS i ON i.UnitID = c.UnitID AND i.CardID = "
+      "c.CardID JOIN TempIOParams AS p ON p.IOID = i.IOID LEFT JOIN TempIOs AS ti ON ti.IOID = p.TargetIOID LEFT "
+      "JOIN TempCards AS tc ON tc.CardID = ti.CardID AND tc.UnitID = ti.UnitID WHERE u.SystemID = ?1 ORDER BY "
+      "u.Description, c.CardNumber, i.IONumber, p.rowid",
+      1, {CString(sys)});
+  std::string expected;
+  long lines = 0;
+  while (rows.Next()) {
+    expected += CsvTextCell(rows.Text(0)).str();
+    for (int column = 1; column < 18; ++column) expected += "," + CsvCell(rows.Text(column)).str();
+    expected += "\r\n";
+    ++lines;
+  }
+  CString problem;
+  const std::string path = ExportParamsCsv(Db(), out_.Path(), system, &problem);
+  ASSERT_FALSE(path.empty()) << problem.str();
+  const std::string written = testsupport::ReadFileText(path);
+  const std::size_t header = written.find("\r\n") + 2;
+  EXPECT_EQ(written.substr(header), expected);
+  // The cases are there: a host card, a unit without card 1, a missing and a
+  // cardless target, a real I/O number, a duplicated unit's rows.
+  for (const char* text : {",Host,", ",PartDef,", "'=A1", ",2.5,", ",\"\"x\"\"\",", "0.1,,,,,"}) {
+    EXPECT_NE(expected.find(text), std::string::npos) << text;
+  }
+  EXPECT_GT(lines, 20);
+}
+
 TEST_F(TextExportsTest, ElgalCardFileFollowsTheUnsavedSlots) {
   // Digital in slot 1, Digital24 in slot 3: the working copy, not saved.
   db_.Exec("DELETE FROM TempELGALCards WHERE SystemID = " + std::to_string(userdb::kElgal) + " AND Slot <> 1");
