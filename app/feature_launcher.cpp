@@ -11,7 +11,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
-#include "hostcfg/logic/controller_dispatch.h"
+#include "hostcfg/logic/host/controller_dispatch.h"
 #include "hostcfg/seq_cfg_dlg.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "ioconfig/editor/io_config_dlg.h"

@@ -19,7 +19,7 @@
 #include "devicelink/connection.h"
 #include "dialogs/action_choice_dlg.h"
 #include "dialogs/import_result_dlg.h"
-#include "hostcfg/logic/host_transcript.h"
+#include "hostcfg/logic/host/host_transcript.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "platform/files.h"
