@@ -23,8 +23,8 @@
 #include "ioconfig/addressing/mapping_indexes.h"
 #include "ioconfig/addressing/modbus_alias_modes.h"
 #include "ioconfig/addressing/param_first_lists.h"
-#include "ioconfig/mapping/list_rows.h"
-#include "ioconfig/mapping/map_command.h"
+#include "ioconfig/mapping/page/list_rows.h"
+#include "ioconfig/mapping/page/map_command.h"
 #include "tests/support/userdb/recording_page_view.h"
 #include "tests/support/userdb/user_db_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "ioconfig/editor/layout_rules.h"
 #include "ioconfig/editor/route_tab_page.h"
 #include "ioconfig/jobs/unit_type_counts.h"
-#include "ioconfig/mapping/playback_links.h"
+#include "ioconfig/mapping/playback/playback_links.h"
 
 namespace ioconfig {
 namespace {

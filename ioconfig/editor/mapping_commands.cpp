@@ -7,7 +7,7 @@
 #include "ioconfig/editor/command_seams.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
-#include "ioconfig/mapping/playback_links.h"
+#include "ioconfig/mapping/playback/playback_links.h"
 #include "ioconfig/params/template_commands.h"
 
 namespace ioconfig {

@@ -9,7 +9,7 @@
 #include "ioconfig/editor/tree_labels.h"
 #include "ioconfig/editor/unit_rules.h"
 #include "ioconfig/mapping/convert_to_modbus.h"
-#include "ioconfig/mapping/range_mapping.h"
+#include "ioconfig/mapping/range/range_mapping.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {

@@ -1,16 +1,16 @@
 #pragma once
 // The mapping workspace's pages in the window: the Mapping Edit page and
-// the Playback tab (ioconfig/mapping/mapping_page.h), the Mapping View and
+// the Playback tab (ioconfig/mapping/page/mapping_page.h), the Mapping View and
 // the Direct Mapping View (mapping_view_page.h) and the AutoMap tab
-// (ioconfig/mapping/automap_tab.h) behind the frame's MappingPages, with the
+// (ioconfig/mapping/automap/automap_tab.h) behind the frame's MappingPages, with the
 // window as the pages' MappingFrame.
 #include <memory>
 
 #include "ioconfig/editor/editor_seams.h"
-#include "ioconfig/mapping/automap_tab.h"
+#include "ioconfig/mapping/automap/automap_tab.h"
 #include "ioconfig/mapping/convert_to_modbus.h"
-#include "ioconfig/mapping/mapping_page.h"
-#include "ioconfig/mapping/mapping_view_page.h"
+#include "ioconfig/mapping/page/mapping_page.h"
+#include "ioconfig/mapping/page/mapping_view_page.h"
 
 namespace ioconfig {
 

@@ -8,7 +8,7 @@
 #include "ioconfig/addressing/address_first_lists.h"
 #include "ioconfig/addressing/direct_link_lists.h"
 #include "ioconfig/addressing/supported_params.h"
-#include "ioconfig/mapping/direct_link_command.h"
+#include "ioconfig/mapping/direct/direct_link_command.h"
 #include "platform/process.h"
 #include "tests/ioconfig/addressing/direct_link_fixture.h"
 

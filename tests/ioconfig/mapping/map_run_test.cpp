@@ -7,8 +7,8 @@
 
 #include "ioconfig/addressing/left_list.h"
 #include "ioconfig/addressing/param_first_lists.h"
-#include "ioconfig/mapping/map_command.h"
-#include "ioconfig/mapping/unmap_command.h"
+#include "ioconfig/mapping/page/map_command.h"
+#include "ioconfig/mapping/page/unmap_command.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 #include "tests/support/ui/scripted_ui.h"
 
