@@ -4,7 +4,7 @@
 // unit, importing a fetched archive or a transcript, loading a route table)
 // and closes itself when the sequence asks for it.
 #include "configdb/record_lookups.h"
-#include "ioconfig/addressing/range_tables.h"
+#include "ioconfig/addressing/ranges/range_tables.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/systems_list.h"

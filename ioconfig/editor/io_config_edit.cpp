@@ -4,7 +4,7 @@
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/file_utils.h"
-#include "ioconfig/addressing/byte_show.h"
+#include "ioconfig/addressing/buses/byte_show.h"
 #include "ioconfig/addressing/connections.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"

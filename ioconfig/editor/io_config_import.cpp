@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "dialogs/action_choice_dlg.h"
-#include "ioconfig/addressing/byte_show.h"
+#include "ioconfig/addressing/buses/byte_show.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/transfer/import_rules.h"

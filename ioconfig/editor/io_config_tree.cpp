@@ -7,7 +7,7 @@
 #include "configdb/sql_helpers.h"
 #include "configdb/statement_reuse.h"
 #include "ioconfig/addressing/connections.h"
-#include "ioconfig/addressing/elgal_points.h"
+#include "ioconfig/addressing/buses/elgal_points.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/system_tree_fill.h"

@@ -5,7 +5,7 @@
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/modbus_alias_modes.h"
+#include "ioconfig/addressing/buses/modbus_alias_modes.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/layout_rules.h"

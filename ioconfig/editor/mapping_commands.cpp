@@ -3,7 +3,7 @@
 // Playback tab, Save and the layout follow), the fixed map entries of the
 // bus address model and the template commands of the parameter dialogs.
 #include "configdb/record_lookups.h"
-#include "ioconfig/addressing/fixed_map_entries.h"
+#include "ioconfig/addressing/buses/fixed_map_entries.h"
 #include "ioconfig/editor/command_seams.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"

@@ -9,7 +9,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/native_address.h"
+#include "ioconfig/addressing/buses/native_address.h"
 
 namespace ioconfig {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "configdb/record_lookups.h"
-#include "ioconfig/addressing/modbus_alias_modes.h"
+#include "ioconfig/addressing/buses/modbus_alias_modes.h"
 #include "ioconfig/mapping/automap/automap_controls.h"
 #include "ioconfig/mapping/automap/automap_perform.h"
 #include "ioconfig/mapping/automap/automap_scratch.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "ioconfig/addressing/direct_link_lists.h"
-#include "ioconfig/addressing/map_state_marks.h"
+#include "ioconfig/addressing/direct/direct_link_lists.h"
+#include "ioconfig/addressing/lists/map_state_marks.h"
 #include "ioconfig/mapping/direct/direct_link_command.h"
 #include "ioconfig/mapping/page/mapping_page.h"
 #include "ioconfig/mapping/page/page_controls.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The "Direct IO" range of the Mapping Edit page on the window: its list
-// builders (ioconfig/addressing/direct_link_lists.h) fed with the left
+// builders (ioconfig/addressing/direct/direct_link_lists.h) fed with the left
 // list's selection, "<<" and ">>" as link and unlink (direct_link_command.h)
 // with the selections and scroll places that follow them, and the "Show
 // All Inputs" box.

@@ -2,8 +2,8 @@
 #include "ioconfig/mapping/direct/direct_link_command.h"
 
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/direct_link_lists.h"
-#include "ioconfig/addressing/supported_params.h"
+#include "ioconfig/addressing/direct/direct_link_lists.h"
+#include "ioconfig/addressing/lists/supported_params.h"
 #include "ioconfig/mapping/working_copy_change.h"
 #include "platform/message_box.h"
 

@@ -1,8 +1,8 @@
 // The "IO Filter" box of the Mapping Edit page (io_filter_command.h).
 #include "ioconfig/mapping/page/io_filter_command.h"
 
-#include "ioconfig/addressing/io_type_filter.h"
-#include "ioconfig/addressing/native_address.h"
+#include "ioconfig/addressing/lists/io_type_filter.h"
+#include "ioconfig/addressing/buses/native_address.h"
 #include "ioconfig/params/filter_options_dlg.h"
 
 namespace ioconfig {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "ioconfig/addressing/elgal_osr_address.h"
+#include "ioconfig/addressing/buses/elgal_osr_address.h"
 
 namespace ioconfig {
 namespace {

@@ -5,7 +5,7 @@
 // call (tabs, layout, the Mapping View, the IO Configuration dialog, the
 // route planner, the Elgal cards dialog). The window implements it.
 #include "ioconfig/addressing/connections.h"
-#include "ioconfig/addressing/elgal_cards_command.h"
+#include "ioconfig/addressing/buses/elgal_cards_command.h"
 #include "platform/cstring.h"
 
 namespace ui {

@@ -2,9 +2,9 @@
 // of the middle and right lists for the left list's selection, and the
 // clicks in them.
 #include "configdb/sql_helpers.h"
-#include "ioconfig/addressing/address_first_lists.h"
-#include "ioconfig/addressing/io_type_filter.h"
-#include "ioconfig/addressing/param_first_lists.h"
+#include "ioconfig/addressing/lists/address_first_lists.h"
+#include "ioconfig/addressing/lists/io_type_filter.h"
+#include "ioconfig/addressing/lists/param_first_lists.h"
 #include "ioconfig/mapping/page/list_rows.h"
 #include "ioconfig/mapping/page/mapping_page.h"
 #include "ioconfig/mapping/page/page_controls.h"

@@ -3,7 +3,7 @@
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/left_list.h"
+#include "ioconfig/addressing/lists/left_list.h"
 #include "ioconfig/mapping/page/list_rows.h"
 #include "ioconfig/mapping/page/map_buttons.h"
 #include "ioconfig/mapping/page/mapping_page.h"

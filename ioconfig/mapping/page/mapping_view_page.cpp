@@ -2,8 +2,8 @@
 #include "ioconfig/mapping/page/mapping_view_page.h"
 
 #include "configdb/sql_helpers.h"
-#include "ioconfig/addressing/direct_map_export.h"
-#include "ioconfig/addressing/mapping_rules.h"
+#include "ioconfig/addressing/direct/direct_map_export.h"
+#include "ioconfig/addressing/lists/mapping_rules.h"
 #include "ioconfig/addressing/table_names.h"
 #include "ioconfig/mapping/page/page_controls.h"
 

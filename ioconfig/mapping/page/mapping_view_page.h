@@ -5,7 +5,7 @@
 // Edit page, whose state names the system and bus shown.
 #include <functional>
 
-#include "ioconfig/addressing/mapping_view.h"
+#include "ioconfig/addressing/lists/mapping_view.h"
 #include "ioconfig/mapping/page/mapping_frame.h"
 #include "ioconfig/mapping/page/mapping_page.h"
 #include "ui/row_source.h"

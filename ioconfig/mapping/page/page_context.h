@@ -4,7 +4,7 @@
 // tab the lists serve and whether the chosen system numbers its addresses
 // by the v1 layout. The page fills it from its controls before each
 // operation; tests fill it directly.
-#include "ioconfig/addressing/mapping_page_view.h"
+#include "ioconfig/addressing/lists/mapping_page_view.h"
 #include "ioconfig/addressing/table_names.h"
 
 namespace ioconfig {

@@ -2,7 +2,7 @@
 #include "ioconfig/mapping/playback/playback_lists.h"
 
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/list_build.h"
+#include "ioconfig/addressing/lists/list_build.h"
 #include "ioconfig/addressing/reorder_table.h"
 #include "ioconfig/addressing/table_names.h"
 #include "ioconfig/mapping/playback/playback_links.h"

@@ -6,7 +6,7 @@
 // the system's bus), middle the selected input's output, right the outputs
 // the system leaves free. Outputs read "Out1".."Out48". Each builder makes
 // its table anew as one change and sets its list's row count.
-#include "ioconfig/addressing/mapping_page_view.h"
+#include "ioconfig/addressing/lists/mapping_page_view.h"
 
 namespace ioconfig {
 

@@ -5,9 +5,9 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/elgal_osr_address.h"
-#include "ioconfig/addressing/map_fit.h"
-#include "ioconfig/addressing/native_address.h"
+#include "ioconfig/addressing/buses/elgal_osr_address.h"
+#include "ioconfig/addressing/lists/map_fit.h"
+#include "ioconfig/addressing/buses/native_address.h"
 #include "ioconfig/mapping/page/row_identity.h"
 #include "ioconfig/mapping/working_copy_change.h"
 #include "platform/message_box.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "configdb/sql_helpers.h"
-#include "ioconfig/addressing/address_first_lists.h"
-#include "ioconfig/addressing/left_list.h"
-#include "ioconfig/addressing/native_address.h"
+#include "ioconfig/addressing/lists/address_first_lists.h"
+#include "ioconfig/addressing/lists/left_list.h"
+#include "ioconfig/addressing/buses/native_address.h"
 #include "ioconfig/addressing/reorder_table.h"
 #include "ioconfig/mapping/page/page_controls.h"
 #include "ioconfig/addressing/table_names.h"

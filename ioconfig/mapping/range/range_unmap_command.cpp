@@ -3,7 +3,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/ivc_mux_numbering.h"
+#include "ioconfig/addressing/buses/ivc_mux_numbering.h"
 #include "ioconfig/mapping/page/map_command.h"
 #include "ioconfig/mapping/playback/playback_links.h"
 #include "ioconfig/mapping/page/unmap_command.h"

@@ -13,7 +13,7 @@
 #include "configdb/db_connections.h"
 #include "configdb/physical_ios.h"
 #include "configdb/record_lookups.h"
-#include "ioconfig/addressing/mapping_indexes.h"
+#include "ioconfig/addressing/lists/mapping_indexes.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "platform/files.h"

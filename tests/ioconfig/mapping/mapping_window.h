@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "configdb/record_lookups.h"
-#include "ioconfig/addressing/address_list_builder.h"
+#include "ioconfig/addressing/ranges/address_list_builder.h"
 #include "ioconfig/editor/io_config_dlg.h"
 #include "ioconfig/editor/io_config_ids.h"
 #include "ioconfig/editor/mapping_pages_link.h"
