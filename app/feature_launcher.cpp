@@ -14,7 +14,7 @@
 #include "hostcfg/logic/host/controller_dispatch.h"
 #include "hostcfg/seq_cfg_dlg.h"
 #include "hostcfg/tavix_ivc_dlg.h"
-#include "ioconfig/editor/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "route/dialog/route_table_dlg.h"
