@@ -3,7 +3,7 @@
 // setups, the two-wire host's parallel launcher), opened with what the last
 // identification found about the connected host.
 #include "hostcfg/fieldbus_context.h"
-#include "hostcfg/logic/controller_dispatch.h"
+#include "hostcfg/logic/host/controller_dispatch.h"
 #include "ui/dialog.h"
 
 namespace app {

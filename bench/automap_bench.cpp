@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/support/run_times.h"
-#include "ioconfig/mapping/automap_perform.h"
-#include "ioconfig/mapping/automap_scratch.h"
+#include "ioconfig/mapping/automap/automap_perform.h"
+#include "ioconfig/mapping/automap/automap_scratch.h"
 #include "tests/support/userdb/large_system.h"
 #include "tests/support/userdb/user_db_fixture.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bench/support/bench_program.h"
-#include "ioconfig/editor/command_seams.h"
-#include "ioconfig/editor/unit_copy.h"
+#include "ioconfig/editor/commands/command_seams.h"
+#include "ioconfig/editor/transfer/unit_copy.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/system_fixture_builder.h"
 #include "tests/support/userdb/user_db_fixture.h"

@@ -14,8 +14,8 @@
 #include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/value_list.h"
-#include "ioconfig/addressing/direct_link_lines.h"
-#include "ioconfig/addressing/supported_params.h"
+#include "ioconfig/addressing/direct/direct_link_lines.h"
+#include "ioconfig/addressing/lists/supported_params.h"
 
 namespace {
 

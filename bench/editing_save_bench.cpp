@@ -21,7 +21,7 @@
 #include "configdb/sql_helpers.h"
 #include "configdb/sql_open.h"
 #include "configdb/user_prepare.h"
-#include "ioconfig/editor/system_records.h"
+#include "ioconfig/editor/window/system_records.h"
 #include "ioconfig/jobs/child_exchange.h"
 #include "ioconfig/jobs/working_copy_save.h"
 #include "platform/files.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/support/run_times.h"
-#include "hostcfg/logic/map_file.h"
+#include "hostcfg/logic/designer/map_file.h"
 
 namespace {
 

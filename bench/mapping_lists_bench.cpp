@@ -18,10 +18,10 @@
 #include "bench/support/bench_program.h"
 #include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
-#include "ioconfig/addressing/address_first_lists.h"
-#include "ioconfig/addressing/left_list.h"
-#include "ioconfig/addressing/param_first_lists.h"
-#include "ioconfig/addressing/supported_params.h"
+#include "ioconfig/addressing/lists/address_first_lists.h"
+#include "ioconfig/addressing/lists/left_list.h"
+#include "ioconfig/addressing/lists/param_first_lists.h"
+#include "ioconfig/addressing/lists/supported_params.h"
 #include "tests/support/userdb/recording_page_view.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "bench/support/bench_program.h"
 #include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
-#include "ioconfig/addressing/mapping_view.h"
+#include "ioconfig/addressing/lists/mapping_view.h"
 
 namespace {
 

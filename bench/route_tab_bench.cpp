@@ -11,7 +11,7 @@
 #include "bench/support/bench_program.h"
 #include "bench/support/run_times.h"
 #include "configdb/physical_ios.h"
-#include "ioconfig/editor/route_tab_model.h"
+#include "ioconfig/editor/route/route_tab_model.h"
 #include "tests/support/userdb/system_fixture_builder.h"
 #include "tests/support/userdb/user_db_fixture.h"
 

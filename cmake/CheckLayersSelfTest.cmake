@@ -26,6 +26,11 @@ function(write_tree with_faults)
   put(devicelink/link.cpp "#include \"devicelink/link.h\"\nstd::time_t when = 0;\nauto time = [](int s) { return s; };\nint t = time(0);")
   put(ioconfig/editor/README.md "# editor\nMay depend on: ui/, dialogs/, the other ioconfig/ libraries.")
   put(ioconfig/editor/tree.cpp "#include \"ioconfig/jobs/job.h\"\n#include \"dialogs/box.h\"")
+  # A library's feature subfolders are part of it: they reach each other and
+  # what the library's line allows.
+  put(ioconfig/editor/window/dlg.cpp "#include \"ioconfig/editor/tree/menu.h\"\n#include \"dialogs/box.h\"")
+  put(configdb/rows/README.md "# rows\nWhat a row of the catalogue holds.")
+  put(configdb/rows/rows.cpp "#include <sqlite3.h>\n#include \"configdb/db.h\"")
   put(ioconfig/jobs/README.md "# jobs\nMay depend on: configdb/, platform/, route/.")
   put(route/README.md "# route\nMay depend on: platform/.")
   put(route/dialog/README.md "# dialog\nMay depend on: route/, ui/, platform/.")
@@ -46,6 +51,10 @@ function(write_tree with_faults)
     # The wall clock read past the injectable clock, two ways in one file.
     put(ioconfig/jobs/stamp.cpp "#include <ctime>\n#include <chrono>\nlong Stamp() {\n  return std::time(nullptr);\n}\nauto at = std::chrono::system_clock::now();")
     put(ui/shown.cpp "#include <QDateTime>\nauto shown = QDateTime::currentDateTime();")
+    # The rules of a logic library hold in its subfolders too.
+    put(ioconfig/jobs/steps/run.cpp "#include <QString>")              # Qt in a logic subfolder
+    put(configdb/cache/README.md "# cache\nMay depend on: platform/, Qt.")  # a logic subfolder's line allowing Qt
+    put(sysdef/README.md "# sysdef\nMay depend on: platform/, ioconfig/editor/tree/.")  # a dialog subfolder
   endif()
 endfunction()
 
@@ -77,7 +86,10 @@ set(expected
     "ioconfig/jobs/route_use.cpp: includes \"route/dialog/dlg.h\""
     "ioconfig/jobs/stamp.cpp:4: reads the wall clock directly (std::time)"
     "ioconfig/jobs/stamp.cpp:6: reads the wall clock directly (system_clock)"
-    "ui/shown.cpp:2: reads the wall clock directly (QDateTime::currentDateTime)")
+    "ui/shown.cpp:2: reads the wall clock directly (QDateTime::currentDateTime)"
+    "ioconfig/jobs/steps/run.cpp: includes <QString> (Qt)"
+    "configdb/cache/README.md: a logic folder may not depend on Qt"
+    "sysdef/README.md: a logic folder may not depend on ioconfig/editor/tree/")
 set(missed "")
 foreach(text IN LISTS expected)
   string(FIND "${output}" "${text}" at)

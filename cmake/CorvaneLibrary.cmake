@@ -56,14 +56,24 @@ set(CORVANE_STD_PCH <algorithm> <array> <atomic> <cstdint> <cstdio> <cstdlib> <c
     <functional> <map> <memory> <mutex> <optional> <string> <string_view> <vector>)
 set(CORVANE_PCH_OWNER corvane_platform)
 
-# corvane_library(<name> DEPENDS <targets...> [OWN_PCH])
+# corvane_library(<name> DEPENDS <targets...> [SUBFOLDERS <folders...>] [OWN_PCH])
 # Builds every .cpp of the calling folder into one static library named
 # corvane_<name>. Sources are globbed so that parallel work on one folder never
-# collides in a hand-kept file list. OWN_PCH: the library adds headers to a
-# precompiled header of its own instead of reusing the shared one.
+# collides in a hand-kept file list. SUBFOLDERS: folders below it that group
+# its files by feature and belong to the same library (and the same README
+# line of the layer check); a folder below with a CMakeLists.txt of its own is
+# another library and is never named here. OWN_PCH: the library adds headers
+# to a precompiled header of its own instead of reusing the shared one.
 function(corvane_library name)
-  cmake_parse_arguments(ARG "OWN_PCH" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_PCH" "" "DEPENDS;SUBFOLDERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub IN LISTS ARG_SUBFOLDERS)
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${sub} OR EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
+      message(FATAL_ERROR "corvane_library(${name}): ${sub} is not a subfolder of this library")
+    endif()
+    file(GLOB sub_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND sources ${sub_sources})
+  endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(sources)

@@ -3,7 +3,7 @@
 // editor's list, carried in the valve block the editor shares with it. The
 // dialog opens showing the block (the output counted from 1) and OK writes
 // it back.
-#include "hostcfg/logic/sequence_record.h"
+#include "hostcfg/logic/irrigation/sequence_record.h"
 #include "ui/dialog.h"
 
 namespace hostcfg {

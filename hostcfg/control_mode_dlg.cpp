@@ -6,8 +6,8 @@
 #include "devicelink/link_state.h"
 #include "devicelink/transcript.h"
 #include "dialogs/progress_box.h"
-#include "hostcfg/logic/control_mode_choice.h"
-#include "hostcfg/logic/host_id.h"
+#include "hostcfg/logic/host/control_mode_choice.h"
+#include "hostcfg/logic/host/host_id.h"
 #include "platform/message_box.h"
 #include "ui/interaction.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hostcfg/logic/mapping_designer.h"
+#include "hostcfg/logic/designer/mapping_designer.h"
 #include "ui/dialog.h"
 
 namespace hostcfg {

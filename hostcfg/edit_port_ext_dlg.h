@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dialogs/edit_dialogs.h"
-#include "hostcfg/logic/elgal_port_rules.h"
+#include "hostcfg/logic/elgal/elgal_port_rules.h"
 
 namespace hostcfg {
 

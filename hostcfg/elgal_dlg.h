@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "devicelink/dialect.h"
-#include "hostcfg/logic/elgal_config.h"
+#include "hostcfg/logic/elgal/elgal_config.h"
 #include "ui/dialog.h"
 
 namespace dialogs {

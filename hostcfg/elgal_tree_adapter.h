@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "hostcfg/logic/elgal_card.h"
-#include "hostcfg/logic/elgal_map.h"
+#include "hostcfg/logic/elgal/elgal_card.h"
+#include "hostcfg/logic/designer/elgal_map.h"
 #include "ui/dialog.h"
 
 namespace hostcfg {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostcfg/logic/interface_map_view.h"
+#include "hostcfg/logic/fieldbus/interface_map_view.h"
 
 namespace dialogs {
 class BusyDlg;

@@ -4,7 +4,7 @@
 #include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "dialogs/progress_box.h"
-#include "hostcfg/logic/ivc_settings.h"
+#include "hostcfg/logic/fieldbus/ivc_settings.h"
 #include "hostcfg/parallel_2wire_dlg.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/message_box.h"

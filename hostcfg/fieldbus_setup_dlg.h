@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "hostcfg/fieldbus_context.h"
-#include "hostcfg/logic/interface_mapping.h"
-#include "hostcfg/logic/modbus_settings.h"
+#include "hostcfg/logic/fieldbus/interface_mapping.h"
+#include "hostcfg/logic/fieldbus/modbus_settings.h"
 #include "hostcfg/setup_read.h"
 #include "ui/dialog.h"
 

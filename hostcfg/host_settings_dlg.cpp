@@ -8,7 +8,7 @@
 #include "devicelink/transcript.h"
 #include "dialogs/progress_box.h"
 #include "hostcfg/host_transcript_export.h"
-#include "hostcfg/logic/host_transcript.h"
+#include "hostcfg/logic/host/host_transcript.h"
 #include "platform/message_box.h"
 #include "sysdef/automation.h"
 #include "sysdef/system_compiler.h"

@@ -3,11 +3,11 @@
 // settings, read when it opens and written on OK when one changed, and the
 // host's maintenance actions (reset, clear drops, clear capture, leave
 // Locked Safe mode, export a transcript, restore a v1 system). The rules
-// and the host exchanges are hostcfg/logic/host_settings.h's.
+// and the host exchanges are hostcfg/logic/host/host_settings.h's.
 #include <array>
 
 #include "hostcfg/host_maintenance_context.h"
-#include "hostcfg/logic/host_settings.h"
+#include "hostcfg/logic/host/host_settings.h"
 #include "ui/dialog.h"
 
 namespace hostcfg {

@@ -3,7 +3,7 @@
 #include "devicelink/host_restart.h"
 #include "dialogs/progress_box.h"
 #include "dialogs/text_entry_dlg.h"
-#include "hostcfg/logic/host_transcript.h"
+#include "hostcfg/logic/host/host_transcript.h"
 #include "platform/message_box.h"
 #include "ui/interaction.h"
 

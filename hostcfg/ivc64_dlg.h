@@ -1,11 +1,11 @@
 #pragma once
 // The IVC interface setup (dialog 448): the connected host's settings on an
 // IVC controller's bus, read, checked and written back, and "Setup" into the
-// address mapping. The rules and exchanges are hostcfg/logic/ivc_settings.h's.
+// address mapping. The rules and exchanges are hostcfg/logic/fieldbus/ivc_settings.h's.
 #include <cstdint>
 
 #include "hostcfg/fieldbus_setup_dlg.h"
-#include "hostcfg/logic/ivc_settings.h"
+#include "hostcfg/logic/fieldbus/ivc_settings.h"
 
 namespace hostcfg {
 

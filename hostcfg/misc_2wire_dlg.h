@@ -1,11 +1,11 @@
 #pragma once
 // "Advanced Two-wire Settings" (dialog 440): a two-wire host's line
 // settings, read when it opens and all written on Update when one changed.
-// The rules and the host exchanges are hostcfg/logic/two_wire_settings.h's.
+// The rules and the host exchanges are hostcfg/logic/host/two_wire_settings.h's.
 #include <array>
 
 #include "hostcfg/host_maintenance_context.h"
-#include "hostcfg/logic/two_wire_settings.h"
+#include "hostcfg/logic/host/two_wire_settings.h"
 #include "ui/dialog.h"
 
 namespace hostcfg {

@@ -1,12 +1,12 @@
 #pragma once
 // "Modbus Setup" (dialog 446): the connected host's MODBUS slave settings,
 // read, checked and written back, and "Setup" into the address mapping.
-// The rules and the host exchanges are hostcfg/logic/modbus_settings.h's.
+// The rules and the host exchanges are hostcfg/logic/fieldbus/modbus_settings.h's.
 #include <cstdint>
 #include <string>
 
 #include "hostcfg/fieldbus_setup_dlg.h"
-#include "hostcfg/logic/modbus_settings.h"
+#include "hostcfg/logic/fieldbus/modbus_settings.h"
 
 namespace hostcfg {
 

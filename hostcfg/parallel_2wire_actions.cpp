@@ -4,7 +4,7 @@
 #include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "dialogs/progress_box.h"
-#include "hostcfg/logic/interface_map_file.h"
+#include "hostcfg/logic/fieldbus/interface_map_file.h"
 #include "hostcfg/parallel_2wire_dlg.h"
 #include "platform/files.h"
 #include "platform/message_box.h"

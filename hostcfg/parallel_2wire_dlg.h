@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "hostcfg/fieldbus_context.h"
-#include "hostcfg/logic/interface_map_view.h"
-#include "hostcfg/logic/interface_mapping.h"
+#include "hostcfg/logic/fieldbus/interface_map_view.h"
+#include "hostcfg/logic/fieldbus/interface_mapping.h"
 #include "ui/dialog.h"
 
 namespace hostcfg {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hostcfg/fieldbus_context.h"
-#include "hostcfg/logic/interface_mapping.h"
+#include "hostcfg/logic/fieldbus/interface_mapping.h"
 
 namespace ui {
 class Dialog;

@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "hostcfg/logic/sequence_editor.h"
+#include "hostcfg/logic/irrigation/sequence_editor.h"
 #include "ui/dialog.h"
 
 namespace hostcfg {

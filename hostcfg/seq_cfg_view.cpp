@@ -1,8 +1,8 @@
 // What the sequence editor shows: the view refreshed from the working copy.
 #include <algorithm>
 
-#include "hostcfg/logic/field_text.h"
-#include "hostcfg/logic/next_irrigation.h"
+#include "hostcfg/logic/irrigation/field_text.h"
+#include "hostcfg/logic/irrigation/next_irrigation.h"
 #include "hostcfg/seq_cfg_dlg.h"
 #include "platform/calendar.h"
 #include "ui/slider_ctrl.h"

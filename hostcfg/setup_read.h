@@ -9,7 +9,7 @@
 #include "devicelink/link_session.h"
 #include "devicelink/link_state.h"
 #include "devicelink/transcript.h"
-#include "hostcfg/logic/modbus_settings.h"
+#include "hostcfg/logic/fieldbus/modbus_settings.h"
 #include "platform/message_box.h"
 #include "ui/dialog.h"
 #include "ui/interaction.h"

@@ -6,7 +6,7 @@
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
 #include "hostcfg/designer_views.h"
-#include "hostcfg/logic/live_base.h"
+#include "hostcfg/logic/designer/live_base.h"
 #include "platform/message_box.h"
 #include "sysdef/control_mode.h"
 #include "ui/interaction.h"

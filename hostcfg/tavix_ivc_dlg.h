@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "hostcfg/logic/elgal_map.h"
-#include "hostcfg/logic/mapping_designer.h"
+#include "hostcfg/logic/designer/elgal_map.h"
+#include "hostcfg/logic/designer/mapping_designer.h"
 #include "monitor/engine/system_monitor_engine.h"
 #include "ui/dialog.h"
 

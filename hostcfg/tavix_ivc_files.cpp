@@ -5,7 +5,7 @@
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
 #include "dialogs/compatability_dlg.h"
-#include "hostcfg/logic/map_file.h"
+#include "hostcfg/logic/designer/map_file.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/files.h"
 #include "ui/interaction.h"

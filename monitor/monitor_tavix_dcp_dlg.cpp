@@ -8,7 +8,7 @@
 #include "dialogs/edit_dialogs.h"
 #include "dialogs/text_entry_dlg.h"
 #include "hostcfg/host_transcript_export.h"
-#include "hostcfg/logic/host_transcript.h"
+#include "hostcfg/logic/host/host_transcript.h"
 #include "monitor/dcp_snapshot.h"
 #include "monitor/dcp_engine_hold.h"
 #include "monitor/engine/named_event.h"

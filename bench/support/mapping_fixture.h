@@ -3,8 +3,8 @@
 // every range offered, and the large MODBUS system's user database with its
 // list indexes and scratch tables.
 #include "ioconfig/addressing/connections.h"
-#include "ioconfig/addressing/mapping_indexes.h"
-#include "ioconfig/addressing/modbus_alias_modes.h"
+#include "ioconfig/addressing/lists/mapping_indexes.h"
+#include "ioconfig/addressing/buses/modbus_alias_modes.h"
 #include "ioconfig/addressing/page_state.h"
 #include "tests/support/userdb/large_system.h"
 #include "tests/support/userdb/user_db_fixture.h"

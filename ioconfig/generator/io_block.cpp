@@ -4,8 +4,8 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/direct_link_lines.h"
-#include "ioconfig/addressing/elgal_osr_address.h"
+#include "ioconfig/addressing/direct/direct_link_lines.h"
+#include "ioconfig/addressing/buses/elgal_osr_address.h"
 #include "sysdef/writer/config_lines.h"
 #include "sysdef/writer/file_head.h"
 

@@ -4,7 +4,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/direct_link_lines.h"
+#include "ioconfig/addressing/direct/direct_link_lines.h"
 #include "ioconfig/generator/io_block.h"
 #include "sysdef/writer/config_lines.h"
 #include "sysdef/writer/file_head.h"

@@ -2,7 +2,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/elgal_osr_address.h"
+#include "ioconfig/addressing/buses/elgal_osr_address.h"
 #include "platform/paths.h"
 #include "sysdef/writer/config_lines.h"
 #include "sysdef/writer/file_head.h"

@@ -9,7 +9,7 @@
 #include "configdb/sql_helpers.h"
 #include "configdb/statement_cache.h"
 #include "ioconfig/addressing/connections.h"
-#include "ioconfig/addressing/direct_link_lines.h"
+#include "ioconfig/addressing/direct/direct_link_lines.h"
 #include "ioconfig/generator/worker_services.h"
 #include "platform/cstring.h"
 

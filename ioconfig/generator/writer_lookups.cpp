@@ -2,7 +2,7 @@
 
 #include "configdb/physical_ios.h"
 #include "configdb/sql_helpers.h"
-#include "ioconfig/addressing/mapping_indexes.h"
+#include "ioconfig/addressing/lists/mapping_indexes.h"
 
 namespace ioconfig {
 namespace {

@@ -4,9 +4,9 @@
 #include "configdb/db_connections.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/user_prepare.h"
-#include "ioconfig/addressing/byte_show.h"
+#include "ioconfig/addressing/buses/byte_show.h"
 #include "ioconfig/addressing/connections.h"
-#include "ioconfig/addressing/elgal_points.h"
+#include "ioconfig/addressing/buses/elgal_points.h"
 #include "ioconfig/jobs/job_runner.h"
 #include "platform/paths.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "ioconfig/addressing/io_type_filter.h"
+#include "ioconfig/addressing/lists/io_type_filter.h"
 #include "ui/types.h"
 #include "platform/cstring.h"
 

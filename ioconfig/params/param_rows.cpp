@@ -2,7 +2,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/ivc_mux_numbering.h"
+#include "ioconfig/addressing/buses/ivc_mux_numbering.h"
 #include "ioconfig/addressing/table_names.h"
 #include "ioconfig/params/param_display.h"
 #include "ioconfig/params/param_lookups.h"

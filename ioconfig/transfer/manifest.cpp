@@ -7,7 +7,7 @@
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/addressing/ivc_mux_numbering.h"
+#include "ioconfig/addressing/buses/ivc_mux_numbering.h"
 #include "ioconfig/addressing/table_names.h"
 #include "platform/files.h"
 

@@ -2,7 +2,7 @@
 
 #include "configdb/model_ids.h"
 #include "configdb/sql_helpers.h"
-#include "ioconfig/addressing/fixed_map_entries.h"
+#include "ioconfig/addressing/buses/fixed_map_entries.h"
 
 namespace ioconfig {
 

@@ -3,7 +3,7 @@
 #include "configdb/nested_transaction.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
-#include "ioconfig/addressing/elgal_points.h"
+#include "ioconfig/addressing/buses/elgal_points.h"
 #include "ioconfig/transfer/transcript_bus_phase.h"
 #include "ioconfig/transfer/transcript_card_phase.h"
 #include "ioconfig/transfer/transcript_host_phase.h"

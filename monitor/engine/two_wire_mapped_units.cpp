@@ -5,8 +5,8 @@
 #include "devicelink/connection.h"
 #include "devicelink/unit_version.h"
 #include "devicelink/link_state.h"
-#include "hostcfg/logic/elgal_read.h"
-#include "hostcfg/logic/interface_mapping.h"
+#include "hostcfg/logic/elgal/elgal_read.h"
+#include "hostcfg/logic/fieldbus/interface_mapping.h"
 #include "monitor/engine/two_wire_monitor_data.h"
 #include "sysdef/control_mode.h"
 

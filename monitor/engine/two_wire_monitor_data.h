@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "hostcfg/logic/interface_map_view.h"
+#include "hostcfg/logic/fieldbus/interface_map_view.h"
 #include "monitor/engine/listing_source.h"
 #include "monitor/engine/monitor_view.h"
 

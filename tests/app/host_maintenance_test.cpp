@@ -19,7 +19,7 @@
 #include "dialogs/text_entry_dlg.h"
 #include "hostcfg/control_mode_dlg.h"
 #include "hostcfg/host_settings_dlg.h"
-#include "hostcfg/logic/host_transcript.h"
+#include "hostcfg/logic/host/host_transcript.h"
 #include "hostcfg/misc_2wire_dlg.h"
 #include "platform/files.h"
 #include "sysdef/control_mode.h"

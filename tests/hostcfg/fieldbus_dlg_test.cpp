@@ -8,7 +8,7 @@
 
 #include "devicelink/connection.h"
 #include "hostcfg/ivc64_dlg.h"
-#include "hostcfg/logic/interface_map_file.h"
+#include "hostcfg/logic/fieldbus/interface_map_file.h"
 #include "hostcfg/modbus_dlg.h"
 #include "hostcfg/parallel_2wire_dlg.h"
 #include "hostcfg/parallel_map_launcher.h"

@@ -7,7 +7,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/link_state.h"
 #include "hostcfg/add_valve_dlg.h"
-#include "hostcfg/logic/next_irrigation.h"
+#include "hostcfg/logic/irrigation/next_irrigation.h"
 #include "hostcfg/seq_cfg_dlg.h"
 #include "platform/calendar.h"
 #include "tests/monitor/close_while_loading.h"

@@ -11,7 +11,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
 #include "hostcfg/edit_list_name_dlg.h"
-#include "hostcfg/logic/map_file.h"
+#include "hostcfg/logic/designer/map_file.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/files.h"
 #include "sysdef/control_mode.h"

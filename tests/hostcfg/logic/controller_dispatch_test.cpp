@@ -1,7 +1,7 @@
 // The dialog each control mode's "Con&figure Controller" and "&Playback" open.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/controller_dispatch.h"
+#include "hostcfg/logic/host/controller_dispatch.h"
 
 namespace {
 

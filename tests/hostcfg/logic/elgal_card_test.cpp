@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "hostcfg/logic/elgal_card.h"
-#include "hostcfg/logic/elgal_card_file.h"
+#include "hostcfg/logic/elgal/elgal_card.h"
+#include "hostcfg/logic/elgal/elgal_card_file.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/hostcfg/logic/elgal_tree_fixture.h"
 #include "tests/support/fake_clock.h"

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "hostcfg/logic/elgal_config.h"
-#include "hostcfg/logic/elgal_port_rules.h"
+#include "hostcfg/logic/elgal/elgal_config.h"
+#include "hostcfg/logic/elgal/elgal_port_rules.h"
 #include "tests/hostcfg/logic/elgal_tree_fixture.h"
 
 namespace {

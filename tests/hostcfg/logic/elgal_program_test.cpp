@@ -2,8 +2,8 @@
 // simulated host on a real pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/elgal_program.h"
-#include "hostcfg/logic/elgal_read.h"
+#include "hostcfg/logic/elgal/elgal_program.h"
+#include "hostcfg/logic/elgal/elgal_read.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/hostcfg/logic/elgal_tree_fixture.h"
 #include "tests/support/fake_clock.h"

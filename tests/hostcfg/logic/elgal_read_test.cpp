@@ -2,7 +2,7 @@
 // pseudo-terminal, as the configuration dialog and the two-wire monitor do.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/elgal_read.h"
+#include "hostcfg/logic/elgal/elgal_read.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/hostcfg/logic/elgal_tree_fixture.h"
 #include "tests/support/fake_clock.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostcfg/logic/elgal_card.h"
+#include "hostcfg/logic/elgal/elgal_card.h"
 
 namespace testsupport {
 

@@ -2,9 +2,9 @@
 // real pseudo-terminal, checked as typed, and written back.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/fieldbus_reply.h"
-#include "hostcfg/logic/ivc_settings.h"
-#include "hostcfg/logic/modbus_settings.h"
+#include "hostcfg/logic/fieldbus/fieldbus_reply.h"
+#include "hostcfg/logic/fieldbus/ivc_settings.h"
+#include "hostcfg/logic/fieldbus/modbus_settings.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_fieldbus_host.h"

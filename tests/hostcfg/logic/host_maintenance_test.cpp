@@ -3,10 +3,10 @@
 // the two-wire line settings, read, checked and written.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/control_mode_choice.h"
-#include "hostcfg/logic/host_id.h"
-#include "hostcfg/logic/host_settings.h"
-#include "hostcfg/logic/two_wire_settings.h"
+#include "hostcfg/logic/host/control_mode_choice.h"
+#include "hostcfg/logic/host/host_id.h"
+#include "hostcfg/logic/host/host_settings.h"
+#include "hostcfg/logic/host/two_wire_settings.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_maintenance_host.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "devicelink/transcript.h"
-#include "hostcfg/logic/host_transcript.h"
+#include "hostcfg/logic/host/host_transcript.h"
 #include "platform/files.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"

@@ -2,7 +2,7 @@
 // files of another interface, kind or variant, files cut short.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/interface_map_file.h"
+#include "hostcfg/logic/fieldbus/interface_map_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The controller viewpoint's lists and moves.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/interface_map_view.h"
+#include "hostcfg/logic/fieldbus/interface_map_view.h"
 
 namespace {
 

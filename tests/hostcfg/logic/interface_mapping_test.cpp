@@ -2,7 +2,7 @@
 // two-wire host over a real pseudo-terminal, in each reply layout.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/interface_mapping.h"
+#include "hostcfg/logic/fieldbus/interface_mapping.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_fieldbus_host.h"

@@ -2,7 +2,7 @@
 // irrigation host on its other end.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/irrigation_exchange.h"
+#include "hostcfg/logic/irrigation/irrigation_exchange.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_irrigation_host.h"

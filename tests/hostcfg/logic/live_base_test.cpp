@@ -1,7 +1,7 @@
 // The live base line of a host's "show units" reply.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/live_base.h"
+#include "hostcfg/logic/designer/live_base.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hostcfg/logic/map_file.h"
+#include "hostcfg/logic/designer/map_file.h"
 #include "tests/hostcfg/logic/mapping_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "hostcfg/logic/elgal_map.h"
-#include "hostcfg/logic/mapping_designer.h"
+#include "hostcfg/logic/designer/elgal_map.h"
+#include "hostcfg/logic/designer/mapping_designer.h"
 #include "tests/hostcfg/logic/mapping_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The time until a sequence next runs, from a fixed "now".
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/next_irrigation.h"
+#include "hostcfg/logic/irrigation/next_irrigation.h"
 #include "platform/calendar.h"
 
 namespace {

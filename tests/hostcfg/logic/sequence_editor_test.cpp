@@ -1,7 +1,7 @@
 // The sequence editor's rules on its working copy, without a window.
 #include <gtest/gtest.h>
 
-#include "hostcfg/logic/sequence_editor.h"
+#include "hostcfg/logic/irrigation/sequence_editor.h"
 
 namespace {
 

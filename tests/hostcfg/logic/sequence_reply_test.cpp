@@ -5,7 +5,7 @@
 #include <memory>
 #include <sstream>
 
-#include "hostcfg/logic/sequence_reply.h"
+#include "hostcfg/logic/irrigation/sequence_reply.h"
 #include "tests/support/simunit/sim_irrigation_host.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // the occupants and candidates of the selected address.
 #include <gtest/gtest.h>
 
-#include "ioconfig/addressing/address_first_lists.h"
-#include "ioconfig/addressing/left_list.h"
+#include "ioconfig/addressing/lists/address_first_lists.h"
+#include "ioconfig/addressing/lists/left_list.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
 using namespace ioconfig;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "configdb/address_list_job.h"
-#include "ioconfig/addressing/address_list_builder.h"
-#include "ioconfig/addressing/range_tables.h"
+#include "ioconfig/addressing/ranges/address_list_builder.h"
+#include "ioconfig/addressing/ranges/range_tables.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/support/userdb/query.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/addressing/bus_address_rules.h"
-#include "ioconfig/addressing/elgal_osr_address.h"
-#include "ioconfig/addressing/elgal_points.h"
-#include "ioconfig/addressing/ivc_mux_numbering.h"
-#include "ioconfig/addressing/native_address.h"
+#include "ioconfig/addressing/buses/bus_address_rules.h"
+#include "ioconfig/addressing/buses/elgal_osr_address.h"
+#include "ioconfig/addressing/buses/elgal_points.h"
+#include "ioconfig/addressing/buses/ivc_mux_numbering.h"
+#include "ioconfig/addressing/buses/native_address.h"
 #include "ioconfig/addressing/table_names.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"

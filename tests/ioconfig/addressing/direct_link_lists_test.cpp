@@ -1,7 +1,7 @@
 // The lists of the "Direct IO" range on the standard MODBUS system with a
 // second remote unit (four inputs, two outputs).
-#include "ioconfig/addressing/address_first_lists.h"
-#include "ioconfig/addressing/direct_link_lists.h"
+#include "ioconfig/addressing/lists/address_first_lists.h"
+#include "ioconfig/addressing/direct/direct_link_lists.h"
 #include "tests/ioconfig/addressing/direct_link_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "configdb/value_list.h"
-#include "ioconfig/addressing/direct_link_lines.h"
-#include "ioconfig/addressing/direct_map_export.h"
-#include "ioconfig/addressing/supported_params.h"
+#include "ioconfig/addressing/direct/direct_link_lines.h"
+#include "ioconfig/addressing/direct/direct_map_export.h"
+#include "ioconfig/addressing/lists/supported_params.h"
 #include "platform/csv_field.h"
 #include "platform/files.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"

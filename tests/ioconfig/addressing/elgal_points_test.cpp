@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/addressing/channel_slot_filter.h"
-#include "ioconfig/addressing/elgal_cards_command.h"
-#include "ioconfig/addressing/elgal_points.h"
+#include "ioconfig/addressing/ranges/channel_slot_filter.h"
+#include "ioconfig/addressing/buses/elgal_cards_command.h"
+#include "ioconfig/addressing/buses/elgal_points.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"
 

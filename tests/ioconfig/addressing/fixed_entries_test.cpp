@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "configdb/address_list_job.h"
-#include "ioconfig/addressing/address_list_builder.h"
-#include "ioconfig/addressing/fixed_map_entries.h"
-#include "ioconfig/addressing/range_tables.h"
+#include "ioconfig/addressing/ranges/address_list_builder.h"
+#include "ioconfig/addressing/buses/fixed_map_entries.h"
+#include "ioconfig/addressing/ranges/range_tables.h"
 #include "ioconfig/addressing/reorder_table.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "configdb/record_lookups.h"
-#include "ioconfig/addressing/io_type_filter.h"
-#include "ioconfig/addressing/left_list.h"
-#include "ioconfig/addressing/map_state_marks.h"
+#include "ioconfig/addressing/lists/io_type_filter.h"
+#include "ioconfig/addressing/lists/left_list.h"
+#include "ioconfig/addressing/lists/map_state_marks.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
 using namespace ioconfig;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "ioconfig/addressing/address_first_lists.h"
-#include "ioconfig/addressing/left_list.h"
-#include "ioconfig/addressing/mapping_indexes.h"
-#include "ioconfig/addressing/param_first_lists.h"
+#include "ioconfig/addressing/lists/address_first_lists.h"
+#include "ioconfig/addressing/lists/left_list.h"
+#include "ioconfig/addressing/lists/mapping_indexes.h"
+#include "ioconfig/addressing/lists/param_first_lists.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
 using namespace ioconfig;

@@ -3,7 +3,7 @@
 // the parameter asked about, and only the chosen system's rows take room.
 #include <gtest/gtest.h>
 
-#include "ioconfig/addressing/map_fit.h"
+#include "ioconfig/addressing/lists/map_fit.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
 using namespace ioconfig;

@@ -2,7 +2,7 @@
 // systems.
 #include <gtest/gtest.h>
 
-#include "ioconfig/addressing/map_fit.h"
+#include "ioconfig/addressing/lists/map_fit.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
 using namespace ioconfig;

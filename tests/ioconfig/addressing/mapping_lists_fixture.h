@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/addressing/mapping_page_view.h"
-#include "ioconfig/addressing/modbus_alias_modes.h"
+#include "ioconfig/addressing/lists/mapping_page_view.h"
+#include "ioconfig/addressing/buses/modbus_alias_modes.h"
 #include "ioconfig/addressing/table_names.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/recording_page_view.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/addressing/mapping_view.h"
+#include "ioconfig/addressing/lists/mapping_view.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
 using namespace ioconfig;

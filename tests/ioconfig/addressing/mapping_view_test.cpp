@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ioconfig/addressing/mapping_view.h"
+#include "ioconfig/addressing/lists/mapping_view.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
 using namespace ioconfig;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/addressing/modbus_alias_modes.h"
-#include "ioconfig/addressing/modbus_compat_mode.h"
+#include "ioconfig/addressing/buses/modbus_alias_modes.h"
+#include "ioconfig/addressing/buses/modbus_compat_mode.h"
 #include "platform/files.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "ioconfig/addressing/left_list.h"
-#include "ioconfig/addressing/occupancy.h"
+#include "ioconfig/addressing/lists/left_list.h"
+#include "ioconfig/addressing/lists/occupancy.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
 using namespace ioconfig;

@@ -2,8 +2,8 @@
 // (LIST3) and the addresses it may take (LIST4).
 #include <gtest/gtest.h>
 
-#include "ioconfig/addressing/left_list.h"
-#include "ioconfig/addressing/param_first_lists.h"
+#include "ioconfig/addressing/lists/left_list.h"
+#include "ioconfig/addressing/lists/param_first_lists.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
 using namespace ioconfig;

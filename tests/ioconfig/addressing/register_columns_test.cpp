@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/addressing/byte_show.h"
-#include "ioconfig/addressing/modbus_register_columns.h"
+#include "ioconfig/addressing/buses/byte_show.h"
+#include "ioconfig/addressing/buses/modbus_register_columns.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"
 

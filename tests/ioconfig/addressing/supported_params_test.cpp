@@ -1,8 +1,8 @@
 // Which parameters the units' firmware supports, and how the lists use it.
 #include <gtest/gtest.h>
 
-#include "ioconfig/addressing/left_list.h"
-#include "ioconfig/addressing/supported_params.h"
+#include "ioconfig/addressing/lists/left_list.h"
+#include "ioconfig/addressing/lists/supported_params.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 
 using namespace ioconfig;

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "configdb/address_list_job.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/held_builder.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dialogs/prompt_dlg.h"
-#include "ioconfig/editor/structure_commands.h"
-#include "ioconfig/editor/unit_rules.h"
+#include "ioconfig/editor/commands/structure_commands.h"
+#include "ioconfig/editor/commands/unit_rules.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/structure_session.h"
 #include "tests/ioconfig/editor/tool_session.h"

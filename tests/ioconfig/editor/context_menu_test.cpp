@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "configdb/address_list_job.h"
-#include "ioconfig/editor/tree_menu.h"
+#include "ioconfig/editor/tree/tree_menu.h"
 #include "ioconfig/mapping/convert_to_modbus.h"
 #include "tests/ioconfig/editor/recording_commands.h"
 #include "tests/ioconfig/editor/tool_session.h"

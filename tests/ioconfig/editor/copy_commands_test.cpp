@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/editor/copy_system_dlg.h"
-#include "ioconfig/editor/copy_units_dlg.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/transfer/copy_system_dlg.h"
+#include "ioconfig/editor/transfer/copy_units_dlg.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
 #include "sysdef/activated_system.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/launched_tool.h"

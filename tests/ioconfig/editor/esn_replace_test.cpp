@@ -1,6 +1,6 @@
 // The rules of Replace ESN: the card comparison with a connected unit's
 // card table, the manual-replacement instructions and the name proposal.
-#include "ioconfig/editor/esn_replace.h"
+#include "ioconfig/editor/commands/esn_replace.h"
 
 #include <gtest/gtest.h>
 

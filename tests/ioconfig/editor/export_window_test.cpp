@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
 #include "platform/files.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/system_compiler.h"

@@ -2,7 +2,7 @@
 // catalogue (a private copy of it where a test needs a catalogue with less
 // in it): serial comms cards between their variants, platforms moved to a
 // version of their hardware or deleted, and a failure rolled back whole.
-#include "ioconfig/editor/firmware_change.h"
+#include "ioconfig/editor/commands/firmware_change.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -11,9 +11,9 @@
 
 #include "dialogs/action_choice_dlg.h"
 #include "dialogs/import_result_dlg.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
-#include "ioconfig/editor/transcript_importer.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
+#include "ioconfig/editor/transfer/transcript_importer.h"
 #include "ioconfig/jobs/job_codes.h"
 #include "ioconfig/transfer/import_rules.h"
 #include "ioconfig/transfer/tvz_format.h"

@@ -13,8 +13,8 @@
 
 #include "configdb/address_list_job.h"
 #include "configdb/record_lookups.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
 #include "platform/files.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"

@@ -12,8 +12,8 @@
 
 #include "app/feature_launcher.h"
 #include "dialogs/prompt_dlg.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/settings/modbus_aliases_dlg.h"
 #include "platform/paths.h"
 #include "sysdef/activated_system.h"

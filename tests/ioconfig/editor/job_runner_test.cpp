@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "dialogs/job_progress_dlg.h"
-#include "ioconfig/editor/job_progress_bridge.h"
+#include "ioconfig/editor/window/job_progress_bridge.h"
 #include "ioconfig/jobs/job_codes.h"
 #include "ioconfig/jobs/job_runner.h"
 #include "tests/support/ui/scripted_ui.h"

@@ -1,7 +1,7 @@
 // The labels of the system tree and their readers.
 #include <gtest/gtest.h>
 
-#include "ioconfig/editor/tree_labels.h"
+#include "ioconfig/editor/tree/tree_labels.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Where the tool's controls go, and which tabs a system has.
 #include <gtest/gtest.h>
 
-#include "ioconfig/editor/io_config_ids.h"
-#include "ioconfig/editor/layout_rules.h"
-#include "ioconfig/editor/tab_views.h"
+#include "ioconfig/editor/window/io_config_ids.h"
+#include "ioconfig/editor/window/layout_rules.h"
+#include "ioconfig/editor/window/tab_views.h"
 
 namespace {
 

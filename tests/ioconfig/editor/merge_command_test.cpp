@@ -5,10 +5,10 @@
 #include <sqlite3.h>
 
 #include "dialogs/import_result_dlg.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
-#include "ioconfig/editor/merge_command.h"
-#include "ioconfig/editor/merge_dlg.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
+#include "ioconfig/editor/transfer/merge_command.h"
+#include "ioconfig/editor/transfer/merge_dlg.h"
 #include "ioconfig/jobs/merge_text.h"
 #include "platform/files.h"
 #include "tests/ioconfig/editor/editor_test_support.h"

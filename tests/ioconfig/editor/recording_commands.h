@@ -9,9 +9,9 @@
 #include <string>
 
 #include "configdb/sql_helpers.h"
-#include "ioconfig/editor/command_seams.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/route_planning_link.h"
+#include "ioconfig/editor/commands/command_seams.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/route/route_planning_link.h"
 #include "tests/ioconfig/editor/recording_seams.h"
 
 namespace editortest {

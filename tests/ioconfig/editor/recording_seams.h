@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/editor/editor_seams.h"
-#include "ioconfig/editor/io_config_dlg.h"
+#include "ioconfig/editor/window/editor_seams.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
 
 namespace editortest {
 

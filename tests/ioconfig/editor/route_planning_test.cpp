@@ -10,9 +10,9 @@
 
 #include "app/feature_launcher.h"
 #include "sysdef/system_compiler.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
-#include "ioconfig/editor/route_planning_link.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
+#include "ioconfig/editor/route/route_planning_link.h"
 #include "sysdef/activated_system.h"
 #include "sysdef/automation.h"
 #include "tests/ioconfig/editor/edit_from_main_dialog.h"

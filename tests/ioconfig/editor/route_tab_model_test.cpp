@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/editor/route_parent_change.h"
-#include "ioconfig/editor/route_tab_model.h"
+#include "ioconfig/editor/route/route_parent_change.h"
+#include "ioconfig/editor/route/route_tab_model.h"
 #include "route/route_group_table.h"
 #include "route/route_planner.h"
 #include "tests/support/userdb/query.h"

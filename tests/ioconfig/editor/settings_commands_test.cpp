@@ -10,8 +10,8 @@
 
 #include "app/feature_launcher.h"
 #include "dialogs/prompt_dlg.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/settings/elgal_cards_dlg.h"
 #include "ioconfig/settings/host_config_ids.h"
 #include "sysdef/activated_system.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/feature_launcher.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/settings/radio_compliance_dlg.h"
 #include "ioconfig/settings/unit_setup_dlg.h"
 #include "sysdef/activated_system.h"

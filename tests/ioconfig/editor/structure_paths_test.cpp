@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/jobs/unit_type_counts.h"
 #include "tests/ioconfig/editor/structure_session.h"
 #include "tests/support/userdb/query.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dialogs/prompt_dlg.h"
-#include "ioconfig/editor/new_system_dlg.h"
+#include "ioconfig/editor/commands/new_system_dlg.h"
 #include "tests/ioconfig/editor/recording_commands.h"
 #include "tests/ioconfig/editor/tool_session.h"
 

@@ -1,6 +1,6 @@
 // The Copy System command's proposals, name test and new id on the standard
 // user database.
-#include "ioconfig/editor/system_copy_rules.h"
+#include "ioconfig/editor/transfer/system_copy_rules.h"
 
 #include <gtest/gtest.h>
 

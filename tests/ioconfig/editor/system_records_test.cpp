@@ -2,7 +2,7 @@
 // a system from the working copy.
 #include <gtest/gtest.h>
 
-#include "ioconfig/editor/system_records.h"
+#include "ioconfig/editor/window/system_records.h"
 #include "platform/files.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/support/scripted_message_boxes.h"

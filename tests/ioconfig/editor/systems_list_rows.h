@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/editor/io_config_ids.h"
+#include "ioconfig/editor/window/io_config_ids.h"
 #include "ui/dialog.h"
 #include "ui/report_ctrl.h"
 

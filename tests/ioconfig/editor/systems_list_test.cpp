@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "configdb/sql_helpers.h"
-#include "ioconfig/editor/systems_list.h"
+#include "ioconfig/editor/window/systems_list.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "ioconfig/editor/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
 #include "tests/ioconfig/editor/recording_seams.h"
 #include "ui/dialog.h"
 #include "ui/script_hook.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "configdb/record_lookups.h"
-#include "ioconfig/editor/system_tree_fill.h"
-#include "ioconfig/editor/tree_identity.h"
-#include "ioconfig/editor/tree_labels.h"
+#include "ioconfig/editor/tree/system_tree_fill.h"
+#include "ioconfig/editor/tree/tree_identity.h"
+#include "ioconfig/editor/tree/tree_labels.h"
 #include "ioconfig/jobs/firmware_versions.h"
 #include "ioconfig/jobs/unit_type_counts.h"
 #include "tests/ioconfig/editor/editor_test_support.h"

@@ -1,13 +1,13 @@
 // Copies of a unit on the standard user database and the built catalogue:
 // names, ESNs, the refusals, the auto map of copies, script targets and the
 // rollback of a run the route groups cannot take.
-#include "ioconfig/editor/unit_copy.h"
+#include "ioconfig/editor/transfer/unit_copy.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "ioconfig/editor/command_seams.h"
+#include "ioconfig/editor/commands/command_seams.h"
 #include "ioconfig/jobs/unit_names.h"
 #include "ioconfig/jobs/unit_type_counts.h"
 #include "route/route_group_table.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/editor/unit_rules.h"
+#include "ioconfig/editor/commands/unit_rules.h"
 #include "ioconfig/jobs/unit_names.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/tool_session.h"

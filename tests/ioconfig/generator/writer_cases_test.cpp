@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "configdb/user_prepare.h"
-#include "ioconfig/addressing/supported_params.h"
+#include "ioconfig/addressing/lists/supported_params.h"
 #include "ioconfig/generator/card_block.h"
 #include "ioconfig/generator/host_file.h"
 #include "ioconfig/generator/io_block.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/mapping/automap_planner.h"
+#include "ioconfig/mapping/automap/automap_planner.h"
 
 namespace {
 

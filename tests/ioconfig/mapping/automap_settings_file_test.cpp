@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/mapping/automap_planner.h"
-#include "ioconfig/mapping/automap_settings_file.h"
+#include "ioconfig/mapping/automap/automap_planner.h"
+#include "ioconfig/mapping/automap/automap_settings_file.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/mapping/automap_groups.h"
-#include "ioconfig/mapping/automap_perform.h"
-#include "ioconfig/mapping/automap_scratch.h"
-#include "ioconfig/mapping/automap_store.h"
+#include "ioconfig/mapping/automap/automap_groups.h"
+#include "ioconfig/mapping/automap/automap_perform.h"
+#include "ioconfig/mapping/automap/automap_scratch.h"
+#include "ioconfig/mapping/automap/automap_store.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"

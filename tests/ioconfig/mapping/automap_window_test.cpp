@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "ioconfig/mapping/automap_settings_file.h"
-#include "ioconfig/mapping/automap_tab.h"
+#include "ioconfig/mapping/automap/automap_settings_file.h"
+#include "ioconfig/mapping/automap/automap_tab.h"
 #include "platform/files.h"
 #include "tests/ioconfig/mapping/mapping_window.h"
 

@@ -4,7 +4,7 @@
 #include <sqlite3.h>
 
 #include "ioconfig/mapping/clear_map.h"
-#include "ioconfig/mapping/param_double_click.h"
+#include "ioconfig/mapping/page/param_double_click.h"
 #include "ioconfig/params/param_lookups.h"
 #include "platform/paths.h"
 #include "tests/support/scripted_message_boxes.h"

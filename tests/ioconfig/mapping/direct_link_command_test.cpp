@@ -5,10 +5,10 @@
 // and a failed statement keeps nothing.
 #include <sqlite3.h>
 
-#include "ioconfig/addressing/address_first_lists.h"
-#include "ioconfig/addressing/direct_link_lists.h"
-#include "ioconfig/addressing/supported_params.h"
-#include "ioconfig/mapping/direct_link_command.h"
+#include "ioconfig/addressing/lists/address_first_lists.h"
+#include "ioconfig/addressing/direct/direct_link_lists.h"
+#include "ioconfig/addressing/lists/supported_params.h"
+#include "ioconfig/mapping/direct/direct_link_command.h"
 #include "platform/process.h"
 #include "tests/ioconfig/addressing/direct_link_fixture.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "configdb/record_lookups.h"
-#include "ioconfig/addressing/io_type_filter.h"
-#include "ioconfig/addressing/modbus_alias_modes.h"
-#include "ioconfig/mapping/io_filter_command.h"
+#include "ioconfig/addressing/lists/io_type_filter.h"
+#include "ioconfig/addressing/buses/modbus_alias_modes.h"
+#include "ioconfig/mapping/page/io_filter_command.h"
 #include "ioconfig/params/filter_options_dlg.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/user_db_fixture.h"

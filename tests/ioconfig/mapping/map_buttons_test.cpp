@@ -2,7 +2,7 @@
 // the lists hold and show, as a table of cases.
 #include <gtest/gtest.h>
 
-#include "ioconfig/mapping/map_buttons.h"
+#include "ioconfig/mapping/page/map_buttons.h"
 
 namespace {
 

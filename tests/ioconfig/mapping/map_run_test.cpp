@@ -5,10 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ioconfig/addressing/left_list.h"
-#include "ioconfig/addressing/param_first_lists.h"
-#include "ioconfig/mapping/map_command.h"
-#include "ioconfig/mapping/unmap_command.h"
+#include "ioconfig/addressing/lists/left_list.h"
+#include "ioconfig/addressing/lists/param_first_lists.h"
+#include "ioconfig/mapping/page/map_command.h"
+#include "ioconfig/mapping/page/unmap_command.h"
 #include "tests/ioconfig/addressing/mapping_lists_fixture.h"
 #include "tests/support/ui/scripted_ui.h"
 

@@ -3,7 +3,7 @@
 // companions, the playback question, IVC MUX channels and the status line.
 #include <algorithm>
 
-#include "ioconfig/mapping/list_rows.h"
+#include "ioconfig/mapping/page/list_rows.h"
 #include "tests/ioconfig/mapping/mapping_window.h"
 
 namespace mappingtest {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "configdb/record_lookups.h"
-#include "ioconfig/addressing/address_list_builder.h"
-#include "ioconfig/editor/io_config_dlg.h"
-#include "ioconfig/editor/io_config_ids.h"
-#include "ioconfig/editor/mapping_pages_link.h"
-#include "ioconfig/mapping/mapping_page.h"
+#include "ioconfig/addressing/ranges/address_list_builder.h"
+#include "ioconfig/editor/window/io_config_dlg.h"
+#include "ioconfig/editor/window/io_config_ids.h"
+#include "ioconfig/editor/window/mapping_pages_link.h"
+#include "ioconfig/mapping/page/mapping_page.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"

@@ -1,7 +1,7 @@
 // The Playback tab of the real window: the 48 outputs, linking from both
 // arrangements, the refusal of two outputs, relinking, the support switch
 // and the buttons' captions.
-#include "ioconfig/mapping/playback_links.h"
+#include "ioconfig/mapping/playback/playback_links.h"
 #include "tests/ioconfig/mapping/mapping_window.h"
 
 namespace mappingtest {

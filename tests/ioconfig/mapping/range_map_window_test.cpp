@@ -1,7 +1,7 @@
 // Range map and range unmap in the real window, with the multiple-mapping prompt
 // (dialog 166) answered through the script hook.
-#include "ioconfig/mapping/multiple_mapping_dlg.h"
-#include "ioconfig/mapping/range_map_command.h"
+#include "ioconfig/mapping/range/multiple_mapping_dlg.h"
+#include "ioconfig/mapping/range/range_map_command.h"
 #include "tests/support/userdb/recording_page_view.h"
 #include "tests/ioconfig/mapping/mapping_window.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "ioconfig/addressing/ivc_mux_numbering.h"
+#include "ioconfig/addressing/buses/ivc_mux_numbering.h"
 #include "ioconfig/jobs/unit_memory.h"
 #include "ioconfig/params/io_save.h"
 #include "ioconfig/params/param_info.h"

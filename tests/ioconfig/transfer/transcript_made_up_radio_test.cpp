@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostcfg/logic/host_transcript.h"
+#include "hostcfg/logic/host/host_transcript.h"
 #include "platform/files.h"
 #include "tests/ioconfig/transfer/transcript_rig.h"
 #include "tests/support/userdb/standard_user_db.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "hostcfg/logic/interface_map_view.h"
+#include "hostcfg/logic/fieldbus/interface_map_view.h"
 #include "monitor/engine/two_wire_monitor_data.h"
 #include "monitor/engine/two_wire_rows.h"
 #include "sysdef/control_mode.h"

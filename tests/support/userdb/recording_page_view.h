@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/addressing/mapping_page_view.h"
+#include "ioconfig/addressing/lists/mapping_page_view.h"
 
 namespace testsupport {
 

@@ -10,7 +10,7 @@
 #include "configdb/host_records.h"
 #include "configdb/sql_open.h"
 #include "configdb/user_prepare.h"
-#include "ioconfig/addressing/address_list_builder.h"
+#include "ioconfig/addressing/ranges/address_list_builder.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "resources/catalogue/catalogue_image.h"

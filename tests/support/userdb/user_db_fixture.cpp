@@ -6,8 +6,8 @@
 #include "configdb/model_ids.h"
 #include "configdb/physical_ios.h"
 #include "configdb/sql_open.h"
-#include "ioconfig/addressing/elgal_points.h"
-#include "ioconfig/addressing/range_tables.h"
+#include "ioconfig/addressing/buses/elgal_points.h"
+#include "ioconfig/addressing/ranges/range_tables.h"
 #include "platform/files.h"
 #include "tests/support/userdb/working_copy_edits.h"
 

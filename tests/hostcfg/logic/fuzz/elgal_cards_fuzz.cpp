@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "hostcfg/logic/elgal_card_file.h"
-#include "hostcfg/logic/elgal_read.h"
+#include "hostcfg/logic/elgal/elgal_card_file.h"
+#include "hostcfg/logic/elgal/elgal_read.h"
 
 namespace {
 

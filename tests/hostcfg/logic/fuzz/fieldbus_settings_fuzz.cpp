@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "hostcfg/logic/fieldbus_reply.h"
-#include "hostcfg/logic/ivc_settings.h"
-#include "hostcfg/logic/modbus_settings.h"
+#include "hostcfg/logic/fieldbus/fieldbus_reply.h"
+#include "hostcfg/logic/fieldbus/ivc_settings.h"
+#include "hostcfg/logic/fieldbus/modbus_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "hostcfg/logic/control_mode_choice.h"
-#include "hostcfg/logic/host_id.h"
-#include "hostcfg/logic/host_settings.h"
-#include "hostcfg/logic/host_transcript.h"
-#include "hostcfg/logic/two_wire_settings.h"
+#include "hostcfg/logic/host/control_mode_choice.h"
+#include "hostcfg/logic/host/host_id.h"
+#include "hostcfg/logic/host/host_settings.h"
+#include "hostcfg/logic/host/host_transcript.h"
+#include "hostcfg/logic/host/two_wire_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hostcfg/logic/interface_map_file.h"
-#include "hostcfg/logic/interface_mapping.h"
+#include "hostcfg/logic/fieldbus/interface_map_file.h"
+#include "hostcfg/logic/fieldbus/interface_mapping.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "hostcfg/logic/live_base.h"
-#include "hostcfg/logic/map_file.h"
+#include "hostcfg/logic/designer/live_base.h"
+#include "hostcfg/logic/designer/map_file.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hostcfg/logic/field_text.h"
-#include "hostcfg/logic/sequence_reply.h"
+#include "hostcfg/logic/irrigation/field_text.h"
+#include "hostcfg/logic/irrigation/sequence_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

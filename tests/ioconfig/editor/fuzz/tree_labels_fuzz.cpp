@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ioconfig/editor/tree_labels.h"
+#include "ioconfig/editor/tree/tree_labels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const CString label(std::string(reinterpret_cast<const char*>(data), size));

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ioconfig/mapping/automap_planner.h"
-#include "ioconfig/mapping/automap_settings_file.h"
+#include "ioconfig/mapping/automap/automap_planner.h"
+#include "ioconfig/mapping/automap/automap_settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text = ioconfig::FromDiskText(std::string(reinterpret_cast<const char*>(data), size));
