@@ -27,6 +27,7 @@
 #include "sysdef/capture_reader.h"
 #include "sysdef/host_capture.h"
 #include "sysdef/host_packet.h"
+#include "bench/support/skip_required_waits.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/host_action_rules.h"
 #include "tests/support/simunit/sim_dialect.h"
@@ -36,30 +37,6 @@
 namespace {
 
 constexpr int kPackets = 100;
-
-// Real time, except that waits of 10 ms or more pass at once.
-class SkipRequiredWaits final : public platform::Clock {
-public:
-  uint32_t TickCount() override { return static_cast<uint32_t>(Elapsed().count()); }
-  void Sleep(uint32_t ms) override {
-    if (ms >= 10)
-      skipped_ += std::chrono::milliseconds(ms);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-  std::time_t Now() override { return start_ + static_cast<std::time_t>(Elapsed().count() / 1000); }
-  uint64_t PerfCounter() override { return static_cast<uint64_t>(Elapsed().count()) * 1000; }
-  uint64_t PerfFrequency() override { return 1000000; }
-  int PollFor(pollfd* fds, nfds_t count, uint32_t ms) override { return ::poll(fds, count, static_cast<int>(ms)); }
-
-private:
-  std::chrono::milliseconds Elapsed() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin_) + skipped_;
-  }
-  std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
-  std::chrono::milliseconds skipped_{0};
-  std::time_t start_ = platform::GetClock().Now();  // the wall clock this one starts from
-};
 
 class QuietHost final : public capture::CaptureWriteHost {
 public:
@@ -137,7 +114,7 @@ void BM_CaptureWrite(benchmark::State& state) {
     testsupport::SimUnit unit(testsupport::SimDialect::Host().With(
         testsupport::HostRestartRules(testsupport::RadioHostBanner("v3.10"))));
     store.Attach(unit);
-    SkipRequiredWaits clock;
+    benchsupport::SkipRequiredWaits clock;
     testsupport::ScopedClock scoped(clock);
     Open(unit, rate);
     unit.SetLineTiming(true);
@@ -175,7 +152,7 @@ void BM_CaptureReadBack(benchmark::State& state) {
     testsupport::SimHostV3 store(kept);
     testsupport::SimUnit unit(testsupport::SimDialect::Host());
     store.Attach(unit);
-    SkipRequiredWaits clock;
+    benchsupport::SkipRequiredWaits clock;
     testsupport::ScopedClock scoped(clock);
     Open(unit, rate);
     unit.SetLineTiming(true);

@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/skip_required_waits.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/h8sboot/h8s_boot_sim.h"
 #include "tests/support/msp430bsl/msp430_bsl_sim.h"
@@ -50,32 +51,6 @@ void Report(benchmark::State& state, double imageBytes, double wireBytes, double
   state.counters["of_limit"] = achieved / limit;
   state.SetIterationTime(seconds);
 }
-
-// Real time, except that waits of 10 ms or more (the pauses, resets and
-// rate-switch waits the protocols require) pass at once. Short sleeps, such
-// as polling for the output queue to drain, really sleep.
-class SkipRequiredWaits final : public platform::Clock {
-public:
-  uint32_t TickCount() override { return static_cast<uint32_t>(Elapsed().count()); }
-  void Sleep(uint32_t ms) override {
-    if (ms >= 10)
-      skipped_ += std::chrono::milliseconds(ms);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-  std::time_t Now() override { return start_ + static_cast<std::time_t>(Elapsed().count() / 1000); }
-  uint64_t PerfCounter() override { return static_cast<uint64_t>(Elapsed().count()) * 1000; }
-  uint64_t PerfFrequency() override { return 1000000; }
-  int PollFor(pollfd* fds, nfds_t count, uint32_t ms) override { return ::poll(fds, count, static_cast<int>(ms)); }
-
-private:
-  std::chrono::milliseconds Elapsed() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin_) + skipped_;
-  }
-  std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
-  std::chrono::milliseconds skipped_{0};
-  std::time_t start_ = platform::GetClock().Now();  // the wall clock this one starts from
-};
 
 // Keeps the programs' console text out of the benchmark's report.
 class QuietStdout {
@@ -108,7 +83,7 @@ void BM_RadflashProgramAndVerify(benchmark::State& state) {
     testsupport::Msp430BslConfig config;
     config.lineTiming = true;
     testsupport::Msp430BslSim sim(pty, config);
-    SkipRequiredWaits clock;
+    benchsupport::SkipRequiredWaits clock;
     testsupport::ScopedClock scoped(clock);
     ::setenv("CORVANE_PORTS", ("7=" + pty.SlavePath()).c_str(), 1);
     const std::string speed = std::to_string(rate);
@@ -150,7 +125,7 @@ void BM_MuxflashProgramAndVerify(benchmark::State& state) {
     config.lineTiming = true;
     for (const auto& k : kernels) config.kernels.emplace_back(k.begin(), k.end());
     testsupport::H8sBootSim sim(pty, config);
-    SkipRequiredWaits clock;
+    benchsupport::SkipRequiredWaits clock;
     testsupport::ScopedClock scoped(clock);
     ::setenv("CORVANE_PORTS", ("7=" + pty.SlavePath()).c_str(), 1);
     std::FILE* sink = std::fopen(std::getenv("FLASH_BENCH_LOG") ? std::getenv("FLASH_BENCH_LOG") : "/dev/null", "w");

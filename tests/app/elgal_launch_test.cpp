@@ -68,16 +68,10 @@ TEST_F(ElgalLaunch, ATwoWireHostInElgalModeThroughConfigureController) {
   testsupport::SimElgalHost host(testsupport::SimElgalHost::Flavour::TwoWire);
   host.SetCard(0, "crtu");
   host.SetBanner("Corvane 2-Wire Host v1.60");
-  testsupport::HostIdentity identity;
-  identity.version = "v1.60";
-  identity.ctrl = "elgal";
-  identity.checkLine = "";
   testsupport::SimUnit unit(
-      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules(identity)).With(host.Rules()));
+      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules("v1.60", "elgal")).With(host.Rules()));
   ScopedPorts ports(unit.Path());
-  OpenMain();
-  ASSERT_TRUE(ui::user::Click(*dlg_, kConnectId));
-  ASSERT_TRUE(devicelink::CommsIsConnected());
+  ASSERT_TRUE(OpenMainConnected());
   EXPECT_EQ(sysdef::ControlModes().controlMode.load(), sysdef::kControlElgal);
   std::string first;
   ui_.ExpectDialog("Configure Elgal Cards", [&](ui::Dialog& d) {
@@ -104,9 +98,7 @@ TEST_F(ElgalLaunch, ARadioHostsElgalCardsGoOnToTheMappingDesigner) {
   identity.ctrl = "elgal";
   testsupport::SimUnit unit(monitor.Rules().Merge(testsupport::RadioHostIdentRules(identity)).Merge(host.Rules()));
   ScopedPorts ports(unit.Path());
-  OpenMain();
-  ASSERT_TRUE(ui::user::Click(*dlg_, kConnectId));
-  ASSERT_TRUE(devicelink::CommsIsConnected());
+  ASSERT_TRUE(OpenMainConnected());
   ASSERT_EQ(sysdef::ControlModes().controlMode.load(), sysdef::kControlElgal);
   std::vector<std::string> designerRelays;
   ui_.ExpectDialog("Configure Elgal Cards", [&](ui::Dialog& d) {

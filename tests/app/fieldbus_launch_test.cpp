@@ -48,17 +48,11 @@ TEST_F(FieldbusLaunch, ANewUserConfiguresEachInterfaceOfATwoWireHost) {
   testsupport::SimFieldbusHost::Table out{};
   out[2][0] = 5;
   host.Store("w2s ps", 0, out);
-  testsupport::HostIdentity identity;
-  identity.version = "v1.60";
-  identity.ctrl = "ps";
-  identity.checkLine = "";
   testsupport::SimUnit unit(
-      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules(identity)).With(host.Rules()));
+      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules("v1.60", "ps")).With(host.Rules()));
   ScopedPorts ports(unit.Path());
-  CorvaneDlg& dlg = OpenMain();
-
-  ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
-  ASSERT_TRUE(devicelink::CommsIsConnected());
+  ASSERT_TRUE(OpenMainConnected());
+  CorvaneDlg& dlg = *dlg_;
   EXPECT_EQ(sysdef::ControlModes().controlMode.load(), sysdef::kControlParallel);
 
   // Parallel Controller: the interface mapping read from the host.

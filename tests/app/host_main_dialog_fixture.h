@@ -9,6 +9,7 @@
 #include "devicelink/connection.h"
 #include "sysdef/control_mode.h"
 #include "tests/app/main_program_fixture.h"
+#include "ui/user_input.h"
 
 namespace app {
 
@@ -31,6 +32,20 @@ protected:
     EXPECT_TRUE(dlg_->Create());
     dlg_->ShowWindow(true);
     return *dlg_;
+  }
+  // Opens the main dialog and connects it with "Connect" to the unit on the
+  // test's port; false, with the failure said, when the link did not come up.
+  bool OpenMainConnected() {
+    OpenMain();
+    if (!ui::user::Click(*dlg_, kConnectId)) {
+      ADD_FAILURE() << "the main dialog's Connect could not be clicked";
+      return false;
+    }
+    if (!devicelink::CommsIsConnected()) {
+      ADD_FAILURE() << "the main dialog did not connect to the unit on its port";
+      return false;
+    }
+    return true;
   }
   // The shown role button with `caption`; a failure naming those shown when
   // there is none.

@@ -55,15 +55,11 @@ TEST_F(HostMaintenance, ATwoWireHostsControlModeAndAdvancedSettings) {
   profile_->WriteString("Comms", "System", "Twowire");
   SimMaintenanceHost host(SimMaintenanceHost::Kind::TwoWire, "1.52");
   host.ctrl = "Mbs";
-  testsupport::HostIdentity identity;
-  identity.version = "1.52";
-  identity.checkLine = "";
   testsupport::SimUnit unit(
-      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules(identity)).With(host.Rules()));
+      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules("1.52")).With(host.Rules()));
   ScopedPorts ports(unit.Path());
-  CorvaneDlg& dlg = OpenMain();
-  ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
-  ASSERT_TRUE(devicelink::CommsIsConnected());
+  ASSERT_TRUE(OpenMainConnected());
+  CorvaneDlg& dlg = *dlg_;
 
   ui_.ExpectDialog("Advanced Two-wire Settings", [&](ui::Dialog& d) {
     EXPECT_EQ(d.GetItemText(hostcfg::kM2Cycle), "40");
@@ -91,15 +87,11 @@ TEST_F(HostMaintenance, ATwoWireHostsControlModeAndAdvancedSettings) {
 TEST_F(HostMaintenance, AReleasedLinkShowsDisconnectedInTheMainDialog) {
   profile_->WriteString("Comms", "System", "Twowire");
   SimMaintenanceHost host(SimMaintenanceHost::Kind::TwoWire, "1.52");
-  testsupport::HostIdentity identity;
-  identity.version = "1.52";
-  identity.checkLine = "";
   testsupport::SimUnit unit(
-      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules(identity)).With(host.Rules()));
+      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules("1.52")).With(host.Rules()));
   ScopedPorts ports(unit.Path());
-  CorvaneDlg& dlg = OpenMain();
-  ASSERT_TRUE(ui::user::Click(dlg, kConnectId));
-  ASSERT_TRUE(devicelink::CommsIsConnected());
+  ASSERT_TRUE(OpenMainConnected());
+  CorvaneDlg& dlg = *dlg_;
   const std::string connected = dlg.GetCaption();
   ASSERT_NE(connected.find(" - connected)"), std::string::npos) << connected;
   const std::string disconnected = connected.substr(0, connected.find(" - connected)")) + " - disconnected)";

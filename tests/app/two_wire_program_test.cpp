@@ -30,12 +30,8 @@ TEST(CorvaneProgram, TheTwoWireMonitorAndVoltageMonitorAsANewUserMeetsThem) {
   host.SetRtu(5, on);
   host.SetCaptured(5, true);
   host.SetCaptured(9, true);
-  testsupport::HostIdentity identity;
-  identity.version = "v1.50";
-  identity.ctrl = "mbs";
-  identity.checkLine = "";
   testsupport::SimUnit unit(
-      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules(identity)).With(host.Rules()));
+      testsupport::SimDialect::TwoWireHost().With(testsupport::TwoWireHostIdentRules("v1.50", "mbs")).With(host.Rules()));
 
   testsupport::TempFolder temp;
   const ScriptedProgram program = ProgramInFolder(temp, unit.Path());

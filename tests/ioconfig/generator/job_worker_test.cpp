@@ -4,44 +4,25 @@
 
 #include "ioconfig/generator/worker_services.h"
 #include "ioconfig/jobs/job_runner.h"
+#include "tests/support/windowless_job.h"
 
 namespace generatortest {
 namespace {
 
-class RecordingOwner final : public ioconfig::JobOwner {
+class RecordingOwner final : public testsupport::WindowlessJobOwner {
 public:
   int JobMessageBox(const std::string& text, const std::string& caption, unsigned) override {
     boxes.push_back(caption + ": " + text);
     return 4;
   }
   void SetStatusText(const std::string& text) override { status = text; }
-  void SetMainStatusText(const std::string&) override {}
-  void EnableControl(int, bool) override {}
-  void SetControlText(int, const std::string&) override {}
-  void SetWindowCaption(const std::string&) override {}
-  std::string ComboText(int) override { return {}; }
-  int CurrentTab() override { return 0; }
-  int StartTimer(int, int) override { return 0; }
-  void SendEndMessage(unsigned, std::uintptr_t) override {}
-  void PostEndMessage(unsigned, std::uintptr_t) override {}
 
   std::vector<std::string> boxes;
   std::string status;
 };
 
-class IdleView final : public ioconfig::JobProgressView {
-public:
-  int RunModal(const std::string&, const std::string&, int, const std::function<void()>&) override { return 0; }
-  void Close(int) override {}
-  void SetStatus(const std::string&) override {}
-  int Step() override { return 0; }
-  void EnableCancel(bool) override {}
-  void ServeUntil(const std::function<bool()>&) override {}
-  void PostToUi(std::function<void()>) override {}
-};
-
 TEST(JobWorkerTest, ServicesReachTheRunnerAndTheOwner) {
-  IdleView view;
+  testsupport::IdleJobView view;
   RecordingOwner owner;
   ioconfig::JobRunner runner(view, owner);
   ioconfig::JobWorker worker(runner);

@@ -10,42 +10,25 @@
 #include "ioconfig/jobs/save_jobs.h"
 #include "tests/support/userdb/standard_user_db.h"
 #include "tests/support/userdb/user_db_fixture.h"
+#include "tests/support/windowless_job.h"
 
 namespace {
 
 // No job window is up, so the runner shows the job's statuses on the owner:
 // one log of statuses and the end, in the order they came.
-class LoggingOwner final : public ioconfig::JobOwner {
+class LoggingOwner final : public testsupport::WindowlessJobOwner {
 public:
   int JobMessageBox(const std::string&, const std::string& caption, unsigned) override {
     log.push_back("box " + caption);
     return 1;
   }
   void SetStatusText(const std::string& text) override { log.push_back("status " + text); }
-  void SetMainStatusText(const std::string&) override {}
-  void EnableControl(int, bool) override {}
-  void SetControlText(int, const std::string&) override {}
-  void SetWindowCaption(const std::string&) override {}
-  std::string ComboText(int) override { return {}; }
-  int CurrentTab() override { return 0; }
-  int StartTimer(int, int) override { return 0; }
   void SendEndMessage(unsigned message, std::uintptr_t wParam) override {
     log.push_back("end " + std::to_string(message) + " " + std::to_string(wParam));
   }
   void PostEndMessage(unsigned message, std::uintptr_t wParam) override { SendEndMessage(message, wParam); }
 
   std::vector<std::string> log;
-};
-
-class IdleView final : public ioconfig::JobProgressView {
-public:
-  int RunModal(const std::string&, const std::string&, int, const std::function<void()>&) override { return 0; }
-  void Close(int) override {}
-  void SetStatus(const std::string&) override {}
-  int Step() override { return 0; }
-  void EnableCancel(bool) override {}
-  void ServeUntil(const std::function<bool()>&) override {}
-  void PostToUi(std::function<void()>) override {}
 };
 
 TEST(CopySystemJob, SaysEndingBeforeItsEndMessage) {
@@ -64,7 +47,7 @@ TEST(CopySystemJob, SaysEndingBeforeItsEndMessage) {
     testsupport::UserDbFixture fx;
     fx.Exec("ATTACH DATABASE ':memory:' AS MemDB");
     if (c.cardsLost) fx.Exec("ALTER TABLE TempCards RENAME TO TempCardsGone");
-    IdleView view;
+    testsupport::IdleJobView view;
     LoggingOwner owner;
     ioconfig::JobRunner runner(view, owner);
     ioconfig::CopySystemRequest request;

@@ -42,6 +42,14 @@ RuleTable TwoWireHostIdentRules(const HostIdentity& h) {
   return t;
 }
 
+RuleTable TwoWireHostIdentRules(const std::string& version, const std::string& ctrl) {
+  HostIdentity h;
+  h.version = version;
+  h.ctrl = ctrl;
+  h.checkLine = "";
+  return TwoWireHostIdentRules(h);
+}
+
 RuleTable RadioIdentRules(const std::string& versionLine, const std::string& esn) {
   RuleTable t = RadioRules();
   t.Add("ver", versionLine + "\r\n");

@@ -21,6 +21,9 @@ struct HostIdentity {
 RuleTable RadioHostIdentRules(const HostIdentity& host = {});
 // A two-wire host: the "Corvane 2-Wire Host" banner and "show cards".
 RuleTable TwoWireHostIdentRules(const HostIdentity& host = {});
+// The same for a host of `version` in control mode `ctrl` that sends no check
+// line, as the main dialog's tests meet one.
+RuleTable TwoWireHostIdentRules(const std::string& version, const std::string& ctrl = "mbs");
 
 // A radio of a v3 system: "ver" and "esn 0".
 RuleTable RadioIdentRules(const std::string& versionLine = "Version: v3.12.5 b2051 Remote (12 May 2019)",

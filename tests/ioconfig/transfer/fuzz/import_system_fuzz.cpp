@@ -28,35 +28,9 @@
 #include "platform/paths.h"
 #include "tests/support/silent_message_boxes.h"
 #include "tests/support/userdb/user_db_fixture.h"
+#include "tests/support/windowless_job.h"
 
 namespace {
-
-// No window: statuses and boxes go nowhere, end messages are dropped.
-class QuietOwner final : public ioconfig::JobOwner {
-public:
-  int JobMessageBox(const std::string&, const std::string&, unsigned) override { return 1; }
-  void SetStatusText(const std::string&) override {}
-  void SetMainStatusText(const std::string&) override {}
-  void EnableControl(int, bool) override {}
-  void SetControlText(int, const std::string&) override {}
-  void SetWindowCaption(const std::string&) override {}
-  std::string ComboText(int) override { return {}; }
-  int CurrentTab() override { return 0; }
-  int StartTimer(int, int) override { return 0; }
-  void SendEndMessage(unsigned, std::uintptr_t) override {}
-  void PostEndMessage(unsigned, std::uintptr_t) override {}
-};
-
-class IdleView final : public ioconfig::JobProgressView {
-public:
-  int RunModal(const std::string&, const std::string&, int, const std::function<void()>&) override { return 0; }
-  void Close(int) override {}
-  void SetStatus(const std::string&) override {}
-  int Step() override { return 0; }
-  void EnableCancel(bool) override {}
-  void ServeUntil(const std::function<bool()>&) override {}
-  void PostToUi(std::function<void()>) override {}
-};
 
 // The working copy made permanent, as the editor's save does before it
 // exports: the export reads the saved tables.
@@ -94,8 +68,8 @@ void ImportOnce(testsupport::UserDbFixture& fx, const std::string& recoveredPath
     return;
   }
 
-  IdleView view;
-  QuietOwner owner;
+  testsupport::IdleJobView view;
+  testsupport::WindowlessJobOwner owner;
   ioconfig::JobRunner runner(view, owner);
   ioconfig::ImportJobContext context;
   context.runner = &runner;
