@@ -95,21 +95,15 @@ endfunction()
 
 # corvane_test_code(<target>)
 # Compile options of the test programs' own code. It is built without
-# optimisation, which halves its compile time under the sanitizers while they
-# check it the same; the code under test keeps the build's own level. Every
-# test target that uses GoogleTest reuses one precompiled header (GoogleTest's
-# header alone costs two seconds a file), made by corvane_test_pch, which
-# defines nothing of its own: GCC refuses a header made with a definition the
-# reusing file lacks.
+# optimisation in every build, which halves its compile time under the
+# sanitizers while they check it the same; the code under test keeps the
+# build's own level, optimised as users get it. _FORTIFY_SOURCE needs the
+# optimiser, so it goes with it. Every test target that uses GoogleTest reuses
+# one precompiled header (GoogleTest's header alone costs two seconds a file),
+# made by corvane_test_pch, which defines nothing of its own: GCC refuses a
+# header made with a definition the reusing file lacks.
 function(corvane_test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  if(CORVANE_TSAN)
-    # The optimised ThreadSanitizer build optimises the code under test, as
-    # users get it; the tests' own code is instrumented all the same without
-    # optimisation, which is where a test file's compile time goes.
-    # _FORTIFY_SOURCE needs the optimiser, so it goes with it there.
-    target_compile_options(${target} PRIVATE -O0 -U_FORTIFY_SOURCE)
-  endif()
+  target_compile_options(${target} PRIVATE -O0 -U_FORTIFY_SOURCE)
   if(CORVANE_SANITIZE)
     # UndefinedBehaviorSanitizer checks the code under test; on the tests'
     # own code it cost a quarter of their compile time.

@@ -56,7 +56,8 @@ TEST(PromptDlgTest, TextEntryRefusesForbiddenCharactersAsTheyAreTyped) {
 }
 
 TEST(PromptDlgTest, ChoicesSelectTheLastDefaultOrTheFirst) {
-  for (const auto& [defaultText, expected] : {std::pair<std::string, int>{"758", 3}, {"none", 0}}) {
+  for (const auto& [defaultText, expectedIndex] : {std::pair<std::string, int>{"758", 3}, {"none", 0}}) {
+    const int expected = expectedIndex;  // clang 14 lets no lambda capture a structured binding
     testsupport::ScriptedUi script;
     PromptDlg dlg;
     dlg.caption = "Add new card";

@@ -118,7 +118,8 @@ TEST_F(FwPackedProgram, MismatchFallsThroughAndTheScriptTakesItsErrorBranch) {
   EXPECT_NE(std::string::npos, r.err.find("\nEEPROM[02] Erase Failed\n"));
   EXPECT_EQ(std::string::npos, r.err.find("Script Failure"));
   EXPECT_EQ(std::vector<int>({5}), sim.EepromBlocks());
-  EXPECT_TRUE(std::all_of(sim.PageWrites().begin(), sim.PageWrites().end(), [](int n) { return n == 0; }));
+  const std::vector<int> pageWrites = sim.PageWrites();
+  EXPECT_TRUE(std::all_of(pageWrites.begin(), pageWrites.end(), [](int n) { return n == 0; }));
   std::string dump;
   ASSERT_TRUE(platform::ReadWholeFile(trace, dump));
   EXPECT_EQ(0u, dump.find("0000000: 0A 4F 53 52 20 52 54 55 32 57 20 62 6F 6F 74 20  .OSR RTU2W boot    \r\n")) << dump;

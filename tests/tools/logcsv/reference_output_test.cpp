@@ -209,7 +209,8 @@ std::string FirstDifference(const std::string& want, const std::string& got) {
 // is left to the digests).
 void CompareWholeFiles(const std::string& runFolder, const std::map<std::string, std::string>& texts,
                        const std::map<std::string, std::string>& before) {
-  for (const auto& [name, text] : texts) {
+  for (const auto& [name, written] : texts) {
+    const std::string& text = written;  // clang 14 lets no lambda capture a structured binding
     const bool old = std::any_of(before.begin(), before.end(), [&](const auto& file) { return file.second == text; });
     if (name != "stdout" && old) continue;
     const std::string path = runFolder + "/" + name;
