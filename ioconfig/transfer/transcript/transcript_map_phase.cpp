@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/transcript_map_phase.h"
+// The transcript import's map listing phase (transcript_map_phase.h).
+#include "ioconfig/transfer/transcript/transcript_map_phase.h"
 
 #include "ioconfig/addressing/table_names.h"
 

@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/transcript_host_phase.h"
+// The transcript import's host and system phase (transcript_host_phase.h).
+#include "ioconfig/transfer/transcript/transcript_host_phase.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/import_job.h"
+// The import job's worker for a user database or an unpacked archive (import_job.h).
+#include "ioconfig/transfer/import/import_job.h"
 
 #include <sqlite3.h>
 
@@ -9,7 +10,7 @@
 #include "ioconfig/jobs/job_codes.h"
 #include "ioconfig/jobs/job_runner.h"
 #include "ioconfig/jobs/system_copy.h"
-#include "ioconfig/transfer/import_rules.h"
+#include "ioconfig/transfer/import/import_rules.h"
 #include "platform/message_box.h"
 
 namespace ioconfig {

@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/csv_cells.h"
+// Export CSV cells that a spreadsheet will not run as formulas (csv_cells.h).
+#include "ioconfig/transfer/export/csv_cells.h"
 
 #include "platform/csv_field.h"
 

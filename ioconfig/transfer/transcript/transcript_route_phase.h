@@ -3,7 +3,7 @@
 // RIDs, their parents from the via lines, the route slot and group parent
 // tables from the dump lines, and the route cycle. After every phase the
 // fix-ups settle the base and give each remote the parent the table shows.
-#include "ioconfig/transfer/transcript_import_state.h"
+#include "ioconfig/transfer/transcript/transcript_import_state.h"
 
 namespace ioconfig {
 

@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/elgal_texts.h"
+// The Elgal card and map text files of a system (elgal_texts.h).
+#include "ioconfig/transfer/export/elgal_texts.h"
 
 #include <cctype>
 #include <ctime>

@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/manifest.h"
+// The manifest of a system's bit addresses and mapped DI/DO points (manifest.h).
+#include "ioconfig/transfer/export/manifest.h"
 
 #include <algorithm>
 #include <tuple>

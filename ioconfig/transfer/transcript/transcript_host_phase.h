@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "ioconfig/transfer/transcript_import_state.h"
+#include "ioconfig/transfer/transcript/transcript_import_state.h"
 
 namespace ioconfig {
 

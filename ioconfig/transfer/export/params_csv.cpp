@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/params_csv.h"
+// The "IOParams.csv" file of every parameter of a system (params_csv.h).
+#include "ioconfig/transfer/export/params_csv.h"
 
 #include <sqlite3.h>
 
@@ -12,7 +13,7 @@
 #include "configdb/sql_helpers.h"
 #include "configdb/statement_reuse.h"
 #include "configdb/text_utils.h"
-#include "ioconfig/transfer/csv_cells.h"
+#include "ioconfig/transfer/export/csv_cells.h"
 #include "platform/files.h"
 
 namespace ioconfig {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/transfer/transcript_import_state.h"
+#include "ioconfig/transfer/transcript/transcript_import_state.h"
 
 namespace ioconfig {
 

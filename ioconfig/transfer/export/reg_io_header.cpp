@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/reg_io_header.h"
+// "reg_io_types.h" from the catalogue's register-type tables (reg_io_header.h).
+#include "ioconfig/transfer/export/reg_io_header.h"
 
 #include <initializer_list>
 #include <utility>

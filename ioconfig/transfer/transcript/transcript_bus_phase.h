@@ -3,7 +3,7 @@
 // the error report address, whether the parallel card list asks for
 // playback, and, after the mappings of a v1 transcript, the fixed block and
 // error parameters.
-#include "ioconfig/transfer/transcript_import_state.h"
+#include "ioconfig/transfer/transcript/transcript_import_state.h"
 
 namespace ioconfig {
 

@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/tvz_archive.h"
+// A system's .TVZ archive written from a temporary export database and restored into a database of its own (tvz_archive.h).
+#include "ioconfig/transfer/archive/tvz_archive.h"
 
 #include <sqlite3.h>
 
@@ -9,7 +10,7 @@
 #include "configdb/sql_open.h"
 #include "configdb/temp_tables.h"
 #include "ioconfig/jobs/system_copy.h"
-#include "ioconfig/transfer/tvz_format.h"
+#include "ioconfig/transfer/archive/tvz_format.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "configdb/sql_helpers.h"
-#include "ioconfig/transfer/transcript_import_owner.h"
-#include "ioconfig/transfer/transcript_reader.h"
+#include "ioconfig/transfer/transcript/transcript_import_owner.h"
+#include "ioconfig/transfer/transcript/transcript_reader.h"
 #include "platform/cstring.h"
 
 struct sqlite3;

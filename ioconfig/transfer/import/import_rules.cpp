@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/import_rules.h"
+// The window-free rules of importing a system and the safe copy of an outside database (import_rules.h).
+#include "ioconfig/transfer/import/import_rules.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,8 @@
-#include "ioconfig/transfer/transcript_route_phase.h"
+// The transcript import's route table phase and its parent fix-ups (transcript_route_phase.h).
+#include "ioconfig/transfer/transcript/transcript_route_phase.h"
 
 #include "configdb/sql_helpers.h"
-#include "ioconfig/transfer/import_rules.h"
+#include "ioconfig/transfer/import/import_rules.h"
 
 namespace ioconfig {
 

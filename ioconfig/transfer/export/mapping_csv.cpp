@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/mapping_csv.h"
+// The "Map by addr" and "Map by unit" CSV files of a system's bus mapping (mapping_csv.h).
+#include "ioconfig/transfer/export/mapping_csv.h"
 
 #include <sqlite3.h>
 
@@ -18,7 +19,7 @@
 #include "ioconfig/addressing/page_state.h"
 #include "ioconfig/addressing/reorder_table.h"
 #include "ioconfig/addressing/table_names.h"
-#include "ioconfig/transfer/csv_cells.h"
+#include "ioconfig/transfer/export/csv_cells.h"
 #include "platform/files.h"
 
 namespace ioconfig {

@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/transcript_import_state.h"
+// What the transcript import's phases share while it runs (transcript_import_state.h).
+#include "ioconfig/transfer/transcript/transcript_import_state.h"
 
 #include <cstring>
 

@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/export_pipeline.h"
+// The export of one saved system into its version folder, and EnsureTvzBackup (export_pipeline.h).
+#include "ioconfig/transfer/export/export_pipeline.h"
 
 #include <vector>
 
@@ -11,9 +12,9 @@
 #include "ioconfig/generator/system_files.h"
 #include "ioconfig/jobs/job_codes.h"
 #include "ioconfig/jobs/system_delete.h"
-#include "ioconfig/transfer/mapping_csv.h"
-#include "ioconfig/transfer/params_csv.h"
-#include "ioconfig/transfer/tvz_archive.h"
+#include "ioconfig/transfer/export/mapping_csv.h"
+#include "ioconfig/transfer/export/params_csv.h"
+#include "ioconfig/transfer/archive/tvz_archive.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 

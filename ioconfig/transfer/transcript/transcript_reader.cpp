@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/transcript_reader.h"
+// A host transcript read as whole, trimmed, bounded lines and sections (transcript_reader.h).
+#include "ioconfig/transfer/transcript/transcript_reader.h"
 
 #include <algorithm>
 #include <cctype>

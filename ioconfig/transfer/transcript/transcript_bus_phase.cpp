@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/transcript_bus_phase.h"
+// The transcript import's field-bus settings phase (transcript_bus_phase.h).
+#include "ioconfig/transfer/transcript/transcript_bus_phase.h"
 
 #include "configdb/model_ids.h"
 #include "configdb/sql_helpers.h"

@@ -6,7 +6,7 @@
 // each first passes the editor's add-unit check.
 #include <string>
 
-#include "ioconfig/transfer/transcript_import_state.h"
+#include "ioconfig/transfer/transcript/transcript_import_state.h"
 
 namespace ioconfig {
 

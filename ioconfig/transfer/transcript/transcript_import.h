@@ -8,8 +8,8 @@
 #include <ctime>
 #include <string>
 
-#include "ioconfig/transfer/transcript_import_owner.h"
-#include "ioconfig/transfer/transcript_import_state.h"
+#include "ioconfig/transfer/transcript/transcript_import_owner.h"
+#include "ioconfig/transfer/transcript/transcript_import_state.h"
 
 namespace ioconfig {
 

@@ -1,15 +1,16 @@
-#include "ioconfig/transfer/transcript_import.h"
+// The transcript import's run over its phases in one transaction (transcript_import.h).
+#include "ioconfig/transfer/transcript/transcript_import.h"
 
 #include "configdb/nested_transaction.h"
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/buses/elgal_points.h"
-#include "ioconfig/transfer/transcript_bus_phase.h"
-#include "ioconfig/transfer/transcript_card_phase.h"
-#include "ioconfig/transfer/transcript_host_phase.h"
-#include "ioconfig/transfer/transcript_listing_phase.h"
-#include "ioconfig/transfer/transcript_map_phase.h"
-#include "ioconfig/transfer/transcript_route_phase.h"
+#include "ioconfig/transfer/transcript/transcript_bus_phase.h"
+#include "ioconfig/transfer/transcript/transcript_card_phase.h"
+#include "ioconfig/transfer/transcript/transcript_host_phase.h"
+#include "ioconfig/transfer/transcript/transcript_listing_phase.h"
+#include "ioconfig/transfer/transcript/transcript_map_phase.h"
+#include "ioconfig/transfer/transcript/transcript_route_phase.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/transfer/tvz_format.h"
+#include "ioconfig/transfer/archive/tvz_format.h"
 #include "platform/files.h"
 
 namespace ioconfig {

@@ -1,4 +1,5 @@
-#include "ioconfig/transfer/tvz_format.h"
+// The .TVZ archive's SQL text, its packing and its header (tvz_format.h).
+#include "ioconfig/transfer/archive/tvz_format.h"
 
 #include <sqlite3.h>
 
