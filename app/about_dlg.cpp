@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "app/shell_state.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
-#include "devicelink/product_table.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/unit/product_table.h"
+#include "devicelink/unit/unit_version.h"
 #include "resources/icons/icons.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include "app/identification.h"
 #include "app/shell_state.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/problem_table.h"
 #include "sysdef/capture_reader.h"
 #include "sysdef/export_stamp.h"
 #include "sysdef/host_capture.h"

@@ -11,7 +11,7 @@
 #include "app/button_roles.h"
 #include "app/feature_launcher.h"
 #include "devicelink/dialect.h"
-#include "devicelink/radio_outputs.h"
+#include "devicelink/unit/radio_outputs.h"
 #include "ui/dialog.h"
 
 namespace sysdef {

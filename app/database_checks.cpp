@@ -3,7 +3,7 @@
 #include "app/shell_state.h"
 #include "configdb/db_connections.h"
 #include "configdb/main_services.h"
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "sysdef/host_capture_decision.h"
 
 namespace app {

@@ -2,8 +2,8 @@
 
 #include "app/identification.h"
 #include "app/restart_host.h"
-#include "devicelink/host_restart.h"
-#include "devicelink/link_state.h"
+#include "devicelink/unit/host_restart.h"
+#include "devicelink/link/link_state.h"
 #include "hostcfg/elgal_dlg.h"
 
 namespace app {

@@ -3,8 +3,8 @@
 
 #include "app/identification.h"
 #include "app/restart_host.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/link_state.h"
 #include "hostcfg/ivc64_dlg.h"
 #include "hostcfg/modbus_dlg.h"
 #include "hostcfg/parallel_map_launcher.h"

@@ -6,9 +6,9 @@
 #include "app/host_maintenance_launch.h"
 #include "app/identification.h"
 #include "app/restart_host.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/transcript.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/transcript.h"
 #include "sysdef/automation.h"
 #include "ui/interaction.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The identity of the connected unit as the program keeps and shows it.
-// Identification itself is the device link's (devicelink/unit_identity.h):
+// Identification itself is the device link's (devicelink/unit/unit_identity.h):
 // it answers with a typed result, which this file stores in the one record
 // of the last identification, shows (its boxes, the main dialog's labels)
 // and applies to the system models and the control mode.
@@ -8,7 +8,7 @@
 // Ownership: the record belongs to the UI thread; debug builds stop when
 // another thread touches it.
 #include "devicelink/control_mode.h"
-#include "devicelink/unit_identity.h"
+#include "devicelink/unit/unit_identity.h"
 #include "sysdef/host_capture.h"
 
 namespace app {

@@ -4,8 +4,8 @@
 
 #include "app/corvane_dlg.h"
 #include "app/identification.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "dialogs/progress_box.h"
 
 namespace app {

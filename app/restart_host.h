@@ -3,7 +3,7 @@
 // restart with a progress box, then (unless kRestartNoReconnect) a new
 // connection and identification. Used by the main dialog and by the host
 // dialogs; UI thread.
-#include "devicelink/host_restart.h"
+#include "devicelink/unit/host_restart.h"
 
 namespace dialogs {
 class BusyDlg;

@@ -2,9 +2,9 @@
 // of its own, every other RTU the plain one.
 #include "app/feature_launcher.h"
 #include "app/identification.h"
-#include "devicelink/comms_settings.h"
+#include "devicelink/settings/comms_settings.h"
 #include "devicelink/dialect.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/monitor_2wrtu_dlg.h"
 #include "monitor/monitor_2wrtu_x8_dlg.h"
 

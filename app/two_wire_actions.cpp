@@ -2,7 +2,7 @@
 // main dialog knows of the connected host copied in.
 #include "app/feature_launcher.h"
 #include "app/identification.h"
-#include "devicelink/comms_settings.h"
+#include "devicelink/settings/comms_settings.h"
 #include "monitor/monitor_2wire_dlg.h"
 #include "unitsetup/voltages_2wire_dlg.h"
 

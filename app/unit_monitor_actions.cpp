@@ -3,9 +3,9 @@
 #include "app/feature_launcher.h"
 #include "app/identification.h"
 #include "app/shell_state.h"
-#include "devicelink/comms_settings.h"
+#include "devicelink/settings/comms_settings.h"
 #include "devicelink/dialect.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/monitor_radio_dlg.h"
 #include "monitor/monitor_surveyor_dlg.h"
 

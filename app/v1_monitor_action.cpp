@@ -2,8 +2,8 @@
 // of the main dialog's state copied in.
 #include "app/feature_launcher.h"
 #include "app/identification.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/monitor_tavix_dlg.h"
 #include "sysdef/automation.h"
 #include "sysdef/control_mode.h"

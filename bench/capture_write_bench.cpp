@@ -20,10 +20,10 @@
 #include <ctime>
 #include <thread>
 
-#include "devicelink/binary_frame.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/binary_frame.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "sysdef/capture_reader.h"
 #include "sysdef/host_capture.h"
 #include "sysdef/host_packet.h"

@@ -16,9 +16,9 @@
 
 #include "bench/support/mapped_system_bench.h"
 #include "bench/support/run_times.h"
-#include "ioconfig/transfer/mapping_csv.h"
-#include "ioconfig/transfer/params_csv.h"
-#include "ioconfig/transfer/tvz_format.h"
+#include "ioconfig/transfer/export/mapping_csv.h"
+#include "ioconfig/transfer/export/params_csv.h"
+#include "ioconfig/transfer/archive/tvz_format.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/silent_message_boxes.h"

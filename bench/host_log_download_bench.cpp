@@ -18,8 +18,8 @@
 #include <chrono>
 #include <thread>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/host_logs_dlg.h"
 #include "monitor/logs/log_download.h"
 #include "tests/support/simunit/host_log_rules.h"

@@ -15,10 +15,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "devicelink/connection.h"
-#include "devicelink/exchange.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/exchange.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "tests/support/pty_pair.h"
 
 namespace {

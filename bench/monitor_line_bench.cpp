@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/system_monitor_engine.h"

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "dialogs/move_card_dlg.h"
 #include "dialogs/progress_box.h"
 #include "hostcfg/edit_port_ext_dlg.h"

@@ -1,8 +1,8 @@
 #include "hostcfg/fieldbus_setup_dlg.h"
 
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "dialogs/progress_box.h"
 #include "hostcfg/logic/fieldbus/ivc_settings.h"
 #include "hostcfg/parallel_2wire_dlg.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
-#include "devicelink/transcript.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/link/transcript.h"
 #include "dialogs/progress_box.h"
 #include "hostcfg/host_transcript_export.h"
 #include "hostcfg/logic/host/host_transcript.h"

@@ -1,6 +1,6 @@
 #include "hostcfg/host_transcript_export.h"
 
-#include "devicelink/host_restart.h"
+#include "devicelink/unit/host_restart.h"
 #include "dialogs/progress_box.h"
 #include "dialogs/text_entry_dlg.h"
 #include "hostcfg/logic/host/host_transcript.h"

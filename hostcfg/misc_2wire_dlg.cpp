@@ -1,8 +1,8 @@
 #include "hostcfg/misc_2wire_dlg.h"
 
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "platform/message_box.h"
 #include "ui/data_exchange.h"
 #include "ui/interaction.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
-#include "devicelink/transcript.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/link/transcript.h"
+#include "devicelink/unit/unit_version.h"
 #include "platform/message_box.h"
 #include "sysdef/control_mode.h"
 #include "ui/interaction.h"

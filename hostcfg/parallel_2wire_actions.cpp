@@ -1,8 +1,8 @@
 // The interface mapping dialog's host actions, mapping files, clearing, the
 // IVC variant switch and the presence option.
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "dialogs/progress_box.h"
 #include "hostcfg/logic/fieldbus/interface_map_file.h"
 #include "hostcfg/parallel_2wire_dlg.h"

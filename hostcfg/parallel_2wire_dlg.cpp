@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
 #include "platform/message_box.h"
 #include "sysdef/control_mode.h"
 #include "ui/interaction.h"

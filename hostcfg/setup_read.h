@@ -5,10 +5,10 @@
 // the port and ends it.
 #include <optional>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
-#include "devicelink/transcript.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/link/transcript.h"
 #include "hostcfg/logic/fieldbus/modbus_settings.h"
 #include "platform/message_box.h"
 #include "ui/dialog.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
 #include "hostcfg/designer_views.h"
 #include "hostcfg/logic/designer/live_base.h"
 #include "platform/message_box.h"

@@ -1,9 +1,9 @@
 // The designer's "&Save" and "&Load": map files through the paths the file
 // dialog returns, the passes of MapFileLoader and the compatibility alert.
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
 #include "dialogs/compatability_dlg.h"
 #include "hostcfg/logic/designer/map_file.h"
 #include "hostcfg/tavix_ivc_dlg.h"

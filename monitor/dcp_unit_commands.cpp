@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "devicelink/command_ring.h"
+#include "devicelink/shared/command_ring.h"
 #include "monitor/dcp_unit_commands_target.h"
 #include "monitor/dcp_engine_hold.h"
 #include "monitor/engine/named_event.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "devicelink/command_ring.h"
+#include "devicelink/shared/command_ring.h"
 #include "monitor/dcp_unit_commands.h"
 #include "monitor/dcp_unit_commands_target.h"
 #include "monitor/dcp_engine_hold.h"

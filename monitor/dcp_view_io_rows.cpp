@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "devicelink/debug_log.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/dcp_view_walk.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_unit_words.h"

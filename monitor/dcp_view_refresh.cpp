@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "devicelink/debug_log.h"
-#include "devicelink/problem_table.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/shared/problem_table.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/dcp_view_walk.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"

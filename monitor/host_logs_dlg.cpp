@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/exchange.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/exchange.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"

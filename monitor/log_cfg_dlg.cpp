@@ -1,9 +1,9 @@
 #include "monitor/log_cfg_dlg.h"
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "dialogs/progress_box.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"

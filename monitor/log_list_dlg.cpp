@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <thread>
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/exchange.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
-#include "devicelink/reply_scanner.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/exchange.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/link/reply_scanner.h"
 #include "monitor/log_upld_dlg.h"
 #include "monitor/logs/log_list_text.h"
 #include "platform/message_box.h"

@@ -1,6 +1,6 @@
 #include "monitor/log_upld_dlg.h"
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "resources/icons/icons.h"
 
 namespace monitor {

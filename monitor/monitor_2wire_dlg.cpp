@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "devicelink/command_ring.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/port_lock.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/port_lock.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/two_wire_rows.h"
 #include "monitor/monitor_tavix_dlg.h"
 #include "ui/interaction.h"

@@ -1,7 +1,7 @@
 #include "monitor/monitor_2wrtu_dlg.h"
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
 #include "devicelink/dialect.h"
 #include "monitor/engine/format_scaled.h"
 #include "ui/interaction.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
 #include "devicelink/dialect.h"
-#include "devicelink/rtu_id_line.h"
+#include "devicelink/unit/rtu_id_line.h"
 #include "ui/interaction.h"
 
 namespace monitor {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/node_fields.h"
 #include "platform/clock.h"

@@ -4,11 +4,11 @@
 #include <functional>
 #include <mutex>
 
-#include "devicelink/command_ring.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
-#include "devicelink/port_lock.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/link/port_lock.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/named_event.h"
 #include "monitor/monitor_tavix_dlg.h"

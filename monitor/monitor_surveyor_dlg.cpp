@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "devicelink/link_state.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/named_event.h"
 #include "monitor/engine/radio_monitor_worker.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "devicelink/command_ring.h"
-#include "devicelink/link_state.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/shared/problem_table.h"
 #include "dialogs/edit_dialogs.h"
 #include "dialogs/text_entry_dlg.h"
 #include "hostcfg/host_transcript_export.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "devicelink/command_ring.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/named_event.h"
 #include "platform/message_box.h"

@@ -1,6 +1,6 @@
 #include "monitor/rtu_monitor_dlg_base.h"
 
-#include "devicelink/connection.h"
+#include "devicelink/link/connection.h"
 #include "ui/interaction.h"
 
 namespace monitor {

@@ -5,7 +5,7 @@
 // that is closing.
 #include <functional>
 
-#include "devicelink/link_state.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/engine/named_event.h"
 #include "ui/dialog.h"
 #include "ui/ui_calls.h"

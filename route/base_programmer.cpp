@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <fstream>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/network_cycle.h"
-#include "devicelink/problem_table.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/shared/network_cycle.h"
+#include "devicelink/shared/problem_table.h"
+#include "devicelink/unit/unit_version.h"
 #include "platform/clock.h"
 #include "route/base_replies.h"
 #include "route/route_marks.h"

@@ -1,6 +1,6 @@
 #include "route/route_marks.h"
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 
 namespace route {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "platform/clock.h"
 #include "sysdef/archive_digest.h"
 #include "sysdef/system_compiler.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "platform/paths.h"
 #include "sysdef/export_stamp.h"
 #include "sysdef/section_writer.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "sysdef/host_capture.h"
 #include "sysdef/host_capture_info.h"
 #include "sysdef/host_packet.h"

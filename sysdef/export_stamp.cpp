@@ -3,7 +3,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "devicelink/transcript.h"
+#include "devicelink/link/transcript.h"
 #include "sysdef/system_compiler.h"
 #include "sysdef/writer/file_head.h"
 

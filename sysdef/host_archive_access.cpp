@@ -3,8 +3,8 @@
 // systems database and handed to the main dialog's import.
 #include <algorithm>
 
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "platform/files.h"
 #include "sysdef/automation.h"
 #include "sysdef/host_capture.h"

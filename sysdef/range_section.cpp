@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdio>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "platform/message_box.h"
 #include "sysdef/config_language.h"
 #include "sysdef/host_version.h"

@@ -1,6 +1,6 @@
 // The base's route table, as the data-collection monitor reads it, against
 // the route of the loaded system.
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/problem_table.h"
 #include "sysdef/system_compiler.h"
 
 namespace sysdef {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "sysdef/config_line_reader.h"
 #include "sysdef/system_compiler.h"
 

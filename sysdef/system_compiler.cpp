@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "sysdef/card_catalogue.h"
 
 namespace sysdef {

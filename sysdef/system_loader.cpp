@@ -3,7 +3,7 @@
 // system tree, archive and capture of a loaded system.
 #include <strings.h>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "devicelink/binary_frame.h"
-#include "devicelink/link_session.h"
+#include "devicelink/link/binary_frame.h"
+#include "devicelink/link/link_session.h"
 #include "platform/crc16.h"
 
 namespace sysdef {

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "sysdef/system_records.h"
 
 namespace sysdef {

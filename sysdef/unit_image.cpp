@@ -6,7 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "sysdef/card_catalogue.h"
 #include "sysdef/system_compiler.h"
 #include "sysdef/unit_image.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
 #include "dialogs/progress_box.h"
 #include "platform/profile.h"
 #include "ui/interaction.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/radio_outputs.h"
+#include "devicelink/unit/radio_outputs.h"
 #include "ui/dialog.h"
 #include "unitsetup/radio/radio_editing.h"
 #include "unitsetup/radio/radio_setup_layout.h"

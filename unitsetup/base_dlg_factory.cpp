@@ -1,6 +1,6 @@
 // The radio setup dialog as the factory test panel: radio up, transmit and
 // receive tests, and what the radio says between them read on a timer.
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "unitsetup/base_dlg.h"
 #include "unitsetup/radio/radio_factory.h"
 

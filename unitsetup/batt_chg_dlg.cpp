@@ -1,8 +1,8 @@
 #include "unitsetup/batt_chg_dlg.h"
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
 #include "ui/interaction.h"
 #include "unitsetup/battery_charge.h"
 

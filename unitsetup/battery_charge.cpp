@@ -1,6 +1,6 @@
 #include "unitsetup/battery_charge.h"
 
-#include "devicelink/reply_scanner.h"
+#include "devicelink/link/reply_scanner.h"
 
 namespace unitsetup {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "devicelink/reply_scanner.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/reply_scanner.h"
+#include "devicelink/unit/unit_version.h"
 #include "platform/clock.h"
 
 namespace unitsetup {

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
-#include "devicelink/port_list.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/settings/port_list.h"
 #include "platform/profile.h"
 
 namespace unitsetup {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "devicelink/reply_scanner.h"
+#include "devicelink/link/reply_scanner.h"
 #include "platform/clock.h"
 
 namespace unitsetup {

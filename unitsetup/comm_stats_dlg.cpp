@@ -1,7 +1,7 @@
 #include "unitsetup/comm_stats_dlg.h"
 
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "platform/clock.h"
 #include "sysdef/control_mode.h"
 

@@ -1,7 +1,7 @@
 #include "unitsetup/compliance_dlg.h"
 
 #include "configdb/db_connections.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/link_state.h"
 #include "platform/profile.h"
 #include "unitsetup/radio/compliance.h"
 

@@ -2,7 +2,7 @@
 // "Connected" (dialog 413): a small modeless window that shows how long a
 // modem connection has been up. Its window is made on the first modem
 // connection and afterwards only shown and hidden.
-#include "devicelink/connection.h"
+#include "devicelink/link/connection.h"
 #include "ui/dialog.h"
 #include "unitsetup/connect_windows_logic.h"
 

@@ -1,6 +1,6 @@
 #include "unitsetup/connect_dlg.h"
 
-#include "devicelink/link_state.h"
+#include "devicelink/link/link_state.h"
 #include "resources/icons/icons.h"
 #include "unitsetup/connect_windows_logic.h"
 

@@ -3,7 +3,7 @@
 // runs. It animates an icon, shows the worker's status text and offers
 // Cancel; it shows the boxes the worker asks for and closes only once the
 // worker has ended.
-#include "devicelink/connection.h"
+#include "devicelink/link/connection.h"
 #include "ui/dialog.h"
 
 namespace unitsetup {

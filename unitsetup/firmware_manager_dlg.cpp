@@ -3,8 +3,8 @@
 #include <climits>
 #include <strings.h>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "resources/conrelay/relay_image.h"

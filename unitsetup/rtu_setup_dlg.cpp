@@ -1,10 +1,10 @@
 #include "unitsetup/rtu_setup_dlg.h"
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
 #include "devicelink/dialect.h"
-#include "devicelink/link_state.h"
-#include "devicelink/rtu_id_line.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/unit/rtu_id_line.h"
 #include "ui/interaction.h"
 #include "unitsetup/rtu_setup_exchange.h"
 

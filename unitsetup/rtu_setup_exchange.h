@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "unitsetup/rtu_setup_rules.h"
 
 namespace unitsetup {

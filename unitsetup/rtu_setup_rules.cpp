@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 
 namespace unitsetup {
 

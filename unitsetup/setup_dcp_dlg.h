@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "devicelink/unit_identity.h"
+#include "devicelink/unit/unit_identity.h"
 #include "route/dialog/route_table_dlg.h"
 #include "sysdef/host_capture.h"
 #include "ui/dialog.h"

@@ -3,8 +3,8 @@
 // logic of capture/; the dialog only shows what that logic reports.
 #include <memory>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
 #include "dialogs/progress_box.h"
 #include "platform/clock.h"
 #include "sysdef/automation.h"

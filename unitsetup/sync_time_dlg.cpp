@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "platform/clock.h"
 #include "ui/interaction.h"
 

@@ -1,6 +1,6 @@
 #include "unitsetup/system_problems_dlg.h"
 
-#include "devicelink/comms_settings.h"
+#include "devicelink/settings/comms_settings.h"
 #include "platform/clock.h"
 #include "sysdef/host_capture_info.h"
 #include "ui/interaction.h"

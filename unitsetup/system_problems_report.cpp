@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/problem_table.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "sysdef/system_compiler.h"

@@ -1,8 +1,8 @@
 #include "unitsetup/voltages_2wire_dlg.h"
 
-#include "devicelink/connection.h"
-#include "devicelink/port_lock.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/port_lock.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/two_wire_voltage_texts.h"
 #include "ui/interaction.h"
 

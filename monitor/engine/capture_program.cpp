@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/node_fields.h"
 #include "monitor/engine/system_monitor_engine.h"

@@ -1,8 +1,8 @@
 // Reading back the system a v1 host holds in its capture ("show capture")
 // and its I/O mapping with the DI playback map ("show map").
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/node_fields.h"
 #include "monitor/engine/system_monitor_engine.h"

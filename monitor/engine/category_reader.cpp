@@ -1,8 +1,8 @@
 // The v1 category reader: one "show ..." listing brought into the tree and
 // into the status records of the captured view's items.
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/node_fields.h"
 #include "monitor/engine/system_monitor_engine.h"

@@ -1,7 +1,7 @@
 // The base's allowed units ("show allowed"), read one line per call so the
 // worker can show each unit as it comes.
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"
 

@@ -2,13 +2,13 @@
 // base ("net 1", "unit n") and the listing lines that carry the network
 // structure (networks, units, cards). Every field is read through
 // line_fields.h, so a short or garbled line is refused, never read past.
-#include "devicelink/binary_frame.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
-#include "devicelink/network_cycle.h"
-#include "devicelink/problem_table.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/binary_frame.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/shared/network_cycle.h"
+#include "devicelink/shared/problem_table.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_unit_words.h"

@@ -1,8 +1,8 @@
 // The host configuration lines of "show cfg" and the controller's answer
 // to "ivc show": pending changes, the control mode, the controller's check
 // counters and the end of the start-up steps.
-#include "devicelink/host_queries.h"
-#include "devicelink/link_session.h"
+#include "devicelink/unit/host_queries.h"
+#include "devicelink/link/link_session.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "devicelink/binary_frame.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/binary_frame.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_value_lines.h"
 #include "monitor/engine/line_fields.h"

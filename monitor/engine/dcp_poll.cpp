@@ -1,11 +1,11 @@
 // The DCP engine's poll and keep-alive, and the unit commands dialogs queue.
 // A silent host is polled again, its port reopened every 32 silent polls,
 // and given up after 70 in a row.
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/exchange.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/exchange.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/engine/capture_program.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"

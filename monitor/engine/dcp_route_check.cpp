@@ -3,8 +3,8 @@
 // comparison with the route of the system stored in the host. Every field
 // sits at a fixed place in its line, so a line too short for the place is
 // no block.
-#include "devicelink/network_cycle.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/network_cycle.h"
+#include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "devicelink/binary_frame.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
-#include "devicelink/network_cycle.h"
-#include "devicelink/reply_scanner.h"
+#include "devicelink/link/binary_frame.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/shared/network_cycle.h"
+#include "devicelink/link/reply_scanner.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"
 #include "platform/clock.h"

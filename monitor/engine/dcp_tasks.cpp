@@ -1,7 +1,7 @@
 // Tasks: a short command for one unit wrapped in a host packet, written at
 // once or queued for the worker, and the host's line that gives the outcome.
-#include "devicelink/binary_frame.h"
-#include "devicelink/link_session.h"
+#include "devicelink/link/binary_frame.h"
+#include "devicelink/link/link_session.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"
 #include "platform/clock.h"

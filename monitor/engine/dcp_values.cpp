@@ -4,8 +4,8 @@
 // statistics.
 #include <cstdlib>
 
-#include "devicelink/problem_table.h"
-#include "devicelink/reply_scanner.h"
+#include "devicelink/shared/problem_table.h"
+#include "devicelink/link/reply_scanner.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_value_lines.h"
 #include "monitor/engine/line_fields.h"

@@ -1,8 +1,8 @@
 // The engine's record, its poll and keep-alive, and the unit commands the
 // dialogs queue.
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_session.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/system_monitor_engine.h"
 #include "platform/clock.h"

@@ -1,11 +1,11 @@
 #include "monitor/engine/monitor_worker.h"
 
-#include "devicelink/command_ring.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_session.h"
-#include "devicelink/port_lock.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/port_lock.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/named_event.h"
 #include "platform/message_box.h"
 

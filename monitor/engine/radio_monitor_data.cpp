@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/line_fields.h"
 
 namespace monitor {

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "devicelink/command_ring.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/port_lock.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/port_lock.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/named_event.h"
 #include "platform/clock.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "monitor/engine/rtu_status_lines.h"
 
 namespace monitor {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "devicelink/reply_scanner.h"
+#include "devicelink/link/reply_scanner.h"
 #include "platform/version_compare.h"
 
 namespace monitor {

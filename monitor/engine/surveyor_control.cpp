@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "devicelink/command_ring.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/named_event.h"
 #include "monitor/engine/radio_monitor_worker.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <new>
 
-#include "devicelink/command_ring.h"
+#include "devicelink/shared/command_ring.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/surveyor_worker.h"
 #include "platform/clock.h"

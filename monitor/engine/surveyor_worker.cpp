@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "devicelink/command_ring.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
-#include "devicelink/port_lock.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/link/port_lock.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/named_event.h"
 #include "monitor/engine/radio_monitor_worker.h"

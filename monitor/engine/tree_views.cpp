@@ -2,7 +2,7 @@
 // and the removal of nodes together with their items.
 #include <cstdio>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/node_fields.h"
 #include "monitor/engine/system_monitor_engine.h"

@@ -2,9 +2,9 @@
 // IVC and parallel mapping tables, or the links of the Elgal cards.
 #include <array>
 
-#include "devicelink/connection.h"
-#include "devicelink/unit_version.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/unit/unit_version.h"
+#include "devicelink/link/link_state.h"
 #include "hostcfg/logic/elgal/elgal_read.h"
 #include "hostcfg/logic/fieldbus/interface_mapping.h"
 #include "monitor/engine/two_wire_monitor_data.h"

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "devicelink/connection.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/two_wire_poller.h"
 
 namespace monitor {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
-#include "devicelink/product_table.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/unit/product_table.h"
+#include "devicelink/unit/unit_version.h"
 #include "platform/clock.h"
 
 namespace monitor {

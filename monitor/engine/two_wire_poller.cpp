@@ -1,7 +1,7 @@
 #include "monitor/engine/two_wire_poller.h"
 
-#include "devicelink/command_ring.h"
-#include "devicelink/link_session.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/link/link_session.h"
 #include "platform/clock.h"
 
 namespace monitor {

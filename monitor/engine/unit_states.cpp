@@ -1,6 +1,6 @@
 // The unit-state tables of the v1 host firmware: three generations, chosen
 // by the host's version.
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 #include "monitor/engine/system_monitor_engine.h"
 
 namespace monitor {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
-#include "devicelink/reply_scanner.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/link/reply_scanner.h"
 
 namespace hostlogs {
 

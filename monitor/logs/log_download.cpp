@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "devicelink/host_queries.h"
-#include "devicelink/link_session.h"
+#include "devicelink/unit/host_queries.h"
+#include "devicelink/link/link_session.h"
 #include "monitor/logs/master_scan.h"
 #include "platform/files.h"
 #include "monitor/logs/folder_names.h"

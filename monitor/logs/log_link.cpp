@@ -1,7 +1,7 @@
 #include "monitor/logs/log_link.h"
 
-#include "devicelink/host_queries.h"
-#include "devicelink/link_session.h"
+#include "devicelink/unit/host_queries.h"
+#include "devicelink/link/link_session.h"
 #include "monitor/logs/log_replies.h"
 
 namespace hostlogs {

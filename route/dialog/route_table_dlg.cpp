@@ -1,7 +1,7 @@
 #include "route/dialog/route_table_dlg.h"
 
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "route/route_compile_file.h"
 #include "route/route_load_rules.h"

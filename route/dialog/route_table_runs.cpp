@@ -4,7 +4,7 @@
 // box has gone.
 #include <fstream>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "dialogs/saving_dlg.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "route/dialog/route_table_dlg.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/about_dlg.h"
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "resources/icons/icons.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/application.h"

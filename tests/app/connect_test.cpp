@@ -10,8 +10,8 @@
 
 #include "app/corvane_app.h"
 #include "app/corvane_dlg.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tests/app/main_program_fixture.h"

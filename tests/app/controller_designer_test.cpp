@@ -11,7 +11,7 @@
 
 #include "app/button_roles.h"
 #include "app/corvane_dlg.h"
-#include "devicelink/connection.h"
+#include "devicelink/link/connection.h"
 #include "dialogs/compatability_dlg.h"
 #include "hostcfg/edit_list_name_dlg.h"
 #include "hostcfg/tavix_ivc_dlg.h"

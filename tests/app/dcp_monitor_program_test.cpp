@@ -16,7 +16,7 @@
 #include "platform/profile.h"
 #include "tests/app/scripted_program.h"
 #include "tests/app/sim_host_unit.h"
-#include "devicelink/transcript.h"
+#include "devicelink/link/transcript.h"
 #include "tests/support/simunit/sim_host_v3_monitor.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/userdb/standard_user_db.h"

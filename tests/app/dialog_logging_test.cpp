@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "app/corvane_app.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/debug_log_testing.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/debug/debug_log_testing.h"
 #include "dialogs/action_choice_dlg.h"
 #include "dialogs/move_card_dlg.h"
 #include "platform/files.h"

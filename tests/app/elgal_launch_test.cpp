@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/corvane_dlg.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
 #include "hostcfg/edit_port_ext_dlg.h"
 #include "hostcfg/elgal_dlg.h"
 #include "hostcfg/tavix_ivc_dlg.h"

@@ -8,7 +8,7 @@
 
 #include "app/button_roles.h"
 #include "app/corvane_dlg.h"
-#include "devicelink/connection.h"
+#include "devicelink/link/connection.h"
 #include "hostcfg/ivc64_dlg.h"
 #include "hostcfg/modbus_dlg.h"
 #include "hostcfg/parallel_2wire_dlg.h"

@@ -6,7 +6,7 @@
 
 #include "app/button_roles.h"
 #include "app/corvane_dlg.h"
-#include "devicelink/connection.h"
+#include "devicelink/link/connection.h"
 #include "sysdef/control_mode.h"
 #include "tests/app/main_program_fixture.h"
 #include "ui/user_input.h"

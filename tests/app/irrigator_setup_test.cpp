@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/corvane_dlg.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
 #include "hostcfg/add_valve_dlg.h"
 #include "hostcfg/seq_cfg_dlg.h"
 #include "tests/app/main_program_fixture.h"

@@ -10,8 +10,8 @@
 
 #include "app/shell_state.h"
 #include "app/identification.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/link_state.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "sysdef/activated_system.h"

@@ -11,9 +11,9 @@
 #include "app/corvane_dlg.h"
 #include "app/systems_info.h"
 #include "app/identification.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/link_state.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/shared/problem_table.h"
 #include "platform/profile.h"
 #include "tests/support/temp_folder.h"
 

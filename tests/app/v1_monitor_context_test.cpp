@@ -6,8 +6,8 @@
 
 #include "app/button_roles.h"
 #include "app/corvane_dlg.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
 #include "monitor/monitor_tavix_dlg.h"
 #include "sysdef/automation.h"
 #include "sysdef/control_mode.h"

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "devicelink/binary_frame.h"
+#include "devicelink/link/binary_frame.h"
 #include "platform/crc16.h"
 #include "tests/support/crcmod_check.h"
 

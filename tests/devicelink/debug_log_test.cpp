@@ -1,4 +1,4 @@
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "devicelink/debug_log_testing.h"
+#include "devicelink/debug/debug_log_testing.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"

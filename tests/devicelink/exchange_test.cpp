@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include "devicelink/debug_log.h"
-#include "devicelink/port_lock.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/port_lock.h"
 #include "platform/files.h"
 #include "tests/support/temp_folder.h"
-#include "devicelink/reply_scanner.h"
+#include "devicelink/link/reply_scanner.h"
 #include "platform/crc16.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/host_restart.h"
-#include "devicelink/radio_outputs.h"
+#include "devicelink/unit/host_restart.h"
+#include "devicelink/unit/radio_outputs.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/host_action_rules.h"

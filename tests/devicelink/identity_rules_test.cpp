@@ -3,8 +3,8 @@
 // warning texts.
 #include <gtest/gtest.h>
 
-#include "devicelink/problem_table.h"
-#include "devicelink/unit_identity.h"
+#include "devicelink/shared/problem_table.h"
+#include "devicelink/unit/unit_identity.h"
 
 namespace devicelink {
 namespace {

@@ -3,13 +3,13 @@
 // a simulated unit answers on a real pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include "devicelink/binary_frame.h"
-#include "devicelink/command_ring.h"
-#include "devicelink/connection.h"
-#include "devicelink/exchange.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
-#include "devicelink/transcript.h"
+#include "devicelink/link/binary_frame.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/exchange.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/link/transcript.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_unit.h"

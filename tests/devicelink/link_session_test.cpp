@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/port_lock.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/port_lock.h"
 #include "platform/thread_owner.h"
 #include "tests/devicelink/link_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <thread>
 
-#include "devicelink/link_state.h"
-#include "devicelink/reply_scanner.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/link/reply_scanner.h"
 
 namespace devicelink {
 namespace {

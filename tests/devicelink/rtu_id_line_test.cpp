@@ -3,8 +3,8 @@
 #include <string>
 
 #include "devicelink/dialect.h"
-#include "devicelink/rtu_id_line.h"
-#include "devicelink/unit_identity.h"
+#include "devicelink/unit/rtu_id_line.h"
+#include "devicelink/unit/unit_identity.h"
 
 namespace {
 

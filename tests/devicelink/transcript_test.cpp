@@ -4,8 +4,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "devicelink/port_list.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/settings/port_list.h"
+#include "devicelink/shared/problem_table.h"
 #include "platform/files.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"

@@ -1,7 +1,7 @@
 // The device layer's version thresholds and numbers.
 #include <gtest/gtest.h>
 
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 
 namespace devicelink {
 namespace {

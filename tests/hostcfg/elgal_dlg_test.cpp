@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "dialogs/move_card_dlg.h"
 #include "hostcfg/edit_port_ext_dlg.h"
 #include "hostcfg/elgal_dlg.h"

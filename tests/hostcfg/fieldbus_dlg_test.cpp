@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "devicelink/connection.h"
+#include "devicelink/link/connection.h"
 #include "hostcfg/ivc64_dlg.h"
 #include "hostcfg/logic/fieldbus/interface_map_file.h"
 #include "hostcfg/modbus_dlg.h"

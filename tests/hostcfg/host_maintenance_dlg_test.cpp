@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "devicelink/connection.h"
+#include "devicelink/link/connection.h"
 #include "dialogs/text_entry_dlg.h"
 #include "hostcfg/control_mode_dlg.h"
 #include "hostcfg/host_settings_dlg.h"

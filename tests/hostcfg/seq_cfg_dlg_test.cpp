@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "hostcfg/add_valve_dlg.h"
 #include "hostcfg/logic/irrigation/next_irrigation.h"
 #include "hostcfg/seq_cfg_dlg.h"

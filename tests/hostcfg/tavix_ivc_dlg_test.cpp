@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
 #include "hostcfg/edit_list_name_dlg.h"
 #include "hostcfg/logic/designer/map_file.h"
 #include "hostcfg/tavix_ivc_dlg.h"

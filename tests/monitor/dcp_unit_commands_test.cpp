@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "devicelink/command_ring.h"
+#include "devicelink/shared/command_ring.h"
 #include "monitor/dcp_snapshot.h"
 #include "monitor/dcp_unit_commands.h"
 #include "monitor/engine/dcp_monitor_engine.h"

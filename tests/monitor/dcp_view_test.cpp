@@ -4,7 +4,7 @@
 // tests fill it, and a unit compiled with the sysdef fixtures.
 #include <gtest/gtest.h>
 
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/problem_table.h"
 #include "monitor/dcp_view_refresh.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_unit_words.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "devicelink/connection.h"
+#include "devicelink/link/connection.h"
 #include "monitor/log_cfg_dlg.h"
 #include "monitor/log_list_dlg.h"
 #include "monitor/log_upld_dlg.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "monitor/engine/two_wire_rows.h"
 #include "monitor/monitor_2wire_dlg.h"
 #include "platform/clock.h"

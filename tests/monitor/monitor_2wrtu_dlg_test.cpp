@@ -4,7 +4,7 @@
 // that never answers.
 #include <gtest/gtest.h>
 
-#include "devicelink/rtu_id_line.h"
+#include "devicelink/unit/rtu_id_line.h"
 #include "monitor/monitor_2wrtu_dlg.h"
 #include "monitor/monitor_2wrtu_x8_dlg.h"
 #include "tests/devicelink/link_fixture.h"

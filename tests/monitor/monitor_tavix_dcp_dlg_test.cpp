@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "devicelink/command_ring.h"
-#include "devicelink/link_state.h"
+#include "devicelink/shared/command_ring.h"
+#include "devicelink/link/link_state.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_worker.h"
 #include "monitor/monitor_tavix_dcp_dlg.h"

@@ -3,7 +3,7 @@
 // closing, and a readable screenshot of every tab.
 #include <gtest/gtest.h>
 
-#include "devicelink/command_ring.h"
+#include "devicelink/shared/command_ring.h"
 #include "monitor/monitor_tavix_dlg.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"

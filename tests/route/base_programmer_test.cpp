@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "devicelink/connection.h"
-#include "devicelink/network_cycle.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/shared/network_cycle.h"
+#include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "platform/files.h"
 #include "route/base_programmer.h"

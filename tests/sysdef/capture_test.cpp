@@ -3,8 +3,8 @@
 // and its archive, against bytes worked out by hand.
 #include <set>
 
-#include "devicelink/debug_log.h"
-#include "devicelink/debug_log_testing.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/debug/debug_log_testing.h"
 #include "platform/files.h"
 #include "sysdef/archive_digest.h"
 #include "sysdef/unit_image.h"

@@ -5,7 +5,7 @@
 #include "tests/sysdef/capture_fixture.h"
 #include "tests/sysdef/sim_link_fixture.h"
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"

@@ -2,8 +2,8 @@
 // slots, and the control mode.
 #include <gtest/gtest.h>
 
-#include "devicelink/debug_log.h"
-#include "devicelink/debug_log_testing.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/debug/debug_log_testing.h"
 #include <cstdlib>
 
 #include "platform/paths.h"

@@ -7,7 +7,7 @@
 #include <bit>
 #include <optional>
 
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/problem_table.h"
 #include "sysdef/card_catalogue.h"
 
 namespace sysdeftest {

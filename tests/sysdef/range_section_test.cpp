@@ -2,11 +2,11 @@
 // the ranges by control mode, shared and overlapping addresses, the host
 // functions' tables and the playback limits, one of them against a host
 // on a pseudo-terminal.
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/debug_log_testing.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/debug/debug_log_testing.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "sysdef/control_mode.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"

@@ -1,8 +1,8 @@
 // The route file reader on hand-written route files: units found by their
 // ESN, slots and groups, the group mask, wakeups, the cycle, every error
 // and the debug-log line.
-#include "devicelink/debug_log.h"
-#include "devicelink/debug_log_testing.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/debug/debug_log_testing.h"
 #include "platform/files.h"
 #include "tests/sysdef/sysdef_fixture.h"
 

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "devicelink/binary_frame.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/binary_frame.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "tests/support/simunit/sim_unit.h"
 
 namespace sysdeftest {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "platform/crc16.h"
 #include "sysdef/unit_frames.h"
 #include "tests/support/crcmod_check.h"

@@ -2,8 +2,8 @@
 // the bit area, the offsets and every failure with its message.
 #include <sstream>
 
-#include "devicelink/debug_log.h"
-#include "devicelink/debug_log_testing.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/debug/debug_log_testing.h"
 #include "sysdef/unit_image.h"
 #include "tests/sysdef/sysdef_fixture.h"
 #include "tests/support/crcmod_check.h"

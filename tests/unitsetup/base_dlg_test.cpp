@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
 #include "platform/profile.h"
 #include "tests/support/simunit/commands_since.h"
 #include "tests/support/simunit/radio_setup_rules.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_unit.h"
 #include "tests/support/ui/scripted_ui.h"

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
 #include "platform/profile.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "sysdef/control_mode.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_dialect.h"

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "resources/icons/icons.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_unit.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/link_state.h"
 #include "platform/profile.h"
 #include "tests/support/own_processes.h"
 #include "tests/support/pty_pair.h"

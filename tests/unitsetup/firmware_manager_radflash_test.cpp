@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "platform/profile.h"
 #include "tests/support/msp430bsl/msp430_bsl_sim.h"
 #include "tests/support/own_processes.h"

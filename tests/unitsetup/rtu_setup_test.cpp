@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
-#include "devicelink/link_state.h"
-#include "devicelink/rtu_id_line.h"
-#include "devicelink/unit_identity.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/link_state.h"
+#include "devicelink/unit/rtu_id_line.h"
+#include "devicelink/unit/unit_identity.h"
 #include "tests/support/simunit/commands_since.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_dialect.h"

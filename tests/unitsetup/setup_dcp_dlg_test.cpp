@@ -7,10 +7,10 @@
 #include <fstream>
 #include <memory>
 
-#include "devicelink/binary_frame.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/link/binary_frame.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "dialogs/action_choice_dlg.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "devicelink/connection.h"
+#include "devicelink/link/connection.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
 #include "tests/devicelink/link_fixture.h"

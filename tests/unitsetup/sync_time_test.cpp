@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/link/link_state.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_dialect.h"

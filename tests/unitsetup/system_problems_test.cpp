@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "devicelink/comms_settings.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/shared/problem_table.h"
 #include "platform/files.h"
 #include "sysdef/host_capture_info.h"
 #include "sysdef/system_tree.h"

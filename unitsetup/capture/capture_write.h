@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "devicelink/unit_identity.h"
+#include "devicelink/unit/unit_identity.h"
 #include "sysdef/host_packet.h"
 
 namespace sysdef {

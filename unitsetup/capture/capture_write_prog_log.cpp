@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "sysdef/system_records.h"
 
 namespace sysdef {

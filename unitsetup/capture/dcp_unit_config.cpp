@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 #include "platform/crc16.h"
 #include "platform/message_box.h"
 #include "sysdef/archive_digest.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "sysdef/system_records.h"
 
 namespace sysdef {

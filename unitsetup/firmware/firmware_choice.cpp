@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "devicelink/product_table.h"
+#include "devicelink/unit/product_table.h"
 
 namespace firmware {
 

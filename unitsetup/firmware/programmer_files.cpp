@@ -4,7 +4,7 @@
 #include <cctype>
 #include <strings.h>
 
-#include "devicelink/product_table.h"
+#include "devicelink/unit/product_table.h"
 #include "platform/files.h"
 #include "platform/program_lookup.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "unitsetup/radio/radio_editing.h"
 #include "unitsetup/radio/radio_settings.h"
 

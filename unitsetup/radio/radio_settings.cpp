@@ -1,6 +1,6 @@
 #include "unitsetup/radio/radio_settings.h"
 
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 
 namespace radio {
 

@@ -1,6 +1,6 @@
 #include "unitsetup/radio/radio_setup_layout.h"
 
-#include "devicelink/product_table.h"
+#include "devicelink/unit/product_table.h"
 
 namespace radio {
 

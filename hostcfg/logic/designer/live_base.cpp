@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "hostcfg/logic/text_format.h"
 
 namespace hostcfg {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "devicelink/dialect.h"
-#include "devicelink/host_restart.h"
-#include "devicelink/link_session.h"
+#include "devicelink/unit/host_restart.h"
+#include "devicelink/link/link_session.h"
 #include "sysdef/elgal_links.h"
 
 namespace hostcfg {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "hostcfg/logic/elgal/elgal_card.h"
 
 namespace hostcfg {

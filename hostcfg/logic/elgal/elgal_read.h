@@ -8,7 +8,7 @@
 //   devicelink::LinkSession link;
 //   if (hostcfg::ReadElgalCards(link, devicelink::LinkLinkType(), nullptr, set.cards, set.linkLists, nullptr)) ...
 //   bool taken = set.linkLists[0].FindByPort(sysdef::kElgalTwoWire1, rtu, port) != nullptr;
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "hostcfg/logic/elgal/elgal_card.h"
 
 namespace hostcfg {

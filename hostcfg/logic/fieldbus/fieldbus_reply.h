@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 
 namespace hostcfg {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "devicelink/reply_scanner.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/reply_scanner.h"
+#include "devicelink/unit/unit_version.h"
 
 namespace hostcfg {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "devicelink/reply_scanner.h"
+#include "devicelink/link/reply_scanner.h"
 #include "hostcfg/logic/designer/map_file.h"
 
 namespace hostcfg {

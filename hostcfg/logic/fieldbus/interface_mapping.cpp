@@ -4,9 +4,9 @@
 
 #include <cctype>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "hostcfg/logic/fieldbus/fieldbus_reply.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 #include "hostcfg/logic/reply_tokens.h"
 
 namespace hostcfg {

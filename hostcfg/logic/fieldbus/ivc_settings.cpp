@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "devicelink/reply_scanner.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/reply_scanner.h"
+#include "devicelink/unit/unit_version.h"
 #include "hostcfg/logic/fieldbus/fieldbus_reply.h"
 #include "hostcfg/logic/fieldbus/fieldbus_setup.h"
 #include "platform/version_compare.h"

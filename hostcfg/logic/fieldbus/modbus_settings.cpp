@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "devicelink/reply_scanner.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/reply_scanner.h"
+#include "devicelink/unit/unit_version.h"
 #include "hostcfg/logic/fieldbus/fieldbus_reply.h"
 #include "hostcfg/logic/fieldbus/fieldbus_setup.h"
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 #include "hostcfg/logic/fieldbus/fieldbus_reply.h"
 
 namespace hostcfg {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "sysdef/host_archives.h"
 
 namespace hostcfg {

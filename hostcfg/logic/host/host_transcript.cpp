@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "devicelink/link_session.h"
-#include "devicelink/transcript.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/link/link_session.h"
+#include "devicelink/link/transcript.h"
+#include "devicelink/unit/unit_version.h"
 #include "hostcfg/logic/fieldbus/fieldbus_reply.h"
 #include "platform/clock.h"
 #include "platform/files.h"

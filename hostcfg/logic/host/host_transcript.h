@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "configdb/time_utils.h"
-#include "devicelink/host_restart.h"
+#include "devicelink/unit/host_restart.h"
 
 namespace hostcfg {
 

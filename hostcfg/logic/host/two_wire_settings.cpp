@@ -1,7 +1,7 @@
 // A two-wire host's line settings ("Advanced ... Settings") (two_wire_settings.h).
 #include "hostcfg/logic/host/two_wire_settings.h"
 
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 #include "hostcfg/logic/fieldbus/fieldbus_reply.h"
 #include <cctype>
 

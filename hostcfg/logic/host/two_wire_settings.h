@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 
 namespace hostcfg {
 

@@ -3,7 +3,7 @@
 // link session (irrigation_exchange.h).
 #include "hostcfg/logic/irrigation/irrigation_exchange.h"
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "hostcfg/logic/reply_tokens.h"
 #include "hostcfg/logic/irrigation/sequence_reply.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "hostcfg/logic/irrigation/sequence_record.h"
 
 namespace hostcfg {

@@ -11,7 +11,7 @@
 #include "ioconfig/editor/commands/settings_openers.h"
 #include "ioconfig/editor/tree/tree_identity.h"
 #include "ioconfig/jobs/unit_names.h"
-#include "ioconfig/params/io_configuration_dlg.h"
+#include "ioconfig/params/io/io_configuration_dlg.h"
 
 namespace ioconfig {
 namespace {

@@ -8,7 +8,7 @@
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/mapping/playback/playback_links.h"
-#include "ioconfig/params/template_commands.h"
+#include "ioconfig/params/templates/template_commands.h"
 
 namespace ioconfig {
 namespace {

@@ -6,7 +6,7 @@
 #include "ioconfig/editor/transfer/system_export_setup.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/generator/system_files.h"
-#include "ioconfig/transfer/manifest.h"
+#include "ioconfig/transfer/export/manifest.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "ui/interaction.h"

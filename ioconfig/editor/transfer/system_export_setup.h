@@ -2,7 +2,7 @@
 // The export pipeline (ioconfig/transfer) on the window's connections,
 // folders and job: the save's export of a system, and the archive made
 // before a system is activated.
-#include "ioconfig/transfer/export_pipeline.h"
+#include "ioconfig/transfer/export/export_pipeline.h"
 
 namespace ioconfig {
 

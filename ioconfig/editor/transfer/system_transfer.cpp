@@ -5,7 +5,7 @@
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/transfer/system_export_setup.h"
 #include "ioconfig/jobs/working_copy_save.h"
-#include "ioconfig/transfer/elgal_texts.h"
+#include "ioconfig/transfer/export/elgal_texts.h"
 #include "platform/files.h"
 
 namespace ioconfig {

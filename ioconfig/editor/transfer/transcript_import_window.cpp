@@ -9,7 +9,7 @@
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/jobs/job_codes.h"
-#include "ioconfig/transfer/transcript_import.h"
+#include "ioconfig/transfer/transcript/transcript_import.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "sysdef/automation.h"

@@ -33,7 +33,7 @@
 #include "ioconfig/jobs/load_systems_job.h"
 #include "ioconfig/jobs/merge_systems.h"
 #include "ioconfig/jobs/working_copy_save.h"
-#include "ioconfig/transfer/import_job.h"
+#include "ioconfig/transfer/import/import_job.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 

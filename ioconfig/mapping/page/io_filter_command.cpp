@@ -3,7 +3,7 @@
 
 #include "ioconfig/addressing/lists/io_type_filter.h"
 #include "ioconfig/addressing/buses/native_address.h"
-#include "ioconfig/params/filter_options_dlg.h"
+#include "ioconfig/params/filter/filter_options_dlg.h"
 
 namespace ioconfig {
 namespace {

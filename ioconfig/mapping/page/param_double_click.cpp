@@ -13,9 +13,9 @@
 #include "ioconfig/addressing/lists/param_first_lists.h"
 #include "ioconfig/addressing/table_names.h"
 #include "ioconfig/mapping/working_copy_change.h"
-#include "ioconfig/params/io_parameter_dlg.h"
-#include "ioconfig/params/param_display.h"
-#include "ioconfig/params/param_lookups.h"
+#include "ioconfig/params/io/io_parameter_dlg.h"
+#include "ioconfig/params/io/param_display.h"
+#include "ioconfig/params/io/param_lookups.h"
 #include "platform/message_box.h"
 
 namespace ioconfig {

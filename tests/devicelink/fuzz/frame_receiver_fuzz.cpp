@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "devicelink/binary_frame.h"
+#include "devicelink/link/binary_frame.h"
 #include "platform/crc16.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "devicelink/radio_outputs.h"
-#include "devicelink/rtu_id_line.h"
-#include "devicelink/unit_identity.h"
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/radio_outputs.h"
+#include "devicelink/unit/rtu_id_line.h"
+#include "devicelink/unit/unit_identity.h"
+#include "devicelink/unit/unit_version.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

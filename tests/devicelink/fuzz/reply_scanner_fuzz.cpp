@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/reply_scanner.h"
+#include "devicelink/link/reply_scanner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace devicelink;

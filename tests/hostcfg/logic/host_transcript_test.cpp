@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "devicelink/transcript.h"
+#include "devicelink/link/transcript.h"
 #include "hostcfg/logic/host/host_transcript.h"
 #include "platform/files.h"
 #include "tests/devicelink/link_fixture.h"

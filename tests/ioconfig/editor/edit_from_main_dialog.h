@@ -9,9 +9,9 @@
 
 #include "app/corvane_dlg.h"
 #include "app/shell_state.h"
-#include "devicelink/comms_settings.h"
-#include "devicelink/connection.h"
-#include "devicelink/link_state.h"
+#include "devicelink/settings/comms_settings.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_state.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "platform/profile.h"

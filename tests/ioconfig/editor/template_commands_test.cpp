@@ -2,8 +2,8 @@
 // for the system of the system combo, and offer Save when templates changed.
 #include <gtest/gtest.h>
 
-#include "ioconfig/params/template_import_dlg.h"
-#include "ioconfig/params/template_manager_dlg.h"
+#include "ioconfig/params/templates/template_import_dlg.h"
+#include "ioconfig/params/templates/template_manager_dlg.h"
 #include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/userdb/query.h"
 

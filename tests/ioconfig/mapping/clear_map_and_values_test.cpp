@@ -5,7 +5,7 @@
 
 #include "ioconfig/mapping/clear_map.h"
 #include "ioconfig/mapping/page/param_double_click.h"
-#include "ioconfig/params/param_lookups.h"
+#include "ioconfig/params/io/param_lookups.h"
 #include "platform/paths.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"

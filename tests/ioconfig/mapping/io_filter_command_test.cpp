@@ -6,7 +6,7 @@
 #include "ioconfig/addressing/lists/io_type_filter.h"
 #include "ioconfig/addressing/buses/modbus_alias_modes.h"
 #include "ioconfig/mapping/page/io_filter_command.h"
-#include "ioconfig/params/filter_options_dlg.h"
+#include "ioconfig/params/filter/filter_options_dlg.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/user_db_fixture.h"
 #include "ui/user_input.h"

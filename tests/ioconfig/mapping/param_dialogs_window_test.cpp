@@ -1,7 +1,7 @@
 // The Mapping Edit page's parameter double-click and IO button, and Clear
 // Map, in the configuration tool's real window.
-#include "ioconfig/params/io_configuration_dlg.h"
-#include "ioconfig/params/io_parameter_dlg.h"
+#include "ioconfig/params/io/io_configuration_dlg.h"
+#include "ioconfig/params/io/io_parameter_dlg.h"
 #include "tests/ioconfig/mapping/mapping_window.h"
 
 namespace {

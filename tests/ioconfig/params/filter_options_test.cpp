@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "configdb/record_lookups.h"
-#include "ioconfig/params/filter_options_dlg.h"
+#include "ioconfig/params/filter/filter_options_dlg.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/user_db_fixture.h"
 #include "ui/user_input.h"

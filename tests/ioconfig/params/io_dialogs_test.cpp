@@ -2,9 +2,9 @@
 // working copy.
 #include <gtest/gtest.h>
 
-#include "ioconfig/params/io_configuration_dlg.h"
-#include "ioconfig/params/io_parameter_dlg.h"
-#include "ioconfig/params/template_writes.h"
+#include "ioconfig/params/io/io_configuration_dlg.h"
+#include "ioconfig/params/io/io_parameter_dlg.h"
+#include "ioconfig/params/templates/template_writes.h"
 #include "tests/ioconfig/params/serial_card_fixture.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/query.h"

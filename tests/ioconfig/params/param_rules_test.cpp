@@ -1,9 +1,9 @@
 // The text rules of the parameter list and the IO Parameter dialog, directly.
 #include <gtest/gtest.h>
 
-#include "ioconfig/params/param_display.h"
-#include "ioconfig/params/param_edit.h"
-#include "ioconfig/params/param_info.h"
+#include "ioconfig/params/io/param_display.h"
+#include "ioconfig/params/io/param_edit.h"
+#include "ioconfig/params/io/param_info.h"
 
 using namespace ioconfig;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/params/template_import.h"
+#include "ioconfig/params/templates/template_import.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"
 

@@ -6,11 +6,11 @@
 
 #include <map>
 
-#include "ioconfig/params/io_configuration_dlg.h"
-#include "ioconfig/params/io_parameter_dlg.h"
-#include "ioconfig/params/template_link_group.h"
-#include "ioconfig/params/template_manager_dlg.h"
-#include "ioconfig/params/template_save_as_dlg.h"
+#include "ioconfig/params/io/io_configuration_dlg.h"
+#include "ioconfig/params/io/io_parameter_dlg.h"
+#include "ioconfig/params/templates/template_link_group.h"
+#include "ioconfig/params/templates/template_manager_dlg.h"
+#include "ioconfig/params/templates/template_save_as_dlg.h"
 #include "platform/paths.h"
 #include "tests/ioconfig/params/template_fixture.h"
 #include "tests/support/temp_folder.h"

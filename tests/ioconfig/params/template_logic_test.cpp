@@ -4,11 +4,11 @@
 // working copy and the built catalogue.
 #include <gtest/gtest.h>
 
-#include "ioconfig/params/template_edits.h"
-#include "ioconfig/params/template_kinds.h"
-#include "ioconfig/params/template_lists.h"
-#include "ioconfig/params/template_viewer.h"
-#include "ioconfig/params/template_writes.h"
+#include "ioconfig/params/templates/template_edits.h"
+#include "ioconfig/params/templates/template_kinds.h"
+#include "ioconfig/params/templates/template_lists.h"
+#include "ioconfig/params/templates/template_viewer.h"
+#include "ioconfig/params/templates/template_writes.h"
 #include "tests/ioconfig/params/template_fixture.h"
 
 using namespace ioconfig;

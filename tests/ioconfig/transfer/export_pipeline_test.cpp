@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ioconfig/jobs/job_codes.h"
-#include "ioconfig/transfer/export_pipeline.h"
+#include "ioconfig/transfer/export/export_pipeline.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/ioconfig/generator/generator_fixture.h"

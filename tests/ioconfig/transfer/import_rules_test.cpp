@@ -2,8 +2,8 @@
 // stamp, the temporary copy of an outside user database (real SQLite files:
 // the standard user database, and files that only pretend to be one), and
 // the helpers of the transcript import on the built catalogue.
-#include "ioconfig/transfer/import_rules.h"
-#include "ioconfig/transfer/import_job.h"
+#include "ioconfig/transfer/import/import_rules.h"
+#include "ioconfig/transfer/import/import_job.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

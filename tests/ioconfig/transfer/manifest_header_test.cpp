@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ioconfig/transfer/manifest.h"
-#include "ioconfig/transfer/reg_io_header.h"
+#include "ioconfig/transfer/export/manifest.h"
+#include "ioconfig/transfer/export/reg_io_header.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tests/ioconfig/generator/generator_fixture.h"

@@ -12,7 +12,7 @@
 #include "configdb/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/jobs/unit_names.h"
-#include "ioconfig/transfer/transcript_import_owner.h"
+#include "ioconfig/transfer/transcript/transcript_import_owner.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ioconfig/transfer/csv_cells.h"
-#include "ioconfig/transfer/elgal_texts.h"
-#include "ioconfig/transfer/mapping_csv.h"
-#include "ioconfig/transfer/params_csv.h"
+#include "ioconfig/transfer/export/csv_cells.h"
+#include "ioconfig/transfer/export/elgal_texts.h"
+#include "ioconfig/transfer/export/mapping_csv.h"
+#include "ioconfig/transfer/export/params_csv.h"
 #include "configdb/sql_helpers.h"
 #include "platform/process.h"
 #include "tests/ioconfig/generator/generator_fixture.h"

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "ioconfig/transfer/transcript_bus_phase.h"
-#include "ioconfig/transfer/transcript_card_phase.h"
-#include "ioconfig/transfer/transcript_host_phase.h"
-#include "ioconfig/transfer/transcript_listing_phase.h"
-#include "ioconfig/transfer/transcript_map_phase.h"
-#include "ioconfig/transfer/transcript_route_phase.h"
+#include "ioconfig/transfer/transcript/transcript_bus_phase.h"
+#include "ioconfig/transfer/transcript/transcript_card_phase.h"
+#include "ioconfig/transfer/transcript/transcript_host_phase.h"
+#include "ioconfig/transfer/transcript/transcript_listing_phase.h"
+#include "ioconfig/transfer/transcript/transcript_map_phase.h"
+#include "ioconfig/transfer/transcript/transcript_route_phase.h"
 #include "tests/ioconfig/transfer/transcript_rig.h"
 #include "tests/support/userdb/standard_user_db.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "ioconfig/transfer/transcript_import.h"
-#include "ioconfig/transfer/transcript_import_state.h"
+#include "ioconfig/transfer/transcript/transcript_import.h"
+#include "ioconfig/transfer/transcript/transcript_import_state.h"
 #include "tests/ioconfig/transfer/scripted_import_owner.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/user_db_fixture.h"

@@ -12,8 +12,8 @@
 
 #include "configdb/temp_tables.h"
 #include "ioconfig/jobs/system_copy.h"
-#include "ioconfig/transfer/tvz_archive.h"
-#include "ioconfig/transfer/tvz_format.h"
+#include "ioconfig/transfer/archive/tvz_archive.h"
+#include "ioconfig/transfer/archive/tvz_format.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"

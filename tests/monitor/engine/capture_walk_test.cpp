@@ -2,7 +2,7 @@
 // the exact commands by version and mode, the playback map, failures.
 #include <gtest/gtest.h>
 
-#include "devicelink/debug_log.h"
+#include "devicelink/debug/debug_log.h"
 #include "monitor/engine/capture_program.h"
 #include "monitor/engine/node_fields.h"
 #include "monitor/engine/system_monitor_engine.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "devicelink/network_cycle.h"
+#include "devicelink/shared/network_cycle.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "sysdef/esn_text.h"

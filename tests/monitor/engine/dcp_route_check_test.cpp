@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "devicelink/network_cycle.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/network_cycle.h"
+#include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "sysdef/system_compiler.h"

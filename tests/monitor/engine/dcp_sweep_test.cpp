@@ -4,8 +4,8 @@
 // and the route check over the same wire.
 #include <gtest/gtest.h>
 
-#include "devicelink/network_cycle.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/network_cycle.h"
+#include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"

@@ -3,7 +3,7 @@
 // counts of units whose serial data the controller cannot reach.
 #include <gtest/gtest.h>
 
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_unit_words.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "devicelink/problem_table.h"
+#include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_value_lines.h"

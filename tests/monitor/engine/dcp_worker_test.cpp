@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "devicelink/debug_log.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_worker.h"
 #include "sysdef/system_compiler.h"

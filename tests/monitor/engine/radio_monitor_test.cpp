@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "devicelink/port_lock.h"
+#include "devicelink/link/port_lock.h"
 #include "monitor/engine/named_event.h"
 #include "monitor/engine/radio_monitor_data.h"
 #include "monitor/engine/radio_monitor_worker.h"

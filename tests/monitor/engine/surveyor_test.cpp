@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "devicelink/command_ring.h"
+#include "devicelink/shared/command_ring.h"
 #include "monitor/engine/named_event.h"
 #include "monitor/engine/radio_monitor_worker.h"
 #include "monitor/engine/surveyor_control.h"

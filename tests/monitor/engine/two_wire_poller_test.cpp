@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "devicelink/command_ring.h"
+#include "devicelink/shared/command_ring.h"
 #include "monitor/engine/format_scaled.h"
 #include "monitor/engine/two_wire_poller.h"
 #include "tests/devicelink/link_fixture.h"

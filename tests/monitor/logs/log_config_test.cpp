@@ -3,7 +3,7 @@
 // simulated log host.
 #include <gtest/gtest.h>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "monitor/logs/log_config.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/simunit/host_log_rules.h"

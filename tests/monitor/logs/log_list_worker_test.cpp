@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "devicelink/link_session.h"
+#include "devicelink/link/link_session.h"
 #include "monitor/logs/log_config.h"
 #include "monitor/logs/log_list_worker.h"
 #include "tests/devicelink/link_fixture.h"

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "devicelink/connection.h"
-#include "devicelink/debug_log.h"
-#include "devicelink/debug_log_testing.h"
-#include "devicelink/problem_table.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/debug/debug_log.h"
+#include "devicelink/debug/debug_log_testing.h"
+#include "devicelink/shared/problem_table.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "route/dialog/route_table_dlg.h"

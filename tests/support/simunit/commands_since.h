@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/connection.h"
-#include "devicelink/link_session.h"
+#include "devicelink/link/connection.h"
+#include "devicelink/link/link_session.h"
 #include "tests/support/simunit/sim_unit.h"
 
 namespace testsupport {

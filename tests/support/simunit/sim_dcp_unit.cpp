@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "devicelink/unit_version.h"
+#include "devicelink/unit/unit_version.h"
 #include "platform/crc16.h"
 
 namespace testsupport {

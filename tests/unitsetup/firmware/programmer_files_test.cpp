@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/product_table.h"
+#include "devicelink/unit/product_table.h"
 #include "tests/unitsetup/firmware/osrfw_fixture.h"
 #include "unitsetup/firmware/programmer_files.h"
 

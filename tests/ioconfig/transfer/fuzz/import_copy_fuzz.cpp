@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ioconfig/transfer/import_job.h"
-#include "ioconfig/transfer/import_rules.h"
+#include "ioconfig/transfer/import/import_job.h"
+#include "ioconfig/transfer/import/import_rules.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

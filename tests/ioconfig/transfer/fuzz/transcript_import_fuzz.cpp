@@ -12,7 +12,7 @@
 #include <string>
 
 #include "configdb/sql_helpers.h"
-#include "ioconfig/transfer/transcript_import.h"
+#include "ioconfig/transfer/transcript/transcript_import.h"
 #include "tests/ioconfig/transfer/scripted_import_owner.h"
 #include "tests/support/userdb/user_db_fixture.h"
 

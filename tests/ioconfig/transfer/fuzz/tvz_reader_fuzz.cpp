@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ioconfig/transfer/tvz_format.h"
+#include "ioconfig/transfer/archive/tvz_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace ioconfig;

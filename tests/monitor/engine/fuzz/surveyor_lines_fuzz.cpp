@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "devicelink/command_ring.h"
+#include "devicelink/shared/command_ring.h"
 #include "monitor/engine/surveyor_control.h"
 #include "monitor/engine/surveyor_measurement.h"
 #include "monitor/engine/surveyor_worker.h"

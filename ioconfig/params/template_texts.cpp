@@ -1,9 +1,0 @@
-#include "ioconfig/params/template_texts.h"
-
-namespace ioconfig {
-
-CString LinkedIosQuestion(const CString& count, const char* consequence) {
-  return "This template is linked to  " + count + "  other IOs.\n" + consequence + "Do you want to continue?";
-}
-
-}  // namespace ioconfig
