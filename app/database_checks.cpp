@@ -4,7 +4,7 @@
 #include "configdb/db_connections.h"
 #include "configdb/main_services.h"
 #include "devicelink/debug_log.h"
-#include "sysdef/host_capture_decision.h"
+#include "sysdef/host/host_capture_decision.h"
 
 namespace app {
 

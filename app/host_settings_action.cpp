@@ -9,7 +9,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/transcript.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace app {

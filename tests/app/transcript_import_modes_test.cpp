@@ -24,7 +24,7 @@
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "platform/files.h"
 #include "route/dialog/route_table_dlg.h"
-#include "sysdef/model_slots.h"
+#include "sysdef/state/model_slots.h"
 #include "tests/app/main_program_fixture.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_dialect.h"

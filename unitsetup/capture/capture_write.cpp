@@ -9,7 +9,7 @@
 #include "monitor/engine/capture_program.h"
 #include "monitor/engine/system_monitor_engine.h"
 #include "platform/clock.h"
-#include "sysdef/unit_frames.h"
+#include "sysdef/image/unit_frames.h"
 
 #include <cstdio>
 

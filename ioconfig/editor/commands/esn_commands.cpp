@@ -15,7 +15,7 @@
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/editor/commands/structure_commands.h"
 #include "ioconfig/editor/commands/unit_rules.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {

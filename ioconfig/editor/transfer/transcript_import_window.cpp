@@ -12,7 +12,7 @@
 #include "ioconfig/transfer/transcript_import.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 
 namespace ioconfig {
 

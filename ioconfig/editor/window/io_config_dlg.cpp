@@ -24,7 +24,7 @@
 #include "ioconfig/editor/tree/tree_labels.h"
 #include "platform/paths.h"
 #include "resources/icons/icons.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {

@@ -12,7 +12,7 @@
 
 #include "configdb/db_connections.h"
 #include "configdb/sql_open.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/userdb/system_fixture_builder.h"
 

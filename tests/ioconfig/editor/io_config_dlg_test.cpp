@@ -16,7 +16,7 @@
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "platform/files.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/held_builder.h"
 #include "tests/ioconfig/editor/systems_list_rows.h"

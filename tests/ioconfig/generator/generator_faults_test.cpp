@@ -4,8 +4,8 @@
 #include "configdb/file_utils.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/ioconfig/generator/generator_fixture.h"
 #include "tests/support/userdb/query.h"
 
