@@ -1,6 +1,6 @@
 #include "ioconfig/params/filter_options_dlg.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 
 namespace ioconfig {
 namespace {

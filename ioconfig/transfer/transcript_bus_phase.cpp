@@ -1,6 +1,6 @@
 #include "ioconfig/transfer/transcript_bus_phase.h"
 
-#include "configdb/model_ids.h"
+#include "configdb/workingcopy/model_ids.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/buses/fixed_map_entries.h"
 

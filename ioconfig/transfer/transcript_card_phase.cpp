@@ -1,7 +1,7 @@
 #include "ioconfig/transfer/transcript_card_phase.h"
 
-#include "configdb/physical_ios.h"
-#include "configdb/catalogue_lookups.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/lookups/catalogue_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/transfer/import_rules.h"
 #include "ioconfig/transfer/transcript_route_phase.h"

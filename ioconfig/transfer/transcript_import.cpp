@@ -1,7 +1,7 @@
 #include "ioconfig/transfer/transcript_import.h"
 
-#include "configdb/nested_transaction.h"
-#include "configdb/record_lookups.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/buses/elgal_points.h"
 #include "ioconfig/transfer/transcript_bus_phase.h"

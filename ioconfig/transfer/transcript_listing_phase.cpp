@@ -1,6 +1,6 @@
 #include "ioconfig/transfer/transcript_listing_phase.h"
 
-#include "configdb/physical_ios.h"
+#include "configdb/workingcopy/physical_ios.h"
 #include "ioconfig/transfer/import_rules.h"
 #include "ioconfig/transfer/transcript_route_phase.h"
 #include "route/unit_queries.h"

@@ -18,7 +18,7 @@
 
 #include "app/corvane_dlg.h"
 #include "app/host_archives.h"
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "devicelink/comms_settings.h"
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"

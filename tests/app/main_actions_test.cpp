@@ -19,7 +19,7 @@
 #include "app/database_checks.h"
 #include "app/feature_launcher.h"
 #include "app/host_archives.h"
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/problem_table.h"

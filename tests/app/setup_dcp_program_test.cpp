@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

@@ -15,7 +15,7 @@
 
 #include "app/corvane_dlg.h"
 #include "app/host_maintenance_launch.h"
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "devicelink/connection.h"
 #include "dialogs/action_choice_dlg.h"
 #include "dialogs/import_result_dlg.h"

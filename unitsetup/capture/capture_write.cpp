@@ -1,7 +1,7 @@
 #include "unitsetup/capture/capture_write.h"
 
-#include "configdb/db_connections.h"
-#include "configdb/main_services.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/connections/main_services.h"
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/host_restart.h"

@@ -4,7 +4,7 @@
 // the result dialog), which the window's thread makes.
 #include <string>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "dialogs/import_result_dlg.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"

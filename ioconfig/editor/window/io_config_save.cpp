@@ -1,7 +1,7 @@
 // Saving: the Save button, the route-cycle check before a save, the save
 // jobs and their ends, and what a save asks of the window.
-#include "configdb/nested_transaction.h"
-#include "configdb/record_lookups.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/window/io_config_dlg.h"

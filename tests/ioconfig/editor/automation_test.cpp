@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "configdb/address_list_job.h"
+#include "configdb/userdb/address_list_job.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "sysdef/state/automation.h"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <thread>
 
-#include "configdb/address_list_job.h"
-#include "configdb/record_lookups.h"
+#include "configdb/userdb/address_list_job.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "platform/files.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "sysdef/state/activated_system.h"

@@ -1,7 +1,7 @@
 // The generated files of each export system, swapped into place as the
 // version folder, loaded by the system loader: no errors, no question, and
 // every unit of the system but the host in the model and the capture.
-#include "configdb/file_utils.h"
+#include "configdb/utilities/file_utils.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "sysdef/state/automation.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "devicelink/binary_frame.h"
 #include "devicelink/connection.h"
 #include "devicelink/link_session.h"
