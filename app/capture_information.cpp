@@ -3,10 +3,10 @@
 #include "app/identification.h"
 #include "app/shell_state.h"
 #include "devicelink/shared/problem_table.h"
-#include "sysdef/capture_reader.h"
-#include "sysdef/export_stamp.h"
-#include "sysdef/host_capture.h"
-#include "sysdef/host_capture_info.h"
+#include "sysdef/host/capture_reader.h"
+#include "sysdef/loader/export_stamp.h"
+#include "sysdef/capture/host_capture.h"
+#include "sysdef/host/host_capture_info.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 #include "ui/dialog.h"
 #include "unitsetup/conn_stat_dlg.h"
 

@@ -1,10 +1,10 @@
 #include "app/database_checks.h"
 
 #include "app/shell_state.h"
-#include "configdb/db_connections.h"
-#include "configdb/main_services.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/connections/main_services.h"
 #include "devicelink/debug/debug_log.h"
-#include "sysdef/host_capture_decision.h"
+#include "sysdef/host/host_capture_decision.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 // it: the answer says which, and the debug log names the failure.
 #include <string>
 
-#include "sysdef/host_system_lookup.h"
+#include "sysdef/loader/host_system_lookup.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include "hostcfg/modbus_dlg.h"
 #include "hostcfg/parallel_map_launcher.h"
 #include "monitor/engine/two_wire_monitor_data.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "unitsetup/comm_stats_dlg.h"
 
 namespace app {

@@ -15,12 +15,12 @@
 #include "devicelink/link/link_state.h"
 #include "devicelink/shared/problem_table.h"
 #include "dialogs/action_choice_dlg.h"
-#include "sysdef/activated_system.h"
-#include "sysdef/automation.h"
-#include "sysdef/files_version_state.h"
-#include "sysdef/host_capture_decision.h"
-#include "sysdef/model_slots.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/activated_system.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/state/files_version_state.h"
+#include "sysdef/host/host_capture_decision.h"
+#include "sysdef/state/model_slots.h"
+#include "sysdef/model/system_compiler.h"
 #include "ui/interaction.h"
 
 namespace app {

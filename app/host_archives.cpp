@@ -11,8 +11,8 @@
 #include "dialogs/progress_box.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/host_archives.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/host/host_archives.h"
+#include "sysdef/model/system_compiler.h"
 #include "ui/interaction.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 // tests put a scripted service in its place.
 #include <string>
 
-#include "sysdef/capture_reader.h"
+#include "sysdef/host/capture_reader.h"
 #include "ui/dialog.h"
 
 namespace sysdef {

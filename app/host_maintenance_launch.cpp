@@ -15,10 +15,10 @@
 #include "hostcfg/logic/host/host_transcript.h"
 #include "hostcfg/misc_2wire_dlg.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
-#include "sysdef/control_mode.h"
-#include "sysdef/model_slots.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/state/control_mode.h"
+#include "sysdef/state/model_slots.h"
+#include "sysdef/model/system_compiler.h"
 
 namespace app {
 

@@ -12,12 +12,12 @@
 #include "monitor/monitor_tavix_dcp_dlg.h"
 #include "platform/paths.h"
 #include "app/shell_state.h"
-#include "sysdef/activated_system.h"
-#include "sysdef/automation.h"
-#include "sysdef/control_mode.h"
-#include "sysdef/host_capture_decision.h"
-#include "sysdef/model_slots.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/activated_system.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/state/control_mode.h"
+#include "sysdef/host/host_capture_decision.h"
+#include "sysdef/state/model_slots.h"
+#include "sysdef/model/system_compiler.h"
 #include "ui/interaction.h"
 
 namespace app {

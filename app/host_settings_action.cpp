@@ -9,7 +9,7 @@
 #include "devicelink/link/connection.h"
 #include "devicelink/debug/debug_log.h"
 #include "devicelink/link/transcript.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace app {

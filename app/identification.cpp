@@ -13,8 +13,8 @@
 #include "dialogs/progress_box.h"
 #include "platform/message_box.h"
 #include "platform/thread_owner.h"
-#include "sysdef/control_mode.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/control_mode.h"
+#include "sysdef/model/system_compiler.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 // another thread touches it.
 #include "devicelink/control_mode.h"
 #include "devicelink/unit/unit_identity.h"
-#include "sysdef/host_capture.h"
+#include "sysdef/capture/host_capture.h"
 
 namespace app {
 

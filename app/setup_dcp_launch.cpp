@@ -10,8 +10,8 @@
 #include "devicelink/settings/comms_settings.h"
 #include "devicelink/link/connection.h"
 #include "devicelink/shared/problem_table.h"
-#include "sysdef/model_slots.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/model_slots.h"
+#include "sysdef/model/system_compiler.h"
 #include "unitsetup/setup_dcp_dlg.h"
 
 namespace app {

@@ -5,8 +5,8 @@
 #include "devicelink/settings/comms_settings.h"
 #include "devicelink/link/link_state.h"
 #include "monitor/monitor_tavix_dlg.h"
-#include "sysdef/automation.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/state/control_mode.h"
 #include "ui/ui_calls.h"
 
 namespace app {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/support/bench_program.h"
-#include "configdb/address_list_job.h"
-#include "configdb/sql_open.h"
+#include "configdb/userdb/address_list_job.h"
+#include "configdb/connections/sql_open.h"
 #include "ioconfig/addressing/ranges/address_list_builder.h"
 #include "ioconfig/addressing/ranges/range_tables.h"
 #include "platform/files.h"

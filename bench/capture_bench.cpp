@@ -13,7 +13,7 @@
 
 #include "bench/support/run_times.h"
 #include "platform/files.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/support/silent_message_boxes.h"
 #include "tests/support/temp_folder.h"
 

@@ -13,7 +13,7 @@
 #include "bench/support/bench_program.h"
 #include "bench/support/mapping_fixture.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/value_list.h"
+#include "configdb/utilities/value_list.h"
 #include "ioconfig/addressing/direct/direct_link_lines.h"
 #include "ioconfig/addressing/lists/supported_params.h"
 

@@ -14,7 +14,7 @@
 
 #include "bench/support/run_times.h"
 #include "bench/support/widget_bench_program.h"
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/editor/tree/system_tree_fill.h"

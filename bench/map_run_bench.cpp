@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/support/run_times.h"
-#include "configdb/page_reader.h"
+#include "configdb/statements/page_reader.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/lists/left_list.h"
 #include "ioconfig/addressing/lists/mapping_indexes.h"

@@ -17,7 +17,7 @@
 
 #include "bench/support/run_times.h"
 #include "bench/support/widget_bench_program.h"
-#include "configdb/page_reader.h"
+#include "configdb/statements/page_reader.h"
 #include "tests/support/temp_folder.h"
 #include "ui/dialog.h"
 #include "ui/interaction.h"

@@ -15,11 +15,11 @@
 
 #include "bench/support/bench_program.h"
 #include "bench/support/userdb_bench_fixture.h"
-#include "configdb/address_list_job.h"
-#include "configdb/db_connections.h"
+#include "configdb/userdb/address_list_job.h"
+#include "configdb/connections/db_connections.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/sql_open.h"
-#include "configdb/user_prepare.h"
+#include "configdb/connections/sql_open.h"
+#include "configdb/userdb/user_prepare.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

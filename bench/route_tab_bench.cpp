@@ -10,7 +10,7 @@
 
 #include "bench/support/bench_program.h"
 #include "bench/support/run_times.h"
-#include "configdb/physical_ios.h"
+#include "configdb/workingcopy/physical_ios.h"
 #include "ioconfig/editor/route/route_tab_model.h"
 #include "tests/support/userdb/system_fixture_builder.h"
 #include "tests/support/userdb/user_db_fixture.h"

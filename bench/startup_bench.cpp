@@ -23,7 +23,7 @@
 #include "app/corvane_app.h"
 #include "app/shell_state.h"
 #include "bench/support/run_times.h"
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"

@@ -9,9 +9,9 @@
 
 #include "bench/support/bench_program.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/sql_open.h"
-#include "configdb/temp_tables.h"
-#include "configdb/user_schema.h"
+#include "configdb/connections/sql_open.h"
+#include "configdb/workingcopy/temp_tables.h"
+#include "configdb/userdb/user_schema.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

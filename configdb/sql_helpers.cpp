@@ -4,7 +4,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 
-#include "configdb/statement_reuse.h"
+#include "configdb/statements/statement_reuse.h"
 #include "configdb/text_utils.h"
 #include "platform/clock.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The kinds of field-bus controller a host drives (its control mode). The
 // connected host's identification reports one; the system model keeps the
-// program-wide copies (sysdef/control_mode.h).
+// program-wide copies (sysdef/state/control_mode.h).
 namespace devicelink {
 
 enum ControlModeKind : int {

@@ -11,8 +11,8 @@
 #include "hostcfg/elgal_tree_adapter.h"
 #include "hostcfg/logic/text_format.h"
 #include "hostcfg/tavix_ivc_dlg.h"
-#include "sysdef/automation.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/state/control_mode.h"
 #include "ui/interaction.h"
 #include "ui/menu.h"
 

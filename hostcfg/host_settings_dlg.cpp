@@ -10,8 +10,8 @@
 #include "hostcfg/host_transcript_export.h"
 #include "hostcfg/logic/host/host_transcript.h"
 #include "platform/message_box.h"
-#include "sysdef/automation.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/model/system_compiler.h"
 #include "ui/interaction.h"
 
 namespace hostcfg {

@@ -6,7 +6,7 @@
 #include "devicelink/link/transcript.h"
 #include "devicelink/unit/unit_version.h"
 #include "platform/message_box.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "ui/interaction.h"
 
 namespace hostcfg {

@@ -8,7 +8,7 @@
 #include "hostcfg/parallel_2wire_dlg.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "ui/interaction.h"
 
 namespace hostcfg {

@@ -7,7 +7,7 @@
 #include "devicelink/debug/debug_log.h"
 #include "devicelink/link/link_state.h"
 #include "platform/message_box.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "ui/interaction.h"
 
 namespace hostcfg {

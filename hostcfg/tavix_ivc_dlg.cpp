@@ -8,7 +8,7 @@
 #include "hostcfg/designer_views.h"
 #include "hostcfg/logic/designer/live_base.h"
 #include "platform/message_box.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "ui/interaction.h"
 
 namespace hostcfg {

@@ -13,8 +13,8 @@
 #include "monitor/dcp_engine_hold.h"
 #include "monitor/engine/named_event.h"
 #include "platform/message_box.h"
-#include "sysdef/system_compiler.h"
-#include "sysdef/unit_frames.h"
+#include "sysdef/model/system_compiler.h"
+#include "sysdef/image/unit_frames.h"
 
 namespace monitor {
 

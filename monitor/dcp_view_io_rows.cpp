@@ -10,8 +10,8 @@
 #include "monitor/engine/dcp_unit_words.h"
 #include "monitor/engine/line_fields.h"
 #include "platform/crc16.h"
-#include "sysdef/system_compiler.h"
-#include "sysdef/unit_image.h"
+#include "sysdef/model/system_compiler.h"
+#include "sysdef/image/unit_image.h"
 
 namespace monitor {
 

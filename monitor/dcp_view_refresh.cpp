@@ -14,7 +14,7 @@
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"
 #include "monitor/engine/system_monitor_engine.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 
 namespace monitor {
 

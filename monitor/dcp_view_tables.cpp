@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 
 namespace monitor {
 

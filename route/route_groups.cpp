@@ -1,7 +1,7 @@
 #include "route/route_groups.h"
 
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_cache.h"
+#include "configdb/statements/statement_cache.h"
 #include "configdb/text_utils.h"
 
 namespace route {

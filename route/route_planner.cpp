@@ -1,6 +1,6 @@
 #include "route/route_planner.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "route/merged_routing.h"
 #include "route/route_groups.h"

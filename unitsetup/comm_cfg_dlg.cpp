@@ -8,7 +8,7 @@
 #include "devicelink/debug/debug_log.h"
 #include "devicelink/link/link_state.h"
 #include "platform/profile.h"
-#include "sysdef/model_slots.h"
+#include "sysdef/state/model_slots.h"
 #include "ui/interaction.h"
 
 namespace unitsetup {

@@ -3,7 +3,7 @@
 #include "devicelink/link/link_session.h"
 #include "devicelink/link/link_state.h"
 #include "platform/clock.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 
 namespace unitsetup {
 

@@ -1,6 +1,6 @@
 #include "unitsetup/compliance_dlg.h"
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "devicelink/link/link_state.h"
 #include "platform/profile.h"
 #include "unitsetup/radio/compliance.h"

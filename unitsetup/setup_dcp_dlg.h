@@ -14,7 +14,7 @@
 
 #include "devicelink/unit/unit_identity.h"
 #include "route/dialog/route_table_dlg.h"
-#include "sysdef/host_capture.h"
+#include "sysdef/capture/host_capture.h"
 #include "ui/dialog.h"
 
 namespace capture {

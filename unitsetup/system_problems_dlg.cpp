@@ -2,7 +2,7 @@
 
 #include "devicelink/settings/comms_settings.h"
 #include "platform/clock.h"
-#include "sysdef/host_capture_info.h"
+#include "sysdef/host/host_capture_info.h"
 #include "ui/interaction.h"
 #include "unitsetup/system_problems_report.h"
 

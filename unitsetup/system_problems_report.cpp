@@ -9,8 +9,8 @@
 #include "devicelink/shared/problem_table.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/system_compiler.h"
-#include "sysdef/system_tree.h"
+#include "sysdef/model/system_compiler.h"
+#include "sysdef/tree/system_tree.h"
 
 namespace unitsetup {
 

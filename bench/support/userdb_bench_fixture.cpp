@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "configdb/db_connections.h"
-#include "configdb/user_schema.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/userdb/user_schema.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "resources/catalogue/catalogue_image.h"

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/table_names.h"
 

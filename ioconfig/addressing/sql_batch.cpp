@@ -1,6 +1,6 @@
 #include "ioconfig/addressing/sql_batch.h"
 
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 
 namespace ioconfig {

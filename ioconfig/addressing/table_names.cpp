@@ -1,6 +1,6 @@
 #include "ioconfig/addressing/table_names.h"
 
-#include "configdb/host_records.h"
+#include "configdb/workingcopy/host_records.h"
 
 namespace ioconfig {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "configdb/host_records.h"
+#include "configdb/workingcopy/host_records.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/buses/fixed_map_entries.h"

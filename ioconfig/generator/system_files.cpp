@@ -8,13 +8,13 @@
 #include <set>
 #include <vector>
 
-#include "configdb/file_utils.h"
-#include "configdb/host_units.h"
-#include "configdb/record_lookups.h"
+#include "configdb/utilities/file_utils.h"
+#include "configdb/userdb/host_units.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_reuse.h"
+#include "configdb/statements/statement_reuse.h"
 #include "configdb/text_utils.h"
-#include "configdb/value_list.h"
+#include "configdb/utilities/value_list.h"
 #include "ioconfig/addressing/buses/modbus_alias_modes.h"
 #include "ioconfig/addressing/lists/supported_params.h"
 #include "ioconfig/generator/host_file.h"

@@ -4,7 +4,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_schema.h"
+#include "configdb/userdb/user_schema.h"
 #include "platform/message_box.h"
 #include "sysdef/writer/config_lines.h"
 

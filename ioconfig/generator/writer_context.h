@@ -7,7 +7,7 @@
 #include <string>
 
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_cache.h"
+#include "configdb/statements/statement_cache.h"
 #include "ioconfig/addressing/connections.h"
 #include "ioconfig/addressing/direct/direct_link_lines.h"
 #include "ioconfig/generator/worker_services.h"

@@ -1,6 +1,6 @@
 #include "ioconfig/generator/writer_lookups.h"
 
-#include "configdb/physical_ios.h"
+#include "configdb/workingcopy/physical_ios.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/lists/mapping_indexes.h"
 

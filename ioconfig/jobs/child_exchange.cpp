@@ -1,10 +1,10 @@
 #include "ioconfig/jobs/child_exchange.h"
 
-#include "configdb/address_list_job.h"
-#include "configdb/db_connections.h"
+#include "configdb/userdb/address_list_job.h"
+#include "configdb/connections/db_connections.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_prepare.h"
+#include "configdb/userdb/user_prepare.h"
 #include "ioconfig/addressing/buses/byte_show.h"
 #include "ioconfig/addressing/connections.h"
 #include "ioconfig/addressing/ranges/range_tables.h"

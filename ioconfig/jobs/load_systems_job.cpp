@@ -1,9 +1,9 @@
 #include "ioconfig/jobs/load_systems_job.h"
 
-#include "configdb/address_list_job.h"
-#include "configdb/db_connections.h"
+#include "configdb/userdb/address_list_job.h"
+#include "configdb/connections/db_connections.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/user_prepare.h"
+#include "configdb/userdb/user_prepare.h"
 #include "ioconfig/addressing/buses/byte_show.h"
 #include "ioconfig/addressing/connections.h"
 #include "ioconfig/addressing/buses/elgal_points.h"

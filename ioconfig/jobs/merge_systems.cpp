@@ -6,12 +6,12 @@
 #include <ctime>
 #include <vector>
 
-#include "configdb/physical_ios.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_reuse.h"
+#include "configdb/statements/statement_reuse.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_repairs.h"
+#include "configdb/userdb/user_repairs.h"
 #include "ioconfig/jobs/firmware_versions.h"
 #include "ioconfig/jobs/merge_cards.h"
 #include "ioconfig/jobs/merge_text.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "configdb/model_ids.h"
+#include "configdb/workingcopy/model_ids.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_schema.h"
+#include "configdb/userdb/user_schema.h"
 
 namespace ioconfig {
 namespace {

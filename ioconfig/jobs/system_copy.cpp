@@ -7,8 +7,8 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_repairs.h"
-#include "configdb/user_schema.h"
+#include "configdb/userdb/user_repairs.h"
+#include "configdb/userdb/user_schema.h"
 #include "ioconfig/jobs/job_runner.h"
 #include "platform/message_box.h"
 

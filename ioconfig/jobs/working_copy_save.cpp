@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "configdb/db_connections.h"
-#include "configdb/record_lookups.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/temp_tables.h"
-#include "configdb/working_copy_commit.h"
+#include "configdb/workingcopy/temp_tables.h"
+#include "configdb/workingcopy/working_copy_commit.h"
 #include "ioconfig/jobs/job_codes.h"
 #include "ioconfig/jobs/job_runner.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "configdb/host_records.h"
-#include "configdb/nested_transaction.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/table_names.h"

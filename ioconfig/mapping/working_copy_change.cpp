@@ -1,6 +1,6 @@
 #include "ioconfig/mapping/working_copy_change.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/text_utils.h"
 
 namespace ioconfig {

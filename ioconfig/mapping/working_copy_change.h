@@ -3,7 +3,7 @@
 // statements are kept together or not at all. A statement that fails ends
 // the change; Finish then undoes it, writes the error report and shows the
 // failure text with the number of errors. A commit that fails is a failure.
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "platform/cstring.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "configdb/modbus_predef.h"
+#include "configdb/userdb/modbus_predef.h"
 #include "configdb/sql_helpers.h"
 
 namespace ioconfig {

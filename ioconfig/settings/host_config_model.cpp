@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "configdb/host_records.h"
+#include "configdb/workingcopy/host_records.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/sql_batch.h"
 #include "ioconfig/settings/host_config_ids.h"

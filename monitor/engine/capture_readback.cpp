@@ -7,7 +7,7 @@
 #include "monitor/engine/node_fields.h"
 #include "monitor/engine/system_monitor_engine.h"
 #include "platform/message_box.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 
 namespace monitor {
 

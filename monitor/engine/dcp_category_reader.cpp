@@ -14,8 +14,8 @@
 #include "monitor/engine/dcp_unit_words.h"
 #include "monitor/engine/line_fields.h"
 #include "platform/clock.h"
-#include "sysdef/esn_text.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/esn_text.h"
+#include "sysdef/model/system_compiler.h"
 
 namespace monitor {
 

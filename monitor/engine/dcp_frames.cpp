@@ -9,9 +9,9 @@
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"
 #include "platform/clock.h"
-#include "sysdef/esn_text.h"
-#include "sysdef/system_compiler.h"
-#include "sysdef/unit_frames.h"
+#include "sysdef/model/esn_text.h"
+#include "sysdef/model/system_compiler.h"
+#include "sysdef/image/unit_frames.h"
 
 namespace monitor {
 

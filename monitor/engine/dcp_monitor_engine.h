@@ -26,8 +26,8 @@
 #include "monitor/engine/listing_source.h"
 #include "monitor/engine/monitor_view.h"
 #include "monitor/engine/system_monitor_engine.h"
-#include "sysdef/route_table.h"
-#include "sysdef/system_tree.h"
+#include "sysdef/parser/route_table.h"
+#include "sysdef/tree/system_tree.h"
 
 namespace sysdef {
 class SystemCompiler;

@@ -12,7 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "route/route_compile_file.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 
 namespace monitor {
 

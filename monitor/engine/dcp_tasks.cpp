@@ -5,7 +5,7 @@
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/line_fields.h"
 #include "platform/clock.h"
-#include "sysdef/host_packet.h"
+#include "sysdef/capture/host_packet.h"
 
 namespace monitor {
 

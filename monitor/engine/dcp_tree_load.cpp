@@ -1,7 +1,7 @@
 // The captured model from the loaded system: the landed fill, refused once
 // the engine has failed.
 #include "monitor/engine/dcp_monitor_engine.h"
-#include "sysdef/system_tree_fill.h"
+#include "sysdef/tree/system_tree_fill.h"
 
 namespace monitor {
 

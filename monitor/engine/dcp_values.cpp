@@ -10,7 +10,7 @@
 #include "monitor/engine/dcp_value_lines.h"
 #include "monitor/engine/line_fields.h"
 #include "platform/clock.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 
 namespace monitor {
 

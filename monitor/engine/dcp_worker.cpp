@@ -17,8 +17,8 @@
 #include "monitor/engine/named_event.h"
 #include "monitor/engine/system_monitor_engine.h"
 #include "platform/clock.h"
-#include "sysdef/system_compiler.h"
-#include "sysdef/system_tree_fill.h"
+#include "sysdef/model/system_compiler.h"
+#include "sysdef/tree/system_tree_fill.h"
 
 namespace monitor {
 

@@ -3,7 +3,7 @@
 // via network and via unit are the node's parent id and base ESN text, an
 // I/O's mapping value (0 unmapped, else the bus address plus 1 or the
 // parallel number) is its first monitor word.
-#include "sysdef/system_tree.h"
+#include "sysdef/tree/system_tree.h"
 
 namespace monitor {
 

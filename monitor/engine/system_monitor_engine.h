@@ -18,7 +18,7 @@
 
 #include "monitor/engine/listing_source.h"
 #include "monitor/engine/monitor_view.h"
-#include "sysdef/system_tree.h"
+#include "sysdef/tree/system_tree.h"
 
 namespace monitor {
 

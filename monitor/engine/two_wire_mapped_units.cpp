@@ -8,7 +8,7 @@
 #include "hostcfg/logic/elgal/elgal_read.h"
 #include "hostcfg/logic/fieldbus/interface_mapping.h"
 #include "monitor/engine/two_wire_monitor_data.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 
 namespace monitor {
 

@@ -6,7 +6,7 @@
 #include "route/route_compile_file.h"
 #include "route/route_load_rules.h"
 #include "route/route_marks.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace routedlg {

@@ -16,7 +16,7 @@
 #include "hostcfg/edit_list_name_dlg.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/files.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "tests/app/host_main_dialog_fixture.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/monitor_host_rules.h"

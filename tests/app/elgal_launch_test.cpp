@@ -11,7 +11,7 @@
 #include "hostcfg/edit_port_ext_dlg.h"
 #include "hostcfg/elgal_dlg.h"
 #include "hostcfg/tavix_ivc_dlg.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "tests/app/host_main_dialog_fixture.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/monitor_host_rules.h"

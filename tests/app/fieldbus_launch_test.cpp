@@ -12,7 +12,7 @@
 #include "hostcfg/ivc64_dlg.h"
 #include "hostcfg/modbus_dlg.h"
 #include "hostcfg/parallel_2wire_dlg.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "tests/app/host_main_dialog_fixture.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_dialect.h"

@@ -7,7 +7,7 @@
 #include "app/button_roles.h"
 #include "app/corvane_dlg.h"
 #include "devicelink/link/connection.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "tests/app/main_program_fixture.h"
 #include "ui/user_input.h"
 

@@ -3,9 +3,9 @@
 
 #include <sqlite3.h>
 
-#include "configdb/country_table.h"
-#include "configdb/db_connections.h"
-#include "configdb/main_services.h"
+#include "configdb/connections/country_table.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/connections/main_services.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/temp_folder.h"

@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "sysdef/automation.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/app/scripted_program.h"
 #include "tests/app/sim_host_unit.h"
 #include "tests/support/simunit/identification_rules.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sysdef/host_capture.h"
-#include "sysdef/host_packet.h"
+#include "sysdef/capture/host_capture.h"
+#include "sysdef/capture/host_packet.h"
 #include "tests/support/simunit/host_action_rules.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_dialect.h"

@@ -15,7 +15,7 @@
 
 #include "app/corvane_dlg.h"
 #include "app/host_maintenance_launch.h"
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "devicelink/link/connection.h"
 #include "dialogs/action_choice_dlg.h"
 #include "dialogs/import_result_dlg.h"
@@ -24,7 +24,7 @@
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "platform/files.h"
 #include "route/dialog/route_table_dlg.h"
-#include "sysdef/model_slots.h"
+#include "sysdef/state/model_slots.h"
 #include "tests/app/main_program_fixture.h"
 #include "tests/support/simunit/identification_rules.h"
 #include "tests/support/simunit/sim_dialect.h"

@@ -8,7 +8,7 @@
 #include "app/identification.h"
 #include "app/shell_state.h"
 #include "platform/thread_owner.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 
 namespace {
 

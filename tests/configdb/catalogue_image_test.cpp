@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "configdb/sql_helpers.h"
 #include "platform/files.h"
 #include "platform/process.h"

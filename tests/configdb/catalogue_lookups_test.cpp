@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "configdb/catalogue_lookups.h"
+#include "configdb/lookups/catalogue_lookups.h"
 #include "platform/files.h"
 #include "resources/catalogue/catalogue_image.h"
 #include "tests/support/temp_folder.h"

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/sql_open.h"
-#include "configdb/user_schema.h"
+#include "configdb/connections/sql_open.h"
+#include "configdb/userdb/user_schema.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/process.h"

@@ -3,13 +3,13 @@
 // job, on a freshly prepared user database with the test catalogue.
 #include <atomic>
 
-#include "configdb/host_records.h"
-#include "configdb/host_units.h"
-#include "configdb/model_ids.h"
-#include "configdb/modbus_predef.h"
-#include "configdb/physical_ios.h"
-#include "configdb/row_dump.h"
-#include "configdb/user_repairs.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/userdb/host_units.h"
+#include "configdb/workingcopy/model_ids.h"
+#include "configdb/userdb/modbus_predef.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/statements/row_dump.h"
+#include "configdb/userdb/user_repairs.h"
 #include "platform/clock.h"
 #include "tests/configdb/prepare_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/page_reader.h"
+#include "configdb/statements/page_reader.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "configdb/address_list_job.h"
-#include "configdb/db_connections.h"
+#include "configdb/userdb/address_list_job.h"
+#include "configdb/connections/db_connections.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/sql_open.h"
-#include "configdb/user_prepare.h"
+#include "configdb/connections/sql_open.h"
+#include "configdb/userdb/user_prepare.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "resources/catalogue/catalogue_image.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "configdb/crc32.h"
-#include "configdb/row_dump.h"
+#include "configdb/utilities/crc32.h"
+#include "configdb/statements/row_dump.h"
 #include "configdb/sql_helpers.h"
 
 using namespace configdb;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/row_values.h"
+#include "configdb/statements/row_values.h"
 #include "configdb/sql_helpers.h"
 
 using namespace configdb;

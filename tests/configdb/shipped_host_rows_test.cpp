@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/host_records.h"
+#include "configdb/workingcopy/host_records.h"
 #include "tests/configdb/prepare_fixture.h"
 
 using namespace configdb;

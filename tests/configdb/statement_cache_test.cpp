@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_cache.h"
+#include "configdb/statements/statement_cache.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

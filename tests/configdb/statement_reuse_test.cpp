@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_reuse.h"
+#include "configdb/statements/statement_reuse.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 
 #include "configdb/sql_helpers.h"
-#include "configdb/temp_tables.h"
-#include "configdb/user_schema.h"
+#include "configdb/workingcopy/temp_tables.h"
+#include "configdb/userdb/user_schema.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/scripted_message_boxes.h"

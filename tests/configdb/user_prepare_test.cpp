@@ -5,8 +5,8 @@
 #include <atomic>
 #include <sstream>
 
-#include "configdb/crc32.h"
-#include "configdb/user_schema.h"
+#include "configdb/utilities/crc32.h"
+#include "configdb/userdb/user_schema.h"
 #include "tests/configdb/prepare_fixture.h"
 
 using namespace configdb;

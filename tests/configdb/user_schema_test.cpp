@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "configdb/sql_helpers.h"
-#include "configdb/temp_tables.h"
-#include "configdb/user_schema.h"
+#include "configdb/workingcopy/temp_tables.h"
+#include "configdb/userdb/user_schema.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/temp_folder.h"

@@ -3,13 +3,13 @@
 
 #include <set>
 
-#include "configdb/esn.h"
-#include "configdb/file_utils.h"
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/esn.h"
+#include "configdb/utilities/file_utils.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "configdb/time_utils.h"
-#include "configdb/value_list.h"
+#include "configdb/utilities/time_utils.h"
+#include "configdb/utilities/value_list.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "tests/support/fake_clock.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "configdb/working_copy_commit.h"
+#include "configdb/workingcopy/working_copy_commit.h"
 #include "tests/configdb/prepare_fixture.h"
 
 namespace {

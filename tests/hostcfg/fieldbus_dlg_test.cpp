@@ -13,7 +13,7 @@
 #include "hostcfg/parallel_2wire_dlg.h"
 #include "hostcfg/parallel_map_launcher.h"
 #include "platform/files.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/simunit/sim_fieldbus_host.h"
 #include "tests/support/ui/scripted_ui.h"

@@ -14,7 +14,7 @@
 #include "hostcfg/logic/host/host_transcript.h"
 #include "hostcfg/misc_2wire_dlg.h"
 #include "platform/files.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_maintenance_host.h"

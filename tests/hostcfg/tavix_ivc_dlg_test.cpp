@@ -14,7 +14,7 @@
 #include "hostcfg/logic/designer/map_file.h"
 #include "hostcfg/tavix_ivc_dlg.h"
 #include "platform/files.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/simunit/monitor_host_rules.h"
 #include "tests/support/ui/scripted_ui.h"

@@ -12,7 +12,7 @@
 #include "monitor/engine/two_wire_rows.h"
 #include "monitor/monitor_2wire_dlg.h"
 #include "platform/clock.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"
 #include "tests/support/fake_clock.h"

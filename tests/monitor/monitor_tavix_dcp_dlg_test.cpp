@@ -14,7 +14,7 @@
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_worker.h"
 #include "monitor/monitor_tavix_dcp_dlg.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"
 #include "tests/support/simunit/sim_host_v3_monitor.h"

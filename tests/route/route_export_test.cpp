@@ -10,7 +10,7 @@
 #include "route/route_compile_file.h"
 #include "route/route_export.h"
 #include "route/unit_queries.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/route/route_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/userdb/query.h"

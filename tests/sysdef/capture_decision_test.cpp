@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sysdef/host_capture_decision.h"
+#include "sysdef/host/host_capture_decision.h"
 
 namespace sysdef {
 

@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 
 namespace sysdeftest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sysdef/host_packet.h"
+#include "sysdef/capture/host_packet.h"
 
 namespace sysdeftest {
 

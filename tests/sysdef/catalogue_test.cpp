@@ -1,8 +1,8 @@
 // The built-in catalogue and the language tables.
 #include <gtest/gtest.h>
 
-#include "sysdef/card_catalogue.h"
-#include "sysdef/config_language.h"
+#include "sysdef/catalogue/card_catalogue.h"
+#include "sysdef/catalogue/config_language.h"
 
 namespace {
 

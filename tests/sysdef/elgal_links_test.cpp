@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sysdef/elgal_links.h"
+#include "sysdef/model/elgal_links.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
-#include "sysdef/export_stamp.h"
-#include "sysdef/files_version_state.h"
-#include "sysdef/host_system_lookup.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/loader/export_stamp.h"
+#include "sysdef/state/files_version_state.h"
+#include "sysdef/loader/host_system_lookup.h"
 #include "sysdef/writer/file_head.h"
 #include "tests/support/scripted_message_boxes.h"
 

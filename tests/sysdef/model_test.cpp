@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "platform/paths.h"
-#include "sysdef/automation.h"
-#include "sysdef/card_catalogue.h"
-#include "sysdef/control_mode.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/catalogue/card_catalogue.h"
+#include "sysdef/state/control_mode.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

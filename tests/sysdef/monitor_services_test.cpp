@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "devicelink/shared/problem_table.h"
-#include "sysdef/card_catalogue.h"
+#include "sysdef/catalogue/card_catalogue.h"
 
 namespace sysdeftest {
 namespace {

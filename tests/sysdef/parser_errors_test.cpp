@@ -3,7 +3,7 @@
 #include "tests/sysdef/sysdef_fixture.h"
 
 #include "platform/files.h"
-#include "sysdef/config_parser.h"
+#include "sysdef/parser/config_parser.h"
 
 namespace sysdeftest {
 namespace {

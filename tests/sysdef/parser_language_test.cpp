@@ -1,10 +1,10 @@
 // What the statements of the language put into the model's tables.
 #include "tests/sysdef/sysdef_fixture.h"
 
-#include "sysdef/config_language.h"
-#include "sysdef/config_parser.h"
-#include "sysdef/control_mode.h"
-#include "sysdef/export_stamp_hook.h"
+#include "sysdef/catalogue/config_language.h"
+#include "sysdef/parser/config_parser.h"
+#include "sysdef/state/control_mode.h"
+#include "sysdef/parser/export_stamp_hook.h"
 
 namespace sysdef {
 // Readable failures of the table comparisons.

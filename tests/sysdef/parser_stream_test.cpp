@@ -6,8 +6,8 @@
 // opens; pairs 0, 0 pad the cards up to 5.
 #include "tests/sysdef/sysdef_fixture.h"
 
-#include "sysdef/card_catalogue.h"
-#include "sysdef/config_parser.h"
+#include "sysdef/catalogue/card_catalogue.h"
+#include "sysdef/parser/config_parser.h"
 
 namespace sysdeftest {
 namespace {

@@ -7,7 +7,7 @@
 #include "devicelink/debug/debug_log_testing.h"
 #include "devicelink/link/link_session.h"
 #include "devicelink/link/link_state.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/simunit/identification_rules.h"

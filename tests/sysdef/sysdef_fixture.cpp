@@ -5,7 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/config_parser.h"
+#include "sysdef/parser/config_parser.h"
 
 namespace sysdeftest {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/support/temp_folder.h"
 
 namespace sysdeftest {

@@ -7,8 +7,8 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/export_stamp.h"
-#include "sysdef/file_search.h"
+#include "sysdef/loader/export_stamp.h"
+#include "sysdef/loader/file_search.h"
 #include "tests/support/scripted_message_boxes.h"
 
 namespace sysdeftest {

@@ -8,8 +8,8 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
-#include "sysdef/system_tree_fill.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/tree/system_tree_fill.h"
 
 namespace sysdeftest {
 namespace {

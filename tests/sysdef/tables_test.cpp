@@ -1,6 +1,6 @@
 // The tables reader on the generator's ZERUL file and on small changes of
 // it, the script instructions, and the tables section of the capture.
-#include "sysdef/script_assembler.h"
+#include "sysdef/parser/script_assembler.h"
 #include "tests/sysdef/sysdef_fixture.h"
 
 namespace sysdeftest {

@@ -8,7 +8,7 @@
 
 #include "devicelink/link/link_session.h"
 #include "platform/crc16.h"
-#include "sysdef/unit_frames.h"
+#include "sysdef/image/unit_frames.h"
 #include "tests/support/crcmod_check.h"
 #include "tests/support/simunit/sim_dialect.h"
 

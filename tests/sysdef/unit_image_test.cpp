@@ -4,7 +4,7 @@
 
 #include "devicelink/debug/debug_log.h"
 #include "devicelink/debug/debug_log_testing.h"
-#include "sysdef/unit_image.h"
+#include "sysdef/image/unit_image.h"
 #include "tests/sysdef/sysdef_fixture.h"
 #include "tests/support/crcmod_check.h"
 

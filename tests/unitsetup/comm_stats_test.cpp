@@ -9,7 +9,7 @@
 #include "devicelink/settings/comms_settings.h"
 #include "devicelink/link/connection.h"
 #include "devicelink/link/link_state.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/simunit/sim_unit.h"

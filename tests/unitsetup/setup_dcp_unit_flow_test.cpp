@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "devicelink/link/connection.h"
-#include "sysdef/model_slots.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/model_slots.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_dcp_unit.h"

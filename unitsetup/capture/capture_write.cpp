@@ -1,7 +1,7 @@
 #include "unitsetup/capture/capture_write.h"
 
-#include "configdb/db_connections.h"
-#include "configdb/main_services.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/connections/main_services.h"
 #include "devicelink/link/connection.h"
 #include "devicelink/debug/debug_log.h"
 #include "devicelink/unit/host_restart.h"
@@ -9,7 +9,7 @@
 #include "monitor/engine/capture_program.h"
 #include "monitor/engine/system_monitor_engine.h"
 #include "platform/clock.h"
-#include "sysdef/unit_frames.h"
+#include "sysdef/image/unit_frames.h"
 
 #include <cstdio>
 

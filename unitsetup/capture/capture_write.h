@@ -15,7 +15,7 @@
 #include <string>
 
 #include "devicelink/unit/unit_identity.h"
-#include "sysdef/host_packet.h"
+#include "sysdef/capture/host_packet.h"
 
 namespace sysdef {
 struct SystemTree;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/profile.h"
-#include "sysdef/automation.h"
-#include "sysdef/model_slots.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/state/model_slots.h"
+#include "sysdef/model/system_compiler.h"
 
 namespace capture {
 

@@ -4,7 +4,7 @@
 // the write builds its own: a fresh model with the chosen system's name,
 // version and folder state becomes the host's model and the current one,
 // and is loaded from the system's files before anything is checked or sent.
-#include "sysdef/host_capture.h"
+#include "sysdef/capture/host_capture.h"
 
 namespace sysdef {
 class SystemCompiler;

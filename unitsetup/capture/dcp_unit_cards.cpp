@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
-#include "sysdef/card_catalogue.h"
-#include "sysdef/esn_text.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/catalogue/card_catalogue.h"
+#include "sysdef/model/esn_text.h"
+#include "sysdef/model/system_compiler.h"
 
 namespace capture {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "devicelink/link/link_session.h"
-#include "sysdef/system_records.h"
+#include "sysdef/model/system_records.h"
 
 namespace sysdef {
 class SystemCompiler;

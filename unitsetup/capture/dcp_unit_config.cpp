@@ -6,10 +6,10 @@
 #include "devicelink/unit/unit_version.h"
 #include "platform/crc16.h"
 #include "platform/message_box.h"
-#include "sysdef/archive_digest.h"
-#include "sysdef/system_compiler.h"
-#include "sysdef/unit_frames.h"
-#include "sysdef/unit_image.h"
+#include "sysdef/capture/archive_digest.h"
+#include "sysdef/model/system_compiler.h"
+#include "sysdef/image/unit_frames.h"
+#include "sysdef/image/unit_image.h"
 #include "unitsetup/capture/dcp_unit_dump.h"
 
 namespace capture {

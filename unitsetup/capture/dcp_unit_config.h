@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "devicelink/link/link_session.h"
-#include "sysdef/system_records.h"
+#include "sysdef/model/system_records.h"
 
 namespace sysdef {
 class SystemCompiler;

@@ -1,6 +1,6 @@
 #include "unitsetup/radio/compliance.h"
 
-#include "configdb/main_services.h"
+#include "configdb/connections/main_services.h"
 
 namespace radio {
 

@@ -11,7 +11,7 @@
 
 #include "hostcfg/logic/designer/map_mode.h"
 #include "hostcfg/logic/designer/mapping_designer.h"
-#include "sysdef/system_tree.h"
+#include "sysdef/tree/system_tree.h"
 
 namespace hostcfg {
 

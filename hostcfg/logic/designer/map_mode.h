@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sysdef/system_tree.h"
+#include "sysdef/tree/system_tree.h"
 
 namespace hostcfg {
 

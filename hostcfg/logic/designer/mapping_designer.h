@@ -9,7 +9,7 @@
 
 #include "hostcfg/logic/designer/elgal_map.h"
 #include "hostcfg/logic/designer/map_mode.h"
-#include "sysdef/system_tree.h"
+#include "sysdef/tree/system_tree.h"
 
 namespace hostcfg {
 

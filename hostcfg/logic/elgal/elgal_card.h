@@ -19,7 +19,7 @@
 #include "devicelink/dialect.h"
 #include "devicelink/unit/host_restart.h"
 #include "devicelink/link/link_session.h"
-#include "sysdef/elgal_links.h"
+#include "sysdef/model/elgal_links.h"
 
 namespace hostcfg {
 

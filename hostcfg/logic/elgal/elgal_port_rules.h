@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sysdef/elgal_links.h"
+#include "sysdef/model/elgal_links.h"
 
 namespace hostcfg {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "devicelink/link/link_session.h"
-#include "sysdef/host_archives.h"
+#include "sysdef/host/host_archives.h"
 
 namespace hostcfg {
 

@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 
 namespace hostcfg {
 namespace {

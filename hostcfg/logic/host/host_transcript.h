@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/time_utils.h"
+#include "configdb/utilities/time_utils.h"
 #include "devicelink/unit/host_restart.h"
 
 namespace hostcfg {

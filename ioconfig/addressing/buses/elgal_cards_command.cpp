@@ -1,7 +1,7 @@
 // The tree command "Config Elgal Cards" (elgal_cards_command.h).
 #include "ioconfig/addressing/buses/elgal_cards_command.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/addressing/buses/elgal_points.h"
 
 namespace ioconfig {

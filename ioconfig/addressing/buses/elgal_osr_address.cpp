@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/sql_batch.h"
 #include "ioconfig/addressing/table_names.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/table_names.h"

@@ -2,7 +2,7 @@
 // (fixed_map_entries.h).
 #include "ioconfig/addressing/buses/fixed_map_entries.h"
 
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/table_names.h"

@@ -6,7 +6,7 @@
 
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "configdb/value_list.h"
+#include "configdb/utilities/value_list.h"
 #include "sysdef/writer/config_lines.h"
 
 namespace ioconfig {

@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/reorder_table.h"

@@ -1,7 +1,7 @@
 // The IO-type filter of the mapping lists (io_type_filter.h).
 #include "ioconfig/addressing/lists/io_type_filter.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/sql_batch.h"

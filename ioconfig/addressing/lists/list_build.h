@@ -3,7 +3,7 @@
 // and filled step by step; when a step fails the whole build is undone and
 // the table is left empty, so a list never shows half a build or the rows of
 // an earlier system or range.
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/lists/mapping_page_view.h"
 #include "platform/cstring.h"

@@ -2,7 +2,7 @@
 // The test the map commands run before they place a parameter: how many
 // addresses it needs, whether its start is aligned, whether the addresses
 // are taken and whether the range has room for it.
-#include "configdb/statement_cache.h"
+#include "configdb/statements/statement_cache.h"
 #include "ioconfig/addressing/connections.h"
 #include "ioconfig/addressing/page_state.h"
 #include "platform/cstring.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_reuse.h"
+#include "configdb/statements/statement_reuse.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/buses/bus_address_rules.h"
 #include "ioconfig/addressing/buses/elgal_osr_address.h"

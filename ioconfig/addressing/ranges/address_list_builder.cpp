@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/sql_open.h"
+#include "configdb/connections/sql_open.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_schema.h"
+#include "configdb/userdb/user_schema.h"
 #include "ioconfig/addressing/ranges/address_ranges.h"
 #include "ioconfig/addressing/sql_batch.h"
 #include "ioconfig/addressing/table_names.h"

@@ -8,7 +8,7 @@
 // stopped or killed half-way) is written again whole, in one transaction.
 #include <functional>
 
-#include "configdb/address_list_job.h"
+#include "configdb/userdb/address_list_job.h"
 
 namespace ioconfig {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/ranges/address_ranges.h"

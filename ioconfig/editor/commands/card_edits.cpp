@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "configdb/catalogue_lookups.h"
-#include "configdb/model_ids.h"
-#include "configdb/nested_transaction.h"
-#include "configdb/physical_ios.h"
+#include "configdb/lookups/catalogue_lookups.h"
+#include "configdb/workingcopy/model_ids.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/workingcopy/physical_ios.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_repairs.h"
+#include "configdb/userdb/user_repairs.h"
 #include "ioconfig/editor/commands/structure_edits.h"
 #include "ioconfig/jobs/unit_memory.h"
 

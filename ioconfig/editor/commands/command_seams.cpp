@@ -2,7 +2,7 @@
 // interfaces (command_seams.h).
 #include "ioconfig/editor/commands/command_seams.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/transfer/copy_commands.h"

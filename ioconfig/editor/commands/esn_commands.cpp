@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "configdb/catalogue_lookups.h"
-#include "configdb/esn.h"
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/catalogue_lookups.h"
+#include "configdb/lookups/esn.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/commands/esn_replace.h"
@@ -15,7 +15,7 @@
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/editor/commands/structure_commands.h"
 #include "ioconfig/editor/commands/unit_rules.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {

@@ -1,8 +1,8 @@
 // The rules of Replace ESN (esn_replace.h).
 #include "ioconfig/editor/commands/esn_replace.h"
 
-#include "configdb/nested_transaction.h"
-#include "configdb/record_lookups.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/commands/structure_edits.h"

@@ -3,13 +3,13 @@
 
 #include <cstdlib>
 
-#include "configdb/catalogue_lookups.h"
-#include "configdb/nested_transaction.h"
-#include "configdb/physical_ios.h"
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/catalogue_lookups.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_repairs.h"
+#include "configdb/userdb/user_repairs.h"
 #include "ioconfig/editor/commands/card_edits.h"
 #include "ioconfig/editor/commands/structure_edits.h"
 

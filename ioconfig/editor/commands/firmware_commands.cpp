@@ -1,8 +1,8 @@
 // Change Firmware on the selected unit item: the firmware chosen from what
 // the unit's platform (or unit type) runs, the questions, and the change of
 // the unit and its cards in one transaction.
-#include "configdb/catalogue_lookups.h"
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/catalogue_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/editor/commands/firmware_change.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"

@@ -1,5 +1,5 @@
 // "Clear Map" of the tree's and the systems list's menus.
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/mapping/clear_map.h"

@@ -2,9 +2,9 @@
 // Controller and Delete System(s), on the systems list (saved at once) or in
 // the editing view (left unsaved, Save on). Whatever happens, the tree shows
 // the working copy afterwards.
-#include "configdb/host_records.h"
-#include "configdb/modbus_predef.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/userdb/modbus_predef.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/buses/byte_show.h"

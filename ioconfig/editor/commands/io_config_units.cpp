@@ -2,7 +2,7 @@
 // system), Delete Unit, Rename Unit with the two-wire id, and Add Partly
 // Defined Unit. The working copy changes first; the system's item is then
 // rebuilt from it, so the tree never shows a unit that a rollback took away.
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/window/io_config_dlg.h"

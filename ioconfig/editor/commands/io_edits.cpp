@@ -4,10 +4,10 @@
 
 #include <sqlite3.h>
 
-#include "configdb/model_ids.h"
-#include "configdb/nested_transaction.h"
-#include "configdb/physical_ios.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/model_ids.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/commands/structure_edits.h"

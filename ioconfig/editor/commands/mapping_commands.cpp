@@ -2,7 +2,7 @@
 // workspace's own (reached through the window's mapping pages, so that the
 // Playback tab, Save and the layout follow), the fixed map entries of the
 // bus address model and the template commands of the parameter dialogs.
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/addressing/buses/fixed_map_entries.h"
 #include "ioconfig/editor/commands/command_seams.h"
 #include "ioconfig/editor/window/io_config_dlg.h"

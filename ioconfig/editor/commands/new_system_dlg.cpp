@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "configdb/catalogue_lookups.h"
-#include "configdb/esn.h"
+#include "configdb/lookups/catalogue_lookups.h"
+#include "configdb/lookups/esn.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "dialogs/prompt_dlg.h"

@@ -1,6 +1,6 @@
 // New Platform, Delete Platform and Change Platform on the selected unit or
 // platform item.
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/window/io_config_dlg.h"

@@ -1,13 +1,13 @@
 // The working-copy side of the platform commands (platform_edits.h).
 #include "ioconfig/editor/commands/platform_edits.h"
 
-#include "configdb/model_ids.h"
-#include "configdb/nested_transaction.h"
-#include "configdb/physical_ios.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/model_ids.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_repairs.h"
+#include "configdb/userdb/user_repairs.h"
 #include "ioconfig/editor/commands/structure_edits.h"
 
 namespace ioconfig {

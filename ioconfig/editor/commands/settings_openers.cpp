@@ -2,8 +2,8 @@
 // (settings_openers.h).
 #include "ioconfig/editor/commands/settings_openers.h"
 
-#include "configdb/host_records.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/window/io_config_dlg.h"

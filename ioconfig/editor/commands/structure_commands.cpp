@@ -3,7 +3,7 @@
 // system's item once a command has ended.
 #include "ioconfig/editor/commands/structure_commands.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/editor/commands/card_edits.h"
 #include "ioconfig/editor/window/io_config_dlg.h"

@@ -2,7 +2,7 @@
 // (unit_rules.h).
 #include "ioconfig/editor/commands/unit_rules.h"
 
-#include "configdb/catalogue_lookups.h"
+#include "configdb/lookups/catalogue_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 

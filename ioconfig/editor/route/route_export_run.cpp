@@ -8,7 +8,7 @@
 #include "platform/paths.h"
 #include "platform/thread_owner.h"
 #include "route/route_export.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 
 namespace ioconfig {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/route/route_tab_model.h"

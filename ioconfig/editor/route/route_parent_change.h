@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/nested_transaction.h"
+#include "configdb/statements/nested_transaction.h"
 
 struct sqlite3;
 

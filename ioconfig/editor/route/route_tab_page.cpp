@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "configdb/physical_ios.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/lookups/record_lookups.h"
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"

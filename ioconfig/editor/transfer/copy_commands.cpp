@@ -2,7 +2,7 @@
 // selected unit item) (copy_commands.h).
 #include "ioconfig/editor/transfer/copy_commands.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/transfer/copy_system_dlg.h"

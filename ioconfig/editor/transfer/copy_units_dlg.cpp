@@ -1,7 +1,7 @@
 // "Copy Units" (template 154) (copy_units_dlg.h).
 #include "ioconfig/editor/transfer/copy_units_dlg.h"
 
-#include "configdb/esn.h"
+#include "configdb/lookups/esn.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {

@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {

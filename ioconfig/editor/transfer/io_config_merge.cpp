@@ -1,6 +1,6 @@
 // The "Merge" command of the systems list (button 1541): the choice of the
 // two systems, the Merge dialog, job 106 and its end.
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "dialogs/import_result_dlg.h"

@@ -1,7 +1,7 @@
 // The rules of the "Merge" command (merge_command.h).
 #include "ioconfig/editor/transfer/merge_command.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/table_names.h"

@@ -5,7 +5,7 @@
 #include "ioconfig/editor/window/editor_seams.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/generator/system_files.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 
 namespace ioconfig {
 

@@ -4,7 +4,7 @@
 // the result dialog), which the window's thread makes.
 #include <string>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "dialogs/import_result_dlg.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
@@ -12,7 +12,7 @@
 #include "ioconfig/transfer/transcript/transcript_import.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 
 namespace ioconfig {
 

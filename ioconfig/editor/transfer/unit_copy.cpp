@@ -6,10 +6,10 @@
 #include <cctype>
 #include <string>
 
-#include "configdb/esn.h"
-#include "configdb/model_ids.h"
-#include "configdb/nested_transaction.h"
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/esn.h"
+#include "configdb/workingcopy/model_ids.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/table_names.h"

@@ -1,9 +1,9 @@
 // The context menu of the system tree and the systems list, the dispatch of
 // its commands by the chosen item's text, Enter and the double click on the
 // tree, and the I/O Configuration of a card or I/O item.
-#include "configdb/catalogue_lookups.h"
-#include "configdb/host_records.h"
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/catalogue_lookups.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/window/io_config_dlg.h"

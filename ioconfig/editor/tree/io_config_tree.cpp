@@ -2,10 +2,10 @@
 // copy, finding an item's system, unit, card and I/O again from its labels,
 // and keeping the chosen system in step between the tree, the systems combo
 // and the mapping views.
-#include "configdb/host_records.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_reuse.h"
+#include "configdb/statements/statement_reuse.h"
 #include "ioconfig/addressing/connections.h"
 #include "ioconfig/addressing/buses/elgal_points.h"
 #include "ioconfig/editor/window/io_config_dlg.h"

@@ -4,12 +4,12 @@
 #include <map>
 #include <utility>
 
-#include "configdb/host_records.h"
-#include "configdb/physical_ios.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_repairs.h"
+#include "configdb/userdb/user_repairs.h"
 #include "ioconfig/editor/tree/tree_labels.h"
 #include "ioconfig/jobs/firmware_versions.h"
 

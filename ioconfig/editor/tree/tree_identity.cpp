@@ -2,8 +2,8 @@
 // and the working copy, each time afresh (tree_identity.h).
 #include "ioconfig/editor/tree/tree_identity.h"
 
-#include "configdb/host_records.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/tree/tree_labels.h"

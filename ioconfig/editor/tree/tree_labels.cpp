@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 
 namespace ioconfig {
 

@@ -3,12 +3,12 @@
 // the sequence the shared record names (re-exporting a system, replacing a
 // unit, importing a fetched archive or a transcript, loading a route table)
 // and closes itself when the sequence asks for it.
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/addressing/ranges/range_tables.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/editor/window/systems_list.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "configdb/modbus_predef.h"
+#include "configdb/userdb/modbus_predef.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/sql_open.h"
-#include "configdb/user_prepare.h"
+#include "configdb/connections/sql_open.h"
+#include "configdb/userdb/user_prepare.h"
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/addressing/ranges/address_list_builder.h"
 #include "ioconfig/addressing/buses/modbus_alias_modes.h"
@@ -24,7 +24,7 @@
 #include "ioconfig/editor/tree/tree_labels.h"
 #include "platform/paths.h"
 #include "resources/icons/icons.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "configdb/address_list_job.h"
-#include "configdb/db_connections.h"
+#include "configdb/userdb/address_list_job.h"
+#include "configdb/connections/db_connections.h"
 #include "ioconfig/editor/commands/command_seams.h"
 #include "ioconfig/editor/window/editor_seams.h"
 #include "ioconfig/editor/commands/new_system_rules.h"

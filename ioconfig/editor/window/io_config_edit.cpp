@@ -1,9 +1,9 @@
 // Opening a system for editing (its copy into the editing database, its
 // tree and tabs), the output of the current view, the copy back into the
 // user database, and the two settings commands of the tree.
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/file_utils.h"
+#include "configdb/utilities/file_utils.h"
 #include "ioconfig/addressing/buses/byte_show.h"
 #include "ioconfig/addressing/connections.h"
 #include "ioconfig/editor/window/io_config_dlg.h"

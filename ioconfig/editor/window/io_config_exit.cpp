@@ -1,13 +1,13 @@
 // Leaving: back to the systems list from a system (saving or discarding its
 // changes), or closing with the launcher's results.
-#include "configdb/nested_transaction.h"
-#include "configdb/record_lookups.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/temp_tables.h"
+#include "configdb/workingcopy/temp_tables.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/editor/window/system_records.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {

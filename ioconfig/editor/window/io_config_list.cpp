@@ -2,8 +2,8 @@
 // order chosen by its headers and the reactions to clicks on it.
 #include <cstdlib>
 
-#include "configdb/host_records.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"

@@ -1,13 +1,13 @@
 // Saving: the Save button, the route-cycle check before a save, the save
 // jobs and their ends, and what a save asks of the window.
-#include "configdb/nested_transaction.h"
-#include "configdb/record_lookups.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/jobs/save_jobs.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "ui/interaction.h"
 
 namespace ioconfig {

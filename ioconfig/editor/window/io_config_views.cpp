@@ -2,7 +2,7 @@
 // each view shows, where every control goes, the caption and the banner.
 #include <algorithm>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/buses/modbus_alias_modes.h"

@@ -1,8 +1,8 @@
 // The mapping workspace's pages in the window (mapping_pages_link.h).
 #include "ioconfig/editor/window/mapping_pages_link.h"
 
-#include "configdb/host_records.h"
-#include "configdb/record_lookups.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/window/io_config_dlg.h"

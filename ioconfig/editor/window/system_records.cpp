@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/editor/window/systems_list.h"

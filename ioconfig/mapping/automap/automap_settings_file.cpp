@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/clock.h"
-#include "sysdef/archive_digest.h"
+#include "sysdef/capture/archive_digest.h"
 
 namespace ioconfig {
 

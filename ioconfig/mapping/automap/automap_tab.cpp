@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/addressing/buses/modbus_alias_modes.h"
 #include "ioconfig/mapping/automap/automap_controls.h"
 #include "ioconfig/mapping/automap/automap_perform.h"

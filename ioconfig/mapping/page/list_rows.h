@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/statement_cache.h"
+#include "configdb/statements/statement_cache.h"
 #include "ioconfig/mapping/page/page_context.h"
 
 namespace ioconfig {

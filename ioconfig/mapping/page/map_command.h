@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "configdb/statement_cache.h"
+#include "configdb/statements/statement_cache.h"
 #include "ioconfig/mapping/page/page_context.h"
 #include "platform/cstring.h"
 

@@ -2,7 +2,7 @@
 // what the list builders do to its lists.
 #include "ioconfig/mapping/page/mapping_page.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/lists/left_list.h"
 #include "ioconfig/addressing/lists/mapping_indexes.h"

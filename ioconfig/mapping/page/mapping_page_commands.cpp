@@ -1,6 +1,6 @@
 // Map and Unmap on the Mapping Edit tab, the "IO" button, the boxes beside
 // the lists and the tree commands the page serves.
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/lists/address_first_lists.h"

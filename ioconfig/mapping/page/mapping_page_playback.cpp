@@ -1,6 +1,6 @@
 // The Playback tab in the page's lists: its columns, the lists of the
 // selected output or input, and linking and unlinking.
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/lists/left_list.h"

@@ -2,7 +2,7 @@
 // channel or slot (1143), and the status line that names the chosen row.
 #include <sqlite3.h>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/buses/bus_address_rules.h"

@@ -1,7 +1,7 @@
 // The "Filter options" dialog's wiring over its rules (filter_options_dlg.h).
 #include "ioconfig/params/filter/filter_options_dlg.h"
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 
 namespace ioconfig {
 namespace {

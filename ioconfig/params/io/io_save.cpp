@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "configdb/nested_transaction.h"
-#include "configdb/record_lookups.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/jobs/unit_memory.h"

@@ -5,7 +5,7 @@
 // template.
 #include <vector>
 
-#include "configdb/id_text.h"
+#include "configdb/lookups/id_text.h"
 #include "platform/cstring.h"
 
 struct sqlite3;

@@ -5,10 +5,10 @@
 
 #include <ctime>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/sql_open.h"
-#include "configdb/temp_tables.h"
+#include "configdb/connections/sql_open.h"
+#include "configdb/workingcopy/temp_tables.h"
 #include "ioconfig/jobs/system_copy.h"
 #include "ioconfig/transfer/archive/tvz_format.h"
 #include "platform/clock.h"

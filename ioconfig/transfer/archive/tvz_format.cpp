@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "configdb/crc32.h"
-#include "configdb/row_dump.h"
+#include "configdb/utilities/crc32.h"
+#include "configdb/statements/row_dump.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_reuse.h"
+#include "configdb/statements/statement_reuse.h"
 #include "ioconfig/jobs/lz77.h"
 
 namespace ioconfig {

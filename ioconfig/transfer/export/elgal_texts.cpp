@@ -5,7 +5,7 @@
 #include <ctime>
 #include <vector>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "platform/clock.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "configdb/file_utils.h"
-#include "configdb/record_lookups.h"
+#include "configdb/utilities/file_utils.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/direct/direct_map_export.h"

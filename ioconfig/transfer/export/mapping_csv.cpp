@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdlib>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_reuse.h"
+#include "configdb/statements/statement_reuse.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/addressing/buses/bus_address_rules.h"
 #include "ioconfig/addressing/buses/elgal_osr_address.h"

@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "configdb/record_lookups.h"
-#include "configdb/row_values.h"
+#include "configdb/lookups/record_lookups.h"
+#include "configdb/statements/row_values.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/statement_reuse.h"
+#include "configdb/statements/statement_reuse.h"
 #include "configdb/text_utils.h"
 #include "ioconfig/transfer/export/csv_cells.h"
 #include "platform/files.h"

@@ -4,9 +4,9 @@
 #include <sqlite3.h>
 
 #include "configdb/sql_helpers.h"
-#include "configdb/temp_tables.h"
+#include "configdb/workingcopy/temp_tables.h"
 #include "configdb/text_utils.h"
-#include "configdb/user_schema.h"
+#include "configdb/userdb/user_schema.h"
 #include "ioconfig/jobs/job_codes.h"
 #include "ioconfig/jobs/job_runner.h"
 #include "ioconfig/jobs/system_copy.h"

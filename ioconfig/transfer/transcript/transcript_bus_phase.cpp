@@ -1,7 +1,7 @@
 // The transcript import's field-bus settings phase (transcript_bus_phase.h).
 #include "ioconfig/transfer/transcript/transcript_bus_phase.h"
 
-#include "configdb/model_ids.h"
+#include "configdb/workingcopy/model_ids.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/buses/fixed_map_entries.h"
 

@@ -1,8 +1,8 @@
 // The transcript import's card phase (transcript_card_phase.h).
 #include "ioconfig/transfer/transcript/transcript_card_phase.h"
 
-#include "configdb/physical_ios.h"
-#include "configdb/catalogue_lookups.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/lookups/catalogue_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/transfer/import/import_rules.h"
 #include "ioconfig/transfer/transcript/transcript_route_phase.h"

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "configdb/host_records.h"
+#include "configdb/workingcopy/host_records.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/temp_tables.h"
+#include "configdb/workingcopy/temp_tables.h"
 #include "ioconfig/addressing/table_names.h"
 #include "platform/files.h"
 

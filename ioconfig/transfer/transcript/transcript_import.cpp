@@ -1,8 +1,8 @@
 // The transcript import's run over its phases in one transaction (transcript_import.h).
 #include "ioconfig/transfer/transcript/transcript_import.h"
 
-#include "configdb/nested_transaction.h"
-#include "configdb/record_lookups.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/addressing/buses/elgal_points.h"
 #include "ioconfig/transfer/transcript/transcript_bus_phase.h"

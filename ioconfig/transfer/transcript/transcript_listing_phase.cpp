@@ -1,7 +1,7 @@
 // The transcript import's unit listing phase (transcript_listing_phase.h).
 #include "ioconfig/transfer/transcript/transcript_listing_phase.h"
 
-#include "configdb/physical_ios.h"
+#include "configdb/workingcopy/physical_ios.h"
 #include "ioconfig/transfer/import/import_rules.h"
 #include "ioconfig/transfer/transcript/transcript_route_phase.h"
 #include "route/unit_queries.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "sysdef/system_tree.h"
+#include "sysdef/tree/system_tree.h"
 
 namespace maptest {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "configdb/address_list_job.h"
+#include "configdb/userdb/address_list_job.h"
 #include "ioconfig/addressing/ranges/address_list_builder.h"
 #include "ioconfig/addressing/ranges/range_tables.h"
 #include "platform/clock.h"

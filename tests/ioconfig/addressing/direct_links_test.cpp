@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "configdb/value_list.h"
+#include "configdb/utilities/value_list.h"
 #include "ioconfig/addressing/direct/direct_link_lines.h"
 #include "ioconfig/addressing/direct/direct_map_export.h"
 #include "ioconfig/addressing/lists/supported_params.h"

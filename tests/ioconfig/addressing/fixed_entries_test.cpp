@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/address_list_job.h"
+#include "configdb/userdb/address_list_job.h"
 #include "ioconfig/addressing/ranges/address_list_builder.h"
 #include "ioconfig/addressing/buses/fixed_map_entries.h"
 #include "ioconfig/addressing/ranges/range_tables.h"

@@ -2,7 +2,7 @@
 // systems.
 #include <gtest/gtest.h>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/addressing/lists/io_type_filter.h"
 #include "ioconfig/addressing/lists/left_list.h"
 #include "ioconfig/addressing/lists/map_state_marks.h"

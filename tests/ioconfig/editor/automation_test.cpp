@@ -8,10 +8,10 @@
 #include <functional>
 #include <memory>
 
-#include "configdb/address_list_job.h"
+#include "configdb/userdb/address_list_job.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/held_builder.h"
 #include "tests/ioconfig/editor/recording_seams.h"

@@ -13,7 +13,7 @@
 #include "dialogs/prompt_dlg.h"
 #include "ioconfig/editor/commands/structure_commands.h"
 #include "ioconfig/editor/commands/unit_rules.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "tests/ioconfig/editor/structure_session.h"
 #include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/userdb/query.h"

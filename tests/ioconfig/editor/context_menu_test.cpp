@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/address_list_job.h"
+#include "configdb/userdb/address_list_job.h"
 #include "ioconfig/editor/tree/tree_menu.h"
 #include "ioconfig/mapping/convert_to_modbus.h"
 #include "tests/ioconfig/editor/recording_commands.h"

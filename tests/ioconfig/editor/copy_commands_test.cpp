@@ -10,7 +10,7 @@
 #include "ioconfig/editor/transfer/copy_units_dlg.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
-#include "sysdef/activated_system.h"
+#include "sysdef/state/activated_system.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/launched_tool.h"
 #include "tests/ioconfig/editor/systems_list_rows.h"

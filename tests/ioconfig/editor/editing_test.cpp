@@ -10,9 +10,9 @@
 #include <functional>
 #include <iterator>
 
-#include "configdb/db_connections.h"
-#include "configdb/physical_ios.h"
-#include "configdb/record_lookups.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/addressing/lists/mapping_indexes.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"

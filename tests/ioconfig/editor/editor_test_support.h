@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "configdb/db_connections.h"
-#include "configdb/sql_open.h"
-#include "sysdef/automation.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/connections/sql_open.h"
+#include "sysdef/state/automation.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/userdb/system_fixture_builder.h"
 

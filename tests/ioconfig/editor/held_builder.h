@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "configdb/address_list_job.h"
+#include "configdb/userdb/address_list_job.h"
 
 namespace editortest {
 

@@ -11,12 +11,12 @@
 #include <functional>
 #include <thread>
 
-#include "configdb/address_list_job.h"
-#include "configdb/record_lookups.h"
+#include "configdb/userdb/address_list_job.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "platform/files.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/held_builder.h"
 #include "tests/ioconfig/editor/systems_list_rows.h"

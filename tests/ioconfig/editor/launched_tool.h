@@ -6,7 +6,7 @@
 #include "app/feature_launcher.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
-#include "sysdef/activated_system.h"
+#include "sysdef/state/activated_system.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
 

@@ -7,7 +7,7 @@
 
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/ioconfig/editor/edit_from_main_dialog.h"
 #include "tests/ioconfig/editor/tool_session.h"
 #include "tests/support/temp_folder.h"

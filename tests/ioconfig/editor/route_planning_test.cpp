@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "app/feature_launcher.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/editor/route/route_planning_link.h"
-#include "sysdef/activated_system.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/activated_system.h"
+#include "sysdef/state/automation.h"
 #include "tests/ioconfig/editor/edit_from_main_dialog.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/launched_tool_test.h"

@@ -19,7 +19,7 @@
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "platform/profile.h"
 #include "resources/icons/icons.h"
-#include "sysdef/activated_system.h"
+#include "sysdef/state/activated_system.h"
 #include "tests/ioconfig/editor/edit_from_main_dialog.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/tool_session.h"

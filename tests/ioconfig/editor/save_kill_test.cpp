@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "platform/process.h"

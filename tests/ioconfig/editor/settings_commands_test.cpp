@@ -14,7 +14,7 @@
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "ioconfig/settings/elgal_cards_dlg.h"
 #include "ioconfig/settings/host_config_ids.h"
-#include "sysdef/activated_system.h"
+#include "sysdef/state/activated_system.h"
 #include "tests/ioconfig/editor/editor_test_support.h"
 #include "tests/ioconfig/editor/launched_tool_test.h"
 #include "tests/ioconfig/editor/tool_session.h"

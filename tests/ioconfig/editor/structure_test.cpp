@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/address_list_job.h"
+#include "configdb/userdb/address_list_job.h"
 #include "tests/ioconfig/editor/structure_session.h"
 #include "tests/support/userdb/query.h"
 

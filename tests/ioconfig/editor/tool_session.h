@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "ioconfig/editor/window/io_config_dlg.h"
 #include "ioconfig/editor/window/io_config_ids.h"
 #include "tests/ioconfig/editor/editor_test_support.h"

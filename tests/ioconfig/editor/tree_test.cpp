@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/editor/tree/system_tree_fill.h"
 #include "ioconfig/editor/tree/tree_identity.h"
 #include "ioconfig/editor/tree/tree_labels.h"

@@ -1,11 +1,11 @@
 // What the generator does with a working copy it cannot read or write, and
 // with whatever an import can bring: names with slashes, quotes and line
 // breaks, names equal once made file-name safe, orphan map rows.
-#include "configdb/file_utils.h"
+#include "configdb/utilities/file_utils.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/ioconfig/generator/generator_fixture.h"
 #include "tests/support/userdb/query.h"
 

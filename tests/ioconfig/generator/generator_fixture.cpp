@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "configdb/file_utils.h"
+#include "configdb/utilities/file_utils.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/ioconfig/generator/generator_fixture.h"

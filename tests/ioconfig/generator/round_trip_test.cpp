@@ -1,11 +1,11 @@
 // The generated files of each export system, swapped into place as the
 // version folder, loaded by the system loader: no errors, no question, and
 // every unit of the system but the host in the model and the capture.
-#include "configdb/file_utils.h"
+#include "configdb/utilities/file_utils.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sysdef/automation.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/state/automation.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/ioconfig/generator/generator_fixture.h"
 #include "tests/sysdef/capture_verifier.h"
 #include "tests/support/userdb/query.h"

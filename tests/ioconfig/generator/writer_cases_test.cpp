@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "configdb/user_prepare.h"
+#include "configdb/userdb/user_prepare.h"
 #include "ioconfig/addressing/lists/supported_params.h"
 #include "ioconfig/generator/card_block.h"
 #include "ioconfig/generator/host_file.h"

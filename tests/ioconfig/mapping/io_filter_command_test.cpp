@@ -2,7 +2,7 @@
 // user database, and what the box leaves in the page's filter words.
 #include <gtest/gtest.h>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/addressing/lists/io_type_filter.h"
 #include "ioconfig/addressing/buses/modbus_alias_modes.h"
 #include "ioconfig/mapping/page/io_filter_command.h"

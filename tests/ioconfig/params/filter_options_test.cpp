@@ -2,7 +2,7 @@
 // offscreen over the standard user database.
 #include <gtest/gtest.h>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "ioconfig/params/filter/filter_options_dlg.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "tests/support/userdb/user_db_fixture.h"

@@ -3,7 +3,7 @@
 // that a failed OK keeps nothing.
 #include <gtest/gtest.h>
 
-#include "configdb/host_records.h"
+#include "configdb/workingcopy/host_records.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/settings/host_config_ids.h"
 #include "ioconfig/settings/host_config_model.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/record_lookups.h"
+#include "configdb/lookups/record_lookups.h"
 #include "configdb/sql_helpers.h"
 #include "ioconfig/jobs/unit_names.h"
 #include "ioconfig/transfer/transcript/transcript_import_owner.h"

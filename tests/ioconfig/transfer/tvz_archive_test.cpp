@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "configdb/temp_tables.h"
+#include "configdb/workingcopy/temp_tables.h"
 #include "ioconfig/jobs/system_copy.h"
 #include "ioconfig/transfer/archive/tvz_archive.h"
 #include "ioconfig/transfer/archive/tvz_format.h"

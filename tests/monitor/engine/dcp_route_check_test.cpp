@@ -9,7 +9,7 @@
 #include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_monitor_engine.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/support/scripted_message_boxes.h"
 
 namespace monitor {

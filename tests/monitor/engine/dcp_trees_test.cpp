@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "monitor/engine/dcp_monitor_engine.h"
-#include "sysdef/esn_text.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/esn_text.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/monitor/engine/memory_tree_view.h"
 
 namespace monitor {

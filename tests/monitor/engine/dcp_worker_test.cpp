@@ -12,7 +12,7 @@
 #include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp_globals.h"
 #include "monitor/engine/dcp_worker.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/engine/memory_tree_view.h"
 #include "tests/support/fake_clock.h"

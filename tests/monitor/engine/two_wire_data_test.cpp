@@ -8,7 +8,7 @@
 #include "hostcfg/logic/fieldbus/interface_map_view.h"
 #include "monitor/engine/two_wire_monitor_data.h"
 #include "monitor/engine/two_wire_rows.h"
-#include "sysdef/control_mode.h"
+#include "sysdef/state/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_elgal_host.h"

@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "route/dialog/route_table_dlg.h"
-#include "sysdef/automation.h"
+#include "sysdef/state/automation.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"
 #include "tests/support/fake_clock.h"

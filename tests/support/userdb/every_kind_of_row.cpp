@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "configdb/host_records.h"
+#include "configdb/workingcopy/host_records.h"
 #include "tests/support/userdb/working_copy_edits.h"
 
 namespace testsupport::userdb {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "configdb/model_ids.h"
-#include "configdb/physical_ios.h"
+#include "configdb/workingcopy/model_ids.h"
+#include "configdb/workingcopy/physical_ios.h"
 #include "tests/support/userdb/query.h"
 #include "tests/support/userdb/standard_user_db.h"
 #include "tests/support/userdb/user_db_fixture.h"

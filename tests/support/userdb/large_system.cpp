@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "configdb/host_records.h"
-#include "configdb/model_ids.h"
-#include "configdb/nested_transaction.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/workingcopy/model_ids.h"
+#include "configdb/statements/nested_transaction.h"
 #include "tests/support/userdb/working_copy_edits.h"
 
 namespace testsupport::userdb {

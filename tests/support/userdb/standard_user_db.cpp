@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 
-#include "configdb/address_list_job.h"
-#include "configdb/db_connections.h"
-#include "configdb/host_records.h"
-#include "configdb/sql_open.h"
-#include "configdb/user_prepare.h"
+#include "configdb/userdb/address_list_job.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/connections/sql_open.h"
+#include "configdb/userdb/user_prepare.h"
 #include "ioconfig/addressing/ranges/address_list_builder.h"
 #include "platform/files.h"
 #include "platform/paths.h"

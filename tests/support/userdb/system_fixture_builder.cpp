@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
-#include "configdb/address_list_job.h"
-#include "configdb/db_connections.h"
-#include "configdb/host_records.h"
-#include "configdb/model_ids.h"
-#include "configdb/physical_ios.h"
-#include "configdb/sql_open.h"
-#include "configdb/user_prepare.h"
-#include "configdb/user_schema.h"
+#include "configdb/userdb/address_list_job.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/workingcopy/model_ids.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/connections/sql_open.h"
+#include "configdb/userdb/user_prepare.h"
+#include "configdb/userdb/user_schema.h"
 #include "platform/paths.h"
 #include "tests/support/userdb/working_copy_edits.h"
 

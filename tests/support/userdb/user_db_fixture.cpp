@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "configdb/db_connections.h"
-#include "configdb/model_ids.h"
-#include "configdb/physical_ios.h"
-#include "configdb/sql_open.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/workingcopy/model_ids.h"
+#include "configdb/workingcopy/physical_ios.h"
+#include "configdb/connections/sql_open.h"
 #include "ioconfig/addressing/buses/elgal_points.h"
 #include "ioconfig/addressing/ranges/range_tables.h"
 #include "platform/files.h"

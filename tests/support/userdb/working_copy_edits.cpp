@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "configdb/host_records.h"
-#include "configdb/model_ids.h"
-#include "configdb/nested_transaction.h"
-#include "configdb/physical_ios.h"
+#include "configdb/workingcopy/host_records.h"
+#include "configdb/workingcopy/model_ids.h"
+#include "configdb/statements/nested_transaction.h"
+#include "configdb/workingcopy/physical_ios.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/temp_tables.h"
-#include "configdb/user_schema.h"
+#include "configdb/workingcopy/temp_tables.h"
+#include "configdb/userdb/user_schema.h"
 
 #include <vector>
 

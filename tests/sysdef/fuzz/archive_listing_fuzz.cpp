@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sysdef/host_archives.h"
+#include "sysdef/host/host_archives.h"
 #include "tests/sysdef/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

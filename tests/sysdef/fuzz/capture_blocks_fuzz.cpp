@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sysdef/capture_reader.h"
-#include "sysdef/host_packet.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/host/capture_reader.h"
+#include "sysdef/capture/host_packet.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/sysdef/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

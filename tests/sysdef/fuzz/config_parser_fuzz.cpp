@@ -10,8 +10,8 @@
 #include <cstring>
 #include <set>
 
-#include "sysdef/config_parser.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/parser/config_parser.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/sysdef/fuzz/fuzz_input.h"
 
 namespace {

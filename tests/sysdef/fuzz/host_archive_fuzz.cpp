@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/sysdef/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

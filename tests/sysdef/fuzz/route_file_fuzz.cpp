@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/sysdef/fuzz/fuzz_input.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "platform/crc16.h"
-#include "sysdef/card_catalogue.h"
-#include "sysdef/system_compiler.h"
-#include "sysdef/unit_image.h"
+#include "sysdef/catalogue/card_catalogue.h"
+#include "sysdef/model/system_compiler.h"
+#include "sysdef/image/unit_image.h"
 #include "tests/sysdef/fuzz/fuzz_input.h"
 
 namespace {

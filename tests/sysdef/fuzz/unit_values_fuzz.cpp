@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sysdef/unit_frames.h"
+#include "sysdef/image/unit_frames.h"
 #include "tests/sysdef/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "devicelink/link/binary_frame.h"
 #include "devicelink/link/connection.h"
 #include "devicelink/link/link_session.h"
 #include "devicelink/link/link_state.h"
 #include "platform/clock.h"
-#include "sysdef/capture_reader.h"
-#include "sysdef/host_capture.h"
-#include "sysdef/host_packet.h"
+#include "sysdef/host/capture_reader.h"
+#include "sysdef/capture/host_capture.h"
+#include "sysdef/capture/host_packet.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/host_action_rules.h"
 #include "tests/support/simunit/sim_dialect.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/message_box.h"
-#include "sysdef/archive_digest.h"
-#include "sysdef/card_catalogue.h"
-#include "sysdef/unit_frames.h"
+#include "sysdef/capture/archive_digest.h"
+#include "sysdef/catalogue/card_catalogue.h"
+#include "sysdef/image/unit_frames.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_dcp_unit.h"

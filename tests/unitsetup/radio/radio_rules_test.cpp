@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "configdb/db_connections.h"
+#include "configdb/connections/db_connections.h"
 #include "unitsetup/radio/compliance.h"
 #include "unitsetup/radio/radio_band.h"
 #include "unitsetup/radio/radio_editing.h"

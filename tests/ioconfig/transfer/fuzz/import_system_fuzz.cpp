@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "configdb/db_connections.h"
-#include "configdb/nested_transaction.h"
+#include "configdb/connections/db_connections.h"
+#include "configdb/statements/nested_transaction.h"
 #include "configdb/sql_helpers.h"
-#include "configdb/temp_tables.h"
-#include "configdb/user_schema.h"
+#include "configdb/workingcopy/temp_tables.h"
+#include "configdb/userdb/user_schema.h"
 #include "ioconfig/jobs/job_owner.h"
 #include "ioconfig/jobs/job_runner.h"
 #include "ioconfig/transfer/export/export_pipeline.h"

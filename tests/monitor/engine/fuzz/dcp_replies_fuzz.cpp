@@ -16,8 +16,8 @@
 #include "monitor/engine/dcp_monitor_engine.h"
 #include "monitor/engine/dcp_value_lines.h"
 #include "platform/message_box.h"
-#include "sysdef/esn_text.h"
-#include "sysdef/system_compiler.h"
+#include "sysdef/model/esn_text.h"
+#include "sysdef/model/system_compiler.h"
 #include "tests/monitor/engine/fuzz/listing_input.h"
 #include "tests/monitor/engine/memory_tree_view.h"
 
