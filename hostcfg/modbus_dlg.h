@@ -79,7 +79,6 @@ private:
   uint8_t pendingBitOrder_ = 0;
   uint32_t maxCoil_ = 0, maxInput_ = 0;
   std::string bitOrderCaption_;
-  bool closing_ = false;
 };
 
 }  // namespace hostcfg

@@ -15,7 +15,7 @@ constexpr int kProductIdRequiredFrom = 1208;
 constexpr int kMaxAddUnitLine = 22;  // with its line feed
 constexpr int kMaxCycleSlots = 256;
 
-std::string Format(const char* format, ...) {
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
   char buffer[512];
   va_list args;
   va_start(args, format);

@@ -146,7 +146,7 @@ protected:
   void ExpectEditor(const std::function<void()>& beforeTick,
                     const std::function<void(ioconfig::IoConfigDlg&)>& afterTick) {
     ui_.ExpectDialog("Loading Systems", [](ui::Dialog&) {});
-    ui_.ExpectDialog("TavixIOConfig", [this, beforeTick, afterTick](ui::Dialog& window) {
+    ui_.ExpectDialog("TavixIOConfig", [beforeTick, afterTick](ui::Dialog& window) {
       auto& d = static_cast<ioconfig::IoConfigDlg&>(window);
       // A tick does nothing until the builder's thread has made the address
       // lists, which on a busy machine takes longer than opening the window:

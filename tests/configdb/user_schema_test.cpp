@@ -111,8 +111,8 @@ TEST_F(UserSchemaTest, MappedIoViewsOverTheWorkingCopy) {
       "INSERT INTO TempSystems (SystemID, SystemName, BusType) VALUES (1, 'S', 'IVC MUX')",
       "INSERT INTO TempBaseUnit (UnitID, SystemID, ESN, Description, IsHost, IsTemplate) VALUES (5, 1, 'E5', 'U', 0, 0)",
       "INSERT INTO TempCards (CardID, UnitID, CardNumber, CardType) VALUES (2, 5, 1, '776')",
-      "INSERT INTO TempIOs (IOID, CardID, UnitID, IONumber, IOName, IOType, Version) VALUES (9, 2, 5, 1, 'in', 'SER_ARRAY', "
-      "'BLOCK_READ')",
+      ("INSERT INTO TempIOs (IOID, CardID, UnitID, IONumber, IOName, IOType, Version) VALUES (9, 2, 5, 1, 'in', 'SER_ARRAY', "
+       "'BLOCK_READ')"),
       "INSERT INTO TempIOParams (IOParamID, IOID, ParamName, DataType, Access, Value) VALUES (20, 9, 'value', 'var', 'R', NULL)",
       "INSERT INTO TempIOParams (IOParamID, IOID, ParamName, DataType, Access, Value) VALUES (21, 9, 'size', 'u8', 'W', '12')",
       "INSERT INTO TempIVC_MUXMap (IOParamID, Access, Channel, ADDR) VALUES (20, 'R', 3, 10017)",

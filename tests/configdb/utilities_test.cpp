@@ -128,8 +128,8 @@ protected:
         "ATTACH ':memory:' AS MemDB",
         "CREATE TABLE TempSystems (SystemID INTEGER, SystemName TEXT, SystemTypeID INTEGER, LastModifyTime TEXT)",
         "CREATE TABLE Systems (SystemID INTEGER, SystemName TEXT, LastModifyTime TEXT)",
-        "CREATE TABLE TempBaseUnit (UnitID INTEGER, SystemID INTEGER, UnitType TEXT, ESN TEXT, Description TEXT, "
-        "Version TEXT, FirmwareName TEXT, FirmwareVersion TEXT, W2sID INTEGER, IsHost INTEGER)",
+        ("CREATE TABLE TempBaseUnit (UnitID INTEGER, SystemID INTEGER, UnitType TEXT, ESN TEXT, Description TEXT, "
+         "Version TEXT, FirmwareName TEXT, FirmwareVersion TEXT, W2sID INTEGER, IsHost INTEGER)"),
         "CREATE TABLE TempCards (UnitID INTEGER, CardNumber INTEGER, CardType TEXT)",
         "INSERT INTO TempSystems VALUES (1, 'Radio North', 1, '2024-01-31 17:45:02'), (2, 'Wire''s', 2, NULL)",
         "INSERT INTO Systems VALUES (1, 'Radio North', '2024-01-31 17:45:02'), (2, 'Wire''s', '2024-02-01 08:00:00')",

@@ -62,7 +62,7 @@ protected:
     devicelink::ProblemClearAll();
     LinkTest::TearDown();
   }
-  DcpMonitorSetup Setup(int limited, bool advanced) {
+  DcpMonitorSetup SetupFor(int limited, bool advanced) {
     DcpMonitorSetup s;
     s.limitedMode = limited;
     s.advanced = advanced;
@@ -129,7 +129,7 @@ TEST_F(MonitorTavixDcpDlgTest, TitleTabsAndButtonsFollowTheMode) {
                         Case{0, true, 0, "Monitor Live Tavix System - LIMITED MODE - North Farm - 20240305_140709", true},
                         Case{0, false, 0, "Monitor Live Tavix System - LIMITED MODE - North Farm - 20240305_140709", false}}) {
     SCOPED_TRACE(c.title);
-    DcpMonitorSetup setup = Setup(c.limited, c.advanced);
+    DcpMonitorSetup setup = SetupFor(c.limited, c.advanced);
     setup.appearance = c.appearance;
     OpenDialog(setup);
     EXPECT_EQ(dlg_->GetCaption(), c.title);
@@ -152,7 +152,7 @@ TEST_F(MonitorTavixDcpDlgTest, TitleTabsAndButtonsFollowTheMode) {
 }
 
 TEST_F(MonitorTavixDcpDlgTest, TheProblemsButtonCountsTheProblemCategoriesOnTheTimer) {
-  OpenDialog(Setup(-1, false));
+  OpenDialog(SetupFor(-1, false));
   ASSERT_NE(dlg_->TimerId(), 0);
   EXPECT_EQ(dlg_->TimerId(), 0xDB);
   struct Step {
@@ -184,7 +184,7 @@ TEST_F(MonitorTavixDcpDlgTest, TheProblemsButtonCountsTheProblemCategoriesOnTheT
 }
 
 TEST_F(MonitorTavixDcpDlgTest, EscapeStopsTheWorkerButTheDialogWaitsForItsEnd) {
-  OpenDialog(Setup(-1, false));
+  OpenDialog(SetupFor(-1, false));
   ASSERT_TRUE(ui::PumpUntil([&] { return dlg_->Params().engine.load() != nullptr; }, 20000));
   ui::user::PressEscape(*dlg_);
   EXPECT_EQ(dlg_->Params().stop.load(), 1);
@@ -197,7 +197,7 @@ TEST_F(MonitorTavixDcpDlgTest, EscapeStopsTheWorkerButTheDialogWaitsForItsEnd) {
 }
 
 TEST_F(MonitorTavixDcpDlgTest, CheckBoxesFollowTheShownKindAndTheTrees) {
-  OpenDialog(Setup(-1, false));
+  OpenDialog(SetupFor(-1, false));
   // The boxes sit on the tabs' strip: the tabs end before them, so that no
   // box covers a tab's header.
   for (int id : {kDcpIgnoreUnused, kDcpShowNames, kDcpShowRates})
@@ -258,7 +258,7 @@ TEST_F(MonitorTavixDcpDlgTest, CheckBoxesFollowTheShownKindAndTheTrees) {
 }
 
 TEST_F(MonitorTavixDcpDlgTest, CaptureInLimitedModeStopsTheMonitorAndAsksForTheTranscriptsName) {
-  OpenDialog(Setup(0, true));
+  OpenDialog(SetupFor(0, true));
   ASSERT_TRUE(dlg_->Item(kDcpCapture).IsVisible());
   sysdef::Automation().text = "before";
   bool asked = false;
@@ -277,7 +277,7 @@ TEST_F(MonitorTavixDcpDlgTest, CaptureInLimitedModeStopsTheMonitorAndAsksForTheT
 
 // The rows the worker's first refreshes bring: one per unit the host lists.
 TEST_F(MonitorTavixDcpDlgTest, UnitRowsSortByTheClickedColumnAndShowNamesSwapsTheAddressColumns) {
-  OpenDialog(Setup(-1, false));
+  OpenDialog(SetupFor(-1, false));
   ui::ReportCtrl list = dlg_->Report(kDcpList);
   ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() >= 2; }, 20000)) << Shown();
   auto column = [&](int c) {
@@ -325,7 +325,7 @@ TEST_F(MonitorTavixDcpDlgTest, EveryUnitOfBothNetworksIsListedOnceShowNetsNamesT
     SCOPED_TRACE(c.nets);
     host_.SetListing("show nets", c.nets);
     const int listingsBefore = unit_.CountCommand("show units");
-    OpenDialog(Setup(-1, false));
+    OpenDialog(SetupFor(-1, false));
     ui::ReportCtrl list = dlg_->Report(kDcpList);
     // Two whole rounds of the listing, and the refresh after them.
     ASSERT_TRUE(ui::PumpUntil([&] { return unit_.CountCommand("show units") >= listingsBefore + 2; }, 30000))
@@ -342,7 +342,7 @@ TEST_F(MonitorTavixDcpDlgTest, EveryUnitOfBothNetworksIsListedOnceShowNetsNamesT
 }
 
 TEST_F(MonitorTavixDcpDlgTest, AUnitsMenuOnlyUnderTestAndItsPollQueuesTheSelection) {
-  OpenDialog(Setup(-1, true));
+  OpenDialog(SetupFor(-1, true));
   ui::ReportCtrl list = dlg_->Report(kDcpList);
   ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() >= 2; }, 20000)) << Shown();
   int row = -1;
@@ -378,7 +378,7 @@ TEST_F(MonitorTavixDcpDlgTest, AUnitsMenuOnlyUnderTestAndItsPollQueuesTheSelecti
 // A menu command or a snapshot chosen while the monitor stops reaches no
 // engine: the worker may be deleting it (the sanitizers watch this).
 TEST_F(MonitorTavixDcpDlgTest, CommandsAndSnapshotsDuringTheStopDoNothing) {
-  OpenDialog(Setup(-1, true));
+  OpenDialog(SetupFor(-1, true));
   ui::ReportCtrl list = dlg_->Report(kDcpList);
   ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() >= 2; }, 20000)) << Shown();
   ui::user::Click(*dlg_, kDcpTest);
@@ -412,7 +412,7 @@ TEST_F(MonitorTavixDcpDlgTest, CommandsAndSnapshotsDuringTheStopDoNothing) {
 // "&Snapshot" pressed straight after a tab change: the new tab's rows come
 // with the worker's next refresh, which the file waits for.
 TEST_F(MonitorTavixDcpDlgTest, ASnapshotStraightAfterATabChangeHoldsTheNewTabsRows) {
-  OpenDialog(Setup(-1, false));
+  OpenDialog(SetupFor(-1, false));
   ui::ReportCtrl list = dlg_->Report(kDcpList);
   ASSERT_TRUE(ui::PumpUntil([&] { return list.GetItemCount() >= 2; }, 20000)) << Shown();
   const std::string folder = temp_.File("Tavix_Systems/North Farm/Reports/Monitor");
@@ -448,7 +448,7 @@ TEST_F(MonitorTavixDcpDlgTest, ClosingWhileLoadingEndsTheWorkerBeforeTheWindowAt
        {"show nets", "show cards", "show units", "show rssi", "show vbatt", "show temp", "show di"}) {
     const monitortest::CloseBy by = monitortest::CloseWayOfStage(stage++);
     SCOPED_TRACE(std::string(command) + ", " + monitortest::CloseByName(by));
-    MonitorTavixDCPDlg dlg(nullptr, Setup(-1, false));
+    MonitorTavixDCPDlg dlg(nullptr, SetupFor(-1, false));
     monitortest::RunAndCloseAtCommand(dlg, script_, "Monitor Live Tavix System", unit_, command, by, kDcpClose);
     EXPECT_EQ(dlg.Params().engine.load(), nullptr) << "the worker still ran when the window went";
   }

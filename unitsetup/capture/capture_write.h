@@ -18,7 +18,7 @@
 #include "sysdef/capture/host_packet.h"
 
 namespace sysdef {
-struct SystemTree;
+class SystemTree;
 }
 
 namespace capture {

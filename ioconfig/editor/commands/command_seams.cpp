@@ -16,8 +16,6 @@
 namespace ioconfig {
 namespace {
 
-constexpr unsigned kTrace = 41070;
-
 using configdb::IntToStr;
 
 class WindowLaunchCommands final : public LaunchCommands {

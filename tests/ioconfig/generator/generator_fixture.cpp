@@ -25,7 +25,7 @@ HomeScope::~HomeScope() {
 
 GeneratorTest::GeneratorTest() : home_(db_.Folder()) { testsupport::userdb::ShapeExportSystems(db_); }
 
-ioconfig::GeneratorSetup GeneratorTest::Setup(ioconfig::GeneratorWorker* worker, ioconfig::VersionFolderAccess* access) {
+ioconfig::GeneratorSetup GeneratorTest::SetupFor(ioconfig::GeneratorWorker* worker, ioconfig::VersionFolderAccess* access) {
   ioconfig::GeneratorSetup setup;
   setup.db = {db_.Catalogue(), db_.User(), db_.Scratch()};
   setup.systemsFolder = SystemsFolder();
@@ -36,7 +36,7 @@ ioconfig::GeneratorSetup GeneratorTest::Setup(ioconfig::GeneratorWorker* worker,
 
 CString GeneratorTest::Generate(const CString& systemName, ioconfig::GeneratorWorker* worker,
                                 ioconfig::VersionFolderAccess* access) {
-  return ioconfig::GenerateSystemFiles(Setup(worker, access), systemName);
+  return ioconfig::GenerateSystemFiles(SetupFor(worker, access), systemName);
 }
 
 std::string GeneratorTest::SystemsFolder() const { return platform::JoinPath(db_.Folder(), "Tavix_Systems"); }

@@ -48,7 +48,7 @@ class GeneratorTest : public ::testing::Test {
 protected:
   GeneratorTest();
 
-  ioconfig::GeneratorSetup Setup(ioconfig::GeneratorWorker* worker = nullptr,
+  ioconfig::GeneratorSetup SetupFor(ioconfig::GeneratorWorker* worker = nullptr,
                                  ioconfig::VersionFolderAccess* access = nullptr);
   CString Generate(const CString& systemName, ioconfig::GeneratorWorker* worker = nullptr,
                    ioconfig::VersionFolderAccess* access = nullptr);

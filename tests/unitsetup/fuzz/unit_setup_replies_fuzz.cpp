@@ -28,8 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       if (charge->size() > 18) std::abort();
     }
     unitsetup::UnitClock clock;
-    const bool read = unitsetup::ParseHostDateLine(line, clock) | unitsetup::ParseHostTimeLine(line, clock) |
-                      unitsetup::ParseKestrumTimeLine(line, clock) | unitsetup::ParseKestrumDateLine(line, clock);
+    // Every reader sees the line, as a reply may hold a date and a time.
+    bool read = unitsetup::ParseHostDateLine(line, clock);
+    read = unitsetup::ParseHostTimeLine(line, clock) || read;
+    read = unitsetup::ParseKestrumTimeLine(line, clock) || read;
+    read = unitsetup::ParseKestrumDateLine(line, clock) || read;
     if (read && (clock.hour > 255 || clock.year > 65535 || clock.year < 0)) std::abort();
     // Whatever a unit says, the comparison and its record stay bounded.
     if (read && unitsetup::ClockDifferenceText(unitsetup::CompareClocks(clock, 1767225600)).size() > 127) std::abort();
