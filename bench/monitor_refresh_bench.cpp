@@ -13,7 +13,7 @@
 
 #include "bench/support/bench_program.h"
 #include "monitor/dcp_view_refresh.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "sysdef/esn_text.h"
 #include "sysdef/system_compiler.h"
 #include "tests/monitor/dcp_view_memory_list.h"

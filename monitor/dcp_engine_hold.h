@@ -10,7 +10,7 @@
 // hold is taken handling events meanwhile.
 #include <mutex>
 
-#include "monitor/engine/dcp_worker.h"
+#include "monitor/engine/dcp/dcp_worker.h"
 #include "ui/interaction.h"
 
 namespace monitor {

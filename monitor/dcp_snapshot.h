@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 
-#include "monitor/engine/dcp_worker.h"
+#include "monitor/engine/dcp/dcp_worker.h"
 
 namespace monitor {
 

@@ -11,7 +11,7 @@
 #include "devicelink/command_ring.h"
 #include "monitor/dcp_unit_commands_target.h"
 #include "monitor/dcp_engine_hold.h"
-#include "monitor/engine/named_event.h"
+#include "monitor/engine/common/named_event.h"
 #include "platform/message_box.h"
 #include "sysdef/system_compiler.h"
 #include "sysdef/unit_frames.h"

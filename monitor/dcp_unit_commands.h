@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "monitor/engine/dcp_worker.h"
-#include "monitor/engine/monitor_view.h"
+#include "monitor/engine/dcp/dcp_worker.h"
+#include "monitor/engine/common/monitor_view.h"
 #include "unitsetup/radio/radio_replies.h"
 #include "unitsetup/radio/radio_setup_layout.h"
 

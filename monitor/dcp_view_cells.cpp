@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "monitor/dcp_view_refresh.h"
-#include "monitor/engine/line_fields.h"
+#include "monitor/engine/common/line_fields.h"
 #include "unitsetup/radio/compliance.h"
 
 namespace monitor {

@@ -11,9 +11,9 @@
 #include "devicelink/problem_table.h"
 #include "devicelink/unit_version.h"
 #include "monitor/dcp_view_walk.h"
-#include "monitor/engine/dcp_monitor_engine.h"
-#include "monitor/engine/line_fields.h"
-#include "monitor/engine/system_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
+#include "monitor/engine/common/line_fields.h"
+#include "monitor/engine/v1/system_monitor_engine.h"
 #include "sysdef/system_compiler.h"
 
 namespace monitor {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "dialogs/progress_box.h"
-#include "monitor/engine/monitor_worker.h"
+#include "monitor/engine/common/monitor_worker.h"
 #include "ui/dialog.h"
 
 namespace monitor {

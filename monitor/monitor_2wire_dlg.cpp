@@ -8,7 +8,7 @@
 #include "devicelink/debug_log.h"
 #include "devicelink/port_lock.h"
 #include "devicelink/unit_version.h"
-#include "monitor/engine/two_wire_rows.h"
+#include "monitor/engine/twowire/two_wire_rows.h"
 #include "monitor/monitor_tavix_dlg.h"
 #include "ui/interaction.h"
 

@@ -10,7 +10,7 @@
 
 #include "dialogs/list_ctrl_ex.h"
 #include "monitor/dialog_views.h"
-#include "monitor/engine/two_wire_poller.h"
+#include "monitor/engine/twowire/two_wire_poller.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "ui/ui_calls.h"

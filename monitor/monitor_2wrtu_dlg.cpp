@@ -3,7 +3,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/debug_log.h"
 #include "devicelink/dialect.h"
-#include "monitor/engine/format_scaled.h"
+#include "monitor/engine/common/format_scaled.h"
 #include "ui/interaction.h"
 
 namespace monitor {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "monitor/engine/rtu_x8_arrangement.h"
+#include "monitor/engine/rtu/rtu_x8_arrangement.h"
 #include "monitor/rtu_monitor_dlg_base.h"
 
 namespace monitor {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "devicelink/unit_version.h"
-#include "monitor/engine/line_fields.h"
-#include "monitor/engine/node_fields.h"
+#include "monitor/engine/common/line_fields.h"
+#include "monitor/engine/v1/node_fields.h"
 #include "platform/clock.h"
 
 namespace monitor {

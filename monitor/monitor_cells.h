@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/engine/system_monitor_engine.h"
+#include "monitor/engine/v1/system_monitor_engine.h"
 
 namespace monitor {
 

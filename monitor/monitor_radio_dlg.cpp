@@ -9,8 +9,8 @@
 #include "devicelink/debug_log.h"
 #include "devicelink/link_state.h"
 #include "devicelink/port_lock.h"
-#include "monitor/engine/line_fields.h"
-#include "monitor/engine/named_event.h"
+#include "monitor/engine/common/line_fields.h"
+#include "monitor/engine/common/named_event.h"
 #include "monitor/monitor_tavix_dlg.h"
 #include "monitor/worker_messages.h"
 

@@ -9,7 +9,7 @@
 
 #include "dialogs/list_ctrl_ex.h"
 #include "monitor/dialog_views.h"
-#include "monitor/engine/radio_monitor_worker.h"
+#include "monitor/engine/radio/radio_monitor_worker.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "ui/ui_calls.h"

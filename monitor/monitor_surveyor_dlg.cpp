@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "devicelink/link_state.h"
-#include "monitor/engine/line_fields.h"
-#include "monitor/engine/named_event.h"
-#include "monitor/engine/radio_monitor_worker.h"
+#include "monitor/engine/common/line_fields.h"
+#include "monitor/engine/common/named_event.h"
+#include "monitor/engine/radio/radio_monitor_worker.h"
 #include "monitor/monitor_tavix_dlg.h"
 #include "monitor/worker_messages.h"
 #include "unitsetup/radio/compliance.h"

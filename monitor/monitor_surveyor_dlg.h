@@ -7,8 +7,8 @@
 #include <string>
 
 #include "dialogs/list_ctrl_ex.h"
-#include "monitor/engine/surveyor_control.h"
-#include "monitor/engine/surveyor_worker.h"
+#include "monitor/engine/surveyor/surveyor_control.h"
+#include "monitor/engine/surveyor/surveyor_worker.h"
 #include "ui/dialog.h"
 #include "ui/ui_calls.h"
 

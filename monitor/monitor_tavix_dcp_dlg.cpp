@@ -11,7 +11,7 @@
 #include "hostcfg/logic/host/host_transcript.h"
 #include "monitor/dcp_snapshot.h"
 #include "monitor/dcp_engine_hold.h"
-#include "monitor/engine/named_event.h"
+#include "monitor/engine/common/named_event.h"
 #include "monitor/worker_messages.h"
 #include "sysdef/automation.h"
 #include "sysdef/system_compiler.h"

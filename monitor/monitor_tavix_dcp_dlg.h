@@ -15,7 +15,7 @@
 #include "monitor/dcp_unit_commands.h"
 #include "monitor/dcp_view_refresh.h"
 #include "monitor/dialog_views.h"
-#include "monitor/engine/dcp_worker.h"
+#include "monitor/engine/dcp/dcp_worker.h"
 #include "ui/dialog.h"
 #include "ui/menu.h"
 #include "ui/ui_calls.h"

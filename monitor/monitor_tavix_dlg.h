@@ -9,7 +9,7 @@
 
 #include "dialogs/list_ctrl_ex.h"
 #include "monitor/dialog_views.h"
-#include "monitor/engine/monitor_worker.h"
+#include "monitor/engine/common/monitor_worker.h"
 #include "monitor/monitor_cells.h"
 #include "monitor/worker_messages.h"
 #include "ui/dialog.h"

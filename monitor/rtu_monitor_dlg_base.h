@@ -5,7 +5,7 @@
 // own link session; the window only shows what a poll read.
 #include <string>
 
-#include "monitor/engine/rtu_monitor_poller.h"
+#include "monitor/engine/rtu/rtu_monitor_poller.h"
 #include "ui/dialog.h"
 #include "ui/ui_calls.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "devicelink/link_state.h"
-#include "monitor/engine/named_event.h"
+#include "monitor/engine/common/named_event.h"
 #include "ui/dialog.h"
 #include "ui/ui_calls.h"
 

@@ -3,7 +3,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/port_lock.h"
 #include "devicelink/unit_version.h"
-#include "monitor/engine/two_wire_voltage_texts.h"
+#include "monitor/engine/twowire/two_wire_voltage_texts.h"
 #include "ui/interaction.h"
 
 namespace unitsetup {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "monitor/engine/two_wire_poller.h"
+#include "monitor/engine/twowire/two_wire_poller.h"
 #include "ui/dialog.h"
 #include "ui/ui_calls.h"
 

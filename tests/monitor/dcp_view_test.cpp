@@ -6,9 +6,9 @@
 
 #include "devicelink/problem_table.h"
 #include "monitor/dcp_view_refresh.h"
-#include "monitor/engine/dcp_monitor_engine.h"
-#include "monitor/engine/dcp_unit_words.h"
-#include "monitor/engine/line_fields.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_unit_words.h"
+#include "monitor/engine/common/line_fields.h"
 #include "sysdef/esn_text.h"
 #include "sysdef/system_compiler.h"
 #include "tests/monitor/dcp_view_memory_list.h"

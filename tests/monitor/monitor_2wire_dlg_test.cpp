@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "devicelink/debug_log.h"
-#include "monitor/engine/two_wire_rows.h"
+#include "monitor/engine/twowire/two_wire_rows.h"
 #include "monitor/monitor_2wire_dlg.h"
 #include "platform/clock.h"
 #include "sysdef/control_mode.h"

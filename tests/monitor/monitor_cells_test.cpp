@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "monitor/monitor_cells.h"
-#include "monitor/engine/monitor_worker.h"
+#include "monitor/engine/common/monitor_worker.h"
 #include "tests/support/scripted_message_boxes.h"
 
 namespace monitor {

@@ -9,7 +9,7 @@
 #include "devicelink/connection.h"
 #include "devicelink/network_cycle.h"
 #include "devicelink/problem_table.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "platform/files.h"
 #include "route/base_programmer.h"
 #include "route/base_replies.h"

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "devicelink/network_cycle.h"
-#include "monitor/engine/dcp_globals.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_globals.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "sysdef/esn_text.h"
 #include "sysdef/system_compiler.h"
 #include "sysdef/unit_frames.h"

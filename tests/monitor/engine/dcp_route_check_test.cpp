@@ -7,8 +7,8 @@
 
 #include "devicelink/network_cycle.h"
 #include "devicelink/problem_table.h"
-#include "monitor/engine/dcp_globals.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_globals.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "sysdef/system_compiler.h"
 #include "tests/support/scripted_message_boxes.h"
 
