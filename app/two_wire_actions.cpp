@@ -3,7 +3,7 @@
 #include "app/feature_launcher.h"
 #include "app/identification.h"
 #include "devicelink/comms_settings.h"
-#include "monitor/monitor_2wire_dlg.h"
+#include "monitor/twowire/monitor_2wire_dlg.h"
 #include "unitsetup/voltages_2wire_dlg.h"
 
 namespace app {

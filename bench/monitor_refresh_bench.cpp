@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench/support/bench_program.h"
-#include "monitor/dcp_view_refresh.h"
+#include "monitor/dcp/dcp_view_refresh.h"
 #include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "sysdef/esn_text.h"
 #include "sysdef/system_compiler.h"

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "monitor/dcp_snapshot.h"
+#include "monitor/dcp/dcp_snapshot.h"
 #include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "devicelink/command_ring.h"
-#include "monitor/dcp_snapshot.h"
-#include "monitor/dcp_unit_commands.h"
+#include "monitor/dcp/dcp_snapshot.h"
+#include "monitor/dcp/dcp_unit_commands.h"
 #include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "monitor/engine/common/named_event.h"
 #include "platform/message_box.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "devicelink/problem_table.h"
-#include "monitor/dcp_view_refresh.h"
+#include "monitor/dcp/dcp_view_refresh.h"
 #include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "monitor/engine/dcp/dcp_unit_words.h"
 #include "monitor/engine/common/line_fields.h"

@@ -10,7 +10,7 @@
 
 #include "devicelink/debug_log.h"
 #include "monitor/engine/twowire/two_wire_rows.h"
-#include "monitor/monitor_2wire_dlg.h"
+#include "monitor/twowire/monitor_2wire_dlg.h"
 #include "platform/clock.h"
 #include "sysdef/control_mode.h"
 #include "tests/devicelink/link_fixture.h"

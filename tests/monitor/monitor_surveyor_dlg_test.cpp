@@ -5,7 +5,7 @@
 
 #include "monitor/engine/common/named_event.h"
 #include "monitor/engine/radio/radio_monitor_worker.h"
-#include "monitor/monitor_surveyor_dlg.h"
+#include "monitor/surveyor/monitor_surveyor_dlg.h"
 #include "platform/files.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"

@@ -13,7 +13,7 @@
 #include "devicelink/problem_table.h"
 #include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "monitor/engine/dcp/dcp_worker.h"
-#include "monitor/monitor_tavix_dcp_dlg.h"
+#include "monitor/dcp/monitor_tavix_dcp_dlg.h"
 #include "sysdef/automation.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"
