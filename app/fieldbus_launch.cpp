@@ -10,7 +10,7 @@
 #include "hostcfg/parallel_map_launcher.h"
 #include "monitor/engine/twowire/two_wire_monitor_data.h"
 #include "sysdef/automation.h"
-#include "unitsetup/comm_stats_dlg.h"
+#include "unitsetup/twowire/comm_stats_dlg.h"
 
 namespace app {
 

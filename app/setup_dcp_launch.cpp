@@ -12,7 +12,7 @@
 #include "devicelink/problem_table.h"
 #include "sysdef/model_slots.h"
 #include "sysdef/system_compiler.h"
-#include "unitsetup/setup_dcp_dlg.h"
+#include "unitsetup/system/setup_dcp_dlg.h"
 
 namespace app {
 

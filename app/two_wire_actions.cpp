@@ -4,7 +4,7 @@
 #include "app/identification.h"
 #include "devicelink/comms_settings.h"
 #include "monitor/twowire/monitor_2wire_dlg.h"
-#include "unitsetup/voltages_2wire_dlg.h"
+#include "unitsetup/twowire/voltages_2wire_dlg.h"
 
 namespace app {
 

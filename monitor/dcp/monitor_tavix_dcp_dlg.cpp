@@ -18,8 +18,8 @@
 #include "sysdef/automation.h"
 #include "sysdef/system_compiler.h"
 #include "ui/interaction.h"
-#include "unitsetup/base_dlg.h"
-#include "unitsetup/system_problems_dlg.h"
+#include "unitsetup/radiosetup/base_dlg.h"
+#include "unitsetup/system/system_problems_dlg.h"
 
 namespace monitor {
 
