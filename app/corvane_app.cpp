@@ -11,7 +11,7 @@
 #include "platform/paths.h"
 #include "sysdef/model/system_compiler.h"
 #include "ui/dialog.h"
-#include "unitsetup/conn_stat_dlg.h"
+#include "unitsetup/connect/conn_stat_dlg.h"
 
 namespace app {
 

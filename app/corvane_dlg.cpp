@@ -28,8 +28,8 @@
 #include "sysdef/loader/host_system_lookup.h"
 #include "sysdef/model/system_compiler.h"
 #include "ui/interaction.h"
-#include "unitsetup/comm_cfg_dlg.h"
-#include "unitsetup/compliance_dlg.h"
+#include "unitsetup/connect/comm_cfg_dlg.h"
+#include "unitsetup/radiosetup/compliance_dlg.h"
 #include "unitsetup/firmware_manager_dlg.h"
 
 namespace app {

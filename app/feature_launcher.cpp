@@ -24,11 +24,11 @@
 #include "sysdef/state/control_mode.h"
 #include "sysdef/state/model_slots.h"
 #include "sysdef/model/system_compiler.h"
-#include "unitsetup/base_dlg.h"
-#include "unitsetup/batt_chg_dlg.h"
-#include "unitsetup/compliance_dlg.h"
-#include "unitsetup/rtu_setup_dlg.h"
-#include "unitsetup/surveyor_dlg.h"
+#include "unitsetup/radiosetup/base_dlg.h"
+#include "unitsetup/system/batt_chg_dlg.h"
+#include "unitsetup/radiosetup/compliance_dlg.h"
+#include "unitsetup/twowire/rtu_setup_dlg.h"
+#include "unitsetup/radiosetup/surveyor_dlg.h"
 
 namespace app {
 

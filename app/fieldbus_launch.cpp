@@ -8,9 +8,9 @@
 #include "hostcfg/ivc64_dlg.h"
 #include "hostcfg/modbus_dlg.h"
 #include "hostcfg/parallel_map_launcher.h"
-#include "monitor/engine/two_wire_monitor_data.h"
+#include "monitor/engine/twowire/two_wire_monitor_data.h"
 #include "sysdef/state/automation.h"
-#include "unitsetup/comm_stats_dlg.h"
+#include "unitsetup/twowire/comm_stats_dlg.h"
 
 namespace app {
 

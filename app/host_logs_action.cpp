@@ -2,7 +2,7 @@
 // version for the header lines of its log files.
 #include "app/feature_launcher.h"
 #include "app/identification.h"
-#include "monitor/host_logs_dlg.h"
+#include "monitor/hostlogs/host_logs_dlg.h"
 
 namespace app {
 

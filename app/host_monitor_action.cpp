@@ -9,7 +9,7 @@
 #include "devicelink/link/link_state.h"
 #include "devicelink/shared/problem_table.h"
 #include "dialogs/action_choice_dlg.h"
-#include "monitor/monitor_tavix_dcp_dlg.h"
+#include "monitor/dcp/monitor_tavix_dcp_dlg.h"
 #include "platform/paths.h"
 #include "app/shell_state.h"
 #include "sysdef/state/activated_system.h"

@@ -29,7 +29,7 @@
 #include "sysdef/model/system_compiler.h"
 #include "ui/interaction.h"
 #include "unitsetup/capture/dcp_unit_cards.h"
-#include "unitsetup/sync_time_dlg.h"
+#include "unitsetup/connect/sync_time_dlg.h"
 
 namespace app {
 

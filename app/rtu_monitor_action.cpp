@@ -5,8 +5,8 @@
 #include "devicelink/settings/comms_settings.h"
 #include "devicelink/dialect.h"
 #include "devicelink/link/link_state.h"
-#include "monitor/monitor_2wrtu_dlg.h"
-#include "monitor/monitor_2wrtu_x8_dlg.h"
+#include "monitor/rtu/monitor_2wrtu_dlg.h"
+#include "monitor/rtu/monitor_2wrtu_x8_dlg.h"
 
 namespace app {
 

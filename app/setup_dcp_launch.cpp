@@ -12,7 +12,7 @@
 #include "devicelink/shared/problem_table.h"
 #include "sysdef/state/model_slots.h"
 #include "sysdef/model/system_compiler.h"
-#include "unitsetup/setup_dcp_dlg.h"
+#include "unitsetup/system/setup_dcp_dlg.h"
 
 namespace app {
 

@@ -3,8 +3,8 @@
 #include "app/feature_launcher.h"
 #include "app/identification.h"
 #include "devicelink/settings/comms_settings.h"
-#include "monitor/monitor_2wire_dlg.h"
-#include "unitsetup/voltages_2wire_dlg.h"
+#include "monitor/twowire/monitor_2wire_dlg.h"
+#include "unitsetup/twowire/voltages_2wire_dlg.h"
 
 namespace app {
 

@@ -6,8 +6,8 @@
 #include "devicelink/settings/comms_settings.h"
 #include "devicelink/dialect.h"
 #include "devicelink/link/link_state.h"
-#include "monitor/monitor_radio_dlg.h"
-#include "monitor/monitor_surveyor_dlg.h"
+#include "monitor/radio/monitor_radio_dlg.h"
+#include "monitor/surveyor/monitor_surveyor_dlg.h"
 
 namespace app {
 

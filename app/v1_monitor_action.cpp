@@ -4,7 +4,7 @@
 #include "app/identification.h"
 #include "devicelink/settings/comms_settings.h"
 #include "devicelink/link/link_state.h"
-#include "monitor/monitor_tavix_dlg.h"
+#include "monitor/v1/monitor_tavix_dlg.h"
 #include "sysdef/state/automation.h"
 #include "sysdef/state/control_mode.h"
 #include "ui/ui_calls.h"

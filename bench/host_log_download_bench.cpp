@@ -20,7 +20,7 @@
 
 #include "devicelink/link/connection.h"
 #include "devicelink/link/link_state.h"
-#include "monitor/host_logs_dlg.h"
+#include "monitor/hostlogs/host_logs_dlg.h"
 #include "monitor/logs/log_download.h"
 #include "tests/support/simunit/host_log_rules.h"
 #include "tests/support/temp_folder.h"

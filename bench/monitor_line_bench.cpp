@@ -13,9 +13,9 @@
 
 #include "devicelink/link/connection.h"
 #include "devicelink/link/link_state.h"
-#include "monitor/engine/dcp_globals.h"
-#include "monitor/engine/dcp_monitor_engine.h"
-#include "monitor/engine/system_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_globals.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
+#include "monitor/engine/v1/system_monitor_engine.h"
 #include "tests/support/simunit/monitor_host_rules.h"
 #include "tests/support/simunit/sim_host_v3_monitor.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "bench/support/bench_program.h"
-#include "monitor/dcp_view_refresh.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/dcp/dcp_view_refresh.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "sysdef/model/esn_text.h"
 #include "sysdef/model/system_compiler.h"
 #include "tests/monitor/dcp_view_memory_list.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "dialogs/progress_box.h"
-#include "monitor/engine/monitor_view.h"
+#include "monitor/engine/common/monitor_view.h"
 #include "ui/dialog.h"
 
 namespace hostcfg {

@@ -12,7 +12,7 @@
 
 #include "hostcfg/logic/designer/elgal_map.h"
 #include "hostcfg/logic/designer/mapping_designer.h"
-#include "monitor/engine/system_monitor_engine.h"
+#include "monitor/engine/v1/system_monitor_engine.h"
 #include "ui/dialog.h"
 
 namespace hostcfg {

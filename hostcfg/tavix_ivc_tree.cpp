@@ -3,7 +3,7 @@
 #include "hostcfg/edit_list_name_dlg.h"
 #include "hostcfg/logic/text_format.h"
 #include "hostcfg/tavix_ivc_dlg.h"
-#include "monitor/engine/monitor_view.h"
+#include "monitor/engine/common/monitor_view.h"
 #include "platform/message_box.h"
 #include "ui/interaction.h"
 #include "ui/menu.h"

@@ -10,7 +10,7 @@
 #include "resources/conrelay/relay_image.h"
 #include "resources/icons/icons.h"
 #include "ui/interaction.h"
-#include "unitsetup/comm_cfg_logic.h"
+#include "unitsetup/connect/comm_cfg_logic.h"
 
 namespace unitsetup {
 

@@ -2,7 +2,7 @@
 
 #include "devicelink/link/link_session.h"
 #include "devicelink/link/link_state.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "route/route_compile_file.h"
 #include "route/route_load_rules.h"
 #include "route/route_marks.h"

@@ -6,7 +6,7 @@
 
 #include "devicelink/link/link_session.h"
 #include "dialogs/saving_dlg.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "route/dialog/route_table_dlg.h"
 #include "route/route_compile_file.h"
 #include "route/route_marks.h"

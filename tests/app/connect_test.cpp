@@ -23,7 +23,7 @@
 #include "tests/support/temp_folder.h"
 #include "ui/interaction.h"
 #include "ui/user_input.h"
-#include "unitsetup/connect_dlg.h"
+#include "unitsetup/connect/connect_dlg.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "tests/support/simunit/sim_fieldbus_host.h"
 #include "tests/support/simunit/sim_unit.h"
 #include "ui/user_input.h"
-#include "unitsetup/comm_stats_dlg.h"
+#include "unitsetup/twowire/comm_stats_dlg.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "tests/support/simunit/sim_dialect.h"
 #include "tests/support/userdb/standard_user_db.h"
 #include "ui/user_input.h"
-#include "unitsetup/base_dlg.h"
+#include "unitsetup/radiosetup/base_dlg.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "ui/interaction.h"
 #include "ui/script_hook.h"
 #include "ui/user_input.h"
-#include "unitsetup/comm_cfg_dlg.h"
+#include "unitsetup/connect/comm_cfg_dlg.h"
 
 namespace {
 

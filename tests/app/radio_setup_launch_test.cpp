@@ -11,7 +11,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
-#include "unitsetup/compliance_dlg.h"
+#include "unitsetup/radiosetup/compliance_dlg.h"
 #include "unitsetup/radio/compliance.h"
 
 namespace app {

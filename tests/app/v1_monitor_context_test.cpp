@@ -8,7 +8,7 @@
 #include "app/corvane_dlg.h"
 #include "devicelink/settings/comms_settings.h"
 #include "devicelink/link/connection.h"
-#include "monitor/monitor_tavix_dlg.h"
+#include "monitor/v1/monitor_tavix_dlg.h"
 #include "sysdef/state/automation.h"
 #include "sysdef/state/control_mode.h"
 #include "tests/app/host_main_dialog_fixture.h"

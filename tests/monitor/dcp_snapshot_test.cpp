@@ -5,8 +5,8 @@
 
 #include <sys/stat.h>
 
-#include "monitor/dcp_snapshot.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/dcp/dcp_snapshot.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"

@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "devicelink/shared/command_ring.h"
-#include "monitor/dcp_snapshot.h"
-#include "monitor/dcp_unit_commands.h"
-#include "monitor/engine/dcp_monitor_engine.h"
-#include "monitor/engine/named_event.h"
+#include "monitor/dcp/dcp_snapshot.h"
+#include "monitor/dcp/dcp_unit_commands.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
+#include "monitor/engine/common/named_event.h"
 #include "platform/message_box.h"
 #include "sysdef/model/esn_text.h"
 #include "sysdef/model/system_compiler.h"

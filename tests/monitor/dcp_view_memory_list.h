@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "monitor/dcp_view_list.h"
+#include "monitor/dcp/dcp_view_list.h"
 
 namespace monitor {
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "devicelink/shared/problem_table.h"
-#include "monitor/dcp_view_refresh.h"
-#include "monitor/engine/dcp_monitor_engine.h"
-#include "monitor/engine/dcp_unit_words.h"
-#include "monitor/engine/line_fields.h"
+#include "monitor/dcp/dcp_view_refresh.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_unit_words.h"
+#include "monitor/engine/common/line_fields.h"
 #include "sysdef/model/esn_text.h"
 #include "sysdef/model/system_compiler.h"
 #include "tests/monitor/dcp_view_memory_list.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "monitor/host_logs_dlg.h"
+#include "monitor/hostlogs/host_logs_dlg.h"
 #include "platform/process.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/simunit/host_log_rules.h"

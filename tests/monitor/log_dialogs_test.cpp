@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "devicelink/link/connection.h"
-#include "monitor/log_cfg_dlg.h"
-#include "monitor/log_list_dlg.h"
-#include "monitor/log_upld_dlg.h"
+#include "monitor/hostlogs/log_cfg_dlg.h"
+#include "monitor/hostlogs/log_list_dlg.h"
+#include "monitor/hostlogs/log_upld_dlg.h"
 #include "resources/icons/icons.h"
 #include "platform/profile.h"
 #include "tests/devicelink/link_fixture.h"

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "devicelink/debug/debug_log.h"
-#include "monitor/engine/two_wire_rows.h"
-#include "monitor/monitor_2wire_dlg.h"
+#include "monitor/engine/twowire/two_wire_rows.h"
+#include "monitor/twowire/monitor_2wire_dlg.h"
 #include "platform/clock.h"
 #include "sysdef/state/control_mode.h"
 #include "tests/devicelink/link_fixture.h"

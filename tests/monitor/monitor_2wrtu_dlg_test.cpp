@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "devicelink/unit/rtu_id_line.h"
-#include "monitor/monitor_2wrtu_dlg.h"
-#include "monitor/monitor_2wrtu_x8_dlg.h"
+#include "monitor/rtu/monitor_2wrtu_dlg.h"
+#include "monitor/rtu/monitor_2wrtu_x8_dlg.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"
 #include "tests/support/simunit/commands_since.h"

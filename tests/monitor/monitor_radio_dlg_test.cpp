@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "devicelink/shared/command_ring.h"
-#include "monitor/monitor_radio_dlg.h"
+#include "monitor/radio/monitor_radio_dlg.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"
 #include "tests/support/simunit/monitor_radio_rules.h"

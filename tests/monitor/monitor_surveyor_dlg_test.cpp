@@ -3,9 +3,9 @@
 // what each tab then shows, closing, and the loss of the link at the start.
 #include <gtest/gtest.h>
 
-#include "monitor/engine/named_event.h"
-#include "monitor/engine/radio_monitor_worker.h"
-#include "monitor/monitor_surveyor_dlg.h"
+#include "monitor/engine/common/named_event.h"
+#include "monitor/engine/radio/radio_monitor_worker.h"
+#include "monitor/surveyor/monitor_surveyor_dlg.h"
 #include "platform/files.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "devicelink/shared/command_ring.h"
-#include "monitor/monitor_tavix_dlg.h"
+#include "monitor/v1/monitor_tavix_dlg.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/close_while_loading.h"
 #include "tests/support/simunit/monitor_host_rules.h"

@@ -9,7 +9,7 @@
 #include "devicelink/link/connection.h"
 #include "devicelink/shared/network_cycle.h"
 #include "devicelink/shared/problem_table.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "platform/files.h"
 #include "route/base_programmer.h"
 #include "route/base_replies.h"

@@ -3,7 +3,7 @@
 
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
-#include "unitsetup/allowed_esns_dlg.h"
+#include "unitsetup/radiosetup/allowed_esns_dlg.h"
 
 namespace unitsetup {
 namespace {

@@ -19,7 +19,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
-#include "unitsetup/base_dlg.h"
+#include "unitsetup/radiosetup/base_dlg.h"
 #include "unitsetup/radio/compliance.h"
 
 namespace unitsetup {

@@ -13,8 +13,8 @@
 #include "tests/support/simunit/sim_unit.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
-#include "unitsetup/batt_chg_dlg.h"
-#include "unitsetup/battery_charge.h"
+#include "unitsetup/system/batt_chg_dlg.h"
+#include "unitsetup/system/battery_charge.h"
 
 namespace unitsetup {
 namespace {

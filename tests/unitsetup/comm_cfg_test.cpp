@@ -18,8 +18,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
-#include "unitsetup/comm_cfg_dlg.h"
-#include "unitsetup/comm_cfg_logic.h"
+#include "unitsetup/connect/comm_cfg_dlg.h"
+#include "unitsetup/connect/comm_cfg_logic.h"
 
 namespace unitsetup {
 namespace {

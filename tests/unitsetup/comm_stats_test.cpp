@@ -15,8 +15,8 @@
 #include "tests/support/simunit/sim_unit.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
-#include "unitsetup/comm_stats.h"
-#include "unitsetup/comm_stats_dlg.h"
+#include "unitsetup/twowire/comm_stats.h"
+#include "unitsetup/twowire/comm_stats_dlg.h"
 
 namespace unitsetup {
 namespace {

@@ -12,9 +12,9 @@
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
 #include "ui/user_input.h"
-#include "unitsetup/conn_stat_dlg.h"
-#include "unitsetup/connect_dlg.h"
-#include "unitsetup/connect_windows_logic.h"
+#include "unitsetup/connect/conn_stat_dlg.h"
+#include "unitsetup/connect/connect_dlg.h"
+#include "unitsetup/connect/connect_windows_logic.h"
 
 namespace unitsetup {
 namespace {

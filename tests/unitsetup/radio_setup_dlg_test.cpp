@@ -19,9 +19,9 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
-#include "unitsetup/compliance_dlg.h"
+#include "unitsetup/radiosetup/compliance_dlg.h"
 #include "unitsetup/radio/compliance.h"
-#include "unitsetup/surveyor_dlg.h"
+#include "unitsetup/radiosetup/surveyor_dlg.h"
 
 namespace unitsetup {
 namespace {

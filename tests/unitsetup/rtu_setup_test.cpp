@@ -18,8 +18,8 @@
 #include "tests/support/simunit/sim_unit.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
-#include "unitsetup/rtu_setup_dlg.h"
-#include "unitsetup/rtu_setup_rules.h"
+#include "unitsetup/twowire/rtu_setup_dlg.h"
+#include "unitsetup/twowire/rtu_setup_rules.h"
 
 namespace unitsetup {
 namespace {

@@ -34,7 +34,7 @@
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
 #include "unitsetup/capture/capture_write_prog_log.h"
-#include "unitsetup/setup_dcp_dlg.h"
+#include "unitsetup/system/setup_dcp_dlg.h"
 
 namespace unitsetup {
 namespace {

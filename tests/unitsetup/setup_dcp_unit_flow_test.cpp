@@ -18,7 +18,7 @@
 #include "ui/user_input.h"
 #include "unitsetup/capture/dcp_unit_config.h"
 #include "unitsetup/capture/dcp_unit_cards.h"
-#include "unitsetup/setup_dcp_dlg.h"
+#include "unitsetup/system/setup_dcp_dlg.h"
 
 namespace unitsetup {
 namespace {

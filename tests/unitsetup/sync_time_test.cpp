@@ -18,8 +18,8 @@
 #include "tests/support/simunit/sim_unit.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
-#include "unitsetup/clock_sync.h"
-#include "unitsetup/sync_time_dlg.h"
+#include "unitsetup/connect/clock_sync.h"
+#include "unitsetup/connect/sync_time_dlg.h"
 
 namespace unitsetup {
 namespace {

@@ -12,8 +12,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
-#include "unitsetup/system_problems_dlg.h"
-#include "unitsetup/system_problems_report.h"
+#include "unitsetup/system/system_problems_dlg.h"
+#include "unitsetup/system/system_problems_report.h"
 
 namespace unitsetup {
 namespace {

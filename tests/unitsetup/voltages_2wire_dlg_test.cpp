@@ -11,7 +11,7 @@
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
 #include "ui/user_input.h"
-#include "unitsetup/voltages_2wire_dlg.h"
+#include "unitsetup/twowire/voltages_2wire_dlg.h"
 
 namespace unitsetup {
 namespace {

@@ -6,8 +6,8 @@
 #include "devicelink/debug/debug_log.h"
 #include "devicelink/unit/host_restart.h"
 #include "devicelink/link/link_session.h"
-#include "monitor/engine/capture_program.h"
-#include "monitor/engine/system_monitor_engine.h"
+#include "monitor/engine/v1/capture_program.h"
+#include "monitor/engine/v1/system_monitor_engine.h"
 #include "platform/clock.h"
 #include "sysdef/image/unit_frames.h"
 

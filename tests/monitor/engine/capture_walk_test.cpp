@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "devicelink/debug/debug_log.h"
-#include "monitor/engine/capture_program.h"
-#include "monitor/engine/node_fields.h"
-#include "monitor/engine/system_monitor_engine.h"
+#include "monitor/engine/v1/capture_program.h"
+#include "monitor/engine/v1/node_fields.h"
+#include "monitor/engine/v1/system_monitor_engine.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"

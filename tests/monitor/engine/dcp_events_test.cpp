@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "platform/files.h"
 #include "tests/monitor/engine/memory_tree_view.h"
 #include "tests/support/fake_clock.h"

@@ -3,8 +3,8 @@
 // and from the simulated v3 host over a pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include "monitor/engine/dcp_globals.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_globals.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/sim_host_v3_monitor.h"

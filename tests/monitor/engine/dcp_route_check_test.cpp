@@ -7,8 +7,8 @@
 
 #include "devicelink/shared/network_cycle.h"
 #include "devicelink/shared/problem_table.h"
-#include "monitor/engine/dcp_globals.h"
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_globals.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "sysdef/model/system_compiler.h"
 #include "tests/support/scripted_message_boxes.h"
 

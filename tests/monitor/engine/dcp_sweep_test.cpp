@@ -6,9 +6,9 @@
 
 #include "devicelink/shared/network_cycle.h"
 #include "devicelink/shared/problem_table.h"
-#include "monitor/engine/dcp_globals.h"
-#include "monitor/engine/dcp_monitor_engine.h"
-#include "monitor/engine/line_fields.h"
+#include "monitor/engine/dcp/dcp_globals.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
+#include "monitor/engine/common/line_fields.h"
 #include "sysdef/model/esn_text.h"
 #include "sysdef/model/system_compiler.h"
 #include "tests/devicelink/link_fixture.h"

@@ -2,7 +2,7 @@
 // I/O items.
 #include <gtest/gtest.h>
 
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "sysdef/model/esn_text.h"
 #include "sysdef/model/system_compiler.h"
 #include "tests/monitor/engine/memory_tree_view.h"

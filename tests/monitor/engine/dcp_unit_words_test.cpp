@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "devicelink/shared/problem_table.h"
-#include "monitor/engine/dcp_globals.h"
-#include "monitor/engine/dcp_monitor_engine.h"
-#include "monitor/engine/dcp_unit_words.h"
+#include "monitor/engine/dcp/dcp_globals.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_unit_words.h"
 #include "sysdef/model/esn_text.h"
 #include "sysdef/model/system_compiler.h"
 #include "tests/monitor/engine/memory_tree_view.h"

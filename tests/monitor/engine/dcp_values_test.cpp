@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "devicelink/shared/problem_table.h"
-#include "monitor/engine/dcp_globals.h"
-#include "monitor/engine/dcp_monitor_engine.h"
-#include "monitor/engine/dcp_value_lines.h"
+#include "monitor/engine/dcp/dcp_globals.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_value_lines.h"
 #include "sysdef/model/esn_text.h"
 #include "sysdef/model/system_compiler.h"
 #include "tests/devicelink/link_fixture.h"

@@ -10,8 +10,8 @@
 
 #include "devicelink/debug/debug_log.h"
 #include "devicelink/shared/problem_table.h"
-#include "monitor/engine/dcp_globals.h"
-#include "monitor/engine/dcp_worker.h"
+#include "monitor/engine/dcp/dcp_globals.h"
+#include "monitor/engine/dcp/dcp_worker.h"
 #include "sysdef/model/system_compiler.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/engine/memory_tree_view.h"

@@ -2,8 +2,8 @@
 // fed from memory into a captured system of two networks.
 #include <gtest/gtest.h>
 
-#include "monitor/engine/node_fields.h"
-#include "monitor/engine/system_monitor_engine.h"
+#include "monitor/engine/v1/node_fields.h"
+#include "monitor/engine/v1/system_monitor_engine.h"
 #include "tests/monitor/engine/memory_tree_view.h"
 #include "tests/support/scripted_message_boxes.h"
 

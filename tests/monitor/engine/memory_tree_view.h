@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/engine/monitor_view.h"
+#include "monitor/engine/common/monitor_view.h"
 
 namespace monitor {
 

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "monitor/engine/monitor_worker.h"
-#include "monitor/engine/named_event.h"
-#include "monitor/engine/node_fields.h"
+#include "monitor/engine/common/monitor_worker.h"
+#include "monitor/engine/common/named_event.h"
+#include "monitor/engine/v1/node_fields.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/monitor/engine/memory_tree_view.h"
 #include "tests/support/simunit/monitor_host_rules.h"

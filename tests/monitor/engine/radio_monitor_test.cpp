@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "devicelink/link/port_lock.h"
-#include "monitor/engine/named_event.h"
-#include "monitor/engine/radio_monitor_data.h"
-#include "monitor/engine/radio_monitor_worker.h"
+#include "monitor/engine/common/named_event.h"
+#include "monitor/engine/radio/radio_monitor_data.h"
+#include "monitor/engine/radio/radio_monitor_worker.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/at_scope_end.h"
 #include "tests/support/simunit/monitor_radio_rules.h"

@@ -7,9 +7,9 @@
 #include <set>
 #include <utility>
 
-#include "monitor/engine/rtu_monitor_poller.h"
-#include "monitor/engine/rtu_status_lines.h"
-#include "monitor/engine/rtu_x8_arrangement.h"
+#include "monitor/engine/rtu/rtu_monitor_poller.h"
+#include "monitor/engine/rtu/rtu_status_lines.h"
+#include "monitor/engine/rtu/rtu_x8_arrangement.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/simunit/commands_since.h"
 #include "tests/support/simunit/sim_rtu_monitor.h"

@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "devicelink/shared/command_ring.h"
-#include "monitor/engine/named_event.h"
-#include "monitor/engine/radio_monitor_worker.h"
-#include "monitor/engine/surveyor_control.h"
-#include "monitor/engine/surveyor_measurement.h"
-#include "monitor/engine/surveyor_worker.h"
+#include "monitor/engine/common/named_event.h"
+#include "monitor/engine/radio/radio_monitor_worker.h"
+#include "monitor/engine/surveyor/surveyor_control.h"
+#include "monitor/engine/surveyor/surveyor_measurement.h"
+#include "monitor/engine/surveyor/surveyor_worker.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/simunit/monitor_radio_rules.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "hostcfg/logic/fieldbus/interface_map_view.h"
-#include "monitor/engine/two_wire_monitor_data.h"
-#include "monitor/engine/two_wire_rows.h"
+#include "monitor/engine/twowire/two_wire_monitor_data.h"
+#include "monitor/engine/twowire/two_wire_rows.h"
 #include "sysdef/state/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/fake_clock.h"

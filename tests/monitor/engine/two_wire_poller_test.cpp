@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "devicelink/shared/command_ring.h"
-#include "monitor/engine/format_scaled.h"
-#include "monitor/engine/two_wire_poller.h"
+#include "monitor/engine/common/format_scaled.h"
+#include "monitor/engine/twowire/two_wire_poller.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/at_scope_end.h"
 #include "tests/support/fake_clock.h"

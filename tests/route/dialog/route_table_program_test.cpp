@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/engine/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/profile.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "unitsetup/battery_charge.h"
-#include "unitsetup/clock_sync.h"
-#include "unitsetup/rtu_setup_rules.h"
+#include "unitsetup/system/battery_charge.h"
+#include "unitsetup/connect/clock_sync.h"
+#include "unitsetup/twowire/rtu_setup_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "monitor/engine/dcp_globals.h"
-#include "monitor/engine/dcp_monitor_engine.h"
-#include "monitor/engine/dcp_value_lines.h"
+#include "monitor/engine/dcp/dcp_globals.h"
+#include "monitor/engine/dcp/dcp_monitor_engine.h"
+#include "monitor/engine/dcp/dcp_value_lines.h"
 #include "platform/message_box.h"
 #include "sysdef/model/esn_text.h"
 #include "sysdef/model/system_compiler.h"

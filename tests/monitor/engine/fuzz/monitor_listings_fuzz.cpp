@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/engine/system_monitor_engine.h"
+#include "monitor/engine/v1/system_monitor_engine.h"
 #include "platform/message_box.h"
 #include "tests/monitor/engine/fuzz/listing_input.h"
 #include "tests/monitor/engine/memory_tree_view.h"

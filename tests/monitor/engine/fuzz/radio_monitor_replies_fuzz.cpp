@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/engine/radio_monitor_data.h"
+#include "monitor/engine/radio/radio_monitor_data.h"
 #include "tests/monitor/engine/fuzz/listing_input.h"
 
 using monitortest::ListingLines;

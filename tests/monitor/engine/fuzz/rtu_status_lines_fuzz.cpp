@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/engine/format_scaled.h"
-#include "monitor/engine/rtu_status_lines.h"
+#include "monitor/engine/common/format_scaled.h"
+#include "monitor/engine/rtu/rtu_status_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string line;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "devicelink/shared/command_ring.h"
-#include "monitor/engine/surveyor_control.h"
-#include "monitor/engine/surveyor_measurement.h"
-#include "monitor/engine/surveyor_worker.h"
+#include "monitor/engine/surveyor/surveyor_control.h"
+#include "monitor/engine/surveyor/surveyor_measurement.h"
+#include "monitor/engine/surveyor/surveyor_worker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "monitor/engine/format_scaled.h"
-#include "monitor/engine/two_wire_poller.h"
-#include "monitor/engine/two_wire_rows.h"
+#include "monitor/engine/common/format_scaled.h"
+#include "monitor/engine/twowire/two_wire_poller.h"
+#include "monitor/engine/twowire/two_wire_rows.h"
 #include "tests/monitor/engine/fuzz/listing_input.h"
 
 using monitortest::ListingLines;
