@@ -1,3 +1,5 @@
+// The live monitor of a v3 radio system (monitor_tavix_dcp_dlg.h): its
+// controls, the worker's messages, the menus and the buttons.
 #include "monitor/dcp/monitor_tavix_dcp_dlg.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// "Log listing options" and the listing worker it starts (log_list_dlg.h).
 #include "monitor/hostlogs/log_list_dlg.h"
 
 #include <chrono>

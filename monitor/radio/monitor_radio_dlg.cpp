@@ -1,3 +1,4 @@
+// The radio unit monitor's window (monitor_radio_dlg.h).
 #include "monitor/radio/monitor_radio_dlg.h"
 
 #include <algorithm>

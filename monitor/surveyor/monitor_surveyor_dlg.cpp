@@ -1,3 +1,4 @@
+// The surveyor monitor's window (monitor_surveyor_dlg.h).
 #include "monitor/surveyor/monitor_surveyor_dlg.h"
 
 #include <algorithm>

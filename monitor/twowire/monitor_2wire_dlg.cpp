@@ -1,3 +1,4 @@
+// The two-wire host monitor's window (monitor_2wire_dlg.h).
 #include "monitor/twowire/monitor_2wire_dlg.h"
 
 #include <algorithm>

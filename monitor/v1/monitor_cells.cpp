@@ -1,3 +1,5 @@
+// The cells of the v1 monitor's summary and detail lists and the order of
+// sorted rows (monitor_cells.h).
 #include "monitor/v1/monitor_cells.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The v1 system monitor's window (monitor_tavix_dlg.h).
 #include "monitor/v1/monitor_tavix_dlg.h"
 
 #include <algorithm>

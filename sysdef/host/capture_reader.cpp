@@ -1,3 +1,5 @@
+// Reading a host's capture block by block (capture_reader.h): the request
+// frames, the checks of each reply and the join of the blocks.
 #include "sysdef/host/capture_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The export stamps of a load compared with each other and with the program's
+// own (export_stamp.h), and the stamp shifted by a number of seconds.
 #include "sysdef/loader/export_stamp.h"
 
 #include <ctime>

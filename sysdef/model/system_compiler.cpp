@@ -1,3 +1,5 @@
+// The model's life and lookups: construction, Reset, the record lookups by ESN
+// and unit key, and the freeing of a record's buffers (system_compiler.h).
 #include "sysdef/model/system_compiler.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// The two-wire voltage monitor Voltages2WireDlg (voltages_2wire_dlg.h):
+// monitor/engine/'s poller in measurement mode on a ui::WorkerThread.
 #include "unitsetup/twowire/voltages_2wire_dlg.h"
 
 #include "devicelink/link/connection.h"

@@ -1,3 +1,6 @@
+// The v1 system monitor's worker and the routines every monitor worker
+// shares (monitor_worker.h). A capture the dialog asks for is figured first;
+// the tree is pruned only when the capture goes ahead.
 #include "monitor/engine/common/monitor_worker.h"
 
 #include "devicelink/shared/command_ring.h"

@@ -1,5 +1,6 @@
 // The base's allowed units ("show allowed"), read one line per call so the
 // worker can show each unit as it comes.
+// The worker reads them while the dialog's request word asks for them.
 #include "devicelink/link/connection.h"
 #include "devicelink/link/link_session.h"
 #include "monitor/engine/dcp/dcp_monitor_engine.h"

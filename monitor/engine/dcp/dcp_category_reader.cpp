@@ -2,6 +2,11 @@
 // base ("net 1", "unit n") and the listing lines that carry the network
 // structure (networks, units, cards). Every field is read through
 // line_fields.h, so a short or garbled line is refused, never read past.
+// ReadCategoryListing and ReadDirectReply take a ListingSource, so the fuzz
+// target drives them without a port. The reader also counts the units whose
+// record has serial data the controller cannot reach (problem categories
+// 11, 12 and 13), and sets DcpUnitFacts::hibernationWanted from the unit
+// record's hibernationOptions whenever a listing line meets the unit.
 #include "devicelink/link/binary_frame.h"
 #include "devicelink/link/connection.h"
 #include "devicelink/debug/debug_log.h"

@@ -1,5 +1,6 @@
 // Reads of a unit's memory through the host ("peek a:b") and the wait for
 // a command's "ok" or error.
+// A unit's image is checked to begin with the unit's ESN.
 #include <algorithm>
 #include <cctype>
 

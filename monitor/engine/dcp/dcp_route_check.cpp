@@ -3,6 +3,11 @@
 // comparison with the route of the system stored in the host. Every field
 // sits at a fixed place in its line, so a line too short for the place is
 // no block.
+// At the end of the table an empty table, or a route that differs from the
+// stored system's (sysdef::SystemCompiler::CompareWithHost; the group
+// second bytes stand in its wake-up mask argument), is warned of; a stored
+// system with no route yet has its route layout compiled first
+// (route::CompileRouteFile).
 #include "devicelink/shared/network_cycle.h"
 #include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp/dcp_globals.h"

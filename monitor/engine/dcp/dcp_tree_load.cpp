@@ -1,5 +1,6 @@
 // The captured model from the loaded system: the landed fill, refused once
 // the engine has failed.
+// The fill is sysdef::LoadTreeFromSystem.
 #include "monitor/engine/dcp/dcp_monitor_engine.h"
 #include "sysdef/tree/system_tree_fill.h"
 

@@ -1,3 +1,9 @@
+// The DCP monitor's worker (dcp_worker.h). The UI thread's state arrives as
+// copies in DcpThreadParams. The fresh lists are read at the start and at
+// every timed refresh; the battery sweep runs once per round while the
+// command ring is idle; the allowed units are read one line per call while
+// the request word asks for them (kRequestAllowedUnits) and
+// DcpThreadParams::allowedUnits gives a list.
 #include "monitor/engine/dcp/dcp_worker.h"
 
 #include "devicelink/link/binary_frame.h"

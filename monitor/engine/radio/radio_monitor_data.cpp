@@ -1,3 +1,8 @@
+// What the radio unit monitor knows of one radio, and the readers of each
+// reply (radio_monitor_data.h). Unit ids and route slots outside the tables
+// of 256 are refused and a group stops at 256 entries. The route tree, the
+// "Cards" and "Ins && Outs" rows and the DO "Information" texts are built
+// here for the dialog.
 #include "monitor/engine/radio/radio_monitor_data.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The radio unit monitor's worker (radio_monitor_worker.h): loading, the
+// one-second poll on "OneSecondEvent", the ring drain, the reconnect request
+// and the Ctrl-C stop.
 #include "monitor/engine/radio/radio_monitor_worker.h"
 
 #include <mutex>

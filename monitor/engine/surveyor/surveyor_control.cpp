@@ -1,3 +1,6 @@
+// The surveyor monitor dialog without its window (surveyor_control.h): the
+// four buttons per tab, the rows and status of each tab, the threshold (only
+// a whole number in -110..-84 is ever sent) and the clock offset.
 #include "monitor/engine/surveyor/surveyor_control.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// What the surveyor monitor measures (surveyor_measurement.h): the parser,
+// the histograms, the minute and test rings, resampling, BER recording and
+// statistics. The worker never holds Lock() across a message to the dialog.
 #include "monitor/engine/surveyor/surveyor_measurement.h"
 
 #include <algorithm>

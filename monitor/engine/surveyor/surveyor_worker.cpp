@@ -1,3 +1,5 @@
+// The surveyor monitor's worker (surveyor_worker.h): one round of the
+// one-second cycle, the BER cycle's step and the loop around them.
 #include "monitor/engine/surveyor/surveyor_worker.h"
 
 #include <mutex>

@@ -1,5 +1,6 @@
 // Which RTUs the host's controller interface uses, by its control mode: the
 // IVC and parallel mapping tables, or the links of the Elgal cards.
+// An Elgal host's mapping comes from its cards (hostcfg::ReadElgalCards).
 #include <array>
 
 #include "devicelink/link/connection.h"

@@ -1,5 +1,7 @@
 // The host's cable measurements: "show adc", "show adcstats", "show trip"
 // and "show errors", each a line of "name=value" fields.
+// An output state outside 0..3, or a "show trip" line without its ',',
+// gives kOutputUnknown.
 #include <climits>
 #include <cstdlib>
 

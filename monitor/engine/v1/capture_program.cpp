@@ -1,3 +1,5 @@
+// The capture walk of both monitor engines, and the DI playback map alone
+// (capture_program.h).
 #include "monitor/engine/v1/capture_program.h"
 
 #include <cstdio>
