@@ -68,7 +68,7 @@ TEST_F(HostMaintenance, ATwoWireHostsControlModeAndAdvancedSettings) {
     ASSERT_TRUE(ui::user::Click(d, ui::IDOK));
   });
   ASSERT_TRUE(ui::user::Click(dlg, RoleButton("A&dvanced")));
-  EXPECT_EQ(host.awolMax, 9);
+  EXPECT_EQ(unit.Sample([&] { return host.awolMax; }), 9);
 
   ui_.ExpectDialog("Select Control Mode", [&](ui::Dialog& d) {
     const auto& list = d.ListBox(hostcfg::kControlModeList);
@@ -79,7 +79,7 @@ TEST_F(HostMaintenance, ATwoWireHostsControlModeAndAdvancedSettings) {
   });
   ASSERT_TRUE(ui::user::Click(dlg, RoleButton("&Select control mode")));
   EXPECT_EQ(sysdef::ControlModes().controlMode.load(), sysdef::kControlIvcPro);
-  EXPECT_EQ(host.ctrl, "Ivc");
+  EXPECT_EQ(unit.Sample([&] { return host.ctrl; }), "Ivc");
 }
 
 // A reply the dialog cannot read releases the link; the main dialog shows
@@ -136,7 +136,7 @@ TEST_F(HostMaintenance, TheKestrumHostIdAndTheSettingsOfARadioHostV1) {
   });
   ASSERT_TRUE(ui::user::Click(dlg, RoleButton("&Select control mode")));
   EXPECT_EQ(sysdef::ControlModes().controlMode.load(), sysdef::kControlKestrum);
-  EXPECT_EQ(host.ctrl, "W2m");
+  EXPECT_EQ(unit.Sample([&] { return host.ctrl; }), "W2m");
 
   ui_.ExpectDialog("Enter Host Id", [&](ui::Dialog& d) {
     EXPECT_EQ(d.GetItemText(hostcfg::kHostIdEdit), "5");
@@ -144,7 +144,7 @@ TEST_F(HostMaintenance, TheKestrumHostIdAndTheSettingsOfARadioHostV1) {
     ASSERT_TRUE(ui::user::Click(d, ui::IDOK));
   });
   ASSERT_TRUE(ui::user::Click(dlg, RoleButton("Con&figure Controller")));
-  EXPECT_EQ(host.id, 17);
+  EXPECT_EQ(unit.Sample([&] { return host.id; }), 17);
   EXPECT_EQ(dlg.KestrumHostId(), 5) << "the main dialog keeps the id the dialog read";
 
   // A main dialog left without a settings runner still opens the real dialog.
@@ -156,7 +156,7 @@ TEST_F(HostMaintenance, TheKestrumHostIdAndTheSettingsOfARadioHostV1) {
     ASSERT_TRUE(ui::user::Click(d, ui::IDOK));
   });
   ASSERT_TRUE(ui::user::Click(dlg, RoleButton("S&ystem")));
-  EXPECT_EQ(host.delay, 4);
+  EXPECT_EQ(unit.Sample([&] { return host.delay; }), 4);
 }
 
 TEST_F(HostMaintenance, AV3HostsSettingsExportTheSystemForTheImport) {

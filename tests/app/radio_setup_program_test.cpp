@@ -85,7 +85,7 @@ TEST(CorvaneProgram, SetupOfARadioProgramsTheLoweredPower) {
   EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(run.result.err.find("UI script:"), std::string::npos) << run.result.err;
   EXPECT_NE(run.log.find("Dialog CBaseDlg"), std::string::npos) << run.log;
-  EXPECT_EQ(radio->power, radio::PowerToDbmIndex(50)) << "the 5 mW chosen in the dialog";
+  EXPECT_EQ(unit.Sample([&] { return radio->power; }), radio::PowerToDbmIndex(50)) << "the 5 mW chosen in the dialog";
   EXPECT_GE(unit.CountCommand("reset"), 2);
   EXPECT_TRUE(platform::FileExists(shots + "/radio_setup.png"));
   Keep(shots, "radio_setup");

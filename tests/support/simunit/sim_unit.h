@@ -76,6 +76,16 @@ public:
   // the state its rules answer from while the unit runs, so that the unit's
   // thread sees the change whole.
   void Change(const std::function<void()>& change);
+  // What `read` gives, taken under the same lock: how a test reads the state
+  // the unit's thread wrote as it answered. The reply that came back over
+  // the line followed the write, but no checker sees an order through the
+  // pseudo-terminal.
+  template <class Read>
+  auto Sample(const Read& read) {
+    decltype(read()) value{};
+    Change([&] { value = read(); });
+    return value;
+  }
 
   void SetEcho(bool on);
   // What the unit echoes for a received CR ("\r\n" unless changed).
