@@ -299,7 +299,11 @@ TEST_F(TranscriptModes, TheRouteTableExtractsALayoutFromAnExportFileThroughATemp
   opening.tavixV3System = true;
   routedlg::RouteTableDlg routeTable(&dlg, opening);
   routeTable.DoModal();
-  ui::PumpEvents(50);
+  // The route table hands the export file to the main dialog by a posted
+  // message and closes; the extraction runs when the main dialog handles it,
+  // which on a busy machine comes later than any fixed pause.
+  EXPECT_TRUE(ui::PumpUntil([&] { return sysdef::Automation().text == layout; }, 120000))
+      << "the main dialog never extracted the layout";
   EXPECT_EQ(sysdef::Automation().mode, sysdef::kAutoLoadRouteTable);
   EXPECT_EQ(sysdef::Automation().text, layout);
 
