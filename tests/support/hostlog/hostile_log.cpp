@@ -186,7 +186,10 @@ std::string HostileLog(uint32_t seed, const HostileLogOptions& options) {
     } else if (what < 5) {
       // a blank line
     } else if (what < 7) {
-      text += std::string(hostile.Pick(3000), static_cast<char>('A' + hostile.Pick(26)));
+      // The letter first: the stored output of these logs was made drawing
+      // this call's arguments from the last to the first.
+      const char letter = static_cast<char>('A' + hostile.Pick(26));
+      text += std::string(hostile.Pick(3000), letter);
     } else {
       text += hostile.Page(page);
       page = page >= 9999 ? 0 : page + 1;

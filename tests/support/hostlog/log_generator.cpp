@@ -614,6 +614,10 @@ void LogGenerator::FillEveryKind(bool withMixedRun) {
   FillMixed(40, 7);
 }
 
+// Every draw is named and made in its own statement: the order in which a
+// call's arguments are evaluated is the compiler's choice, and the stored
+// reference output of these logs was made drawing each call's arguments from
+// the last to the first.
 void LogGenerator::FillMixed(unsigned pages, uint32_t seed) {
   std::mt19937 random(seed);
   const auto pick = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
@@ -645,24 +649,43 @@ void LogGenerator::FillMixed(unsigned pages, uint32_t seed) {
         values.push_back(type == 0 || type == 3 ? random() : random() & 0xFFFF);
         durations.push_back(static_cast<uint8_t>(pick(256)));
       }
-      AddData(type, static_cast<uint8_t>(pick(2)), unit, s, channels, values, durations,
-              static_cast<uint16_t>(pick(65536)), pick(2) == 1, static_cast<uint8_t>(pick(4)),
-              static_cast<uint8_t>(pick(4)));
+      const auto tqual = static_cast<uint8_t>(pick(4));
+      const auto fqual = static_cast<uint8_t>(pick(4));
+      const bool flagBit15 = pick(2) == 1;
+      const auto extra = static_cast<uint16_t>(pick(65536));
+      const auto subtype = static_cast<uint8_t>(pick(2));
+      AddData(type, subtype, unit, s, channels, values, durations, extra, flagBit15, fqual, tqual);
     } else if (what < 78) {
-      AddRadioStatistics(unit, s, static_cast<uint8_t>(2 + pick(2)), static_cast<uint16_t>(pick(50)),
-                         static_cast<uint16_t>(pick(5000)), static_cast<uint16_t>(pick(100)),
-                         static_cast<uint8_t>(pick(9)), static_cast<uint8_t>(pick(256)),
-                         static_cast<int8_t>(-static_cast<int>(pick(120))), static_cast<int8_t>(-static_cast<int>(pick(120))),
-                         static_cast<uint16_t>(3000 + pick(1500)), static_cast<uint8_t>(pick(256)),
-                         pick(4) == 0 ? 0xFFFF : static_cast<uint16_t>(pick(0x8000)),
-                         static_cast<uint16_t>(pick(65536)));
+      const auto latWord = static_cast<uint16_t>(pick(65536));
+      const auto rxWord = pick(4) == 0 ? uint16_t{0xFFFF} : static_cast<uint16_t>(pick(0x8000));
+      const auto status = static_cast<uint8_t>(pick(256));
+      const auto vbatt = static_cast<uint16_t>(3000 + pick(1500));
+      const auto rxRssi = static_cast<int8_t>(-static_cast<int>(pick(120)));
+      const auto rssi = static_cast<int8_t>(-static_cast<int>(pick(120)));
+      const auto temperatureByte = static_cast<uint8_t>(pick(256));
+      const auto arecs = static_cast<uint8_t>(pick(9));
+      const auto offline = static_cast<uint16_t>(pick(100));
+      const auto online = static_cast<uint16_t>(pick(5000));
+      const auto drops = static_cast<uint16_t>(pick(50));
+      const auto subtype = static_cast<uint8_t>(2 + pick(2));
+      AddRadioStatistics(unit, s, subtype, drops, online, offline, arecs, temperatureByte, rssi, rxRssi, vbatt, status,
+                         rxWord, latWord);
     } else if (what < 82) {
-      AddPowerUp(unit, s, 3, static_cast<uint8_t>(pick(40)), "b", static_cast<uint16_t>(pick(1000)), random());
+      const uint32_t timestamp = random();
+      const auto boots = static_cast<uint16_t>(pick(1000));
+      const auto minor = static_cast<uint8_t>(pick(40));
+      AddPowerUp(unit, s, 3, minor, "b", boots, timestamp);
     } else if (what < 85) {
-      AddAlarm(unit, s, static_cast<uint16_t>(pick(60)), {static_cast<uint32_t>(random())}, {static_cast<uint16_t>(pick(65536))},
-               {static_cast<uint8_t>(pick(256))}, {"p,\"A\"", "=1+2"});
+      const auto byte = static_cast<uint8_t>(pick(256));
+      const auto word16 = static_cast<uint16_t>(pick(65536));
+      const auto word32 = static_cast<uint32_t>(random());
+      const auto code = static_cast<uint16_t>(pick(60));
+      AddAlarm(unit, s, code, {word32}, {word16}, {byte}, {"p,\"A\"", "=1+2"});
     } else if (what < 87) {
-      AddLogon(unit, s, static_cast<uint8_t>(pick(200)), static_cast<uint8_t>(pick(200)), static_cast<uint8_t>(pick(9)));
+      const auto bucket = static_cast<uint8_t>(pick(9));
+      const auto master = static_cast<uint8_t>(pick(200));
+      const auto id = static_cast<uint8_t>(pick(200));
+      AddLogon(unit, s, id, master, bucket);
     } else if (what < 88) {
       AddReason(unit, s, static_cast<uint8_t>(pick(7)));
     } else if (what < 89) {

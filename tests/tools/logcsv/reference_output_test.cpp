@@ -159,10 +159,23 @@ std::vector<ReferenceCase> Cases() {
                            "ESN low,Din,Date (ymd),Time (hms),DOW,Type,Flags,Extra,TQual,FQual,Max Flow,Total Hi,"
                            "Total Lo,Diff Total,Tariff\n";
          for (int i = 0; i < 2000; ++i) {
-           csv += "0769,000000000042,2024-05-17,14:30:00," + number() + "." + number() + ",0,,0769," +
-                  std::to_string(random() % 4) + "," + number() + "," + (random() % 5 ? "2024-05-17" : number()) +
-                  "," + (random() % 5 ? "08:00:00" : number()) + ",5,0,1,0,2,0,0," + number() + "," + number() +
-                  ",," + (random() % 9 == 0 ? "\"a,\nb\"" : "") + (random() % 2 ? "\r\n" : "\n");
+           // Drawn from the last field to the first, in that order: the stored
+           // output was made from rows built in one expression whose operands
+           // were evaluated from the right, an order the language leaves to
+           // the compiler.
+           const std::string lineEnd = random() % 2 ? "\r\n" : "\n";
+           const std::string tariff = random() % 9 == 0 ? "\"a,\nb\"" : "";
+           const std::string totalLow = number();
+           const std::string totalHigh = number();
+           const std::string time = random() % 5 ? "08:00:00" : number();
+           const std::string date = random() % 5 ? "2024-05-17" : number();
+           const std::string din = number();
+           const std::string esnLow = std::to_string(random() % 4);
+           const std::string recordFraction = number();
+           const std::string recordWhole = number();
+           csv += "0769,000000000042,2024-05-17,14:30:00," + recordWhole + "." + recordFraction + ",0,,0769," + esnLow +
+                  "," + din + "," + date + "," + time + ",5,0,1,0,2,0,0," + totalHigh + "," + totalLow + ",," + tariff +
+                  lineEnd;
          }
          platform::WriteFileAtomic(folder.File("in.csv"), csv);
        },
