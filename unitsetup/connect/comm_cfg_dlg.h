@@ -78,11 +78,6 @@ private:
   CommCfgChoice choice_;
   std::vector<PortChoice> ports_;
   CommCfgHeights heights_;
-  int familyIndex_ = 1;
-  int modemOn_ = 0;
-  int advancedIndex_ = 0;
-  int appearanceIndex_ = 0;
-  int fwFilterIndex_ = 1;
 };
 
 }  // namespace unitsetup

@@ -66,7 +66,8 @@ private:
 
 class ToolSession {
 public:
-  ToolSession(ProgramFolder& folder, testsupport::ScriptedUi& script) : folder_(folder), script_(script) {}
+  // Taking the program folder makes a caller settle it before the session.
+  ToolSession(ProgramFolder&, testsupport::ScriptedUi& script) : script_(script) {}
 
   // Opens the tool and runs `body` in its window; leaves it with Exit.
   void Run(const std::function<void(ioconfig::IoConfigDlg&)>& body, const std::function<void(ioconfig::IoConfigDlg&)>&
@@ -134,7 +135,6 @@ public:
   std::shared_ptr<CallLog> calls = std::make_shared<CallLog>();
 
 private:
-  ProgramFolder& folder_;
   testsupport::ScriptedUi& script_;
 };
 

@@ -22,7 +22,7 @@ namespace userdb = testsupport::userdb;
 
 class ExportPipelineTest : public generatortest::GeneratorTest {
 protected:
-  ExportSetup Setup(GeneratorWorker* worker) {
+  ExportSetup SetupFor(GeneratorWorker* worker) {
     ExportSetup setup;
     setup.db = {db_.Catalogue(), db_.User(), db_.Scratch()};
     setup.systemsFolder = SystemsFolder();
@@ -45,7 +45,7 @@ TEST_F(ExportPipelineTest, EachSystemFillsItsVersionFolderInOrder) {
     routeCalls.clear();
     elgalCalls.clear();
     RecordingWorker worker;
-    const CString folder = ExportSystemFiles(Setup(&worker), name);
+    const CString folder = ExportSystemFiles(SetupFor(&worker), name);
     EXPECT_EQ(folder.str(), VersionFolder(name));
     EXPECT_FALSE(platform::FolderExists(VersionFolder(name) + "_TEMP"));
     const auto files = ReadFolder(folder.str());
@@ -70,7 +70,7 @@ TEST_F(ExportPipelineTest, EachSystemFillsItsVersionFolderInOrder) {
 }
 
 TEST_F(ExportPipelineTest, RouteExtractionExportsOnlyTheRouteAndDropsTheSystem) {
-  ExportSetup setup = Setup(nullptr);
+  ExportSetup setup = SetupFor(nullptr);
   setup.routeExtraction = true;
   EXPECT_EQ(ExportSystemFiles(setup, "IVC Mux").str(), "");
   EXPECT_EQ(routeCalls, std::vector<std::string>{"IVC Mux|"});
@@ -81,7 +81,7 @@ TEST_F(ExportPipelineTest, RouteExtractionExportsOnlyTheRouteAndDropsTheSystem) 
 TEST_F(ExportPipelineTest, AGeneratorErrorStopsThePipeline) {
   db_.Exec("UPDATE TempSystems SET SystemName = '..' WHERE SystemName = 'Modbus Default'");
   boxes_.Expect("..");
-  EXPECT_EQ(ExportSystemFiles(Setup(nullptr), "..").str(), "");
+  EXPECT_EQ(ExportSystemFiles(SetupFor(nullptr), "..").str(), "");
   EXPECT_TRUE(routeCalls.empty());
   std::vector<platform::FolderEntry> entries;
   ASSERT_TRUE(platform::ListFolder(db_.Folder(), "*", entries));
@@ -98,15 +98,15 @@ TEST_F(ExportPipelineTest, EnsureTvzBackupExportsOnceAndUndoesACancel) {
 
   RecordingWorker cancelling;
   cancelling.cancelAtStep = 3;
-  EXPECT_EQ(EnsureTvzBackup(Setup(&cancelling), save, "IVC Mux", stamp).str(), kThreadCanceled);
+  EXPECT_EQ(EnsureTvzBackup(SetupFor(&cancelling), save, "IVC Mux", stamp).str(), kThreadCanceled);
   EXPECT_TRUE(routeCalls.empty());
   EXPECT_FALSE(platform::FolderExists(VersionFolder("IVC Mux")));
 
-  EXPECT_EQ(EnsureTvzBackup(Setup(nullptr), save, "IVC Mux", stamp).str(), VersionFolder("IVC Mux"));
+  EXPECT_EQ(EnsureTvzBackup(SetupFor(nullptr), save, "IVC Mux", stamp).str(), VersionFolder("IVC Mux"));
   EXPECT_TRUE(platform::FileExists(VersionFolder("IVC Mux") + "/IVC Mux.TVZ"));
   EXPECT_EQ(saves, 2);
   // With its archive in place nothing is saved or written again.
-  EXPECT_EQ(EnsureTvzBackup(Setup(nullptr), save, "IVC Mux", stamp).str(), "");
+  EXPECT_EQ(EnsureTvzBackup(SetupFor(nullptr), save, "IVC Mux", stamp).str(), "");
   EXPECT_EQ(saves, 2);
   EXPECT_EQ(routeCalls.size(), 1u);
 }
