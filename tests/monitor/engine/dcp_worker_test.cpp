@@ -204,7 +204,13 @@ TEST_F(DcpWorkerTest, AFailingShowNetsSkipsTheOtherReadsAndTheRoundsStillRun) {
   testsupport::SimUnit unit(testsupport::HostRules());
   host.SetReply("show nets", "");
   Start(unit, host);
-  ASSERT_TRUE(WaitFor([&] { return host.Polls() >= 3; }, 200));
+  // The driven clock makes the polls due at once, while the round's reads go
+  // at the line's own pace: wait for both, as a busy machine slows the reads.
+  ASSERT_TRUE(WaitFor([&] {
+    const std::vector<std::string> sent = Sent(unit);
+    const auto nets = std::find(sent.begin(), sent.end(), "show nets");
+    return host.Polls() >= 3 && nets != sent.end() && std::find(nets, sent.end(), "show diag") != sent.end();
+  }, 200));
   Stop();
   const std::vector<std::string> sent = Sent(unit);
   const auto nets = std::find(sent.begin(), sent.end(), "show nets");
