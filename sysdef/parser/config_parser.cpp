@@ -102,6 +102,7 @@ void ConfigParser::Start(const std::string& fileName) {
   record_.cardMask = 0;
   record_.networkId = 0;
   record_.flags = 0;
+  record_.hibernationOptions = 0;
   record_.functionMappedCount = 0;
   m_.mapEntries.clear();
   m_.valueEntries.clear();
@@ -168,6 +169,10 @@ int ConfigParser::Dispatch(std::string_view line) {
   }
   if (Has(line, "NETDEF(")) {
     if ((rc = Netdef(line)) < 0) return rc;
+    return AfterStatements(line);
+  }
+  if (Has(line, "UNIDEF(")) {
+    Unidef(line);
     return AfterStatements(line);
   }
   if (Has(line, "NETDEC(")) {
@@ -260,6 +265,20 @@ int ConfigParser::Netdef(std::string_view line) {
   record_.networkId = 1;
   declaredNetwork_ = static_cast<int>(id);
   return 0;
+}
+
+// UNIDEF( HIBERNATE | NO_LONG_HAIL ) names the unit's options by the
+// catalogue's "UnitOption" keywords, as SYSDEF names the system's. Our
+// generator writes none; a file that has one (written by hand or by another
+// tool) gives the unit the hibernation the radio system should keep, which the
+// live monitor checks each unit against. Other words are left, as SYSDEF
+// leaves them.
+void ConfigParser::Unidef(std::string_view line) {
+  const std::string_view options = TextAfter(line, "UNIDEF(");
+  int bits = 0;
+  for (const KeywordRow& row : Keywords())
+    if (std::string_view(row.description) == "UnitOption" && Has(options, row.keyword)) bits |= row.option;
+  record_.hibernationOptions = static_cast<uint8_t>(bits & 3);
 }
 
 int ConfigParser::Netdec(std::string_view line) {

@@ -48,6 +48,7 @@ private:
   int Sysdef(std::string_view line);
   int Netdef(std::string_view line);
   int Netdec(std::string_view line);
+  void Unidef(std::string_view line);
   int OpenCard(std::string_view line, bool cardec, bool* noCard);
   int Crdesn(std::string_view line);
   int IoDec(std::string_view line);

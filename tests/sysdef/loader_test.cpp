@@ -136,6 +136,26 @@ TEST_F(LoaderTest, WithoutANetworkTheDefaultOneTakesEveryUnit) {
   for (const auto& u : model_.units) EXPECT_EQ(u.networkId, u.name == "Base" ? 1 : 2) << u.name;
 }
 
+// A unit file's UNIDEF line gives the unit's hibernation options by the
+// catalogue's "UnitOption" keywords; DOUBLE_UP is not one of them, and a
+// unit without the line has none.
+TEST_F(LoaderTest, UnidefGivesTheUnitsHibernationOptions) {
+  WriteSystem();
+  const auto withUnidef = [](std::string text, const std::string& options) {
+    const std::size_t sysdef = text.find("SYSDEF(");
+    EXPECT_NE(sysdef, std::string::npos);
+    return text.insert(text.find('\n', sysdef) + 1, "UNIDEF( " + options + " )\r\n");
+  };
+  Write("Pump North.tavix", withUnidef(Fixture("Pump North.tavix"), "HIBERNATE | NO_LONG_HAIL"));
+  Write("Pump West.tavix", withUnidef(Fixture("Pump West.tavix"), "DOUBLE_UP | NO_LONG_HAIL"));
+  ASSERT_EQ(Load(), sysdef::kLoaded) << model_.loadErrors;
+  EXPECT_EQ(model_.loadErrors, "");
+  EXPECT_EQ(Unit("Pump North")->hibernationOptions, 3);
+  EXPECT_EQ(Unit("Pump West")->hibernationOptions, 2);
+  EXPECT_EQ(Unit("Base")->hibernationOptions, 0);
+  EXPECT_EQ(Unit("Pump West")->networkId, 2) << "the rest of the file still read";
+}
+
 TEST_F(LoaderTest, ABrokenUnitIsReportedWhileTheOthersLoad) {
   WriteSystem();
   Write("Pump West.tavix", WithLine(Fixture("Pump West.tavix"), 7, "CARDEF( CARD_999 )"));
