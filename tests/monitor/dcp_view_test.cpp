@@ -396,6 +396,29 @@ TEST_F(DcpViewTest, ANetworksBasePowerShowsItsMilliwatts) {
   EXPECT_EQ(list_.CellText(row, 8), " ");
 }
 
+// A network reached through a parent network is "Radio", one without is
+// "Local"; a unit whose record is only part defined is "PartDef" and counts
+// as such a problem.
+TEST_F(DcpViewTest, TheNetworksTypeAndAPartDefinedUnit) {
+  views_.ShowKind(kDcpKindNetworks, refs_, true);
+  const int row = list_.FindRow(net_->items[kCapturedView]);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(list_.CellText(row, 5), "Local");
+  net_->parentId = 1;
+  ASSERT_TRUE(Refresh());
+  EXPECT_EQ(list_.CellText(row, 5), "Radio");
+
+  views_.ShowKind(kDcpKindUnits, refs_, true);
+  EXPECT_NE(Cell(Unit(3), 9), "PartDef");
+  EXPECT_EQ(views_.Problems()[10], 0);
+  const uint8_t platform = record_->cards[1].cardKind;
+  record_->cards[1].cardKind = 0;
+  ASSERT_TRUE(Refresh());
+  EXPECT_EQ(Cell(Unit(3), 9), "PartDef");
+  EXPECT_EQ(views_.Problems()[10], 1);
+  record_->cards[1].cardKind = platform;
+}
+
 TEST_F(DcpViewTest, ABlocksChangeCountNeverReadsPastTheImage) {
   // The DI's count parameter made a block: first one that runs past the
   // end of the image (shrunk to its size, so a read past it is caught), then
