@@ -411,12 +411,10 @@ TEST_F(DcpViewTest, TheNetworksTypeAndAPartDefinedUnit) {
   views_.ShowKind(kDcpKindUnits, refs_, true);
   EXPECT_NE(Cell(Unit(3), 9), "PartDef");
   EXPECT_EQ(views_.Problems()[10], 0);
-  const uint8_t platform = record_->cards[1].cardKind;
-  record_->cards[1].cardKind = 0;
+  record_->cards[1].cardKind = 0;  // no platform card: part defined
   ASSERT_TRUE(Refresh());
   EXPECT_EQ(Cell(Unit(3), 9), "PartDef");
   EXPECT_EQ(views_.Problems()[10], 1);
-  record_->cards[1].cardKind = platform;
 }
 
 TEST_F(DcpViewTest, ABlocksChangeCountNeverReadsPastTheImage) {

@@ -141,13 +141,9 @@ TEST_F(LoaderTest, WithoutANetworkTheDefaultOneTakesEveryUnit) {
 // unit without the line has none.
 TEST_F(LoaderTest, UnidefGivesTheUnitsHibernationOptions) {
   WriteSystem();
-  const auto withUnidef = [](std::string text, const std::string& options) {
-    const std::size_t sysdef = text.find("SYSDEF(");
-    EXPECT_NE(sysdef, std::string::npos);
-    return text.insert(text.find('\n', sysdef) + 1, "UNIDEF( " + options + " )\r\n");
-  };
-  Write("Pump North.tavix", withUnidef(Fixture("Pump North.tavix"), "HIBERNATE | NO_LONG_HAIL"));
-  Write("Pump West.tavix", withUnidef(Fixture("Pump West.tavix"), "DOUBLE_UP | NO_LONG_HAIL"));
+  // After the SYSDEF line (line 6).
+  Write("Pump North.tavix", WithLinesAfter(Fixture("Pump North.tavix"), 6, {"UNIDEF( HIBERNATE | NO_LONG_HAIL )"}));
+  Write("Pump West.tavix", WithLinesAfter(Fixture("Pump West.tavix"), 6, {"UNIDEF( DOUBLE_UP | NO_LONG_HAIL )"}));
   ASSERT_EQ(Load(), sysdef::kLoaded) << model_.loadErrors;
   EXPECT_EQ(model_.loadErrors, "");
   EXPECT_EQ(Unit("Pump North")->hibernationOptions, 3);
