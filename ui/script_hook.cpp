@@ -53,6 +53,7 @@ bool ParseInt(const std::string& word, int* value) {
 
 bool ParseDialogActions(const std::string& text, std::function<void(Dialog&)>* action, std::string* error) {
   std::vector<std::function<bool(Dialog&)>> steps;
+  std::vector<std::string> stepTexts;  // each step as the script wrote it, for the message when it fails
   std::stringstream all(text);
   std::string part;
   while (std::getline(all, part, ';')) {
@@ -64,6 +65,7 @@ bool ParseDialogActions(const std::string& text, std::function<void(Dialog&)>* a
     rest = Trim(rest);
     int id = 0;
     if (verb.empty()) continue;
+    stepTexts.push_back(Trim(part));
     if (!ParseInt(idText, &id)) {
       if (error) *error = "bad control id in \"" + Trim(part) + "\"";
       return false;
@@ -94,7 +96,10 @@ bool ParseDialogActions(const std::string& text, std::function<void(Dialog&)>* a
       // "until <id> <text>": events go on being handled until the control
       // shows and holds the text (a worker's first results), at most 30 s.
       steps.push_back([id, rest](Dialog& d) {
-        return PumpUntil([&d, id, rest] { return d.Item(id).IsVisible() && Trim(d.GetItemText(id)) == rest; }, 30000);
+        if (PumpUntil([&d, id, rest] { return d.Item(id).IsVisible() && Trim(d.GetItemText(id)) == rest; }, 30000))
+          return true;
+        std::fprintf(stderr, "UI script: control %d shows \"%s\"\n", id, d.GetItemText(id).c_str());
+        return false;
       });
     } else if (verb == "rows") {
       // "rows <list> <count>": as "until", until the report list holds at
@@ -128,10 +133,11 @@ bool ParseDialogActions(const std::string& text, std::function<void(Dialog&)>* a
       return false;
     }
   }
-  *action = [steps](Dialog& d) {
-    for (const auto& step : steps)
-      if (!step(d)) {
-        std::fprintf(stderr, "UI script: an action on \"%s\" could not be done\n", d.GetCaption().c_str());
+  *action = [steps, stepTexts](Dialog& d) {
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      if (!steps[i](d)) {
+        std::fprintf(stderr, "UI script: an action on \"%s\" could not be done: %s\n", d.GetCaption().c_str(),
+                     stepTexts[i].c_str());
       }
   };
   return true;
