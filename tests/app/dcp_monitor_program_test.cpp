@@ -133,10 +133,13 @@ TEST(CorvaneProgram, TheV3MonitorOfTheActivatedSystemShowsEachTabTheProblemsAndA
     profile.WriteString("TavixDCP", "CurrentSystem", "Riverside");
     profile.WriteString("TavixDCP", "CurrentVersion", "20240101_120000");
   }
-  // The Units tab under "&Test" first: its first row's menu polls that
-  // unit. Then each tab, the lists once the worker has filled them.
+  // The Units tab under "&Test" first, once the worker has listed both
+  // pumps: its first row's menu polls that unit. Then each tab, the lists
+  // once the worker has filled them. (The problem count on "View N System
+  // Problems" is no point to wait for: it grows as the listings find the
+  // pumps outside the host's capture, sooner or later by the machine's pace.)
   std::string monitorLine =
-      "dialog Monitor Live Tavix System => until 4066 View 3 System Problems; tab 4049 1; rows 3489 2; "
+      "dialog Monitor Live Tavix System => tab 4049 1; rows 3489 2; "
       "click 3501; wait 1500; rclick 3489 0; wait 1000";
   for (int tab = 0; tab < 4; ++tab)
     monitorLine += "; tab 4049 " + std::to_string(tab) +
