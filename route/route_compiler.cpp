@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 #include "route/route_scanner.h"
 #include "sysdef/writer/config_lines.h"
@@ -14,6 +15,9 @@ constexpr int kDefaultProductId = 0x7420;
 constexpr int kProductIdRequiredFrom = 1208;
 constexpr int kMaxAddUnitLine = 22;  // with its line feed
 constexpr int kMaxCycleSlots = 256;
+// The longest range the compile counts; every unit takes a radio id, so the
+// walk ends at the ESN table's end long before this.
+constexpr long long kMaxRangeUnits = std::numeric_limits<int>::max();
 
 [[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
   char buffer[512];
@@ -64,7 +68,8 @@ void RouteCompiler::Reset(int mode) {
   productId_ = subId_ = -1;
   highPart_ = 0;
   inRange_ = false;
-  rangeStart_ = rangeEnd_ = rangeStartHigh_ = 0;
+  rangeStart_ = rangeStartHigh_ = 0;
+  rangeEnd_ = 0;
   unknownOptionReported_ = false;
   failed_ = false;
   RouteErrorText.clear();
@@ -194,7 +199,8 @@ bool RouteCompiler::CloseGroup() {
 
 bool RouteCompiler::RangeStart(int unitNumber) {
   inRange_ = true;
-  rangeStart_ = rangeEnd_ = unitNumber;
+  rangeStart_ = unitNumber;
+  rangeEnd_ = unitNumber;
   rangeStartHigh_ = highPart_;
   return true;
 }
@@ -233,8 +239,12 @@ bool RouteCompiler::UnitNumber(std::string_view token) {
     return Fail(Format("Product ID Required for Unit %d", first));
   }
   if (inRange_) {
-    // Refused before counting: every unit of a range takes a radio id.
-    if (last - rangeStart_ + 1 > kRouteRadioIds) {
+    // A range that the unit count can hold is walked unit by unit, so that
+    // a range too long for the ESN table stops where the table runs out and
+    // the error's counts show the user that place. Only a length beyond the
+    // count is refused as a whole.
+    const long long length = last - rangeStart_ + 1;
+    if (length > kMaxRangeUnits) {
       const auto esn = [&](long long value) {
         if (productId_ < 0) return Format("%lld", value);
         return Format("%04X%08lld%04lld", productId_, rangeStartHigh_ + value / 10000, value % 10000);
@@ -242,8 +252,8 @@ bool RouteCompiler::UnitNumber(std::string_view token) {
       return Fail(Format("Range %s..%s Longer Than ESN Table", esn(rangeStart_).c_str(), esn(last).c_str()));
     }
     highPart_ = rangeStartHigh_;
-    rangeEnd_ = static_cast<int>(last);
-    count = rangeEnd_ - rangeStart_ + 1;
+    rangeEnd_ = last;
+    count = static_cast<int>(length);
   }
   if (productId_ < 0) {
     if (first == 0) {

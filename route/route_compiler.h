@@ -102,7 +102,7 @@ private:
   int highPart_ = 0;
   bool inRange_ = false;
   int rangeStart_ = 0;
-  int rangeEnd_ = 0;
+  long long rangeEnd_ = 0;  // eight-digit high parts take it past an int
   int rangeStartHigh_ = 0;
   bool unknownOptionReported_ = false;
   bool failed_ = false;

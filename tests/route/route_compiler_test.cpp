@@ -71,6 +71,8 @@ TEST_F(RouteCompilerTest, HandWorkedLayoutsGiveTheirRouteFiles) {
 
 TEST_F(RouteCompilerTest, ErrorsNameTheirLineAndState) {
   const std::string start = " on line 1 (d:0;u:0;b:0;s:0;c:8;u:0;i:-1)\n";
+  // Units 1..254 fill 32 buckets; unit 254 (key 1019) probes to radio id 3.
+  const std::string full = "ESN Table Full on line 1 (d:0;u:254;b:32;s:128;c:8;u:3;i:1019)\n";
   struct Case {
     std::string layout;
     int baseVersion;
@@ -80,8 +82,12 @@ TEST_F(RouteCompilerTest, ErrorsNameTheirLineAndState) {
       {"12..10\n", 572, "Reverse Ranges Unhandled" + start},
       // Ranges whose ends differ in eight-digit high parts.
       {"742010000000001..742000010001\n", 572, "Reverse Ranges Unhandled" + start},
+      // A range is walked until the table runs out: the counts show where.
+      {"1..255\n", 572, full},
+      {"742000000001..7420002147483647\n", 572, full},
+      // Lengths past what the compile counts are refused whole.
+      {"742000000001..7420002147483648\n", 572, "Range 7420000000000001..7420002147483648 Longer Than ESN Table" + start},
       {"742000000001..742020000000001\n", 572, "Range 7420000000000001..7420020000000001 Longer Than ESN Table" + start},
-      {"1..255\n", 572, "Range 1..255 Longer Than ESN Table" + start},
       {"12345\n", 572, "Syntax Error" + start},
       {"12a\n", 572, "Syntax Error" + start},
       {"12", 572, "Syntax Error" + start},
@@ -129,6 +135,13 @@ TEST_F(RouteCompilerTest, TwoHundredFiftyFourUnitsFitAndTheNextFillsTheTable) {
   Compile(layout + "742000000000" "0255\n");
   EXPECT_EQ(Result().RouteErrorText.rfind("ESN Table Full on line 255 (d:0;u:254;b:32;s:128;c:8;", 0), 0u)
       << Result().RouteErrorText;
+
+  // The same units as one range too long by one: the lines up to the full
+  // table stay in the route file, and nothing after them.
+  const std::string ranged = Compile("1..255\n");
+  EXPECT_NE(Result().RouteErrorText, "");
+  EXPECT_EQ(ranged, rte.substr(0, rte.rfind("cycle ")));
+  EXPECT_EQ(Result().RouteLinesWritten, 2 * 254);
 }
 
 TEST_F(RouteCompilerTest, AFifteenthLevelExceedsTheDepth) {
