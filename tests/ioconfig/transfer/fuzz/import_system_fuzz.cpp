@@ -6,10 +6,16 @@
 // picks it and once as an archive fetched from a host. Whatever the bytes,
 // nothing may read or write outside its buffers, a refusal names its
 // reason, and the working copy gains exactly the one system that was copied.
+//
+// The first byte chooses what the rest is. 'R': the archive file as it is,
+// so that archives cut short or damaged still meet the unpacking's checks.
+// Anything else ('T' in the seeds): the archive's text, packed here by the
+// exporter's own packer. Raw bytes almost never pass the two CRC-32s, so a mutated raw
+// archive stops at the unpacking; a mutated text reaches the replay, the
+// checks and the import behind it.
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +30,7 @@
 #include "ioconfig/transfer/import/import_job.h"
 #include "ioconfig/transfer/import/import_rules.h"
 #include "ioconfig/transfer/archive/tvz_archive.h"
+#include "ioconfig/transfer/archive/tvz_format.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/support/silent_message_boxes.h"
@@ -107,9 +114,34 @@ void ImportOnce(testsupport::UserDbFixture& fx, const std::string& recoveredPath
   }
 }
 
+constexpr uint8_t kRawArchive = 'R';
+
+// The text as the exporter packs it. A text the packer refuses (too long, or
+// not shrunk by packing) is no archive the program writes or reads: false.
+// A packed text must unpack to itself, or every text input would stop at
+// the unpacking unseen.
+bool PackedAsTheExporterDoes(const std::string& text, std::string& archive) {
+  if (!ioconfig::PackTvz(text, archive)) {
+    if (!archive.empty()) std::abort();
+    return false;
+  }
+  std::string unpacked;
+  if (ioconfig::UnpackTvz(archive, unpacked) != ioconfig::kTvzOk || unpacked != text) std::abort();
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string bytes;
+  if (data[0] == kRawArchive) {
+    bytes = rest;
+  } else if (!PackedAsTheExporterDoes(rest, bytes)) {
+    return 0;
+  }
+
   static testsupport::SilentMessageBoxes boxes;
   testsupport::UserDbFixture fx;
   // The working copy as the editor holds it: its scratch tables attached.
@@ -117,10 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   setenv("CORVANE_HOME", fx.Folder().c_str(), 1);
   platform::CreateFolder(platform::JoinPath(fx.Folder(), "Tavix_Systems"));
   const std::string archive = fx.Folder() + "/fuzz_" + std::to_string(getpid()) + ".TVZ";
-  std::FILE* file = std::fopen(archive.c_str(), "wb");
-  if (file == nullptr) return 0;
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!platform::WriteFileAtomic(archive, bytes)) std::abort();
 
   ioconfig::TvzRecoverRequest recover;
   recover.archivePath = archive;
