@@ -6,7 +6,7 @@
 #include "tests/tools/logcsv/fuzz/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  logcsv_fuzz::EnterEmptyScratchFolder();
+  const logcsv_fuzz::InEmptyScratchFolder scratch;
   logcsv_fuzz::WriteInput("in.csv", std::string(reinterpret_cast<const char*>(data), size));
   if (logcsv::RunLogCsv({"-check", "in.csv"}) != logcsv::kExitOk) std::abort();
   return 0;

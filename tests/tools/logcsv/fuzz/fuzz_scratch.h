@@ -1,7 +1,9 @@
 #pragma once
 // What the converter's fuzz targets share: a scratch folder of their own to
 // convert in, emptied before every input, and the checks every conversion
-// must pass whatever the log held.
+// must pass whatever the log held. Included by the one source of each
+// target's program (it defines LLVMFuzzerInitialize).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,23 +28,52 @@ inline const std::string& ScratchFolder() {
     if (!::mkdtemp(path.data())) std::abort();
     return path;
   }();
+  static const bool prepared = [] {
+    // Registered after the folder's name was made, so it runs before that goes.
+    std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
+    // The converter talks on standard output; libFuzzer reports on standard
+    // error, which stays.
+    return std::freopen("/dev/null", "w", stdout) != nullptr;
+  }();
+  if (!prepared) std::abort();
   return folder;
 }
 
-// The converter works in the current folder and talks on standard output:
-// one folder per process, emptied for every input; the talk goes nowhere.
-inline void EnterEmptyScratchFolder() {
-  static const bool entered = [] {
-    if (::chdir(ScratchFolder().c_str()) != 0 || !std::freopen("/dev/null", "w", stdout)) std::abort();
-    platform::SetCurrentFolder(ScratchFolder());
-    // Registered after the folder's name was made, so it runs before that goes.
-    std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
-    return true;
+// The folder the process was started in, held open: it is where libFuzzer
+// reads its corpus and writes what it finds, by the paths it was given.
+inline int StartFolder() {
+  static const int fd = [] {
+    const int opened = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) std::abort();
+    return opened;
   }();
-  (void)entered;
-  for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder()))
-    std::filesystem::remove_all(entry.path());
+  return fd;
 }
+
+// The converter works in the current folder, as it does run from a shell,
+// so a conversion has to run inside the scratch folder. libFuzzer reads its
+// corpus and writes new inputs between inputs, by relative paths as given:
+// a conversion enters the folder, emptied, for as long as this lives, and
+// the process is back in its start folder before libFuzzer goes on.
+class InEmptyScratchFolder {
+public:
+  InEmptyScratchFolder() : start_(StartFolder()), savedCurrent_(platform::CurrentFolder()) {
+    for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder()))
+      std::filesystem::remove_all(entry.path());
+    if (::chdir(ScratchFolder().c_str()) != 0) std::abort();
+    platform::SetCurrentFolder(ScratchFolder());
+  }
+  ~InEmptyScratchFolder() {
+    platform::SetCurrentFolder(savedCurrent_);
+    if (::fchdir(start_) != 0) std::abort();
+  }
+  InEmptyScratchFolder(const InEmptyScratchFolder&) = delete;
+  InEmptyScratchFolder& operator=(const InEmptyScratchFolder&) = delete;
+
+private:
+  int start_;
+  std::string savedCurrent_;
+};
 
 inline void WriteInput(const std::string& name, const std::string& text) {
   if (!platform::WriteFileAtomic(platform::ResolvePath(name), text)) std::abort();
@@ -69,3 +100,30 @@ inline void CheckConversion(int rc) {
 }
 
 }  // namespace logcsv_fuzz
+
+// A crash, a timeout or running out of memory is written out while the
+// conversion is inside the scratch folder: libFuzzer's artifact paths are
+// made absolute against the start folder (its default "./" too), so that a
+// reproducer lands where it was asked for, not in a scratch folder that is
+// left behind. The flag goes first, before any -ignore_remaining_args=1.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<std::string> args;
+  static std::vector<char*> pointers;
+  const std::string start = std::filesystem::current_path().string() + "/";
+  bool artifactsNamed = false;
+  for (int i = 0; i < *argc; ++i) {
+    std::string arg = (*argv)[i];
+    for (const std::string flag : {"-artifact_prefix=", "-exact_artifact_path="}) {
+      if (arg.rfind(flag, 0) != 0) continue;
+      artifactsNamed = true;
+      if (arg.size() == flag.size() || arg[flag.size()] != '/') arg.insert(flag.size(), start);
+    }
+    args.push_back(arg);
+  }
+  if (!artifactsNamed && !args.empty()) args.insert(args.begin() + 1, "-artifact_prefix=" + start);
+  for (std::string& arg : args) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  *argc = static_cast<int>(args.size());
+  *argv = pointers.data();
+  return 0;
+}

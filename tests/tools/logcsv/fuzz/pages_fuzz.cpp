@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::copy(data + at, data + std::min(size, at + sizeof records), records);
     log += testsupport::hostlog::PageLine(page++, records) + "\r\n";
   }
-  logcsv_fuzz::EnterEmptyScratchFolder();
+  const logcsv_fuzz::InEmptyScratchFolder scratch;
   logcsv_fuzz::WriteInput(logcsv_fuzz::kLogName, log);
   if (raw) logcsv_fuzz::CheckConversion(logcsv::RunLogCsv({"-raw", logcsv_fuzz::kLogName}));
   else logcsv_fuzz::CheckConversion(logcsv::RunLogCsv({logcsv_fuzz::kLogName}));
