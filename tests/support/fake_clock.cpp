@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/busy_targets.h"
+
 namespace testsupport {
 
 FakeClock::FakeClock(Mode mode, std::time_t start, uint32_t startTick)
@@ -56,6 +58,14 @@ bool FakeClock::WaitForSleepers(int count) {
 int FakeClock::PollFor(pollfd* fds, nfds_t count, uint32_t ms) {
   int slice = static_cast<int>(ms) < realPollSliceMs_ ? static_cast<int>(ms) : realPollSliceMs_;
   int result = ::poll(fds, count, slice);
+  if (result == 0 && mode_ == Mode::Auto) {
+    // A simulated target still taking in or answering what the program sent
+    // is a line still busy, not a silent one. The real bound keeps a target
+    // that never finishes from hanging the test.
+    const auto realLimit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (result == 0 && AnyTargetBusy(fds, count) && std::chrono::steady_clock::now() < realLimit)
+      result = ::poll(fds, count, slice > 0 ? slice : 1);
+  }
   if (result == 0) {
     if (mode_ == Mode::Auto) {
       Advance(ms);

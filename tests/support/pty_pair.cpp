@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,6 +36,12 @@ PtyPair::PtyPair() {
 PtyPair::~PtyPair() {
   if (slaveKeep_ >= 0) ::close(slaveKeep_);
   if (master_ >= 0) ::close(master_);
+}
+
+dev_t PtyPair::SlaveDevice() const {
+  struct stat st {};
+  if (slaveKeep_ < 0 || ::fstat(slaveKeep_, &st) != 0) return 0;
+  return st.st_rdev;
 }
 
 uint32_t PtyPair::ProgramBaud() const {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 namespace testsupport {
 
@@ -18,6 +19,8 @@ public:
   bool Ok() const { return master_ >= 0; }
   int MasterFd() const { return master_; }
   const std::string& SlavePath() const { return slavePath_; }
+  // The terminal device of the program's end (its st_rdev); 0 without one.
+  dev_t SlaveDevice() const;
 
   // The speed the program set on its end (read back through the master).
   uint32_t ProgramBaud() const;

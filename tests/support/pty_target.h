@@ -1,8 +1,9 @@
 #pragma once
 // What every simulated programming target on the master side of a real
 // pseudo-terminal shares: its thread (started by the target's constructor,
-// stopped and joined by Stop() or at the latest by the target's destructor)
-// and the reader of the bytes the program sends.
+// stopped and joined by Stop() or at the latest by the target's destructor),
+// the reader of the bytes the program sends, and telling a fake clock while
+// the target is still busy with them (busy_targets.h).
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -36,7 +37,13 @@ protected:
   PtyPair& pty_;
 
 private:
+  // Still reading or working on what the program sent: neither waiting for
+  // more with nothing unread, nor stopped.
+  bool Busy() const;
+
   std::atomic<bool> stop_{false};
+  std::atomic<bool> listening_{false};
+  std::atomic<bool> ended_{false};
   std::atomic<uint64_t> bytesIn_{0};
   std::thread thread_;
 };

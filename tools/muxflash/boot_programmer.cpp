@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/port_table.h"
+#include "platform/timeout_scale.h"
 
 namespace muxflash {
 namespace {
@@ -60,7 +61,7 @@ std::vector<uint32_t> BlockSizes(uint32_t start, uint32_t length, uint32_t block
 }
 
 BootProgrammer::BootProgrammer(MuxflashSettings& settings, const BuildTables& tables, Console& console)
-    : settings_(settings), tables_(tables), console_(console) {}
+    : settings_(settings), tables_(tables), console_(console), answerWaitScale_(platform::TimeoutScaleSetting()) {}
 
 void BootProgrammer::Pause(uint32_t ms) { platform::GetClock().Sleep(ms); }
 
@@ -128,7 +129,7 @@ int BootProgrammer::ReadByte(uint32_t timeoutMs) {
   platform::Clock& clock = platform::GetClock();
   const uint32_t start = clock.TickCount();
   uint8_t byte = 0;
-  int got = port_.Read(&byte, 1, timeoutMs);
+  int got = port_.Read(&byte, 1, timeoutMs * answerWaitScale_);
   if (got == 1) {
     console_.Trace("i%02X ", byte);
   } else {
@@ -143,7 +144,7 @@ uint32_t BootProgrammer::ReadChunk(uint8_t* out, uint32_t count) {
   // the short read time-out, as with single-byte reads.
   uint32_t got = 0;
   while (got < count) {
-    int n = port_.Read(out + got, count - got, kShortRead);
+    int n = port_.Read(out + got, count - got, kShortRead * answerWaitScale_);
     if (n <= 0) {
       console_.Trace("it-o ");
       break;

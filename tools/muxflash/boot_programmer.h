@@ -75,6 +75,9 @@ private:
   unsigned echoCount_ = 0;
   int silentFigureCount_ = 0;
   int wrongAnswers_ = 0;
+  // Stretches every wait for the board's answer (CORVANE_TIMEOUT_SCALE),
+  // never a pause the board itself needs.
+  uint32_t answerWaitScale_ = 1;
 };
 
 }  // namespace muxflash

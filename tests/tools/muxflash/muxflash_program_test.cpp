@@ -36,7 +36,9 @@ TEST(MuxflashProgram, FullRunOfABuildLeavesItsModulePaddedInFlash) {
                     Image("kernels/Genwsf2144.bin"), Image("kernels/OldGenwsf2144.bin"), Image("kernels/uGen2144.bin")};
   testsupport::H8sBootSim sim(pty, config);
   platform::SpawnOptions options;
-  options.setEnv = {{"CORVANE_PORTS", "4=" + pty.SlavePath()}};
+  // The simulated board shares a loaded machine with everything else, and
+  // the program's drain returns before the board has read a byte.
+  options.setEnv = {{"CORVANE_PORTS", "4=" + pty.SlavePath()}, {"CORVANE_TIMEOUT_SCALE", "20"}};
   options.pipeStdout = true;
   options.pipeStderr = true;
   // "-hurry!" skips the read-back: its pauses cost a minute of real time at

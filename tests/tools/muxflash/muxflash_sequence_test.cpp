@@ -59,7 +59,10 @@ protected:
         tables.kernels[t][k] = {reinterpret_cast<const uint8_t*>(kernels[t][k].data()), kernels[t][k].size()};
     }
   }
-  void TearDown() override { ::unsetenv("CORVANE_PORTS"); }
+  void TearDown() override {
+    ::unsetenv("CORVANE_PORTS");
+    ::unsetenv("CORVANE_TIMEOUT_SCALE");
+  }
 
   H8sBootConfig Config(int type = 0) {
     H8sBootConfig config;
@@ -234,12 +237,26 @@ TEST_F(MuxflashSequence, SilentTargetEndsWithExitThree) {
   config.silent = true;
   H8sBootSim sim(pty, config);
   clock.SetRealPollSlice(30);  // nothing will come: keep the fifty reads short
+  uint32_t began = clock.TickCount();
   EXPECT_EQ(Run({"-port", "com7", "-speed", "38400"}), 3);
+  const uint32_t asTheProtocolWaits = clock.TickCount() - began;
   EXPECT_NE(output.find("Settings are: -port=com7, -speed=38400 -device=2144, -boot=high\r\n"
                         "Initialising CPU (2144)\r\nEstablishing comms at 9600 on com7..........\r\n"
                         ">Error: Couldn't establish comms at 9600 on com7.\r\n"),
             std::string::npos)
       << output;
+
+  // CORVANE_TIMEOUT_SCALE stretches each wait for an answer and no pause:
+  // an attempt's five reads of 100 ms and five pauses of 15 ms, padded to a
+  // second, become reads of a second and the same pauses, 4075 ms more for
+  // each of the ten attempts. The reset waits count changes of the clock's
+  // second, which moves each run's total by less than a second for each.
+  ::setenv("CORVANE_TIMEOUT_SCALE", "10", 1);
+  began = clock.TickCount();
+  EXPECT_EQ(Run({"-port", "com7", "-speed", "38400"}), 3);
+  const uint32_t stretched = clock.TickCount() - began;
+  ::unsetenv("CORVANE_TIMEOUT_SCALE");
+  EXPECT_NEAR(static_cast<double>(stretched) - asTheProtocolWaits, 10 * 4075, 3000);
 }
 
 TEST(MuxflashRules, DivisorBlocksAndPadding) {

@@ -1,0 +1,44 @@
+#include "tests/support/busy_targets.h"
+
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace testsupport {
+namespace {
+
+std::mutex& RegistryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<dev_t, std::function<bool()>>& Registry() {
+  static std::map<dev_t, std::function<bool()>> targets;
+  return targets;
+}
+
+}  // namespace
+
+void RegisterBusyTarget(dev_t device, std::function<bool()> busy) {
+  std::lock_guard lock(RegistryMutex());
+  Registry()[device] = std::move(busy);
+}
+
+void UnregisterBusyTarget(dev_t device) {
+  std::lock_guard lock(RegistryMutex());
+  Registry().erase(device);
+}
+
+bool AnyTargetBusy(const pollfd* fds, nfds_t count) {
+  std::lock_guard lock(RegistryMutex());
+  if (Registry().empty()) return false;
+  for (nfds_t i = 0; i < count; ++i) {
+    struct stat st {};
+    if (fds[i].fd < 0 || ::fstat(fds[i].fd, &st) != 0 || !S_ISCHR(st.st_mode)) continue;
+    auto found = Registry().find(st.st_rdev);
+    if (found != Registry().end() && found->second()) return true;
+  }
+  return false;
+}
+
+}  // namespace testsupport
