@@ -2,7 +2,10 @@
 
 #include <map>
 #include <mutex>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+
+#include "tests/support/pty_pair.h"
 
 namespace testsupport {
 namespace {
@@ -39,6 +42,33 @@ bool AnyTargetBusy(const pollfd* fds, nfds_t count) {
     if (found != Registry().end() && found->second()) return true;
   }
   return false;
+}
+
+BusyTargetState::BusyTargetState(PtyPair& pty) : pty_(pty), device_(pty.SlaveDevice()) {
+  if (device_ != 0) RegisterBusyTarget(device_, [this] { return Busy(); });
+}
+
+BusyTargetState::~BusyTargetState() {
+  if (device_ != 0) UnregisterBusyTarget(device_);
+}
+
+std::string BusyTargetState::ReadSome(int waitMs) {
+  Reading();
+  std::string in = pty_.ReadSome(0);
+  if (in.empty()) {
+    Waiting();
+    pollfd p{pty_.MasterFd(), POLLIN, 0};
+    ::poll(&p, 1, waitMs);
+  }
+  return in;
+}
+
+bool BusyTargetState::Busy() const {
+  if (ended_) return false;
+  if (!listening_) return true;
+  int unread = 0;
+  const int fd = pty_.MasterFd();
+  return fd >= 0 && ::ioctl(fd, FIONREAD, &unread) == 0 && unread > 0;
 }
 
 }  // namespace testsupport

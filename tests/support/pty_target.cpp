@@ -1,39 +1,25 @@
 #include "tests/support/pty_target.h"
 
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
-
-#include "tests/support/busy_targets.h"
 
 namespace testsupport {
 
 PtyTarget::~PtyTarget() { Stop(); }
 
 void PtyTarget::Start() {
-  if (const dev_t device = pty_.SlaveDevice(); device != 0) RegisterBusyTarget(device, [this] { return Busy(); });
   thread_ = std::thread([this] {
     Loop();
-    ended_ = true;
+    busy_.Ended();
   });
 }
 
 void PtyTarget::Stop() {
-  if (thread_.joinable()) {
-    if (const dev_t device = pty_.SlaveDevice(); device != 0) UnregisterBusyTarget(device);
-  }
   stop_ = true;
+  busy_.Ended();
   if (thread_.joinable()) thread_.join();
-}
-
-bool PtyTarget::Busy() const {
-  if (stop_ || ended_) return false;
-  if (!listening_) return true;
-  int unread = 0;
-  const int fd = pty_.MasterFd();
-  return fd >= 0 && ::ioctl(fd, FIONREAD, &unread) == 0 && unread > 0;
 }
 
 bool PtyTarget::ReadByte(uint8_t& out, int timeoutMs) {
@@ -41,12 +27,12 @@ bool PtyTarget::ReadByte(uint8_t& out, int timeoutMs) {
   while (!stop_) {
     const int fd = pty_.MasterFd();
     if (fd < 0) return false;
+    busy_.Reading();
     if (::read(fd, &out, 1) == 1) {
-      listening_ = false;
       ++bytesIn_;
       return true;
     }
-    listening_ = true;
+    busy_.Waiting();
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;

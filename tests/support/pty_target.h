@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "tests/support/busy_targets.h"
 #include "tests/support/pty_pair.h"
 
 namespace testsupport {
@@ -37,13 +38,8 @@ protected:
   PtyPair& pty_;
 
 private:
-  // Still reading or working on what the program sent: neither waiting for
-  // more with nothing unread, nor stopped.
-  bool Busy() const;
-
   std::atomic<bool> stop_{false};
-  std::atomic<bool> listening_{false};
-  std::atomic<bool> ended_{false};
+  BusyTargetState busy_{pty_};
   std::atomic<uint64_t> bytesIn_{0};
   std::thread thread_;
 };

@@ -20,15 +20,17 @@ SlaveBootSim::~SlaveBootSim() { Stop(); }
 
 void SlaveBootSim::Stop() {
   stop_ = true;
+  busy_.Ended();
   if (thread_.joinable()) thread_.join();
 }
 
 void SlaveBootSim::Loop() {
   while (!stop_) {
-    const std::string in = pty_.ReadSome(20);
+    const std::string in = busy_.ReadSome(20);
     std::lock_guard<std::mutex> lock(mutex_);
     for (char c : in) Handle(c);
   }
+  busy_.Ended();
 }
 
 void SlaveBootSim::Send(const std::string& text) { pty_.WriteAll(text); }

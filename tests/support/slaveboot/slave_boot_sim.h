@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/busy_targets.h"
 #include "tests/support/pty_pair.h"
 
 namespace testsupport {
@@ -67,6 +68,7 @@ private:
   int announcements_ = 0;
   std::string waiting_;
   std::atomic<bool> stop_{false};
+  BusyTargetState busy_{pty_};
   std::thread thread_;
 };
 

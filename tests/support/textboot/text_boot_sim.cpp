@@ -26,6 +26,7 @@ TextBootSim::~TextBootSim() { Stop(); }
 
 void TextBootSim::Stop() {
   stop_ = true;
+  busy_.Ended();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -46,10 +47,11 @@ void TextBootSim::Send(const std::string& text) { pty_.WriteAll(text); }
 
 void TextBootSim::Loop() {
   while (!stop_) {
-    const std::string in = pty_.ReadSome(20);
+    const std::string in = busy_.ReadSome(20);
     std::lock_guard<std::mutex> lock(mutex_);
     for (char c : in) Handle(c);
   }
+  busy_.Ended();
 }
 
 std::size_t TextBootSim::EncodedLength(std::size_t size) { return size / 3 * 4 + (size % 3 ? size % 3 + 1 : 0); }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/busy_targets.h"
 #include "tests/support/pty_pair.h"
 
 namespace testsupport {
@@ -92,6 +93,7 @@ private:
   int restarts_ = 0;
   int syncs_ = 0;
   std::atomic<bool> stop_{false};
+  BusyTargetState busy_{pty_};
   std::thread thread_;
 };
 
