@@ -1,20 +1,31 @@
 // A save killed part-way: the tool runs in a child process of its own (this
-// test program, run again for the hidden worker below), opens a large
-// system, changes all of it and saves; the test kills it with SIGKILL at
-// different moments of that save. Whatever the moment, the user database
-// passes SQLite's integrity check and holds the system as it was or as it
-// was saved, never a mix.
+// test program, run again for the hidden worker below), opens a system,
+// changes all of it and saves; the test kills it with SIGKILL at different
+// points of that save. Whatever the point, the user database passes SQLite's
+// integrity check and holds the system as it was or as it was saved, never a
+// mix.
+//
+// The points are steps of the save itself, not moments: the worker counts
+// every write, sync, truncation and deletion the save makes on the user
+// database's files, stops before the chosen one and waits there to be
+// killed. A kill so placed lands where it is meant to however slow the
+// machine is, so the system can stay small and the workers few.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,19 +50,162 @@ using namespace ioconfig;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFolderVariable = "CORVANE_SAVE_KILL_FOLDER";
-constexpr const char* kSavingMarker = "saving.marker";
-constexpr const char* kSavedMarker = "saved.marker";
-// "before" or "after": the worker ends at once where its save would begin or
-// where it has ended, leaving the file as the save finds or leaves it.
+// Where the worker stops to be killed: "before" (the save about to begin),
+// "after" (the save ended), or the number of a step of the save on the user
+// database's files (it stops before taking it).
 constexpr const char* kStopVariable = "CORVANE_SAVE_KILL_STOP";
+// Written by the worker once it waits at its stop.
+constexpr const char* kStoppedMarker = "stopped.marker";
+// The steps of a whole save, one a line ("<number> <operation> <file>"),
+// written by the worker that stops after it.
+constexpr const char* kStepsFile = "save-steps.txt";
 
-void Touch(const std::string& path) { std::ofstream(path) << "1"; }
+// ---------------------------------------------------------------------------
+// The worker's default SQLite file layer: the system's own, with every change
+// to the user database, its journal or a super-journal counted as a step of
+// the save while the save runs.
+namespace steps {
+
+struct WatchedFile {
+  sqlite3_file base;
+  sqlite3_file* real;          // the system layer's file, just after this one
+  const char* kind;            // "db", "journal", "super"; nullptr when not watched
+  sqlite3_io_methods methods;  // the calls below, of the real file's version
+};
+
+sqlite3_vfs* systemVfs = nullptr;
+std::string folder;
+long stopAt = 0;  // 0: no stop inside the save
+std::atomic<bool> counting{false};
+std::atomic<long> taken{0};
+std::mutex seenMutex;
+std::vector<std::string> seen;  // the steps taken, as in the steps file
+
+// Says where it stands and waits there, forever, to be killed. The word is
+// whole before the marker appears: the test kills as soon as it sees it.
+[[noreturn]] void StopHere(const std::string& where) {
+  const std::string marker = folder + "/" + kStoppedMarker;
+  std::ofstream(marker + ".part") << where;
+  std::rename((marker + ".part").c_str(), marker.c_str());
+  for (;;) pause();
+}
+
+const char* KindOf(const char* path) {
+  if (path == nullptr) return nullptr;
+  const char* slash = std::strrchr(path, '/');
+  const std::string name = slash != nullptr ? slash + 1 : path;
+  const std::string user = configdb::kUserDatabaseFileName;
+  if (name == user) return "db";
+  if (name == user + "-journal") return "journal";
+  // A transaction over the editing copy with the user database attached
+  // commits through a super-journal named after the editing copy.
+  if (name.find("-mj") != std::string::npos) return "super";
+  return nullptr;
+}
+
+void Step(const char* operation, const char* kind) {
+  if (kind == nullptr || !counting.load()) return;
+  const long number = ++taken;
+  const std::string line = std::to_string(number) + " " + operation + " " + kind;
+  if (number == stopAt) StopHere(line);
+  std::lock_guard<std::mutex> lock(seenMutex);
+  seen.push_back(line);
+}
+
+sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<WatchedFile*>(file)->real; }
+const char* Kind(sqlite3_file* file) { return reinterpret_cast<WatchedFile*>(file)->kind; }
+
+int Close(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
+int Read(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
+  return Real(f)->pMethods->xRead(Real(f), data, amount, offset);
+}
+int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+  Step("write", Kind(f));
+  return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
+}
+int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+  Step("truncate", Kind(f));
+  return Real(f)->pMethods->xTruncate(Real(f), size);
+}
+int Sync(sqlite3_file* f, int flags) {
+  Step("sync", Kind(f));
+  return Real(f)->pMethods->xSync(Real(f), flags);
+}
+int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
+int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
+int Unlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
+int CheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
+int FileControl(sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); }
+int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
+int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+  return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);
+}
+int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+}
+void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+int ShmUnmap(sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); }
+int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
+  return Real(f)->pMethods->xFetch(Real(f), offset, amount, out);
+}
+int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* page) {
+  return Real(f)->pMethods->xUnfetch(Real(f), offset, page);
+}
+
+const sqlite3_io_methods kMethods = {
+    3, Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock, CheckReservedLock, FileControl, SectorSize,
+    DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier, ShmUnmap, Fetch, Unfetch};
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  auto* watched = reinterpret_cast<WatchedFile*>(file);
+  watched->real = reinterpret_cast<sqlite3_file*>(watched + 1);
+  watched->kind = KindOf(name);
+  const int rc = systemVfs->xOpen(systemVfs, name, watched->real, flags, outFlags);
+  watched->base.pMethods = nullptr;
+  if (watched->real->pMethods != nullptr) {
+    // SQLite makes no call a file of an older version lacks.
+    watched->methods = kMethods;
+    watched->methods.iVersion = std::min(kMethods.iVersion, watched->real->pMethods->iVersion);
+    watched->base.pMethods = &watched->methods;
+  }
+  return rc;
+}
+
+int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
+  Step("delete", KindOf(name));
+  return systemVfs->xDelete(systemVfs, name, syncFolder);
+}
+
+void Install(const std::string& workerFolder, long stop) {
+  folder = workerFolder;
+  stopAt = stop;
+  static sqlite3_vfs vfs;
+  systemVfs = sqlite3_vfs_find(nullptr);
+  vfs = *systemVfs;
+  vfs.pNext = nullptr;
+  vfs.zName = "corvane-save-steps";
+  vfs.szOsFile = static_cast<int>(sizeof(WatchedFile)) + systemVfs->szOsFile;
+  vfs.xOpen = Open;
+  vfs.xDelete = Delete;
+  sqlite3_vfs_register(&vfs, 1);
+}
+
+void WriteSteps() {
+  std::lock_guard<std::mutex> lock(seenMutex);
+  std::ofstream out(folder + "/" + kStepsFile);
+  for (const std::string& line : seen) out << line << "\n";
+}
+
+}  // namespace steps
 
 // The worker: run by the test below in a child process, never by itself.
 TEST(SaveKilledWorker, DISABLED_Run) {
   const char* folder = std::getenv(kFolderVariable);
   if (folder == nullptr) GTEST_SKIP() << "run by SaveKilled.TheUserDatabaseHoldsTheOldOrTheNewSystem";
   setenv("CORVANE_HOME", folder, 1);
+  const std::string stop = std::getenv(kStopVariable) ? std::getenv(kStopVariable) : "";
+  steps::Install(folder, std::atol(stop.c_str()));
   testsupport::ScriptedUi script;
   IoConfigDlg dlg;
   auto calls = std::make_shared<editortest::CallLog>();
@@ -73,12 +227,14 @@ TEST(SaveKilledWorker, DISABLED_Run) {
               SQLITE_OK);
     d.Item(kSaveButton).Enable(true);
     script.ExpectDialog("Saving System to database", [](ui::Dialog&) {});
-    Touch(std::string(folder) + "/" + kSavingMarker);
-    const std::string stop = std::getenv(kStopVariable) ? std::getenv(kStopVariable) : "";
-    if (stop == "before") std::_Exit(0);
+    if (stop == "before") steps::StopHere(stop);
+    steps::counting = true;
     ASSERT_TRUE(ui::user::Click(d, kSaveButton));
-    Touch(std::string(folder) + "/" + kSavedMarker);
-    if (stop == "after") std::_Exit(0);
+    steps::counting = false;
+    steps::WriteSteps();
+    if (stop == "after") steps::StopHere(stop);
+    // A stop inside the save that the save never reached: the worker ends
+    // without waiting, which the test reports.
     ASSERT_TRUE(ui::user::Click(d, kExitButton));
     ASSERT_TRUE(ui::user::Click(d, kExitButton));
   });
@@ -92,11 +248,11 @@ std::string RowsNotIn(const std::vector<std::string>& rows, const std::vector<st
   for (const std::string& row : rows) {
     if (!std::binary_search(other.begin(), other.end(), row) && shown++ < 4) text += "\n  " + row.substr(0, 200);
   }
-  return text + "\n  (" + std::to_string(rows.size()) + " rows)";
+  return text + "\n  (" + std::to_string(rows.size()) + " rows against " + std::to_string(other.size()) + ")";
 }
 
 struct Outcome {
-  bool killed = false;
+  std::string stoppedAt;  // where the worker said it waited when it was killed
   std::string integrity;
   std::vector<std::string> systems;  // the saved systems' names
   std::vector<std::string> zeta;     // the saved rows of the edited system
@@ -105,13 +261,13 @@ struct Outcome {
 class SaveKilled : public ::testing::Test {
 protected:
   void SetUp() override {
-    // Some 20,000 parameter rows: the save still takes long enough to be
-    // hit in each of its steps, since the kills below fall at fractions of
-    // the save time measured in the same run. (A two-wire system keeps I/Os
-    // on its units' own card.)
-    SystemShape big = editortest::TwoWire("Zeta", "MODBUS", 125);
-    big.iosPerCard = 64;
-    template_.Build({big, editortest::Radio("Other", "IVC MUX", 2)});
+    // Some 1,800 parameter rows over 40 units: the save rewrites dozens of
+    // the file's pages, so a kill between two of them would show a save
+    // that is not whole. (A two-wire system keeps I/Os on its units' own
+    // card.)
+    SystemShape edited = editortest::TwoWire("Zeta", "MODBUS", 40);
+    edited.iosPerCard = 8;
+    template_.Build({edited, editortest::Radio("Other", "IVC MUX", 2)});
     template_.CloseUser();
   }
 
@@ -128,22 +284,47 @@ protected:
     return copy;
   }
 
-  // Starts the worker on `folder` and waits until its save begins; the time
-  // it began.
-  Clock::time_point StartSaving(platform::ChildProcess& worker, const std::string& folder, const char* stop = nullptr) {
+  // A worker on a fresh copy of the template, told where to stop. The
+  // process goes first (killed if it still runs), then its folder.
+  struct Worker {
+    std::string stop;
+    std::unique_ptr<testsupport::TempFolder> folder;
+    std::unique_ptr<platform::ChildProcess> process;
+  };
+
+  Worker Start(const std::string& stop) {
+    Worker worker{stop, CopyOfTemplate(), std::make_unique<platform::ChildProcess>()};
     platform::SpawnOptions options;
-    options.setEnv = {{kFolderVariable, folder}, {"CORVANE_HOME", folder}, {"QT_QPA_PLATFORM", "offscreen"}};
-    if (stop != nullptr) options.setEnv.push_back({kStopVariable, stop});
-    EXPECT_EQ(worker.Start({"/proc/self/exe", "--gtest_filter=SaveKilledWorker.DISABLED_Run",
-                            "--gtest_also_run_disabled_tests"},
-                           options),
+    options.setEnv = {{kFolderVariable, worker.folder->Path()},
+                      {kStopVariable, stop},
+                      {"CORVANE_HOME", worker.folder->Path()},
+                      {"QT_QPA_PLATFORM", "offscreen"}};
+    EXPECT_EQ(worker.process->Start({"/proc/self/exe", "--gtest_filter=SaveKilledWorker.DISABLED_Run",
+                                     "--gtest_also_run_disabled_tests"},
+                                    options),
               0);
-    const Clock::time_point deadline = Clock::now() + std::chrono::minutes(3);
-    while (!std::filesystem::exists(folder + "/" + kSavingMarker) && Clock::now() < deadline && worker.Running()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return worker;
+  }
+
+  // Waits until the worker waits at its stop, kills it there, and returns
+  // the user database as it was left.
+  Outcome KillWhenStopped(Worker& worker) {
+    // Not a time the worker is given but a bound on a worker that hangs.
+    const Clock::time_point deadline = Clock::now() + std::chrono::minutes(4);
+    const std::string stopped = worker.folder->File(kStoppedMarker);
+    while (!std::filesystem::exists(stopped) && worker.process->Running() && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_TRUE(std::filesystem::exists(folder + "/" + kSavingMarker)) << "the worker never began its save";
-    return Clock::now();
+    const bool waiting = std::filesystem::exists(stopped) && worker.process->Running();
+    worker.process->Signal(SIGKILL);
+    int exitCode = -1;
+    EXPECT_TRUE(worker.process->Wait(60000, &exitCode));
+    EXPECT_TRUE(waiting) << "the worker never stopped at " << worker.stop << " (exit " << exitCode
+                         << "): its own checks failed, or the save took fewer steps";
+    EXPECT_EQ(exitCode, 128 + SIGKILL) << worker.stop;
+    Outcome outcome = Inspect(worker.folder->Path());
+    outcome.stoppedAt = testsupport::ReadFileText(stopped);
+    return outcome;
   }
 
   // The user database as the program finds it at its next start: a journal
@@ -173,71 +354,100 @@ protected:
 };
 
 TEST_F(SaveKilled, TheUserDatabaseHoldsTheOldOrTheNewSystem) {
-  // The file as the save finds it: the tool's opening may have repaired rows.
-  Outcome before;
-  {
-    std::unique_ptr<testsupport::TempFolder> folder = CopyOfTemplate();
-    platform::ChildProcess worker;
-    StartSaving(worker, folder->Path(), "before");
-    int exitCode = -1;
-    ASSERT_TRUE(worker.Wait(30000, &exitCode));
-    ASSERT_EQ(exitCode, 0);
-    before = Inspect(folder->Path());
-  }
+  // Killed as the save is about to begin: the file as the save finds it
+  // (the tool's opening may have repaired rows).
+  Worker opening = Start("before");
+  const Outcome before = KillWhenStopped(opening);
   ASSERT_EQ(before.integrity, "ok");
   ASSERT_FALSE(before.zeta.empty());
-
-  // A save left to finish: the system as saved, and how long saving took.
-  std::chrono::milliseconds saveTime{0};
-  Outcome after;
-  {
-    std::unique_ptr<testsupport::TempFolder> folder = CopyOfTemplate();
-    platform::ChildProcess worker;
-    const Clock::time_point began = StartSaving(worker, folder->Path(), "after");
-    const Clock::time_point deadline = Clock::now() + std::chrono::minutes(3);
-    while (!std::filesystem::exists(folder->File(kSavedMarker)) && Clock::now() < deadline && worker.Running()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    saveTime = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began);
-    int exitCode = -1;
-    ASSERT_TRUE(worker.Wait(180000, &exitCode));
-    ASSERT_EQ(exitCode, 0) << "the worker's own checks failed";
-    after = Inspect(folder->Path());
+  // The editing copy's blank master, which the first opening for editing
+  // makes and keeps beside the user database: the workers after it start
+  // from it instead of each preparing a database, much of their time.
+  const std::string master = opening.folder->File(configdb::kBlankDatabaseFileName);
+  if (std::filesystem::exists(master)) {
+    std::filesystem::copy_file(master, template_.Path() + "/" + configdb::kBlankDatabaseFileName);
   }
+
+  // Killed once the save has ended: the system as saved, and the steps the
+  // save took on the user database's files.
+  Worker whole = Start("after");
+  const Outcome after = KillWhenStopped(whole);
   ASSERT_EQ(after.integrity, "ok");
   ASSERT_NE(after.zeta, before.zeta);
   const std::vector<std::string> names{"Other", "Zeta"};
   ASSERT_EQ(after.systems, names);
+  std::vector<std::string> saveSteps;
+  {
+    std::ifstream in(whole.folder->File(kStepsFile));
+    for (std::string line; std::getline(in, line);) saveSteps.push_back(line);
+  }
 
-  // Killed at moments spread over the save, from its start to past its end
-  // (a save under load takes longer than the one measured).
-  int killed = 0, old = 0, saved = 0;
-  for (int tenth : {0, 4, 8, 12, 16, 20}) {
-    std::unique_ptr<testsupport::TempFolder> folder = CopyOfTemplate();
-    platform::ChildProcess worker;
-    const Clock::time_point began = StartSaving(worker, folder->Path());
-    std::this_thread::sleep_until(began + saveTime * tenth / 10);
-    const bool running = worker.Running();
-    worker.Signal(SIGKILL);
-    int exitCode = -1;
-    ASSERT_TRUE(worker.Wait(30000, &exitCode));
-    if (running && exitCode == 128 + SIGKILL) ++killed;
+  // The save's transactions on the user database, each committed by the
+  // deletion of its journal. The permanent tables are rewritten whole in
+  // one of them, the one that writes the most pages.
+  struct Transaction {
+    std::vector<long> pageWrites;
+    long journalDeleted = 0;
+  };
+  std::vector<Transaction> transactions(1);
+  for (const std::string& line : saveSteps) {
+    std::istringstream fields(line);
+    long number = 0;
+    std::string operation, file;
+    fields >> number >> operation >> file;
+    if (operation == "write" && file == "db") transactions.back().pageWrites.push_back(number);
+    if (operation == "delete" && file == "journal") {
+      transactions.back().journalDeleted = number;
+      transactions.emplace_back();
+    }
+  }
+  transactions.pop_back();
+  ASSERT_FALSE(transactions.empty()) << "the save committed nothing to the user database";
+  const Transaction& commit = *std::max_element(
+      transactions.begin(), transactions.end(),
+      [](const Transaction& a, const Transaction& b) { return a.pageWrites.size() < b.pageWrites.size(); });
+  ASSERT_GE(commit.pageWrites.size(), 4u) << "too small a save to be torn";
 
-    const Outcome outcome = Inspect(folder->Path());
-    EXPECT_EQ(outcome.integrity, "ok") << "killed at " << tenth << "/10 of the save";
-    EXPECT_EQ(outcome.systems, names) << tenth;
+  // Where the worker is killed: half-way through the pages of the save's
+  // first transaction and of the commit, at the commit's last moment (its
+  // pages written, its journal not yet deleted) and at the step after it.
+  std::vector<long> points;
+  const Transaction& first = transactions.front();
+  if (&first != &commit && !first.pageWrites.empty()) points.push_back(first.pageWrites[first.pageWrites.size() / 2]);
+  points.push_back(commit.pageWrites[commit.pageWrites.size() / 2]);
+  points.push_back(commit.journalDeleted);
+  if (commit.journalDeleted < static_cast<long>(saveSteps.size())) points.push_back(commit.journalDeleted + 1);
+
+  // These workers run side by side: each stops at its own step and waits
+  // there until it is killed.
+  std::vector<Worker> workers;
+  for (long point : points) workers.push_back(Start(std::to_string(point)));
+  int old = 0, saved = 0;
+  std::string outcomes;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::string& step = saveSteps[points[i] - 1];
+    const Outcome outcome = KillWhenStopped(workers[i]);
+    // The save takes the same steps in every run, so the kill lands where it
+    // was placed.
+    EXPECT_EQ(outcome.stoppedAt, step);
+    EXPECT_EQ(outcome.integrity, "ok") << "killed before step " << step;
+    EXPECT_EQ(outcome.systems, names) << "killed before step " << step;
     const bool isOld = outcome.zeta == before.zeta;
     const bool isSaved = outcome.zeta == after.zeta;
-    EXPECT_TRUE(isOld || isSaved) << "a mix of old and saved rows, killed at " << tenth << "/10 of the save; not old:"
-                                  << RowsNotIn(outcome.zeta, before.zeta)
+    EXPECT_TRUE(isOld || isSaved) << "a mix of old and saved rows, killed before step " << step
+                                  << "; not old:" << RowsNotIn(outcome.zeta, before.zeta)
                                   << "\nnot saved:" << RowsNotIn(outcome.zeta, after.zeta);
     old += isOld ? 1 : 0;
     saved += isSaved ? 1 : 0;
+    outcomes += "\n  before step " + step + ": " + (isOld ? "old" : isSaved ? "saved" : "a mix");
   }
-  std::printf("save of %lld ms killed %d times: %d old, %d saved\n", static_cast<long long>(saveTime.count()), killed,
-              old, saved);
-  // The kills hit the worker while it ran.
-  EXPECT_GT(killed, 0);
+  std::printf("a save of %zu rows of the edited system in %zu steps on the user database's files, killed inside "
+              "it:%s\n",
+              after.zeta.size(), saveSteps.size(), outcomes.c_str());
+  // Up to the commit's last moment the old system comes back, after it the
+  // saved one: the kills reached both sides of the commit.
+  EXPECT_GT(old, 0) << outcomes;
+  EXPECT_GT(saved, 0) << outcomes;
 }
 
 }  // namespace
