@@ -16,6 +16,7 @@
 #include "sysdef/state/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/simunit/sim_fieldbus_host.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/user_input.h"
 
@@ -50,8 +51,6 @@ class FieldbusDlgTest : public devicelink::LinkTest {
 protected:
   void SetUp() override {
     LinkTest::SetUp();
-    folder_ = ::testing::TempDir() + "/fieldbus_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    platform::CreateFolder(folder_);
     context_.version = "v1.60";
     context_.twoWire = true;
     context_.twoWireCycle = 40;
@@ -75,14 +74,15 @@ protected:
       if (!all[i].empty() && all[i] != "hello") out.push_back(all[i]);
     return out;
   }
-  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+  std::string Path(const std::string& name) const { return folder_.File(name); }
 
   testsupport::ScriptedUi script_;
   SimFieldbusHost host_;
   testsupport::SimUnit twoWire_{testsupport::SimDialect::TwoWireHost().With(host_.Rules())};
   testsupport::SimUnit radio_{testsupport::SimDialect::Host().With(host_.Rules())};
   FieldbusContext context_;
-  std::string folder_;
+  // The files the dialogs read and write: the test's own, removed with it.
+  testsupport::TempFolder folder_;
 };
 
 TEST_F(FieldbusDlgTest, AModbusMappingIsReadEditedFromBothSidesAndProgrammed) {

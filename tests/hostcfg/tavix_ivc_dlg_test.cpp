@@ -17,6 +17,7 @@
 #include "sysdef/state/control_mode.h"
 #include "tests/devicelink/link_fixture.h"
 #include "tests/support/simunit/monitor_host_rules.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/ui/scripted_ui.h"
 #include "ui/interaction.h"
 #include "ui/user_input.h"
@@ -58,8 +59,6 @@ protected:
     host_.SetMapLines({});
     host_.SetListing("show units",
                      std::string("Net 1   Unit   1 FW=2.75      (") + kEsnA + ") state=128 f=0000 d=0\r\nok\r\n");
-    folder_ = ::testing::TempDir() + "/tavix_ivc_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    platform::CreateFolder(folder_);
   }
   void TearDown() override {
     sysdef::SetControlMode(sysdef::kControlNone);
@@ -75,12 +74,13 @@ protected:
     return u;
   }
   void Connect() { Open(unit_, devicelink::DeviceType::HostV1); }
-  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+  std::string Path(const std::string& name) const { return folder_.File(name); }
 
   testsupport::ScriptedUi script_;
   testsupport::SimMonitorHost host_;
   testsupport::SimUnit unit_{host_.Rules()};
-  std::string folder_;
+  // The files the dialogs read and write: the test's own, removed with it.
+  testsupport::TempFolder folder_;
 };
 
 TEST_F(TavixIvcDlgTest, AParallelHostGetsTheTabsOfItsCardsOrClosesWithoutThem) {
