@@ -93,8 +93,8 @@ std::string PtyPair::ReadExactly(std::size_t count, int timeoutMs) {
 }
 
 void PtyPair::Hangup() {
-  if (master_ >= 0) ::close(master_);
-  master_ = -1;
+  const int master = master_.exchange(-1);
+  if (master >= 0) ::close(master);
 }
 
 }  // namespace testsupport

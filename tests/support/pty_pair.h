@@ -2,6 +2,7 @@
 // A real pseudo-terminal for a simulated device: the program under test
 // opens SlavePath() as its serial port; the simulator reads and writes the
 // master side. Both ends start raw.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,7 +38,9 @@ public:
   void Hangup();
 
 private:
-  int master_ = -1;
+  // Read by the fake clock from the program's threads while a simulator may
+  // hang the line up.
+  std::atomic<int> master_{-1};
   int slaveKeep_ = -1;  // keeps the slave alive between program opens
   std::string slavePath_;
 };

@@ -247,24 +247,27 @@ void SimUnit::HangupLocked() {
 }
 
 void SimUnit::Run() {
-  while (!stop_.load()) {
+  while (!stop_.load() && !dropped_.load()) {
     if (dropRequested_.load()) {
       HangupLocked();
-      return;
+      break;
     }
-    pollfd p{pty_.MasterFd(), POLLIN, 0};
-    const int rc = ::poll(&p, 1, 5);
-    if (rc <= 0 || !(p.revents & POLLIN)) continue;
+    busy_.Reading();
     uint8_t buffer[512];
     const ssize_t n = ::read(pty_.MasterFd(), buffer, sizeof buffer);
-    if (n <= 0) continue;
+    if (n <= 0) {
+      busy_.Waiting();
+      pollfd p{pty_.MasterFd(), POLLIN, 0};
+      ::poll(&p, 1, 5);
+      continue;
+    }
     for (ssize_t i = 0; i < n && !dropped_.load(); ++i) {
       ++bytesIn_;
       LineTime(1);
       Handle(buffer[i]);
     }
-    if (dropped_.load()) return;
   }
+  busy_.Ended();
 }
 
 void SimUnit::Handle(uint8_t byte) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "devicelink/dialect.h"
+#include "tests/support/busy_targets.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/simunit/sim_frames.h"
 
@@ -143,6 +144,7 @@ private:
   void HangupLocked();
 
   PtyPair pty_;
+  BusyTargetState busy_{pty_};
   RuleTable rules_;
   mutable std::recursive_mutex mutex_;  // rules may change the unit while it answers
   std::condition_variable_any commandArrived_;
