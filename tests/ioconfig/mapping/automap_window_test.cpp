@@ -161,7 +161,9 @@ TEST_F(AutoMapWindowTest, FilesThatCannotBeOpenedOrReadChangeNothing) {
   script_.ExpectBox("is not a valid Automap file\n or it is too long.", ui::IDOK);
   for (const char* name : {"huge words.txt", "huge bits.txt"}) {
     script_.ExpectFile("Import", Path(name));
-    script_.ExpectBox(std::string("File ") + Path(name) + " is not a valid Automap file", ui::IDOK);
+    // The box names the file by its first 44 characters, however long the
+    // temporary folder's path.
+    script_.ExpectBox("File " + Path(name).substr(0, 44) + " is not a valid Automap file", ui::IDOK);
   }
   script_.ExpectBox("save before exit?", ui::IDNO);
   Open("Modbus Default", "AutoMap", [&](ui::Dialog& d, MappingPage& page) {
