@@ -253,11 +253,10 @@ void CorvaneDlg::ReadConnectionSettings(uint32_t lineSpeed) {
 
 void CorvaneDlg::ApplyButtonRoles() {
   UpdateUnitGroupCaption();
-  const auto& link = devicelink::Link();
   RoleContext ctx;
-  ctx.deviceType = link.deviceType;
-  ctx.linkType = link.linkType;
-  ctx.unitRole = link.unitRole;
+  ctx.deviceType = devicelink::LinkDeviceType();
+  ctx.linkType = devicelink::LinkLinkType();
+  ctx.unitRole = devicelink::LinkUnitRole();
   ctx.isV3System = devicelink::Comms().isV3System;
   ctx.advancedMode = devicelink::Comms().advancedMode;
   ctx.connected = devicelink::CommsIsConnected();
@@ -290,8 +289,7 @@ bool CorvaneDlg::ConfirmWorkOffline() {
 void CorvaneDlg::OnRoleButton(int position) {
   devicelink::CommsAbortFlag().store(0);
   sysdef::ResetEditTargets();
-  const auto& link = devicelink::Link();
-  const RoleAction action = ResolveRoleAction(link.deviceType, position, link.unitRole);
+  const RoleAction action = ResolveRoleAction(devicelink::LinkDeviceType(), position, devicelink::LinkUnitRole());
   bool run = action != RoleAction::None && launcher_;
   if (run && (action == RoleAction::SelectControlMode || action == RoleAction::ConfigureController ||
               action == RoleAction::ConfigurePlayback))
@@ -326,8 +324,8 @@ void CorvaneDlg::LogSystemDetails() {
 }
 
 void CorvaneDlg::UpdateCaption() {
-  const auto& link = devicelink::Link();
-  SetCaption(MainCaption(link.deviceType, link.unitRole, devicelink::Comms().appearance, devicelink::CommsIsConnected()));
+  SetCaption(MainCaption(devicelink::LinkDeviceType(), devicelink::LinkUnitRole(), devicelink::Comms().appearance,
+                         devicelink::CommsIsConnected()));
 }
 
 void CorvaneDlg::UpdateUnitGroupCaption() {
@@ -357,7 +355,7 @@ void CorvaneDlg::ShiftControl(int id, int dy) {
 
 void CorvaneDlg::LayoutSystemGroups(bool afterSettings) {
   const devicelink::CommsSettings& s = devicelink::Comms();
-  const devicelink::DeviceType type = devicelink::Link().deviceType;
+  const devicelink::DeviceType type = devicelink::LinkDeviceType();
   const bool v3System = s.systemKind == devicelink::SystemKind::TavixV3;
   const bool hostWanted = (type == devicelink::DeviceType::HostV3 || v3System) && type != devicelink::DeviceType::Surveyor;
   const bool activatedWanted = v3System;
@@ -467,7 +465,7 @@ int CorvaneDlg::SelectAndLoadSystem(const std::string& name, const std::string& 
 int CorvaneDlg::StartTimer(int id, int periodMs) { return StartTimerFrom(id, periodMs, 29); }
 
 void CorvaneDlg::OnConfigureConnection() {
-  const devicelink::DeviceType previousLinkType = devicelink::Link().linkType;
+  const devicelink::DeviceType previousLinkType = devicelink::LinkLinkType();
   LogSystemDetails();
   {
     unitsetup::CommCfgDlg settings(this);

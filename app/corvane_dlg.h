@@ -133,6 +133,7 @@ public:
   void UpdateCaption();
   void UpdateUnitGroupCaption();
   void UpdateConnectionState();
+  void FollowLink();
   void LayoutSystemGroups(bool afterSettings);
   void ShowActivatedSystem(bool emptyAsNotLoaded);
   void RefreshActivatedSystem(int mode);

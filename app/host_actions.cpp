@@ -46,7 +46,7 @@ void ApplyProblem(uint16_t bit, sysdef::ProblemChange change) {
 }  // namespace
 
 int CorvaneDlg::CheckHostCapture(unsigned trigger) {
-  if (devicelink::Link().deviceType != devicelink::DeviceType::HostV3 || !devicelink::CommsIsConnected()) return 0;
+  if (devicelink::LinkDeviceType() != devicelink::DeviceType::HostV3 || !devicelink::CommsIsConnected()) return 0;
   const IdentityState& id = Identity();
   const sysdef::ActivatedSystem& activated = sysdef::Activated();
   sysdef::CaptureDecisionInput in;
@@ -207,7 +207,7 @@ void CorvaneDlg::ProgramHostCapture() {
 }
 
 void CorvaneDlg::OnHostCaptureButton() {
-  if (devicelink::Link().deviceType != devicelink::DeviceType::HostV3) {
+  if (devicelink::LinkDeviceType() != devicelink::DeviceType::HostV3) {
     ClearHostCapture();
     return;
   }
@@ -258,7 +258,7 @@ void CorvaneDlg::OpenRadioSetup() {
   LogSystemDetails();
   devicelink::CommsAbortFlag().store(0);
   radioOutputs_ = devicelink::RadioOutputList{};
-  if (devicelink::Link().linkType == devicelink::DeviceType::DcpRadio &&
+  if (devicelink::LinkLinkType() == devicelink::DeviceType::DcpRadio &&
       UnitInfo().versionNumber >= devicelink::kFirstVersionWithOutputList) {
     devicelink::LinkSession link;
     radioOutputs_ = devicelink::ReadRadioOutputs(link);

@@ -74,17 +74,18 @@ int CorvaneDlg::LoadHostModelForMonitor() {
 }
 
 void CorvaneDlg::OnMonitorHost() {
-  const devicelink::DeviceLinkState& link = devicelink::Link();
-  if (link.linkType == devicelink::DeviceType::TwoWireHost ||
-      (link.linkType == devicelink::DeviceType::HostV1 && link.deviceType == devicelink::DeviceType::HostV1)) {
-    if (link.linkType == devicelink::DeviceType::TwoWireHost)
+  const devicelink::DeviceType linkType = devicelink::LinkLinkType();
+  const devicelink::DeviceType deviceType = devicelink::LinkDeviceType();
+  if (linkType == devicelink::DeviceType::TwoWireHost ||
+      (linkType == devicelink::DeviceType::HostV1 && deviceType == devicelink::DeviceType::HostV1)) {
+    if (linkType == devicelink::DeviceType::TwoWireHost)
       RunTwoWireMonitor(this);
     else
       launcher_(this, RoleAction::OnMonitorHost);
     UpdateConnectionState();
     return;
   }
-  if (link.deviceType != devicelink::DeviceType::HostV3) return;
+  if (deviceType != devicelink::DeviceType::HostV3) return;
 
   int mode = kMonitorFull;
   sysdef::ReloadMask() = sysdef::kReloadHost;

@@ -144,7 +144,7 @@ void ForgetHostModelLocation() {
 
 sysdef::CaptureLink CaptureLinkOfUnit() {
   sysdef::CaptureLink link;
-  if (devicelink::CommsIsConnected() && devicelink::Link().deviceType == devicelink::DeviceType::HostV3) {
+  if (devicelink::CommsIsConnected() && devicelink::LinkDeviceType() == devicelink::DeviceType::HostV3) {
     link.hostVersion = UnitInfo().unitVersion;
     link.hostConnected = true;
   } else if (const sysdef::SystemCompiler* current = sysdef::CurrentSystemModel()) {

@@ -17,6 +17,7 @@
 #include "devicelink/debug/debug_log.h"
 #include "devicelink/link/binary_frame.h"
 #include "devicelink/link/link_state.h"
+#include "devicelink/link/port_lock.h"
 #include "devicelink/shared/problem_table.h"
 #include "devicelink/link/transcript.h"
 #include "dialogs/action_choice_dlg.h"
@@ -115,8 +116,7 @@ void CorvaneDlg::OnConnectDisconnect() {
     a.flags = 0;
     sysdef::ReloadMask() = sysdef::kReloadHost;
     sysdef::EditSource() = sysdef::kEditHost;
-    const auto& link = devicelink::Link();
-    switch (link.linkType.load()) {
+    switch (devicelink::LinkLinkType()) {
       case DeviceType::HostV1:
       case DeviceType::Kestrum:
         // The date and time dialog identifies the unit itself.
@@ -141,7 +141,8 @@ void CorvaneDlg::OnConnectDisconnect() {
       Item(kHostLabel1Id).Show(true);
       Item(kHostLabel2Id).Show(true);
     }
-    if (link.deviceType == DeviceType::DcpRadio || link.deviceType == DeviceType::HostV3) {
+    const DeviceType identified = devicelink::LinkDeviceType();
+    if (identified == DeviceType::DcpRadio || identified == DeviceType::HostV3) {
       // The system's control mode (the loaded files') wins over the host's.
       sysdef::ControlModeWords& m = sysdef::ControlModes();
       if (m.controlMode < 0) m.controlMode = m.hostControlMode >= 0 ? m.hostControlMode.load() : -1;
@@ -152,7 +153,7 @@ void CorvaneDlg::OnConnectDisconnect() {
       devicelink::LogText(text + a.text + "! ");
     } else {
       if (a.step == 0) sysdef::ResetEditTargets();
-      switch (link.deviceType.load()) {
+      switch (devicelink::LinkDeviceType()) {
         case DeviceType::HostV3: FollowUpHostV3(); break;
         case DeviceType::Radio:
         case DeviceType::DcpRadio: FollowUpRadio(); break;
@@ -379,7 +380,7 @@ bool CorvaneDlg::ActOnLoadResult(const IoConfigToolResult& result, int lastLoad)
   }
   Shell().captureChecked = true;
   CheckHostCapture(1);
-  const DeviceType linkType = devicelink::Link().linkType;
+  const DeviceType linkType = devicelink::LinkLinkType();
   if (linkType == DeviceType::Radio || linkType == DeviceType::DcpRadio) IdentifyConnectedDevice();
   if (sysdef::Automation().mode == sysdef::kAutoUpdateFiles) sysdef::Automation().step = 1;
   return true;
@@ -427,9 +428,7 @@ bool CorvaneDlg::CheckActivatedInDatabase(bool showMessage) {
 void CorvaneDlg::OnTimer(int id) {
   if (id != timerId_) return;
   ++timerTicks_;
-  // Any dialog or worker may release the link: the caption, Connect and the
-  // role buttons follow the state the link is really in.
-  if (!connecting_ && shownConnected_ >= 0 && devicelink::CommsIsConnected() != (shownConnected_ == 1)) UpdateConnectionState();
+  if (!connecting_ && shownConnected_ >= 0) FollowLink();
   if (timerBusy_ || editorOpen_) return;
   timerBusy_ = true;
   sysdef::AutomationRecord& a = sysdef::Automation();
@@ -467,6 +466,19 @@ void CorvaneDlg::OnTimer(int id) {
   timerBusy_ = false;
 }
 
+// Any dialog or worker may release the link: the caption, Connect and the
+// role buttons follow the state the link is really in. The timer runs on in
+// a feature's modal loop, and a worker of that feature that holds the port
+// may be closing and reopening it: its open flag says nothing about the link
+// then, and taking it for a loss would reset the Kestrum mode of a link that
+// is still up. So only a free port is asked, and it is kept while the window
+// follows, so that no worker changes the link under it.
+void CorvaneDlg::FollowLink() {
+  const devicelink::FreePortGuard port;
+  if (!port.Free()) return;
+  if (devicelink::CommsIsConnected() != (shownConnected_ == 1)) UpdateConnectionState();
+}
+
 void CorvaneDlg::AdvanceAutoUpdate() {
   sysdef::Automation().step = 5;
   sysdef::SystemCompiler* current = sysdef::CurrentSystemModel();
@@ -487,7 +499,7 @@ void CorvaneDlg::AdvanceAutoUpdate() {
   bool ask = false;
   if (devicelink::CommsIsConnected()) {
     if (sysdef::Activated().name == Identity().hostSystemName ||
-        devicelink::Link().deviceType != DeviceType::HostV3) {
+        devicelink::LinkDeviceType() != DeviceType::HostV3) {
       message += "\nCaptured system in the host should be reprogrammed for new version.\n\nUpdate now?\n";
       ask = true;
     } else if (sysdef::ReloadMask() == sysdef::kReloadActivated) {

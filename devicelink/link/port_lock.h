@@ -29,4 +29,19 @@ private:
 void CommsInitLock();
 PortLock& CommsPortLock();
 
+// The port taken only when no other thread holds it, for a window's timer
+// that follows the link: a worker that closes and reopens the port (the
+// monitors do now and then) shows it closed for a moment, and a reader that
+// took that for a loss would act on a link that is still up. When Free(),
+// Link() and the open flag are settled until the guard ends and a worker that
+// wants the port waits; when not, the reader skips and asks again later.
+class FreePortGuard {
+public:
+  FreePortGuard() : lock_(CommsPortLock(), std::try_to_lock) {}
+  bool Free() const { return lock_.owns_lock(); }
+
+private:
+  std::unique_lock<PortLock> lock_;
+};
+
 }  // namespace devicelink
