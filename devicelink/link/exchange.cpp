@@ -443,6 +443,9 @@ int CommsLockedSend(const std::string& text) {
 
 namespace {
 int PassThrough(const char* command, int direction) {
+  // The direction is the port holder's state: it is set under the same hold
+  // as the switch that changes it, never by a thread that let the port go.
+  const std::lock_guard<PortLock> port(CommsPortLock());
   const int result = CommsLockedSend(command);
   Link().passThroughDirection = direction;
   if (direction == 1) Link().passThroughTime = Clk().Now();

@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "devicelink/debug/debug_log.h"
+#include "devicelink/link/port_lock.h"
 #include "devicelink/shared/problem_table.h"
 #include "monitor/engine/dcp/dcp_globals.h"
 #include "monitor/engine/dcp/dcp_worker.h"
@@ -25,8 +27,11 @@ class RecordingReport final : public DcpReport {
 public:
   explicit RecordingReport(DcpThreadParams& p) : params_(p) {}
   void RefreshViews() override {
-    std::lock_guard lock(mutex_);
-    pendingAtRefresh.push_back(params_.pending.load());
+    {
+      std::lock_guard lock(mutex_);
+      pendingAtRefresh.push_back(params_.pending.load());
+    }
+    if (onRefresh) onRefresh();
   }
   void WorkerEnded() override { ended = true; }
   std::vector<uint32_t> PendingAtRefresh() {
@@ -34,6 +39,8 @@ public:
     return pendingAtRefresh;
   }
   std::atomic<bool> ended{false};
+  // Run on the worker's thread after each refresh; set before the start.
+  std::function<void()> onRefresh;
 
 private:
   DcpThreadParams& params_;
@@ -386,6 +393,63 @@ TEST_F(DcpWorkerTest, TheRequestWordReadsTheAllowedUnitsIntoTheList) {
   Stop();
   EXPECT_EQ(unit.CountCommand("show allowed"), 2);
   EXPECT_EQ(list.Rows().size(), 4u);
+}
+
+// A window's timer takes the port for a moment when it is free, to look at
+// the link (FreePortGuard). The worker's own look at the link state between
+// two exchanges waits for that holder like an exchange does: reaching past
+// it stops a debug build ("touched while another thread holds the port").
+// The port is taken right after the last initial read's refresh, where the
+// worker holds nothing and looks at the pass-through state next.
+TEST_F(DcpWorkerTest, BetweenExchangesTheWorkerWaitsForAWindowThatTookTheFreePort) {
+  testsupport::SimHostV3Monitor host;  // outlives the unit that answers by its rules
+  testsupport::SimUnit unit(testsupport::HostRules());
+  std::atomic<bool> handOver{false}, taken{false}, release{false}, workerHeldPort{false};
+  std::thread window([&] {
+    while (!handOver.load() && !release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (release.load()) return;
+    const devicelink::FreePortGuard port;
+    if (!port.Free()) return;
+    taken = true;
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  // Whatever ends the test, the worker and the window end before what they use.
+  struct Finally {
+    std::function<void()> run;
+    ~Finally() { run(); }
+  } finish{[&] {
+    release = true;
+    if (window.joinable()) window.join();
+    Stop();
+  }};
+  report_.onRefresh = [&] {
+    if (handOver.load()) return;
+    const std::vector<std::string> sent = Sent(unit);
+    if (sent.empty() || sent.back() != "show diag") return;
+    workerHeldPort = devicelink::CommsPortLock().HeldByThisThread();
+    handOver = true;
+    // The worker goes on only once the window holds the port.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!taken.load() && !release.load() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  Start(unit, host);
+  const bool handed = WaitFor([&] { return taken.load(); }, 0, 20000);
+  // The hold gives the worker time to run on to its next look at the link;
+  // it waits there and sends nothing meanwhile. A worker that reached past
+  // the holder has stopped the program by now.
+  const std::size_t sentWhileHeld = Sent(unit).size();
+  if (handed) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::size_t sentAfterHold = Sent(unit).size();
+  release = true;
+  window.join();
+  ASSERT_TRUE(handed) << "the last initial read's refresh never came with the port free";
+  EXPECT_FALSE(workerHeldPort.load());
+  EXPECT_EQ(sentAfterHold, sentWhileHeld);
+  // Released, the rounds go on.
+  EXPECT_TRUE(unit.WaitForCommand("host monitor = 32652", 20000));
+  Stop();
+  EXPECT_TRUE(report_.ended.load());
 }
 
 // A loaded system logs serial data, which hosts up to 3.29.17 cannot.
