@@ -48,7 +48,7 @@ protected:
   void TearDown() override {
     for (const char* v : {"CORVANE_HOME", "CORVANE_PORTS", "FAKE_PROGRAMMER_RECORD", "FAKE_PROGRAMMER_TEXT",
                           "FAKE_PROGRAMMER_HOLD_MS", "FAKE_PROGRAMMER_TICKS", "FAKE_PROGRAMMER_DELAY_MS",
-                          "FAKE_PROGRAMMER_EXIT"})
+                          "FAKE_PROGRAMMER_EXIT", "FAKE_PROGRAMMER_GO_AHEAD"})
       ::unsetenv(v);
     platform::SetAppProfile(nullptr);
     devicelink::Comms() = devicelink::CommsSettings{};
@@ -81,6 +81,10 @@ TEST_F(FirmwareManagerTest, RemoteVersionsAndAProgramRunAtHighSpeedOnCom3) {
   const std::string record = home_.File("args.txt");
   ::setenv("FAKE_PROGRAMMER_RECORD", record.c_str(), 1);
   ::setenv("FAKE_PROGRAMMER_TEXT", "Programming 50%\\r", 1);
+  // The programmer ends only once its progress was shown: the log shows it
+  // while the run is under way, not only with the result.
+  const std::string goAhead = home_.File("go-ahead");
+  ::setenv("FAKE_PROGRAMMER_GO_AHEAD", goAhead.c_str(), 1);
   script_.ExpectDialog(kCaption, [&](ui::Dialog& d) {
     EXPECT_EQ(d.Combo(kFwPortListId).GetItemText(d.Combo(kFwPortListId).GetCurSel()),
               "com3 = " + line_.SlavePath() + " ");
@@ -104,6 +108,8 @@ TEST_F(FirmwareManagerTest, RemoteVersionsAndAProgramRunAtHighSpeedOnCom3) {
     EXPECT_TRUE(d.Item(kFwStopId).IsEnabled());
     EXPECT_FALSE(d.Item(kFwExitId).IsEnabled());
     EXPECT_TRUE(d.Item(kFwSpeedListId).IsEnabled());
+    ASSERT_TRUE(WaitLog(d, "Programming 50%"));
+    std::ofstream(goAhead).close();
     ASSERT_TRUE(WaitIdle(d));
     const std::string log = static_cast<FirmwareManagerDlg&>(d).LogText();
     EXPECT_EQ(log, " \r\n \r\nProgramming 50%\r\nProgramming succeeded!\r\n\r\n");

@@ -55,7 +55,12 @@ ChunkOutcome ReadRelayChunk(std::string_view chunk, bool stopRequested, bool sea
   }
   if (text.find(kInfoMarker) != std::string::npos) return ChunkOutcome{};
   const std::size_t result = text.find(kResultMarker);
-  if (result != std::string::npos) text = ResultText(std::string_view(text).substr(result + kResultMarker.size())) + "\r\n\r\n";
+  // Only the result line is replaced: the text before it in the same read
+  // (the relay's stop echo, the programmer's last lines) is what a read of
+  // its own would have shown, and how the pipe's reads fall must not decide
+  // what the log keeps.
+  if (result != std::string::npos)
+    text = text.substr(0, result) + ResultText(std::string_view(text).substr(result + kResultMarker.size())) + "\r\n\r\n";
   if (stopRequested) text += "\r\nProgramming aborted by user.\r\n";
   out.text = text;
 

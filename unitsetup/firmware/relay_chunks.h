@@ -18,7 +18,8 @@ struct ChunkOutcome {
   bool end = false;      // the reader ends after this chunk
 };
 
-// One chunk. stopRequested: the owner asked for an end. searchText: with
+// One chunk. A result line becomes its result text; text before it in the
+// chunk stays. stopRequested: the owner asked for an end. searchText: with
 // searchMode, the text to look for (replaced by the captured text when
 // found). Chunks of only NULs, and the information block, show nothing.
 ChunkOutcome ReadRelayChunk(std::string_view chunk, bool stopRequested, bool searchMode, std::string& searchText);

@@ -15,6 +15,15 @@
 //   FAKE_PROGRAMMER_TEXT                      one more text (escapes decoded)
 //   FAKE_PROGRAMMER_TICKS=N                   then "tick k\r" N times, a pause before each
 //   FAKE_PROGRAMMER_RECORD=path               its arguments, one a line
+//   --go-ahead PATH / FAKE_PROGRAMMER_GO_AHEAD   after each text, waits (30 s at most)
+//                                             for the file PATH and deletes it; without
+//                                             it in time, says so on standard error and
+//                                             exits with 97
+//
+// The go-ahead lets a test see each text arrive before anything more is
+// written: the relay looks at the screen at its own pace, and texts written
+// between two of its looks show only as the last of them.
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -67,6 +76,19 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+constexpr int kNoGoAheadExit = 97;
+
+// Deleting the file is the taking of it: a go-ahead is used once, and the
+// test's next one cannot be mistaken for it.
+bool AwaitGoAhead(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (::unlink(path.c_str()) != 0) {
+    if (errno != ENOENT || std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +101,8 @@ int main(int argc, char** argv) {
   bool reportTime = false;
   std::vector<std::string> texts;
   std::string errText;
+  const char* goAheadVariable = std::getenv("FAKE_PROGRAMMER_GO_AHEAD");
+  std::string goAhead = goAheadVariable ? goAheadVariable : "";
   if (const char* record = std::getenv("FAKE_PROGRAMMER_RECORD")) {
     if (FILE* f = std::fopen(record, "w")) {
       for (int i = 1; i < argc; ++i) std::fprintf(f, "%s\n", argv[i]);
@@ -94,6 +118,7 @@ int main(int argc, char** argv) {
     else if (a == "--repeat" && more) repeat = std::atoi(argv[++i]);
     else if (a == "--progress" && more) progress = std::atoi(argv[++i]);
     else if (a == "--stderr" && more) errText = Decode(argv[++i]);
+    else if (a == "--go-ahead" && more) goAhead = argv[++i];
     else if (a == "--ignore-term") ignoreTerm = true;
     else if (a == "--report-time") reportTime = true;
     // A programmer's own options (under a programmer's name) are taken, not printed.
@@ -108,6 +133,10 @@ int main(int argc, char** argv) {
     for (const std::string& t : texts) {
       if (repeat == 1 && delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
       WriteAll(1, t);
+      if (!goAhead.empty() && !AwaitGoAhead(goAhead)) {
+        WriteAll(2, "no go-ahead at " + goAhead + "\n");
+        return kNoGoAheadExit;
+      }
     }
   }
   const auto started = std::chrono::steady_clock::now();

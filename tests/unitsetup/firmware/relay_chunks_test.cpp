@@ -31,7 +31,10 @@ TEST(RelayChunks, ChunksAsTheLogShowsThem) {
       {"success", "***CNRMSG: 0 0\r\n" + Nul(14), false, true, false, "Programming succeeded!\r\n\r\n", false},
       {"start failure", "***CNRMSG: -2 0\r\n" + Nul(13), false, true, false, "Cannot start programming.\r\n\r\n", false},
       {"programmer failed", "***CNRMSG: 0 -1\r\n" + Nul(13), false, true, false, "Programming failed.\r\n\r\n", false},
-      {"text before the marker dropped", "abc***CNRMSG: 0 0\r\n", false, true, false, "Programming succeeded!\r\n\r\n", false},
+      {"text before the marker kept", "Stop Process\r\n***CNRMSG: 0 -1\r\n" + Nul(13), false, true, false,
+       "Stop Process\r\nProgramming failed.\r\n\r\n", false},
+      {"a rewrite and the result in one read", "|B~50%\r\n***CNRMSG: 0 0\r\n", false, true, true,
+       "50%\r\nProgramming succeeded!\r\n\r\n", false},
       {"result without numbers", "***CNRMSG:", false, true, false, "Cannot start programming.\r\n\r\n", false},
       {"information block", "{CNRinfo: w=80 P=77}\r\n" + Nul(478), false, false, false, "", false},
       {"rewrite marker", "|B~50%\r\n", false, true, true, "50%\r\n", false},
@@ -75,6 +78,11 @@ TEST(RelayChunks, SearchModeCapturesABannerLineWithItsLineFeed) {
   EXPECT_TRUE(out.found);
   EXPECT_TRUE(out.end);
   EXPECT_EQ(search, "CSV Converter v2.1 (c)\r\nmore");
+  // A banner that came in one read with the result line is still found.
+  search = "CSV Converter v";
+  out = ReadRelayChunk("CSV Converter v2.1\r\n***CNRMSG: 0 0\r\n", false, true, search);
+  EXPECT_TRUE(out.found);
+  EXPECT_EQ(search.substr(0, 20), "CSV Converter v2.1\r\n");
 }
 
 }  // namespace

@@ -46,6 +46,11 @@ protected:
   bool Ended() {
     return WaitFor([this] { return runner.RunState() == firmware::kRunEnded; });
   }
+  // The stand-in programmer's next output waits for this file: a test lets
+  // it go on once it saw the last text, so that each text is shown before
+  // the next one replaces it.
+  std::string GoAhead() const { return osrfw.home.File("go-ahead"); }
+  void GiveGoAhead() const { std::ofstream(GoAhead()).close(); }
   void ExpectNothingLeft() {
     runner.KillRelays();
     runner.JoinReader();
@@ -60,8 +65,13 @@ protected:
 };
 
 TEST_F(RunnerTest, ARunShowsTheScreenRewritesAndItsResult) {
-  ASSERT_EQ(runner.RunThroughRelay({"fake_programmer", "A\\r", "B\\r"}), 0);
+  ASSERT_EQ(runner.RunThroughRelay({"fake_programmer", "A\\r", "B\\r", "--go-ahead", GoAhead()}), 0);
   EXPECT_TRUE(std::filesystem::exists(runner.RelayPath()));
+  ASSERT_TRUE(WaitFor([this] { return Log().find("A\r\n") != std::string::npos; }));
+  EXPECT_EQ(Log(), " \r\n \r\nA\r\n");
+  GiveGoAhead();
+  ASSERT_TRUE(WaitFor([this] { return Log().find("B\r\n") != std::string::npos; }));
+  GiveGoAhead();
   ASSERT_TRUE(Ended());
   EXPECT_EQ(Log(), " \r\n \r\nB\r\nProgramming succeeded!\r\n\r\n");
   EXPECT_GT(runner.ProgrammerPid(), 0);
@@ -105,11 +115,10 @@ TEST_F(RunnerTest, StopEndsTheProgrammerAndTheRunFails) {
 }
 
 TEST_F(RunnerTest, ACloseRequestEndsTheReaderAtTheNextOutput) {
-  ASSERT_EQ(runner.RunThroughRelay({"fake_programmer", "--delay-ms", "150", "1\\r", "2\\r", "3\\r", "4\\r", "5\\r",
-                                    "--hold-ms", "-1"}),
-            0);
+  ASSERT_EQ(runner.RunThroughRelay({"fake_programmer", "1\\r", "2\\r", "--go-ahead", GoAhead(), "--hold-ms", "-1"}), 0);
   ASSERT_TRUE(WaitFor([this] { return Log().find("1\r\n") != std::string::npos; }));
   runner.RequestStop();
+  GiveGoAhead();
   ASSERT_TRUE(Ended());
   const std::string text = Log();
   const std::string tail = "2\r\n\r\nProgramming aborted by user.\r\n";
