@@ -92,8 +92,10 @@ FirmwareManagerDlg::FirmwareManagerDlg(ui::Dialog* parent)
 bool FirmwareManagerDlg::OnInitDialog() {
   // The reader posts each chunk; it never waits for the UI thread.
   runner_.SetLogSink([channel = Channel(), this](const firmware::ChunkOutcome& out) {
+    logPosted_.fetch_add(1);
     channel.Post([this, out] {
       log_.Apply(out);
+      ++logApplied_;
       ShowLog();
     });
   });
@@ -238,8 +240,15 @@ void FirmwareManagerDlg::OnProgram() {
   SetTimer(kFwRunTimerId, 100);
 }
 
+// The reader marks the end after posting its last chunk, but the timer may
+// see the mark before the UI thread took those posts: the run shows as over
+// only once the log has the result line too.
+bool FirmwareManagerDlg::RunOver() const {
+  return runner_.RunState() == firmware::kRunEnded && logApplied_ == logPosted_.load();
+}
+
 void FirmwareManagerDlg::OnTimer(int id) {
-  if (id != kFwRunTimerId || runner_.RunState() != firmware::kRunEnded) return;
+  if (id != kFwRunTimerId || !RunOver()) return;
   AfterRun();
   if (closeRequested_) EndDialog(ui::IDOK);
 }
@@ -267,8 +276,8 @@ void FirmwareManagerDlg::OnClose() {
 void FirmwareManagerDlg::OnExit() {
   if (running_ && Item(kFwStopId).IsEnabled()) {
     OnStop();
-    ui::PumpUntil([this] { return runner_.RunState() == firmware::kRunEnded; }, kExitWaitMs);
-    if (runner_.RunState() == firmware::kRunEnded && running_) AfterRun();
+    ui::PumpUntil([this] { return RunOver(); }, kExitWaitMs);
+    if (RunOver() && running_) AfterRun();
   }
   OnOK();
 }

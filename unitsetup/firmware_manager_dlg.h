@@ -4,6 +4,7 @@
 // and runs the chosen programmer through the console relay, its screen
 // shown in the log. The rules are firmware::FirmwareChoice and
 // firmware::RelayRunner; this class wires them to the controls.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ private:
   void OnPortChange();
   void OnListClosed(int id);
   void AfterRun();
+  // The run has ended and the log shows all the reader read.
+  bool RunOver() const;
   // While the reader runs the dialog never ends: a close only asks for it.
   bool RequestCloseWhileRunning();
 
@@ -97,6 +100,10 @@ private:
   int portCache_ = -1;
   bool running_ = false;
   bool closeRequested_ = false;
+  // The reader's chunks posted to the log, and those the log took: the run
+  // is not over while its last lines are still on their way.
+  std::atomic<unsigned> logPosted_{0};
+  unsigned logApplied_ = 0;
 };
 
 }  // namespace unitsetup

@@ -3,11 +3,13 @@
 // programmer names, run through the real relay.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devicelink/settings/comms_settings.h"
@@ -260,6 +262,31 @@ TEST_F(FirmwareManagerTest, ClosingDuringARunClosesAfterTheNextOutput) {
     EXPECT_FALSE(std::filesystem::exists(Osrfw() + "/conrelay"));
     EXPECT_TRUE(testsupport::ProcessesRunningFrom(Osrfw()).empty());
   }
+}
+
+// The reader marks the run ended after it posted its last lines; a timer
+// that comes before the UI thread took those posts must not show the run as
+// over, or an Exit at once loses the result line.
+TEST_F(FirmwareManagerTest, TheRunIsOverOnlyOnceTheLogHasItsLastLines) {
+  AddProgrammer("TavixRemote_v275");
+  ::setenv("FAKE_PROGRAMMER_TEXT", "Erasing\\r", 1);
+  struct TimerReachable : FirmwareManagerDlg {
+    using FirmwareManagerDlg::OnTimer;
+  } dlg;
+  script_.ExpectDialog(kCaption, [&](ui::Dialog& d) {
+    ASSERT_TRUE(ui::user::Click(d, kFwProgramId));
+    // No events are handled meanwhile: the reader's posts stay queued.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (dlg.Runner().RunState() != firmware::kRunEnded && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(dlg.Runner().RunState(), firmware::kRunEnded);
+    dlg.OnTimer(kFwRunTimerId);
+    EXPECT_FALSE(Idle(d)) << "idle before the log had the result: " << dlg.LogText();
+    ASSERT_TRUE(WaitIdle(d));
+    EXPECT_EQ(dlg.LogText(), " \r\n \r\nErasing\r\nProgramming succeeded!\r\n\r\n");
+    ASSERT_TRUE(ui::user::Click(d, kFwExitId));
+  });
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
 }
 
 }  // namespace
