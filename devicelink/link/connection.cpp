@@ -510,12 +510,6 @@ bool CommsIsConnected() {
   return connected;
 }
 
-std::optional<bool> CommsIsConnectedIfFree() {
-  const FreePortGuard port;
-  if (!port.Free()) return std::nullopt;
-  return CommsIsConnected();
-}
-
 int CommsCheckConnected() {
   if (CommsIsConnected()) return 0;
   platform::ShowMessageBox("Not connected", kCaption, platform::kMbOk | platform::kMbIconWarning);

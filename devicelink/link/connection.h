@@ -4,7 +4,6 @@
 // checks every device operation makes before and after it talks to the unit.
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "devicelink/link/connect_session.h"
@@ -86,10 +85,6 @@ void CommsClosePort();
 int CommsConnect();
 void CommsDisconnect();
 bool CommsIsConnected();
-// CommsIsConnected asked only of a free port (FreePortGuard): nothing while
-// another thread holds the port, whose open flag may be half-way through a
-// reopen.
-std::optional<bool> CommsIsConnectedIfFree();
 // 0 when connected; otherwise "Not connected", a disconnect and -1.
 int CommsCheckConnected();
 void CommsRelease(bool close);
