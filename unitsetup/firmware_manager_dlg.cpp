@@ -292,9 +292,11 @@ void FirmwareManagerDlg::OnCancel() {
 
 void FirmwareManagerDlg::OnDestroy() {
   KillTimer(kFwRunTimerId);
-  runner_.SetLogSink(nullptr);
+  // The reader ends before its sink goes: the sink runs on the reader's
+  // thread and counts on this dialog.
   runner_.KillRelays();
   runner_.JoinReader();
+  runner_.SetLogSink(nullptr);
 }
 
 void FirmwareManagerDlg::OnSize(int, int) {

@@ -453,6 +453,16 @@ int PassThrough(const char* command, int direction) {
 }
 }  // namespace
 
+int PassThroughDirection() {
+  const std::lock_guard<PortLock> port(CommsPortLock());
+  return Link().passThroughDirection;
+}
+
+void ResetPassThroughDirection() {
+  const std::lock_guard<PortLock> port(CommsPortLock());
+  Link().passThroughDirection = 0;
+}
+
 int PassThroughP2h() { return PassThrough("p2h", 2); }
 int PassThroughH2p() { return PassThrough("h2p", 1); }
 int PassThroughP1h() { return PassThrough("p1h", 2); }

@@ -50,6 +50,11 @@ int PassThroughP2h();
 int PassThroughH2p();
 int PassThroughP1h();
 int PassThroughH1p();
+// The direction the last switch set (0 none, 1 host to PC, 2 PC to host),
+// read and reset with the port taken, so that a worker may ask between its
+// exchanges while another thread holds the port for a moment.
+int PassThroughDirection();
+void ResetPassThroughDirection();
 
 // The port read or write failed outright (the unit's end went away) since
 // the port was opened.

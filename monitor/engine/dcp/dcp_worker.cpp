@@ -58,15 +58,6 @@ namespace {
 
 constexpr int kLoadSteps = 14;
 
-// The pass-through direction is the port holder's state, like the rest of
-// Link(): between two exchanges it is read with the port taken. Another
-// thread may hold the port then (a window's timer that looks at the link
-// takes it for a moment), and Link() refuses a thread that reaches past it.
-int PassThroughDirection() {
-  const std::lock_guard<devicelink::PortLock> port(devicelink::CommsPortLock());
-  return devicelink::Link().passThroughDirection;
-}
-
 class DcpRun {
 public:
   DcpRun(DcpThreadParams& p, DcpMonitorEngine& e) : p_(p), e_(e), version_(p.unitVersionText) {}
@@ -122,7 +113,7 @@ void DcpRun::InitialReads() {
 }
 
 void DcpRun::TimedRefresh() {
-  if (PassThroughDirection() == 1) return;
+  if (devicelink::PassThroughDirection() == 1) return;
   const std::time_t now = platform::GetClock().Now();
   const std::time_t every = p_.loadedUnits / 8 + 30;
   if (!e_.refreshNow.exchange(0) && now - lastRefresh_ < every) return;
@@ -144,7 +135,7 @@ void DcpRun::TimedRefresh() {
 
 // The host-to-PC window: one line read; true while it stays open.
 bool DcpRun::PassThroughWindow() {
-  if (PassThroughDirection() != 1) return false;
+  if (devicelink::PassThroughDirection() != 1) return false;
   LinkSession link;
   const std::time_t now = platform::GetClock().Now();
   if (lastTraffic_ == 0) lastTraffic_ = now;
@@ -268,7 +259,7 @@ void DcpRun::OpenWindow() {
 }
 
 void DcpRun::Tail() {
-  if (p_.stop.load() != 0 || PassThroughDirection() == 1) return;
+  if (p_.stop.load() != 0 || devicelink::PassThroughDirection() == 1) return;
   const int ringCount = devicelink::CommandRingCount();
   if (e_.QueuedTasks() > 0 && ringCount == 0) (void)e_.SendQueuedTask();
   if (ringCount == 0) {
@@ -314,10 +305,7 @@ void DcpRun::StopSequence(int framesBefore) {
 }  // namespace
 
 int DcpMonitorThread(DcpThreadParams& p) {
-  {
-    const std::lock_guard<devicelink::PortLock> port(devicelink::CommsPortLock());
-    devicelink::Link().passThroughDirection = 0;
-  }
+  devicelink::ResetPassThroughDirection();
   SetBaseStartupStep(1);
   p.pending = kDcpStartMask;
   p.ownsTree = 0;
